@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tallyframe builds and tests with. Safe to run again: it only
+# calls apt-get when a package is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  clang libclang-rt-14-dev
+  libxlsxwriter-dev libzip-dev libexpat1-dev zlib1g-dev
+  libsqlite3-dev sqlite3
+  unixodbc-dev unixodbc odbc-postgresql libsqliteodbc
+  googletest libgtest-dev libbenchmark-dev
+  python3 python3-openpyxl python3-pandas
+)
+if [ "${TF_WITH_LIBREOFFICE:-1}" = 1 ]; then
+  packages+=(libreoffice-calc-nogui)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+# A fresh machine has no package lists yet; refresh when they are missing or stale.
+if [ -z "$(find /var/lib/apt/lists -maxdepth 1 -name '*Packages*' -mmin -1440 2>/dev/null | head -n 1)" ]; then
+  $sudo apt-get update -qq
+fi
+echo "Installing: ${missing[*]}" >&2
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,34 @@
+#pragma once
+// Text helpers on UTF-8 strings. Case-insensitive work folds ASCII and the Latin, Greek and
+// Cyrillic letters the way the host does when it compares cell texts.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tf {
+
+std::string ToLower(std::string_view text);
+std::string ToUpper(std::string_view text);
+// -1, 0, 1 comparing case-insensitively (then, as the host does, by nothing else).
+int CompareNoCase(std::string_view a, std::string_view b);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// Removes spaces (only " ") at both ends, as VB's Trim does.
+std::string Trim(std::string_view text);
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+
+// Splits on a separator text; an empty text gives one empty field.
+std::vector<std::string> Split(std::string_view text, std::string_view separator);
+// Replaces every occurrence (case-sensitive) of what by with.
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with);
+
+// Number of characters (code points) in UTF-8 text, and the first / last n characters.
+std::size_t CharCount(std::string_view text);
+std::string LeftChars(std::string_view text, std::size_t n);
+std::string RightChars(std::string_view text, std::size_t n);
+// Characters start (1-based) .. start + n - 1, as VB's Mid does.
+std::string MidChars(std::string_view text, std::size_t start, std::size_t n = std::string::npos);
+
+}  // namespace tf
