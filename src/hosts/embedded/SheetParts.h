@@ -1,0 +1,138 @@
+#pragma once
+// The parts of a worksheet besides its cells, as plain data: row and column attributes,
+// formulas, comments, hyperlinks, merged cells, view (freeze panes, display switches),
+// page header and footer, protection, auto-filter and conditional formats. The reader of
+// workbook files fills them and the writer reads them; the engine keeps them in step when
+// cells move.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosts/embedded/Cell.h"
+#include "hosts/embedded/CellStyle.h"
+
+namespace tf::embedded {
+
+// The host's constants: xlSheetVisible -1, xlSheetHidden 0, xlSheetVeryHidden 2.
+enum class SheetVisibility : std::int8_t { Visible = -1, Hidden = 0, VeryHidden = 2 };
+
+// One row's attributes. Rows without an entry have the sheet's default height and no style.
+struct RowInfo {
+  double height = 0.0;       // points; used when customHeight is set
+  StyleId style = 0;         // the row's format (cells created in the row take it); 0 none
+  bool customHeight = false;
+  bool hasStyle = false;     // the row carries a format of its own (.xlsx customFormat)
+  bool hidden = false;       // hidden by the user
+  bool filtered = false;     // hidden by the auto-filter (shown again by ShowAllData)
+  std::uint8_t outlineLevel = 0;
+  bool IsDefault() const { return !customHeight && !hasStyle && !hidden && !filtered && outlineLevel == 0; }
+  bool IsHidden() const { return hidden || filtered; }
+};
+
+// One column's attributes. Columns without an entry have the default width and no style.
+struct ColInfo {
+  double width = 0.0;        // in characters of the default font's digit; used when customWidth
+  StyleId style = 0;
+  bool customWidth = false;
+  bool hasStyle = false;
+  bool hidden = false;
+  std::uint8_t outlineLevel = 0;
+  bool IsDefault() const { return !customWidth && !hasStyle && !hidden && outlineLevel == 0; }
+};
+
+// A cell formula: the text as the user typed it in A1 style with its "=" ("=SUM(A1:A3)").
+// The cell record holds the last calculated value; `cached` is false while none has been
+// calculated (a file written without results, or no formula service installed).
+struct Formula {
+  std::string text;
+  bool cached = true;
+  bool array = false;  // the cell is the anchor of an array formula over `arrayArea`
+  Area arrayArea;
+};
+
+struct Comment {
+  std::string author;
+  std::string text;  // lines separated by "\n"
+  bool visible = false;
+};
+
+// A hyperlink over a cell or a block: an outside address (URL or file) and/or a place in the
+// workbook ("Sheet1!A1"), with the text the cell shows and a tip.
+struct Hyperlink {
+  Area area;
+  std::string address;
+  std::string subAddress;
+  std::string display;
+  std::string tooltip;
+};
+
+struct SheetView {
+  // Frozen panes: the number of rows and columns kept in view (0 = none), and the first cell
+  // of the scrolling pane. A split without freezing is kept as split positions in the same
+  // fields with `frozen` false.
+  bool frozen = false;
+  std::int32_t splitRows = 0;
+  std::int32_t splitCols = 0;
+  CellPos topLeft{1, 1};     // the first visible cell of the window (ScrollRow, ScrollColumn)
+  CellPos paneTopLeft{1, 1}; // the first cell of the scrolling pane when split or frozen
+  bool showGridLines = true;
+  bool showZeros = true;
+  bool showFormulas = false;
+  bool showHeadings = true;
+  bool showPageBreaks = false;
+  bool rightToLeft = false;
+  bool tabSelected = false;
+  std::int32_t zoom = 100;
+  CellPos activeCell{1, 1};
+  std::vector<Area> selection{Area{}};
+};
+
+struct PageSetup {
+  std::string leftHeader, centerHeader, rightHeader;
+  std::string leftFooter, centerFooter, rightFooter;
+  bool landscape = false;
+  std::int32_t paperSize = 0;  // 0 = not set
+  std::int32_t fitToWidth = 0, fitToHeight = 0;
+  std::vector<std::int32_t> rowBreaks;  // manual page breaks above these rows
+  std::vector<std::int32_t> colBreaks;
+};
+
+// Protection of a sheet's contents. The password is kept only as the file's hash, never as
+// text: the legacy 16-bit hash ("passwordHash", hex) or an algorithm-named hash with salt and
+// spin count (SHA-512 in current files).
+struct SheetProtection {
+  bool contents = false;  // ProtectContents
+  bool objects = false;
+  bool scenarios = false;
+  std::string legacyHash;
+  std::string algorithm, hashValue, saltValue;
+  std::uint32_t spinCount = 0;
+};
+
+// The host's filter operators: xlAnd 1, xlOr 2 (further operators are kept as given).
+struct FilterColumn {
+  std::int32_t field = 1;  // 1-based column within the filter range
+  std::string criteria1;   // "=value", "<>value", ">10", "value" (equal), "" (none)
+  std::string criteria2;
+  std::int32_t op = 1;
+};
+
+struct AutoFilter {
+  Area range;  // header row included
+  std::vector<FilterColumn> columns;
+};
+
+// The host's rule types: xlCellValue 1, xlExpression 2 (formula type; others are kept as read).
+struct ConditionalFormat {
+  std::vector<Area> areas;  // where the rule applies
+  std::int32_t type = 2;
+  std::int32_t op = 0;      // for xlCellValue: xlBetween 1, xlNotBetween 2, xlEqual 3, ...
+  std::string formula1;     // with its "=" as the host reports Formula1
+  std::string formula2;
+  DiffStyle format;
+  std::int32_t priority = 1;
+  bool stopIfTrue = false;
+};
+
+}  // namespace tf::embedded
