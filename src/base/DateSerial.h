@@ -1,7 +1,13 @@
 #pragma once
 // Dates as serial numbers of the 1900 date system, as spreadsheet files store them: 1 is
 // 1900-01-01, 60 is the non-existent 1900-02-29 that the host keeps for compatibility, 61 is
-// 1900-03-01. The fraction is the time of day. Serial 0 shows as 1900-01-00 in the host.
+// 1900-03-01. The fraction is the time of day.
+//
+// From 61 on, serials equal VB's own date numbers. Below 60 they are one lower than VB's and
+// name the real calendar day: 1 is 1900-01-01 (a Monday), 0 is 1899-12-31 (what the host
+// shows as "1/0/1900"), -1 is 1899-12-30, and so on back. The weekday of serial 60 is the
+// host's (Wednesday). A negative serial's fraction is still a time after its day's midnight
+// (-0.25 is 1899-12-30 18:00), so the day is floor(serial).
 
 #include <string>
 
@@ -32,7 +38,8 @@ int DayOfYear(double serial);     // 1 ... 366
 int WeekOfYear(double serial);    // week 1 holds January 1, weeks start on Sunday
 int Quarter(double serial);       // 1 ... 4
 
-// The general date form: "m/d/yyyy" for a whole day, "h:mm:ss AM/PM" for a time alone,
+// The general date form: "m/d/yyyy" for a whole day, "h:mm:ss AM/PM" for a time alone (a
+// serial whose day is 0, as VB shows time values: 0 itself is "12:00:00 AM"),
 // "m/d/yyyy h:mm:ss AM/PM" for both.
 std::string GeneralDateText(double serial);
 

@@ -13,11 +13,16 @@ std::string ToUpper(std::string_view text);
 // -1, 0, 1 comparing case-insensitively (then, as the host does, by nothing else).
 int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// -1, 0, 1 comparing the upper-case forms code point by code point: the order of texts that were
+// normalised with ToUpper, without building them.
+int CompareUpperCase(std::string_view a, std::string_view b);
 
 // Removes spaces (only " ") at both ends, as VB's Trim does.
 std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
+// Trim without a copy.
+std::string_view TrimView(std::string_view text);
 
 // Splits on a separator text; an empty text gives one empty field.
 std::vector<std::string> Split(std::string_view text, std::string_view separator);
@@ -30,5 +35,10 @@ std::string LeftChars(std::string_view text, std::size_t n);
 std::string RightChars(std::string_view text, std::size_t n);
 // Characters start (1-based) .. start + n - 1, as VB's Mid does.
 std::string MidChars(std::string_view text, std::size_t start, std::size_t n = std::string::npos);
+
+// The code point at offset, which moves past it (0 at the end). A byte that is not valid UTF-8
+// comes back alone as 0xDC00 + byte, and AppendChar writes it back as that byte.
+char32_t DecodeChar(std::string_view text, std::size_t& offset);
+void AppendChar(std::string& out, char32_t cp);
 
 }  // namespace tf

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/Rounding.h"
 #include "base/Text.h"
 
 namespace tf {
@@ -39,7 +40,10 @@ Variant Variant::Currency(std::int64_t scaled) {
 
 Variant Variant::CurrencyFromDouble(double amount) {
   // Half to even on the fourth decimal, as VB's CCur does.
-  return Currency(static_cast<std::int64_t>(std::nearbyint(amount * 10000.0)));
+  const double scaled = RoundHalfEven(amount, 4) * 10000.0;
+  // Outside the currency range (or NaN) VB raises an overflow; converting would be undefined.
+  if (!(std::fabs(scaled) < 9.2233720368547758e18)) return Error(ErrorCode::Num);
+  return Currency(static_cast<std::int64_t>(std::nearbyint(scaled)));
 }
 
 Variant Variant::Error(ErrorCode code) {

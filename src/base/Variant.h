@@ -38,7 +38,9 @@ class Variant {
   static Variant Date(double serial);
   // Currency is a fixed-point amount with four decimals, held as the amount times 10,000.
   static Variant Currency(std::int64_t scaled);
-  static Variant CurrencyFromDouble(double amount);  // rounded half to even to 4 decimals
+  // Rounded half to even to 4 decimals; an amount beyond the currency range (about
+  // +-922,337,203,685,477) or NaN gives the error value #NUM! instead of overflowing.
+  static Variant CurrencyFromDouble(double amount);
   static Variant Error(ErrorCode code);
 
   VarType Type() const { return type_; }
