@@ -1,6 +1,6 @@
 #include "base/DecimalDigits.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 
 namespace tf {
@@ -11,11 +11,14 @@ DecimalDigits ToDecimalDigits(double value, int significant) {
   if (value == 0) return d;
   if (significant < 1) significant = 1;
   if (significant > 17) significant = 17;
-  // "%.*e" rounds the exact binary value correctly (glibc), giving d.ddd...e+XX.
+  // Scientific to_chars rounds the exact binary value correctly, giving d.ddd...e+XX.
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%.*e", significant - 1, value < 0 ? -value : value);
+  const auto res = std::to_chars(buf, buf + sizeof buf - 1, value < 0 ? -value : value,
+                                 std::chars_format::scientific, significant - 1);
+  *res.ptr = '\0';
   const char* p = buf;
   std::string digits;
+  digits.reserve(static_cast<std::size_t>(significant));
   while (*p && *p != 'e') {
     if (*p >= '0' && *p <= '9') digits.push_back(*p);
     ++p;
@@ -67,7 +70,7 @@ void RoundDecimalDigits(DecimalDigits& d, int decimals, bool halfEven) {
       }
     }
     if (keep == 0) {  // rounded up from below the first kept position
-      d.digits = "1";
+      d.digits.assign(1, '1');
       ++d.point;
     }
   }

@@ -289,7 +289,7 @@ FmtSection ParseSection(std::string_view s) {
         ++sec.scaleCommas;
       } else {
         t.kind = FmtKind::Literal;
-        t.text = ",";
+        t.text.assign(1, ',');
       }
     }
   }
@@ -314,7 +314,7 @@ FmtSection ParseSection(std::string_view s) {
     } else if (t.kind == FmtKind::Comma) {
       if (inExponent) {
         t.kind = FmtKind::Literal;
-        t.text = ",";
+        t.text.assign(1, ',');
       } else if (k > lastFracDigit && (seenDigit || lastFracDigit > intEnd)) {
         ++sec.scaleCommas;
       }
@@ -332,14 +332,20 @@ FormatCode::FormatCode(std::string_view code) {
   for (std::string_view part : SplitSections(code)) sections_.push_back(ParseSection(part));
 }
 
+namespace {
+struct CodeHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace
+
 std::shared_ptr<const FormatCode> FormatCode::Get(std::string_view code) {
-  thread_local std::unordered_map<std::string, std::shared_ptr<const FormatCode>> cache;
-  const std::string key(code);
-  const auto it = cache.find(key);
+  thread_local std::unordered_map<std::string, std::shared_ptr<const FormatCode>, CodeHash, std::equal_to<>> cache;
+  const auto it = cache.find(code);  // no copy of the code for a hit
   if (it != cache.end()) return it->second;
   if (cache.size() >= 256) cache.clear();  // bounded: codes come from cells and files
   auto parsed = std::make_shared<const FormatCode>(code);
-  cache.emplace(key, parsed);
+  cache.emplace(std::string(code), parsed);
   return parsed;
 }
 
