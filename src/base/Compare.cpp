@@ -10,7 +10,16 @@ namespace tf {
 
 namespace {
 
-inline int Sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+// NaN (never stored in a cell, but computable) sorts after every number and equals itself, so
+// that the order stays a strict weak order and sorting stays well defined.
+inline int Sign(double a, double b) {
+  if (a < b) return -1;
+  if (a > b) return 1;
+  if (a == b) return 0;
+  const bool na = a != a;
+  const bool nb = b != b;
+  return na == nb ? 0 : (na ? 1 : -1);
+}
 
 // One leading apostrophe off, then blanks off both ends.
 std::string_view Normalise(std::string_view s) {
