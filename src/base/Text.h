@@ -1,6 +1,10 @@
 #pragma once
-// Text helpers on UTF-8 strings. Case-insensitive work folds ASCII and the Latin, Greek and
-// Cyrillic letters the way the host does when it compares cell texts.
+// Text helpers on UTF-8 strings. Case-insensitive work folds ASCII and the Latin (Latin-1,
+// Extended-A, much of Extended-B and Extended Additional), Greek and Cyrillic letters one to
+// one, as the host does when it compares cell texts: final sigma, long s and dotless i compare
+// as their plain letters; "ß" stays one letter (it is not "SS"). Folded texts compare code point
+// by code point, so punctuation such as "_" sorts before letters. ASCII texts are compared
+// without any allocation. Bytes that are not valid UTF-8 are kept and compared as themselves.
 
 #include <string>
 #include <string_view>
@@ -10,7 +14,8 @@ namespace tf {
 
 std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);
-// -1, 0, 1 comparing case-insensitively (then, as the host does, by nothing else).
+// -1, 0, 1 comparing case-insensitively (then, as the host does, by nothing else:
+// "apple" equals "APPLE").
 int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 // -1, 0, 1 comparing the upper-case forms code point by code point: the order of texts that were
