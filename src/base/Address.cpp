@@ -276,7 +276,6 @@ std::string QuoteSheetName(std::string_view name) {
     }
     out.push_back('\'');
   }
-  out.push_back('!');
   return out;
 }
 

@@ -44,8 +44,10 @@ std::optional<RangeRef> ParseA1(std::string_view text);
 // Parses "R1C1", "R2C3:R4C5", "R1", "C2" (absolute forms only, as "go to" uses them).
 std::optional<RangeRef> ParseR1C1(std::string_view text);
 
-// A sheet name as a formula reference: quoted when it holds anything but letters, digits,
-// "_" and "." or starts with a digit ("'My Sheet'!"), with quotes doubled.
+// A sheet name as it stands before the "!" of a reference (the "!" is not included): quoted
+// when it holds anything but ASCII letters, digits, "_" and "." , starts with a digit, or reads
+// as a cell reference itself ("AB12", "R1C1"), with quotes doubled: "Sales" -> "Sales",
+// "My Sheet" -> "'My Sheet'", "Bob's" -> "'Bob''s'".
 std::string QuoteSheetName(std::string_view name);
 
 }  // namespace tf

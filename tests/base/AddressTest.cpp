@@ -112,14 +112,14 @@ TEST(Address, ParsesR1C1ForGoTo) {
 }
 
 TEST(Address, QuotesSheetNamesWhenNeeded) {
-  EXPECT_EQ(QuoteSheetName("Sales"), "Sales!");
-  EXPECT_EQ(QuoteSheetName("Sales_2024.v2"), "Sales_2024.v2!");
-  EXPECT_EQ(QuoteSheetName("My Sheet"), "'My Sheet'!");
-  EXPECT_EQ(QuoteSheetName("Bob's"), "'Bob''s'!");
-  EXPECT_EQ(QuoteSheetName("2024"), "'2024'!");
-  EXPECT_EQ(QuoteSheetName("AB12"), "'AB12'!");  // would read as a cell
-  EXPECT_EQ(QuoteSheetName("R1C1"), "'R1C1'!");
-  EXPECT_EQ(QuoteSheetName("Übersicht"), "'Übersicht'!");
+  EXPECT_EQ(QuoteSheetName("Sales"), "Sales");
+  EXPECT_EQ(QuoteSheetName("Sales_2024.v2"), "Sales_2024.v2");
+  EXPECT_EQ(QuoteSheetName("My Sheet"), "'My Sheet'");
+  EXPECT_EQ(QuoteSheetName("Bob's"), "'Bob''s'");
+  EXPECT_EQ(QuoteSheetName("2024"), "'2024'");
+  EXPECT_EQ(QuoteSheetName("AB12"), "'AB12'");  // would read as a cell
+  EXPECT_EQ(QuoteSheetName("R1C1"), "'R1C1'");
+  EXPECT_EQ(QuoteSheetName("Übersicht"), "'Übersicht'");
 }
 
 }  // namespace
