@@ -14,8 +14,11 @@ namespace tf {
 class Block {
  public:
   Block() = default;
+  // A negative size counts as 0 (an empty block), never as a huge allocation.
   Block(std::int32_t rows, std::int32_t cols)
-      : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols)) {}
+      : rows_(rows > 0 ? rows : 0),
+        cols_(cols > 0 ? cols : 0),
+        cells_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_)) {}
 
   std::int32_t Rows() const { return rows_; }
   std::int32_t Cols() const { return cols_; }
@@ -28,7 +31,7 @@ class Block {
   std::vector<Variant>& Cells() { return cells_; }
   const std::vector<Variant>& Cells() const { return cells_; }
 
-  // Keeps the cells of the overlapping part; new cells are empty.
+  // Keeps the cells of the overlapping part; new cells are empty. Negative sizes count as 0.
   void Resize(std::int32_t rows, std::int32_t cols);
 
  private:
