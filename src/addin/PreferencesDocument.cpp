@@ -142,7 +142,7 @@ PreferencesDocument PreferencesDocument::Parse(std::string_view text, std::vecto
       if (!Unescape(TrimBlanks(line.substr(1, line.size() - 2)), name)) problem(lineNo, "unknown escape in a section name");
       current = doc.FindSectionMutable(name);
       if (!current) {
-        doc.sections_.push_back(Section{name, {}});
+        doc.sections_.push_back(Section{name, {}, {}});
         current = &doc.sections_.back();
       }
       continue;
@@ -159,14 +159,8 @@ PreferencesDocument PreferencesDocument::Parse(std::string_view text, std::vecto
     bool ok = Unescape(TrimBlanks(line.substr(0, eq)), name);
     ok = Unescape(TrimBlanks(line.substr(eq + 1)), value) && ok;
     if (!ok) problem(lineNo, "unknown escape");
-    // Set keeps the last of a repeated key, as a later line overrides an earlier one.
-    auto it = std::find_if(current->entries.begin(), current->entries.end(),
-                           [&](const Entry& e) { return EqualsNoCase(e.key, name); });
-    if (it != current->entries.end()) {
-      it->value = value;
-    } else {
-      current->entries.push_back(Entry{name, value});
-    }
+    // A repeated key keeps the last value, as a later line overrides an earlier one.
+    SetIn(*current, name, value);
   }
   return doc;
 }
@@ -204,33 +198,36 @@ PreferencesDocument::Section* PreferencesDocument::FindSectionMutable(std::strin
 const std::string* PreferencesDocument::Find(std::string_view section, std::string_view key) const {
   const Section* s = FindSection(section);
   if (!s) return nullptr;
-  for (const Entry& e : s->entries) {
-    if (EqualsNoCase(e.key, key)) return &e.value;
+  auto it = s->index.find(ToLower(key));
+  return it == s->index.end() ? nullptr : &s->entries[it->second].value;
+}
+
+void PreferencesDocument::SetIn(Section& s, std::string_view key, std::string_view value) {
+  auto [it, added] = s.index.emplace(ToLower(key), s.entries.size());
+  if (added) {
+    s.entries.push_back(Entry{std::string(key), std::string(value)});
+  } else {
+    s.entries[it->second].value.assign(value);
   }
-  return nullptr;
 }
 
 void PreferencesDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
   Section* s = FindSectionMutable(section);
   if (!s) {
-    sections_.push_back(Section{std::string(section), {}});
+    sections_.push_back(Section{std::string(section), {}, {}});
     s = &sections_.back();
   }
-  for (Entry& e : s->entries) {
-    if (EqualsNoCase(e.key, key)) {
-      e.value.assign(value);
-      return;
-    }
-  }
-  s->entries.push_back(Entry{std::string(key), std::string(value)});
+  SetIn(*s, key, value);
 }
 
 bool PreferencesDocument::RemoveKey(std::string_view section, std::string_view key) {
   Section* s = FindSectionMutable(section);
   if (!s) return false;
-  auto it = std::find_if(s->entries.begin(), s->entries.end(), [&](const Entry& e) { return EqualsNoCase(e.key, key); });
-  if (it == s->entries.end()) return false;
-  s->entries.erase(it);
+  auto it = s->index.find(ToLower(key));
+  if (it == s->index.end()) return false;
+  s->entries.erase(s->entries.begin() + static_cast<std::ptrdiff_t>(it->second));
+  s->index.clear();
+  for (std::size_t i = 0; i < s->entries.size(); ++i) s->index.emplace(ToLower(s->entries[i].key), i);
   return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tf {
@@ -26,6 +27,8 @@ class PreferencesDocument {
   struct Section {
     std::string name;
     std::vector<Entry> entries;
+    // Position of each entry by its case-folded key: a history section holds thousands of keys.
+    std::unordered_map<std::string, std::size_t> index;
   };
 
   // Reads file text. Lines that cannot be understood are skipped; each is described in
@@ -44,6 +47,7 @@ class PreferencesDocument {
 
  private:
   Section* FindSectionMutable(std::string_view section);
+  static void SetIn(Section& s, std::string_view key, std::string_view value);
   std::vector<Section> sections_;
 };
 

@@ -1,0 +1,207 @@
+// The program folder's own files as the build produces them: tally.dat and the language
+// database.
+
+#include <expat.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "addin/ProgramState.h"
+#include "addin/TestSupport.h"
+#include "addin/modPerUser.h"
+#include "base/Text.h"
+#include "resources/clsLanguage.h"
+#include "resources/clsResources.h"
+#include "resources/modLanguage.h"
+
+namespace tf {
+namespace {
+
+const std::string kProgramFolder = std::string(TF_BINARY_DIR) + "/data";
+
+// Every ribbon id the dispatcher maps to a command.
+const std::vector<std::string> kRibbonIds = {
+    "tfHelp", "tfOpenGettingStartedGuide", "tfTopAuditTests", "tfOnTheWeb", "tfOnlineUpdates", "tfAbout", "tfOptions",
+    "tfGroupSummary", "tfTopBottomItems", "tfDuplicates", "tfAge", "tfStrata", "tfGaps", "tfStats",
+    "tfDigitalAnalysis", "tfSampling", "tfMergeSheets", "tfMatchSheets", "tfCompareSheets", "tfQuerySheetsByFormula",
+    "tfQuerySheetsByExample", "tfSplitSheetByGroup", "tfSplitSheetByDate", "tfSortToNewSheet", "tfTagSelectedRows",
+    "tfTagRowsByColumnValue", "tfTagRowsByExample", "tfTagRowsByFormula", "tfTagRowsByMatch",
+    "tfTagRowsWithSimilarFormatToCurrentRow", "tfTagEvenNumberedRows", "tfTagOddNumberedRows", "tfTagBlankRows",
+    "tfTagRowsWithBlankCells", "tfClearTags", "tfInvertTags", "tfCopyTags", "tfMoveTags", "tfDeleteTags",
+    "tfSelectTaggedRows", "tfFormatTaggedRows", "tfFindFirstTag", "tfFindNextTag", "tfFindPreviousTag",
+    "tfFindLastTag", "tfArrangeColumns", "tfAddCalculatedColumns", "tfSplitColumns", "tfCombineColumns",
+    "tfColumnProperties", "tfCellTextToProperCase", "tfCellTextToUpperCase", "tfCellTextToLowerCase",
+    "tfRemoveLeadingSpaces", "tfRemoveTrailingSpaces", "tfRemoveLeadingTrailingSpaces", "tfRemoveAllSpaces",
+    "tfReplaceMultiSpaces", "tfRemoveNonPrintingCharacters", "tfRemoveNonAlphabeticCharacters",
+    "tfRemoveNonNumericCharacters", "tfRemoveNonAlphaNumericCharacters", "tfFormulasToValues", "tfCellTextToDate",
+    "tfCellsToDate", "tfCellsToNumber", "tfCellsToText", "tfFillSelectedCells", "tfTransposeSelectedCells",
+    "tfFindInWorkbooks", "tfIndexSheets", "tfIndexWorkbooks", "tfOpenWorkBooksIndex", "tfWorkbooksImportFolderLists",
+    "tfWorkbooksImportODBC", "tfOpenSampleWorkBook", "tfRevertWorkBook", "tfFormatSheet"};
+
+struct Element {
+  std::string name;
+  std::map<std::string, std::string> attributes;
+};
+
+struct ParsedXml {
+  bool wellFormed = false;
+  std::string error;
+  std::vector<Element> elements;
+};
+
+ParsedXml ParseXml(const std::string& text) {
+  ParsedXml out;
+  XML_Parser parser = XML_ParserCreate("UTF-8");
+  XML_SetUserData(parser, &out);
+  XML_SetStartElementHandler(parser, [](void* data, const XML_Char* name, const XML_Char** attrs) {
+    Element e{name, {}};
+    for (int i = 0; attrs[i]; i += 2) e.attributes[attrs[i]] = attrs[i + 1];
+    static_cast<ParsedXml*>(data)->elements.push_back(std::move(e));
+  });
+  out.wellFormed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+  if (!out.wellFormed) {
+    out.error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
+                std::to_string(XML_GetCurrentLineNumber(parser));
+  }
+  XML_ParserFree(parser);
+  return out;
+}
+
+TEST(ShippedResourceFile, MainVariablesResolveCompletely) {
+  test::ScratchPreferences prefs;
+  clsResources res;
+  ASSERT_TRUE(res.Load(kProgramFolder + "/tally.dat", true));
+  const clsResourceVariables& main = res.Variables("main");
+  for (const char* name : {"otwurl", "ebookurl", "label", "affid"}) EXPECT_TRUE(main.Has(name)) << name;
+  EXPECT_EQ(main.GetItemValue("label"), "");  // no branding label
+  for (const char* name : {"%otwurl%", "%ebookurl%", "%updateurl%"}) {
+    const std::string url = main.SubstituteVariables(name);
+    EXPECT_EQ(url.find('%'), std::string::npos) << url;
+    EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
+  }
+  ASSERT_TRUE(modPerUser::SaveUserSetting("Settings", "affid", "A42"));
+  EXPECT_NE(main.SubstituteVariables("%otwurl%").find("aff=A42"), std::string::npos);
+}
+
+TEST(ShippedResourceFile, RibbonOffersEveryCommandOnce) {
+  clsResources res;
+  ASSERT_TRUE(res.Load(kProgramFolder + "/tally.dat", true));
+  const ParsedXml xml = ParseXml(res.TextBlocks("Ribbon").Text());
+  ASSERT_TRUE(xml.wellFormed) << xml.error;
+  ASSERT_FALSE(xml.elements.empty());
+  EXPECT_EQ(xml.elements.front().name, "customUI");
+  EXPECT_EQ(xml.elements.front().attributes.at("onLoad"), "RibbonLoaded");
+
+  std::map<std::string, const Element*> byId;
+  for (const Element& e : xml.elements) {
+    auto it = e.attributes.find("id");
+    if (it == e.attributes.end()) continue;
+    EXPECT_TRUE(byId.emplace(it->second, &e).second) << "id used twice: " << it->second;
+  }
+  for (const std::string& id : kRibbonIds) {
+    auto it = byId.find(id);
+    ASSERT_NE(it, byId.end()) << id;
+    EXPECT_EQ(it->second->name, "button") << id;
+    EXPECT_EQ(it->second->attributes.at("onAction"), "RibbonHandler") << id;
+    EXPECT_FALSE(it->second->attributes.at("label").empty()) << id;
+  }
+  // Every button goes to the dispatcher's table; nothing the dispatcher would ignore.
+  const std::set<std::string> known(kRibbonIds.begin(), kRibbonIds.end());
+  for (const auto& [id, e] : byId) {
+    if (e->name == "button") {
+      EXPECT_TRUE(known.count(id)) << "button unknown to the dispatcher: " << id;
+    }
+  }
+  for (const char* id : {"tfHelpGallery", "tfRowsMenu", "tfColumnsMenu", "tfCellsMenu"}) {
+    ASSERT_TRUE(byId.count(id)) << id;
+    EXPECT_EQ(byId[id]->attributes.at("getImage"), "xxxRibbonGetImage") << id;
+  }
+  ASSERT_TRUE(byId.count("tfWorkbooksMenu"));
+  EXPECT_EQ(byId["tfWorkbooksMenu"]->name, "dynamicMenu");
+  EXPECT_EQ(byId["tfWorkbooksMenu"]->attributes.at("getContent"), "GetRibbonContent");
+  for (const char* id : {"tfWorkbooksNavigatorCheckbox", "tfSelectionNavigatorCheckbox", "tfWorkbooksHistoryCheckbox"}) {
+    ASSERT_TRUE(byId.count(id)) << id;
+    EXPECT_EQ(byId[id]->attributes.at("getPressed"), "RibbonGetPressed") << id;
+    EXPECT_EQ(byId[id]->attributes.at("onAction"), "RibbonPressed") << id;
+  }
+}
+
+TEST(ShippedResourceFile, FormulaBuilderFunctions) {
+  clsResources res;
+  ASSERT_TRUE(res.Load(kProgramFolder + "/tally.dat", true));
+  const clsTextBlock& functions = res.TextBlocks("ExcelFunctions");
+  ASSERT_GT(functions.Count(), 20);
+  std::set<std::string> names;
+  for (const std::string& item : functions.Items()) {
+    const std::size_t paren = item.find('(');
+    ASSERT_NE(paren, std::string::npos) << item;
+    EXPECT_EQ(item.back(), ')') << item;
+    EXPECT_TRUE(names.insert(ToUpper(item.substr(0, paren))).second) << "listed twice: " << item;
+  }
+  for (const char* name : {"IF", "AND", "LEFT", "YEAR", "TFLIKE", "TFSOUNDEX"}) EXPECT_TRUE(names.count(name)) << name;
+}
+
+TEST(ShippedLanguageDatabase, EveryMessageHasAFrenchTextThatFitsItsPlace) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((kProgramFolder + "/tally-language.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ID, Message, FRMessage FROM Messages", -1, &st, nullptr), SQLITE_OK);
+  int rows = 0;
+  auto blanks = [](const std::string& s) {
+    const std::size_t lead = s.find_first_not_of(' ');
+    const std::size_t trail = s.size() - 1 - s.find_last_not_of(' ');
+    return std::make_pair(lead == std::string::npos ? s.size() : lead, lead == std::string::npos ? 0 : trail);
+  };
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    ++rows;
+    const int id = sqlite3_column_int(st, 0);
+    const auto* en = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    const auto* fr = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+    ASSERT_TRUE(en && fr && *en && *fr) << id;
+    // Pieces are joined with names and numbers: the blanks at their ends must stay.
+    EXPECT_EQ(blanks(en), blanks(fr)) << id << ": '" << en << "' / '" << fr << "'";
+    EXPECT_EQ(en[0] == '-', fr[0] == '-') << id;  // the menu separator mark of quick statistics
+  }
+  sqlite3_finalize(st);
+  EXPECT_GT(rows, 240);
+  sqlite3_close(db);
+}
+
+TEST(ShippedLanguageDatabase, StartUpInFrench) {
+  test::ScratchPreferences prefs;
+  ProgramState& state = gState();
+  const std::string savedFolder = state.sProgramFolder;
+  state.sProgramFolder = kProgramFolder;
+  ASSERT_TRUE(modPerUser::SaveUserSetting("Settings", "Language", "FR"));
+
+  EXPECT_TRUE(StartLanguage());
+  EXPECT_EQ(state.sLanguageSuffix, "fr");
+  EXPECT_EQ(state.sMsgBoxTitle, "Tallyframe pour Excel");
+  EXPECT_EQ(TheLanguage().Languages(), (std::vector<std::string>{"EN=English", "FR=Français"}));
+  EXPECT_EQ(Msg(2565, "There are no worksheets open"), "Aucune feuille de calcul n'est ouverte");
+  EXPECT_EQ(Msg(1764, "Please wait..."), "Veuillez patienter...");
+  EXPECT_EQ(Msg(2710, ""), "       La feuille ne contient pas d'en-têtes de colonne valides en ligne 1");
+  EXPECT_EQ(Msg(1, "Unnumbered default"), "Unnumbered default");
+
+  ASSERT_TRUE(modPerUser::SaveUserSetting("Settings", "Language", "EN"));
+  EXPECT_TRUE(StartLanguage());
+  EXPECT_EQ(state.sLanguageSuffix, "");
+  EXPECT_EQ(state.sMsgBoxTitle, "Tallyframe For Excel");
+  EXPECT_EQ(Msg(2565, "There are no worksheets open"), "There are no worksheets open");
+
+  state.sProgramFolder = "/nonexistent";
+  ASSERT_TRUE(modPerUser::SaveUserSetting("Settings", "Language", "FR"));
+  EXPECT_FALSE(StartLanguage());
+  EXPECT_EQ(TheLanguage().LastError(), "Error loading language database");
+  EXPECT_EQ(state.sLanguageSuffix, "");
+  EXPECT_EQ(Msg(2565, "There are no worksheets open"), "There are no worksheets open");
+  state.sProgramFolder = savedFolder;
+}
+
+}  // namespace
+}  // namespace tf
