@@ -1,0 +1,129 @@
+#pragma once
+// The formulas of a workbook and the order they are calculated in. The calculator knows
+// which cells each formula reads; when cells change it finds the formulas that depend on
+// them (directly or through other formulas), and calculates just those, each after the
+// formulas it reads. Formulas that read themselves through a chain of other formulas form a
+// circle: every formula of the circle gets the error kCircularError, and formulas that read
+// one of them pass the error on. Nothing recurses along a chain of formulas, so a chain of a
+// million cells is as safe as a short one.
+
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "hosts/embedded/formula/CellSource.h"
+#include "hosts/embedded/formula/DependencyIndex.h"
+#include "hosts/embedded/formula/Evaluator.h"
+#include "hosts/embedded/formula/Formula.h"
+
+namespace tf {
+
+// The workbook as the calculator sees it: cells to read, and a place to put results.
+class CalcHost : public CellSource {
+ public:
+  // Stores a formula's result in its cell, so that later reads of the cell see it.
+  virtual void StoreResult(int sheet, std::int32_t row, std::int32_t col, const Variant& value) = 0;
+};
+
+// The value a formula that takes part in a circular reference shows.
+constexpr ErrorCode kCircularError = ErrorCode::Ref;
+
+class Calculator {
+ public:
+  explicit Calculator(CalcHost& host) : host_(host), evaluator_(host) {}
+  Calculator(const Calculator&) = delete;
+  Calculator& operator=(const Calculator&) = delete;
+
+  // Puts a formula in a cell (replacing any there). It is calculated at the next Recalculate.
+  void Set(int sheet, std::int32_t row, std::int32_t col, FormulaPtr formula);
+  // Takes the formula out of a cell; the cell keeps its last value, and the formulas that read
+  // it are recalculated.
+  void Remove(int sheet, std::int32_t row, std::int32_t col);
+  // Removes every formula, e.g. before the structure of the workbook is read again.
+  void Clear();
+
+  const Formula* Find(int sheet, std::int32_t row, std::int32_t col) const;
+  FormulaPtr FindShared(int sheet, std::int32_t row, std::int32_t col) const;
+  std::size_t Size() const { return byCell_.size(); }
+  bool IsCircular(int sheet, std::int32_t row, std::int32_t col) const;
+
+  // The values of the cells of an area changed: the formulas that read them are due.
+  void ValuesChanged(const Area& area);
+  // The formula in a cell is due for calculation.
+  void MarkDirty(int sheet, std::int32_t row, std::int32_t col);
+  void MarkAllDirty();
+  // The blocks each formula reads are worked out again (after sheets or names changed).
+  void RefreshPrecedents();
+
+  // Calculates every formula that is due, and every formula that depends on one, in order.
+  // Formulas with TODAY() or NOW() are always due.
+  void Recalculate();
+
+  // Calls f(sheet, row, col, const FormulaPtr&) for every formula, in no particular order.
+  template <class F>
+  void ForEach(F&& f) const {
+    for (const Entry& e : entries_)
+      if (e.alive) f(e.sheet, e.row, e.col, e.formula);
+  }
+  // Calls f(row, col) for every formula cell within an area.
+  template <class F>
+  void ForEachIn(const Area& area, F&& f) const {
+    auto sheet = cells_.find(area.sheet);
+    if (sheet == cells_.end()) return;
+    for (auto c = sheet->second.lower_bound(area.col1); c != sheet->second.end() && c->first <= area.col2; ++c)
+      for (auto r = c->second.lower_bound(area.row1); r != c->second.end() && r->first <= area.row2; ++r)
+        f(r->first, c->first);
+  }
+
+ private:
+  struct Entry {
+    int sheet = -1;
+    std::int32_t row = 0;
+    std::int32_t col = 0;
+    FormulaPtr formula;
+    std::vector<Area> precedents;
+    std::uint32_t version = 0;
+    bool alive = false;
+    bool dirty = false;
+    bool circular = false;
+    bool isVolatile = false;
+    // Scratch of the ordering walk.
+    std::uint32_t stamp = 0;
+    std::uint32_t index = 0;
+    std::uint32_t low = 0;
+    bool onStack = false;
+    bool selfLoop = false;
+  };
+
+  static std::uint64_t Key(int sheet, std::int32_t row, std::int32_t col) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(sheet)) << 40) |
+           (static_cast<std::uint64_t>(row) << 16) | static_cast<std::uint64_t>(col);
+  }
+  std::uint32_t FindId(int sheet, std::int32_t row, std::int32_t col) const;
+  void Register(std::uint32_t id);
+  void Dirty(std::uint32_t id);
+  void Propagate();
+  void CollectDueIn(std::uint32_t id);
+  void Order();
+  void Calculate(std::uint32_t id);
+
+  CalcHost& host_;
+  Evaluator evaluator_;
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> free_;
+  std::unordered_map<std::uint64_t, std::uint32_t> byCell_;
+  // Formula cells by sheet, column and row, for finding the formulas within a block.
+  std::unordered_map<int, std::map<std::int32_t, std::map<std::int32_t, std::uint32_t>>> cells_;
+  DependencyIndex index_;
+  std::size_t staleRegistrations_ = 0;
+  std::vector<std::uint32_t> due_;
+  std::vector<Area> changed_;
+  std::vector<std::uint32_t> volatile_;
+  std::uint32_t stamp_ = 0;
+  // Scratch of the ordering walk, kept to reuse their memory.
+  std::vector<std::uint32_t> pending_;
+  std::vector<std::uint32_t> tarjan_;
+};
+
+}  // namespace tf

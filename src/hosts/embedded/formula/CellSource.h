@@ -1,0 +1,56 @@
+#pragma once
+// What a formula reads while it is evaluated: cell values, the extent of a sheet's used
+// cells, sheets by name and defined names. The engine implements it over its workbook; tests
+// implement it over a small grid. Sheet ids are the implementer's and stay the same while a
+// sheet is renamed or moved.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "base/Variant.h"
+
+namespace tf {
+
+// A block of cells on one sheet, corners in order.
+struct Area {
+  int sheet = -1;
+  std::int32_t row1 = 1;
+  std::int32_t col1 = 1;
+  std::int32_t row2 = 1;
+  std::int32_t col2 = 1;
+
+  std::int32_t Rows() const { return row2 - row1 + 1; }
+  std::int32_t Cols() const { return col2 - col1 + 1; }
+  std::int64_t Cells() const { return static_cast<std::int64_t>(Rows()) * Cols(); }
+  bool Contains(int s, std::int32_t r, std::int32_t c) const {
+    return s == sheet && r >= row1 && r <= row2 && c >= col1 && c <= col2;
+  }
+  bool operator==(const Area&) const = default;
+};
+
+// Last used row and column of a sheet; both 0 when the sheet holds nothing.
+struct CellExtent {
+  std::int32_t rows = 0;
+  std::int32_t cols = 0;
+};
+
+class CellSource {
+ public:
+  virtual ~CellSource() = default;
+
+  // The value of a cell: Empty when it holds nothing; a formula cell gives its last result.
+  virtual Variant CellValue(int sheet, std::int32_t row, std::int32_t col) const = 0;
+  // Cells beyond the extent are empty; ranges such as A:A are read no further than this.
+  virtual CellExtent UsedExtent(int sheet) const = 0;
+  // The id of a sheet by name (letter case ignored), or -1 when there is none.
+  virtual int SheetId(std::string_view name) const = 0;
+  // A defined name as a block of cells, seen from a formula on the given sheet.
+  virtual std::optional<Area> DefinedName(std::string_view name, int sheet) const {
+    (void)name;
+    (void)sheet;
+    return std::nullopt;
+  }
+};
+
+}  // namespace tf

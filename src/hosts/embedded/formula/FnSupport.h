@@ -1,0 +1,65 @@
+#pragma once
+// Helpers the function groups share: reading arguments as numbers, texts and truth values,
+// walking the cells of a range, and collecting the numbers the aggregate functions take.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "hosts/embedded/formula/Coerce.h"
+#include "hosts/embedded/formula/EvalContext.h"
+#include "hosts/embedded/formula/Value.h"
+
+namespace tf {
+
+// The one value an argument stands for. A block of cells gives the cell in the formula's own
+// row (one column) or column (one row), as the spreadsheet does outside array formulas, and
+// #VALUE! when there is none; an array its first element; an empty argument Empty.
+Variant ScalarOf(const EvalContext& cx, const Value& v);
+
+// An argument as a number, text or truth value. On failure err holds the result to return.
+bool NumberArg(const EvalContext& cx, const Value& v, double& out, Value& err);
+bool TextArg(const EvalContext& cx, const Value& v, std::string& out, Value& err);
+bool BoolArg(const EvalContext& cx, const Value& v, bool& out, Value& err);
+// A number truncated toward zero, as count and position arguments are read.
+bool IntegerArg(const EvalContext& cx, const Value& v, double& out, Value& err);
+
+// The part of an area that lies within the used cells of its sheet; false when none does.
+bool ClipToUsed(const EvalContext& cx, const Area& area, Area& out);
+
+// Visits each value an argument holds: the cells of a range (within the used cells; the
+// empty ones there included), the elements of an array, or the value itself. visit(value,
+// fromRange) returns false to stop.
+template <class Visit>
+void ForEachValue(const EvalContext& cx, const Value& v, Visit&& visit) {
+  switch (v.kind) {
+    case Value::Kind::Ref: {
+      Area area;
+      if (!ClipToUsed(cx, v.area, area)) return;
+      for (std::int32_t r = area.row1; r <= area.row2; ++r)
+        for (std::int32_t c = area.col1; c <= area.col2; ++c)
+          if (!visit(cx.source->CellValue(area.sheet, r, c), true)) return;
+      return;
+    }
+    case Value::Kind::Array:
+      for (const Variant& item : v.array->Cells())
+        if (!visit(item, true)) return;
+      return;
+    case Value::Kind::Missing: visit(Variant(), false); return;
+    case Value::Kind::Scalar: visit(v.scalar, false); return;
+  }
+}
+
+// The numbers of the arguments as SUM and AVERAGE take them: in ranges and arrays only
+// numbers count (texts, booleans and blanks are skipped); typed arguments count booleans as
+// 1/0 and numeric texts as their number, and other text is #VALUE!. An error value anywhere
+// ends the collection with that error. Returns false with err set then.
+bool CollectNumbers(const EvalContext& cx, std::span<Value> args, std::vector<double>& out, Value& err);
+
+// A cell of an area or an array by position within it (1-based), for lookups.
+Variant ItemAt(const EvalContext& cx, const Value& table, std::int32_t row, std::int32_t col);
+// Rows and columns of an area, an array or a single value.
+std::int32_t RowsOf(const Value& v);
+std::int32_t ColsOf(const Value& v);
+
+}  // namespace tf

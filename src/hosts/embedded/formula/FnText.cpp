@@ -1,0 +1,395 @@
+// Text functions: LEN, LEFT, RIGHT, MID, UPPER, LOWER, PROPER, TRIM, CLEAN, SUBSTITUTE,
+// REPLACE, FIND, SEARCH, EXACT, CONCATENATE, TEXT, VALUE, REPT, CHAR, CODE.
+// Positions and lengths count characters, not bytes.
+
+#include <cmath>
+
+#include "base/Format.h"
+#include "base/Text.h"
+#include "hosts/embedded/formula/FnSupport.h"
+#include "hosts/embedded/formula/FunctionTable.h"
+#include "hosts/embedded/formula/Utf8.h"
+#include "hosts/embedded/formula/Wildcard.h"
+
+namespace tf {
+
+namespace {
+
+constexpr double kMaxTextLength = 32767;
+
+Value Text(std::string s) { return Value(Variant(std::move(s))); }
+
+Value Len(const EvalContext& cx, std::span<Value> args) {
+  std::string s;
+  Value err;
+  if (!TextArg(cx, args[0], s, err)) return err;
+  return Value(Variant(static_cast<double>(Utf8Length(s))));
+}
+
+// A character count argument: absent means 1, negative is #VALUE!.
+bool CountArg(const EvalContext& cx, std::span<Value> args, std::size_t i, double& n, Value& err) {
+  n = 1;
+  if (args.size() <= i) return true;
+  if (!IntegerArg(cx, args[i], n, err)) return false;
+  if (n < 0) {
+    err = Value::Err(ErrorCode::Value);
+    return false;
+  }
+  return true;
+}
+
+std::size_t Clamp(double n) { return n > 1e9 ? static_cast<std::size_t>(1e9) : static_cast<std::size_t>(n); }
+
+Value Left(const EvalContext& cx, std::span<Value> args) {
+  std::string s;
+  double n = 1;
+  Value err;
+  if (!TextArg(cx, args[0], s, err) || !CountArg(cx, args, 1, n, err)) return err;
+  return Text(s.substr(0, Utf8Skip(s, 0, Clamp(n))));
+}
+
+Value Right(const EvalContext& cx, std::span<Value> args) {
+  std::string s;
+  double n = 1;
+  Value err;
+  if (!TextArg(cx, args[0], s, err) || !CountArg(cx, args, 1, n, err)) return err;
+  const std::size_t len = Utf8Length(s);
+  const std::size_t keep = std::min(len, Clamp(n));
+  return Text(s.substr(Utf8Skip(s, 0, len - keep)));
+}
+
+Value Mid(const EvalContext& cx, std::span<Value> args) {
+  std::string s;
+  double start = 0, n = 0;
+  Value err;
+  if (!TextArg(cx, args[0], s, err) || !IntegerArg(cx, args[1], start, err) || !IntegerArg(cx, args[2], n, err))
+    return err;
+  if (start < 1 || n < 0) return Value::Err(ErrorCode::Value);
+  const std::size_t from = Utf8Skip(s, 0, Clamp(start - 1));
+  const std::size_t to = Utf8Skip(s, from, Clamp(n));
+  return Text(s.substr(from, to - from));
+}
+
+Value Upper(const EvalContext& cx, std::span<Value> args) {
+  std::string s;
+  Value err;
+  if (!TextArg(cx, args[0], s, err)) return err;
+  return Text(ToUpper(s));
+}
+
+Value Lower(const EvalContext& cx, std::span<Value> args) {
+  std::string s;
+  Value err;
+  if (!TextArg(cx, args[0], s, err)) return err;
+  return Text(ToLower(s));
+}
+
+// Upper case after anything that is not a letter, lower case elsewhere: "o'neil-smith 2nd"
+// becomes "O'Neil-Smith 2Nd", as the spreadsheet does.
+Value Proper(const EvalContext& cx, std::span<Value> args) {
+  std::string s;
+  Value err;
+  if (!TextArg(cx, args[0], s, err)) return err;
+  const std::u32string chars = DecodeUtf8(ToLower(s));
+  std::string out;
+  out.reserve(s.size());
+  bool afterLetter = false;
+  for (char32_t c : chars) {
+    std::string one;
+    AppendUtf8(one, c);
+    const std::string upper = ToUpper(one);
+    const bool letter = (c < 0x80) ? ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z')) : upper != one;
+    out += (letter && !afterLetter) ? upper : one;
+    afterLetter = letter;
+  }
+  return Text(std::move(out));
+}
+
+// Blanks at both ends go, and runs of blanks inside become one.
+Value TrimFn(const EvalContext& cx, std::span<Value> args) {
+  std::string s;
+  Value err;
+  if (!TextArg(cx, args[0], s, err)) return err;
+  std::string out;
+  out.reserve(s.size());
+  bool pending = false;
+  for (char c : s) {
+    if (c == ' ') {
+      pending = !out.empty();
+      continue;
+    }
+    if (pending) out.push_back(' ');
+    pending = false;
+    out.push_back(c);
+  }
+  return Text(std::move(out));
+}
+
+Value Clean(const EvalContext& cx, std::span<Value> args) {
+  std::string s;
+  Value err;
+  if (!TextArg(cx, args[0], s, err)) return err;
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 32) out.push_back(c);
+  return Text(std::move(out));
+}
+
+Value Substitute(const EvalContext& cx, std::span<Value> args) {
+  std::string s, from, to;
+  Value err;
+  if (!TextArg(cx, args[0], s, err) || !TextArg(cx, args[1], from, err) || !TextArg(cx, args[2], to, err)) return err;
+  double instance = 0;
+  if (args.size() > 3) {
+    if (!IntegerArg(cx, args[3], instance, err)) return err;
+    if (instance < 1) return Value::Err(ErrorCode::Value);
+  }
+  if (from.empty()) return Text(std::move(s));
+  std::string out;
+  std::size_t pos = 0;
+  double seen = 0;
+  for (;;) {
+    const std::size_t hit = s.find(from, pos);
+    if (hit == std::string::npos) break;
+    ++seen;
+    out.append(s, pos, hit - pos);
+    out += (instance == 0 || seen == instance) ? to : from;
+    pos = hit + from.size();
+    if (out.size() > 4 * kMaxTextLength) return Value::Err(ErrorCode::Value);
+  }
+  out.append(s, pos, std::string::npos);
+  return Text(std::move(out));
+}
+
+Value Replace(const EvalContext& cx, std::span<Value> args) {
+  std::string s, with;
+  double start = 0, n = 0;
+  Value err;
+  if (!TextArg(cx, args[0], s, err) || !IntegerArg(cx, args[1], start, err) || !IntegerArg(cx, args[2], n, err) ||
+      !TextArg(cx, args[3], with, err))
+    return err;
+  if (start < 1 || n < 0) return Value::Err(ErrorCode::Value);
+  const std::size_t from = Utf8Skip(s, 0, Clamp(start - 1));
+  const std::size_t to = Utf8Skip(s, from, Clamp(n));
+  return Text(s.substr(0, from) + with + s.substr(to));
+}
+
+// FIND (letter case matters, no wildcards) and SEARCH (case ignored, wildcards).
+Value FindOrSearch(const EvalContext& cx, std::span<Value> args, bool search) {
+  std::string what, within;
+  double start = 1;
+  Value err;
+  if (!TextArg(cx, args[0], what, err) || !TextArg(cx, args[1], within, err)) return err;
+  if (args.size() > 2 && !IntegerArg(cx, args[2], start, err)) return err;
+  const std::size_t len = Utf8Length(within);
+  if (start < 1 || start > static_cast<double>(len) + (what.empty() ? 1 : 0)) return Value::Err(ErrorCode::Value);
+  if (what.empty()) return Value(Variant(start));
+  const std::size_t first = static_cast<std::size_t>(start) - 1;
+  if (!search) {
+    const std::size_t hit = within.find(what, Utf8Skip(within, 0, first));
+    if (hit == std::string::npos) return Value::Err(ErrorCode::Value);
+    return Value(Variant(static_cast<double>(Utf8Length(std::string_view(within).substr(0, hit)) + 1)));
+  }
+  const std::u32string text = DecodeUtf8(ToLower(within));
+  std::u32string pattern = DecodeUtf8(ToLower(what));
+  if (!HasWildcards(pattern)) {
+    const std::size_t hit = text.find(pattern, first);
+    if (hit == std::u32string::npos) return Value::Err(ErrorCode::Value);
+    return Value(Variant(static_cast<double>(hit + 1)));
+  }
+  pattern.push_back(U'*');
+  for (std::size_t i = first; i < text.size(); ++i)
+    if (WildcardMatch(pattern, std::u32string_view(text).substr(i))) return Value(Variant(static_cast<double>(i + 1)));
+  return Value::Err(ErrorCode::Value);
+}
+
+Value Find(const EvalContext& cx, std::span<Value> args) { return FindOrSearch(cx, args, false); }
+Value Search(const EvalContext& cx, std::span<Value> args) { return FindOrSearch(cx, args, true); }
+
+Value Exact(const EvalContext& cx, std::span<Value> args) {
+  std::string a, b;
+  Value err;
+  if (!TextArg(cx, args[0], a, err) || !TextArg(cx, args[1], b, err)) return err;
+  return Value(Variant(a == b));
+}
+
+Value Concatenate(const EvalContext& cx, std::span<Value> args) {
+  std::string out;
+  for (const Value& arg : args) {
+    std::string s;
+    Value err;
+    if (!TextArg(cx, arg, s, err)) return err;
+    out += s;
+    if (static_cast<double>(out.size()) > 4 * kMaxTextLength) return Value::Err(ErrorCode::Value);
+  }
+  return Text(std::move(out));
+}
+
+// CONCAT joins every cell of its ranges, where CONCATENATE takes one value per argument.
+Value Concat(const EvalContext& cx, std::span<Value> args) {
+  std::string out;
+  Value err;
+  bool failed = false;
+  for (const Value& arg : args) {
+    ForEachValue(cx, arg, [&](const Variant& item, bool) {
+      if (item.IsError()) {
+        err = Value(item);
+        failed = true;
+        return false;
+      }
+      out += CoerceToText(item);
+      if (static_cast<double>(out.size()) > 4 * kMaxTextLength) {
+        err = Value::Err(ErrorCode::Value);
+        failed = true;
+        return false;
+      }
+      return true;
+    });
+    if (failed) return err;
+  }
+  return Text(std::move(out));
+}
+
+// The spreadsheet writes minutes as "m" next to hours or seconds; the shared formatter reads
+// "n" for minutes. Turns each such "m"/"mm" into "n"/"nn", leaving quoted and escaped text alone.
+std::string TimeCodesForFormatter(std::string_view code) {
+  struct Run {
+    std::size_t pos;
+    std::size_t len;
+    char letter;
+  };
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < code.size();) {
+    const char c = code[i];
+    if (c == '"') {
+      const std::size_t close = code.find('"', i + 1);
+      i = close == std::string_view::npos ? code.size() : close + 1;
+      continue;
+    }
+    if (c == '\\') {
+      i += 2;
+      continue;
+    }
+    if (c == '[') {
+      const std::size_t close = code.find(']', i + 1);
+      const std::string inner = close == std::string_view::npos ? "" : ToLower(code.substr(i + 1, close - i - 1));
+      // Elapsed-time brackets [h] [mm] [ss] count as their letter; colours and conditions do not.
+      if (!inner.empty() && inner.find_first_not_of(inner[0]) == std::string::npos &&
+          (inner[0] == 'h' || inner[0] == 'm' || inner[0] == 's'))
+        runs.push_back({i, 0, inner[0]});
+      i = close == std::string_view::npos ? code.size() : close + 1;
+      continue;
+    }
+    const char lower = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+    if (lower == 'h' || lower == 'm' || lower == 's' || lower == 'd' || lower == 'y') {
+      std::size_t j = i;
+      while (j < code.size() && (code[j] == c)) ++j;
+      runs.push_back({i, j - i, lower});
+      i = j;
+      continue;
+    }
+    ++i;
+  }
+  std::string out(code);
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const Run& r = runs[k];
+    if (r.letter != 'm' || r.len == 0 || r.len > 2) continue;
+    const bool afterHour = k > 0 && runs[k - 1].letter == 'h';
+    const bool beforeSecond = k + 1 < runs.size() && runs[k + 1].letter == 's';
+    if (afterHour || beforeSecond)
+      for (std::size_t j = 0; j < r.len; ++j) out[r.pos + j] = code[r.pos + j] == 'M' ? 'N' : 'n';
+  }
+  return out;
+}
+
+Value TextFn(const EvalContext& cx, std::span<Value> args) {
+  Variant value = ScalarOf(cx, args[0]);
+  std::string code;
+  Value err;
+  if (value.IsError()) return Value(value);
+  if (!TextArg(cx, args[1], code, err)) return err;
+  if (value.IsString()) {
+    const auto n = TextToNumber(value.Text());
+    if (!n) return Value(value);
+    value = Variant(*n);
+  }
+  if (value.IsBoolean()) return Text(value.Bool() ? "TRUE" : "FALSE");
+  double x = 0.0;
+  ErrorCode code2 = ErrorCode::Value;
+  if (!CoerceToNumber(value, x, code2)) return Value::Err(code2);
+  if (code.empty()) return Text("");
+  if (EqualsNoCase(code, "General")) return Text(CoerceToText(Variant(x)));
+  return Text(Format(Variant(x), TimeCodesForFormatter(code)));
+}
+
+Value ValueFn(const EvalContext& cx, std::span<Value> args) {
+  const Variant v = ScalarOf(cx, args[0]);
+  if (v.IsError()) return Value(v);
+  if (v.IsNumber()) return Value(Variant(v.Number()));
+  if (v.IsEmpty()) return Value(Variant(0.0));
+  if (v.IsString())
+    if (auto n = TextToNumber(v.Text())) return Value(NumberResult(*n));
+  return Value::Err(ErrorCode::Value);
+}
+
+Value Rept(const EvalContext& cx, std::span<Value> args) {
+  std::string s;
+  double n = 0;
+  Value err;
+  if (!TextArg(cx, args[0], s, err) || !IntegerArg(cx, args[1], n, err)) return err;
+  if (n < 0 || static_cast<double>(Utf8Length(s)) * n > kMaxTextLength) return Value::Err(ErrorCode::Value);
+  std::string out;
+  out.reserve(s.size() * static_cast<std::size_t>(n));
+  for (double i = 0; i < n; ++i) out += s;
+  return Text(std::move(out));
+}
+
+Value Char(const EvalContext& cx, std::span<Value> args) {
+  double n = 0;
+  Value err;
+  if (!IntegerArg(cx, args[0], n, err)) return err;
+  if (n < 1 || n > 255) return Value::Err(ErrorCode::Value);
+  std::string out;
+  AppendUtf8(out, static_cast<char32_t>(n));
+  return Text(std::move(out));
+}
+
+Value Code(const EvalContext& cx, std::span<Value> args) {
+  std::string s;
+  Value err;
+  if (!TextArg(cx, args[0], s, err)) return err;
+  if (s.empty()) return Value::Err(ErrorCode::Value);
+  const std::u32string chars = DecodeUtf8(s.substr(0, Utf8Skip(s, 0, 1)));
+  return Value(Variant(static_cast<double>(chars.empty() ? 0 : chars[0])));
+}
+
+constexpr FunctionSpec kText[] = {
+    {"LEN", 1, 1, Len},
+    {"LEFT", 1, 2, Left},
+    {"RIGHT", 1, 2, Right},
+    {"MID", 3, 3, Mid},
+    {"UPPER", 1, 1, Upper},
+    {"LOWER", 1, 1, Lower},
+    {"PROPER", 1, 1, Proper},
+    {"TRIM", 1, 1, TrimFn},
+    {"CLEAN", 1, 1, Clean},
+    {"SUBSTITUTE", 3, 4, Substitute},
+    {"REPLACE", 4, 4, Replace},
+    {"FIND", 2, 3, Find},
+    {"SEARCH", 2, 3, Search},
+    {"EXACT", 2, 2, Exact},
+    {"CONCATENATE", 1, 255, Concatenate},
+    {"CONCAT", 1, 255, Concat},
+    {"TEXT", 2, 2, TextFn},
+    {"VALUE", 1, 1, ValueFn},
+    {"REPT", 2, 2, Rept},
+    {"CHAR", 1, 1, Char},
+    {"CODE", 1, 1, Code},
+};
+
+}  // namespace
+
+std::span<const FunctionSpec> TextFunctions() { return kText; }
+
+}  // namespace tf

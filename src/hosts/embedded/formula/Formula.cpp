@@ -1,0 +1,105 @@
+#include "hosts/embedded/formula/Formula.h"
+
+#include "base/Text.h"
+#include "hosts/embedded/formula/Evaluator.h"
+#include "hosts/embedded/formula/FnSupport.h"
+#include "hosts/embedded/formula/FormulaPrinter.h"
+#include "hosts/embedded/formula/FunctionTable.h"
+#include "hosts/embedded/formula/Parser.h"
+
+namespace tf {
+
+Formula::Formula(Ast ast) : ast_(std::move(ast)) { Scan(); }
+
+void Formula::Scan() {
+  const FunctionTable& table = FunctionTable::Instance();
+  for (const Node& node : ast_.nodes) {
+    if (node.kind == NodeKind::Call && node.fn != kUnknownFunction && table.At(node.fn).isVolatile) volatile_ = true;
+    if (node.kind == NodeKind::Name) usesNames_ = true;
+  }
+}
+
+FormulaPtr Formula::Parse(std::string_view text, std::int32_t row, std::int32_t col, ParseError& error) {
+  std::string_view body = text;
+  std::size_t skipped = 0;
+  while (!body.empty() && (body.front() == ' ' || body.front() == '\t' || body.front() == '\n' || body.front() == '\r')) {
+    body.remove_prefix(1);
+    ++skipped;
+  }
+  if (!body.empty() && body.front() == '=') {
+    body.remove_prefix(1);
+    ++skipped;
+  }
+  Ast ast;
+  Parser parser(body, row, col);
+  if (!parser.Parse(ast, error)) {
+    error.position += skipped;
+    return nullptr;
+  }
+  auto formula = std::shared_ptr<Formula>(new Formula(std::move(ast)));
+  formula->source_ = "=" + std::string(body);
+  formula->sourceRow_ = row;
+  formula->sourceCol_ = col;
+  return formula;
+}
+
+FormulaPtr Formula::FromTree(Ast ast) { return std::shared_ptr<Formula>(new Formula(std::move(ast))); }
+
+std::string Formula::Text(std::int32_t row, std::int32_t col) const {
+  if (!source_.empty() && row == sourceRow_ && col == sourceCol_) return source_;
+  return PrintFormula(ast_, row, col);
+}
+
+void Formula::Precedents(const CellSource& source, int sheet, std::int32_t row, std::int32_t col,
+                         std::vector<Area>& out) const {
+  for (const RefNode& ref : ast_.refs) {
+    Area area;
+    if (Evaluator::ResolveRef(source, ref, sheet, row, col, area)) out.push_back(area);
+  }
+  if (!usesNames_) return;
+  for (const Node& node : ast_.nodes) {
+    if (node.kind != NodeKind::Name) continue;
+    int scope = sheet;
+    if (node.aux != kNone) scope = source.SheetId(ast_.texts[node.aux]);
+    if (scope < 0) continue;
+    if (auto area = source.DefinedName(ast_.texts[node.a], scope)) out.push_back(*area);
+  }
+}
+
+namespace {
+
+// The outermost node, looking through parentheses.
+const Node& Outermost(const Ast& ast) {
+  const Node* node = &ast.nodes[ast.root];
+  while (node->kind == NodeKind::Paren) node = &ast.Kid(*node, 0);
+  return *node;
+}
+
+bool IsCallTo(const Node& node, std::string_view name) {
+  return node.kind == NodeKind::Call && node.fn != kUnknownFunction &&
+         FunctionTable::Instance().At(node.fn).name == name;
+}
+
+}  // namespace
+
+std::optional<std::string> Formula::HyperlinkTarget(const CellSource& source, int sheet, std::int32_t row,
+                                                    std::int32_t col) const {
+  const Node& top = Outermost(ast_);
+  if (!IsCallTo(top, "HYPERLINK") || top.n < 1) return std::nullopt;
+  Evaluator evaluator(source);
+  const Value link = evaluator.EvaluateNode(ast_, ast_.KidIndex(top, 0), sheet, row, col);
+  const EvalContext cx{&source, sheet, row, col};
+  const Variant v = ScalarOf(cx, link);
+  if (v.IsError()) return std::nullopt;
+  return CoerceToText(v);
+}
+
+std::string_view Formula::ResultFormatHint() const {
+  const Node& top = Outermost(ast_);
+  for (std::string_view name : {"DATE", "TODAY", "EDATE", "EOMONTH", "DATEVALUE"})
+    if (IsCallTo(top, name)) return "m/d/yyyy";
+  if (IsCallTo(top, "NOW")) return "m/d/yyyy h:mm";
+  return {};
+}
+
+}  // namespace tf

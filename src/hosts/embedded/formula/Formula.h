@@ -1,0 +1,69 @@
+#pragma once
+// A parsed formula, shared by every cell that holds it (a filled-down column holds one).
+// Immutable: edits make a new Formula. Its references are stored relative to whichever cell
+// it sits in, so the text it shows depends on that cell.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hosts/embedded/formula/Ast.h"
+#include "hosts/embedded/formula/CellSource.h"
+#include "hosts/embedded/formula/ParseError.h"
+
+namespace tf {
+
+class Formula;
+using FormulaPtr = std::shared_ptr<const Formula>;
+
+class Formula {
+ public:
+  // Reads formula text as written in cell (row, col). The leading "=" is optional. Nothing,
+  // with the reason in error, when the text is not a formula; an unknown function is not an
+  // error here (the cell shows #NAME?).
+  static FormulaPtr Parse(std::string_view text, std::int32_t row, std::int32_t col, ParseError& error);
+  // A formula made from an edited tree; it keeps no typed text.
+  static FormulaPtr FromTree(Ast ast);
+
+  const Ast& Tree() const { return ast_; }
+
+  // "=..." as the formula reads in cell (row, col): the text as typed when asked for the cell
+  // it was typed in, otherwise written out from the tree.
+  std::string Text(std::int32_t row, std::int32_t col) const;
+
+  // Holds TODAY() or NOW(): its value changes without any cell changing.
+  bool IsVolatile() const { return volatile_; }
+  // Names a defined name; its cells are known only to the workbook.
+  bool UsesNames() const { return usesNames_; }
+
+  // The cells the formula reads when it sits on sheet at (row, col), for dependency tracking.
+  // References that cannot be resolved there are left out.
+  void Precedents(const CellSource& source, int sheet, std::int32_t row, std::int32_t col,
+                  std::vector<Area>& out) const;
+
+  // For a formula whose outermost call is HYPERLINK(link, ...): the link, evaluated in cell
+  // (row, col). Nothing for other formulas or when the link is an error.
+  std::optional<std::string> HyperlinkTarget(const CellSource& source, int sheet, std::int32_t row,
+                                             std::int32_t col) const;
+
+  // A number format that suits the result, as the spreadsheet applies one when a formula is
+  // entered: "m/d/yyyy" for DATE, TODAY, EDATE, EOMONTH, DATEVALUE at the top; "m/d/yyyy h:mm"
+  // for NOW. Empty when none.
+  std::string_view ResultFormatHint() const;
+
+ private:
+  explicit Formula(Ast ast);
+  void Scan();
+
+  Ast ast_;
+  std::string source_;
+  std::int32_t sourceRow_ = 0;
+  std::int32_t sourceCol_ = 0;
+  bool volatile_ = false;
+  bool usesNames_ = false;
+};
+
+}  // namespace tf

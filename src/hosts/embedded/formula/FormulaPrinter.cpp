@@ -1,0 +1,196 @@
+#include "hosts/embedded/formula/FormulaPrinter.h"
+
+#include <cctype>
+
+#include "base/Address.h"
+#include "hosts/embedded/formula/Coerce.h"
+#include "hosts/embedded/formula/FunctionTable.h"
+
+namespace tf {
+
+namespace {
+
+const char* OpText(Op op) {
+  switch (op) {
+    case Op::Add: return "+";
+    case Op::Sub: return "-";
+    case Op::Mul: return "*";
+    case Op::Div: return "/";
+    case Op::Pow: return "^";
+    case Op::Concat: return "&";
+    case Op::Eq: return "=";
+    case Op::Ne: return "<>";
+    case Op::Lt: return "<";
+    case Op::Le: return "<=";
+    case Op::Gt: return ">";
+    case Op::Ge: return ">=";
+    case Op::Range: return ":";
+    case Op::Intersect: return " ";
+    case Op::Neg: return "-";
+    case Op::Plus: return "+";
+    case Op::None: break;
+  }
+  return "";
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+  return out;
+}
+
+// A sheet name as a reference writes it: bare when it is a plain word that cannot be read as
+// a cell ("Sheet2", "Data_2024"), in quotes otherwise ("'My Sheet'", "'A1'", "'It''s'").
+std::string SheetPrefix(const std::string& name) {
+  bool plain = !name.empty() && !(name[0] >= '0' && name[0] <= '9');
+  for (char c : name) {
+    const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+    if (!word) plain = false;
+  }
+  if (plain) {
+    // Letters then digits within the sheet's limits read as a cell; R1C1 forms as well.
+    std::size_t i = 0;
+    std::int64_t col = 0, row = 0;
+    while (i < name.size() && std::isalpha(static_cast<unsigned char>(name[i])) && i < 4)
+      col = col * 26 + (std::toupper(static_cast<unsigned char>(name[i++])) - 'A' + 1);
+    const std::size_t letters = i;
+    while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])) && row <= kMaxRows)
+      row = row * 10 + (name[i++] - '0');
+    if (i == name.size() && letters >= 1 && letters <= 3 && col <= kMaxCols && row >= 1 && row <= kMaxRows)
+      plain = false;
+    const bool rc = name.size() == 1 && (name[0] == 'R' || name[0] == 'r' || name[0] == 'C' || name[0] == 'c');
+    if (rc || ParseR1C1(name).has_value()) plain = false;
+  }
+  if (plain) return name + "!";
+  std::string out = "'";
+  for (char c : name) {
+    out.push_back(c);
+    if (c == '\'') out.push_back('\'');
+  }
+  return out + "'!";
+}
+
+std::string UpperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+class Printer {
+ public:
+  Printer(const Ast& ast, std::int32_t row, std::int32_t col) : ast_(ast), row_(row), col_(col) {}
+
+  void Node(std::uint32_t index) {
+    const tf::Node& node = ast_.nodes[index];
+    switch (node.kind) {
+      case NodeKind::Number: out_ += ast_.texts[node.aux]; return;
+      case NodeKind::Text: out_ += Quoted(ast_.texts[node.a]); return;
+      case NodeKind::Bool: out_ += node.a ? "TRUE" : "FALSE"; return;
+      case NodeKind::Error: out_ += ErrorText(static_cast<ErrorCode>(node.a)); return;
+      case NodeKind::Missing: return;
+      case NodeKind::Ref: Ref(ast_.refs[node.a]); return;
+      case NodeKind::Name:
+        if (node.aux != kNone) out_ += SheetPrefix(ast_.texts[node.aux]);
+        out_ += ast_.texts[node.a];
+        return;
+      case NodeKind::Unary:
+        out_ += OpText(node.op);
+        Node(ast_.KidIndex(node, 0));
+        return;
+      case NodeKind::Percent:
+        Node(ast_.KidIndex(node, 0));
+        out_ += "%";
+        return;
+      case NodeKind::Binary:
+        Node(ast_.KidIndex(node, 0));
+        out_ += OpText(node.op);
+        Node(ast_.KidIndex(node, 1));
+        return;
+      case NodeKind::Call:
+        out_ += node.fn == kUnknownFunction ? ast_.texts[node.aux] : UpperAscii(ast_.texts[node.aux]);
+        out_ += "(";
+        for (std::uint32_t i = 0; i < node.n; ++i) {
+          if (i) out_ += ",";
+          Node(ast_.KidIndex(node, i));
+        }
+        out_ += ")";
+        return;
+      case NodeKind::Array: Array(*ast_.arrays[node.a]); return;
+      case NodeKind::Paren:
+        out_ += "(";
+        Node(ast_.KidIndex(node, 0));
+        out_ += ")";
+        return;
+    }
+  }
+
+  std::string Take() { return std::move(out_); }
+
+ private:
+  void Ref(const RefNode& ref) {
+    if (ref.hasSheet) out_ += SheetPrefix(ref.sheet);
+    std::string text;
+    if (ref.invalid || !RefText(ref, text)) {
+      out_ += "#REF!";
+      return;
+    }
+    out_ += text;
+  }
+
+  bool ColumnPart(const RefCorner& c, std::string& out) const {
+    const std::int64_t col = c.absCol ? c.col : static_cast<std::int64_t>(c.col) + col_;
+    if (col < 1 || col > kMaxCols) return false;
+    if (c.absCol) out += "$";
+    out += ColumnLetters(static_cast<std::int32_t>(col));
+    return true;
+  }
+
+  bool RowPart(const RefCorner& c, std::string& out) const {
+    const std::int64_t row = c.absRow ? c.row : static_cast<std::int64_t>(c.row) + row_;
+    if (row < 1 || row > kMaxRows) return false;
+    if (c.absRow) out += "$";
+    out += std::to_string(row);
+    return true;
+  }
+
+  bool RefText(const RefNode& ref, std::string& out) const {
+    if (ref.wholeCols) return ColumnPart(ref.first, out) && (out += ":", ColumnPart(ref.last, out));
+    if (ref.wholeRows) return RowPart(ref.first, out) && (out += ":", RowPart(ref.last, out));
+    if (!ColumnPart(ref.first, out) || !RowPart(ref.first, out)) return false;
+    if (!ref.area) return true;
+    out += ":";
+    return ColumnPart(ref.last, out) && RowPart(ref.last, out);
+  }
+
+  void Array(const Block& block) {
+    out_ += "{";
+    for (std::int32_t r = 1; r <= block.Rows(); ++r) {
+      if (r > 1) out_ += ";";
+      for (std::int32_t c = 1; c <= block.Cols(); ++c) {
+        if (c > 1) out_ += ",";
+        const Variant& v = block(r, c);
+        out_ += v.IsString() ? Quoted(v.Text()) : CoerceToText(v);
+      }
+    }
+    out_ += "}";
+  }
+
+  const Ast& ast_;
+  std::int32_t row_;
+  std::int32_t col_;
+  std::string out_;
+};
+
+}  // namespace
+
+std::string PrintFormula(const Ast& ast, std::int32_t row, std::int32_t col) {
+  Printer printer(ast, row, col);
+  printer.Node(ast.root);
+  return "=" + printer.Take();
+}
+
+}  // namespace tf

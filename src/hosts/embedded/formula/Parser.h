@@ -1,0 +1,63 @@
+#pragma once
+// Reads a formula text into an Ast anchored at a cell: relative references become offsets
+// from that cell. Precedence, from loosest to tightest: comparison, "&", "+ -", "* /", "^",
+// "%", unary "- +", intersection (a space), ":".
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "hosts/embedded/formula/Ast.h"
+#include "hosts/embedded/formula/ParseError.h"
+#include "hosts/embedded/formula/Token.h"
+
+namespace tf {
+
+class Parser {
+ public:
+  // text is the formula without its leading "=".
+  Parser(std::string_view text, std::int32_t anchorRow, std::int32_t anchorCol)
+      : text_(text), anchorRow_(anchorRow), anchorCol_(anchorCol) {}
+
+  bool Parse(Ast& ast, ParseError& error);
+
+  // Longest formula text accepted, and the deepest nesting of operations and calls.
+  static constexpr std::size_t kMaxLength = 8192;
+  static constexpr int kMaxDepth = 128;
+
+ private:
+  bool Comparison(std::uint32_t& out);
+  bool Concat(std::uint32_t& out);
+  bool Additive(std::uint32_t& out);
+  bool Multiplicative(std::uint32_t& out);
+  bool Power(std::uint32_t& out);
+  bool PercentExpr(std::uint32_t& out);
+  bool Unary(std::uint32_t& out);
+  bool Intersection(std::uint32_t& out);
+  bool RangeExpr(std::uint32_t& out);
+  bool Primary(std::uint32_t& out);
+  bool Call(std::uint32_t& out);
+  bool ArrayConstant(std::uint32_t& out);
+
+  std::uint32_t Add(Node node, std::initializer_list<std::uint32_t> children = {});
+  std::uint32_t AddWithKids(Node node, const std::vector<std::uint32_t>& children);
+  std::uint32_t RefFromToken(const Token& token);
+  bool TryFold(std::uint32_t left, const Token& right);
+  bool IsReference(std::uint32_t node) const;
+  bool Fail(const std::string& message);
+  bool Unexpected();
+  std::string Describe(std::size_t tokenIndex) const;
+  const Token& Peek() const { return tokens_[at_]; }
+  bool PeekOperator(Op op) const { return Peek().kind == TokenKind::Operator && Peek().op == op; }
+
+  std::string_view text_;
+  std::int32_t anchorRow_;
+  std::int32_t anchorCol_;
+  std::vector<Token> tokens_;
+  std::size_t at_ = 0;
+  Ast* ast_ = nullptr;
+  std::vector<int> depth_;  // nesting depth of each node
+  ParseError* error_ = nullptr;
+};
+
+}  // namespace tf

@@ -1,0 +1,158 @@
+#include "hosts/embedded/formula/RefEdit.h"
+
+#include "base/Text.h"
+
+namespace tf {
+
+namespace {
+
+std::int32_t SpanLast(const SheetEdit& edit, std::int32_t limit) {
+  return edit.spanLast <= 0 || edit.spanLast > limit ? limit : edit.spanLast;
+}
+
+// Applies an edit to the positions p1..p2 on the edit's axis. False when all were deleted.
+bool Shift(const SheetEdit& edit, std::int64_t& p1, std::int64_t& p2, bool area, std::int64_t limit) {
+  if (edit.count > 0) {
+    if (p1 >= edit.at) {
+      p1 += edit.count;
+      p2 += edit.count;
+    } else if (area && p2 >= edit.at) {
+      p2 += edit.count;
+    }
+    if (p1 > limit) return false;
+    if (p2 > limit) p2 = limit;
+    return true;
+  }
+  const std::int64_t n = -static_cast<std::int64_t>(edit.count);
+  const std::int64_t d1 = edit.at, d2 = edit.at + n - 1;
+  if (p2 < d1) return true;
+  if (p1 > d2) {
+    p1 -= n;
+    p2 -= n;
+    return true;
+  }
+  if (p1 >= d1 && p2 <= d2) return false;
+  if (!area) return false;
+  const std::int64_t q1 = p1 < d1 ? p1 : d1;
+  const std::int64_t q2 = p2 > d2 ? p2 - n : d1 - 1;
+  p1 = q1;
+  p2 = q2;
+  return true;
+}
+
+}  // namespace
+
+bool SameSheetName(std::string_view a, std::string_view b) { return EqualsNoCase(a, b); }
+
+bool MoveCell(const SheetEdit& edit, std::int32_t& row, std::int32_t& col) {
+  const bool rows = edit.axis == EditAxis::Rows;
+  const std::int32_t other = rows ? col : row;
+  if (other < edit.spanFirst || other > SpanLast(edit, rows ? kMaxCols : kMaxRows)) return true;
+  std::int64_t p = rows ? row : col;
+  std::int64_t q = p;
+  if (!Shift(edit, p, q, false, rows ? kMaxRows : kMaxCols)) return false;
+  (rows ? row : col) = static_cast<std::int32_t>(p);
+  return true;
+}
+
+bool AdjustRefs(std::vector<RefNode>& refs, std::string_view formulaSheet, std::int32_t row, std::int32_t col,
+                std::int32_t newRow, std::int32_t newCol, const SheetEdit& edit) {
+  bool changed = false;
+  const bool rows = edit.axis == EditAxis::Rows;
+  for (RefNode& ref : refs) {
+    if (ref.invalid) continue;
+    const RefNode before = ref;
+    // Sheet coordinates of the corners before the edit.
+    std::int64_t r1 = ref.first.absRow ? ref.first.row : static_cast<std::int64_t>(ref.first.row) + row;
+    std::int64_t r2 = ref.last.absRow ? ref.last.row : static_cast<std::int64_t>(ref.last.row) + row;
+    std::int64_t c1 = ref.first.absCol ? ref.first.col : static_cast<std::int64_t>(ref.first.col) + col;
+    std::int64_t c2 = ref.last.absCol ? ref.last.col : static_cast<std::int64_t>(ref.last.col) + col;
+    if (ref.wholeCols) {
+      r1 = 1;
+      r2 = kMaxRows;
+    }
+    if (ref.wholeRows) {
+      c1 = 1;
+      c2 = kMaxCols;
+    }
+    const bool onSheet = SameSheetName(ref.hasSheet ? std::string_view(ref.sheet) : formulaSheet, edit.sheet);
+    const bool alongAxis = rows ? !ref.wholeCols : !ref.wholeRows;
+    if (onSheet && alongAxis) {
+      const std::int64_t o1 = rows ? c1 : r1, o2 = rows ? c2 : r2;
+      if (o1 >= edit.spanFirst && o2 <= SpanLast(edit, rows ? kMaxCols : kMaxRows)) {
+        std::int64_t& p1 = rows ? r1 : c1;
+        std::int64_t& p2 = rows ? r2 : c2;
+        if (!Shift(edit, p1, p2, ref.area, rows ? kMaxRows : kMaxCols)) {
+          ref.invalid = true;
+          changed = true;
+          continue;
+        }
+      }
+    }
+    if (!ref.wholeCols) {
+      ref.first.row = static_cast<std::int32_t>(ref.first.absRow ? r1 : r1 - newRow);
+      ref.last.row = static_cast<std::int32_t>(ref.last.absRow ? r2 : r2 - newRow);
+    }
+    if (!ref.wholeRows) {
+      ref.first.col = static_cast<std::int32_t>(ref.first.absCol ? c1 : c1 - newCol);
+      ref.last.col = static_cast<std::int32_t>(ref.last.absCol ? c2 : c2 - newCol);
+    }
+    changed = changed || !(ref == before);
+  }
+  return changed;
+}
+
+bool RebaseRefs(std::vector<RefNode>& refs, std::int32_t newRow, std::int32_t newCol) {
+  bool changed = false;
+  for (RefNode& ref : refs) {
+    if (ref.invalid) continue;
+    bool off = false;
+    for (const RefCorner* c : {&ref.first, &ref.last}) {
+      if (!ref.wholeCols && !c->absRow) {
+        const std::int64_t r = static_cast<std::int64_t>(c->row) + newRow;
+        off = off || r < 1 || r > kMaxRows;
+      }
+      if (!ref.wholeRows && !c->absCol) {
+        const std::int64_t k = static_cast<std::int64_t>(c->col) + newCol;
+        off = off || k < 1 || k > kMaxCols;
+      }
+    }
+    if (off) {
+      ref.invalid = true;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+bool RenameSheetRefs(Ast& ast, std::string_view oldName, std::string_view newName) {
+  bool changed = false;
+  for (RefNode& ref : ast.refs) {
+    if (ref.hasSheet && SameSheetName(ref.sheet, oldName)) {
+      ref.sheet = std::string(newName);
+      changed = true;
+    }
+  }
+  for (const Node& node : ast.nodes) {
+    if (node.kind == NodeKind::Name && node.aux != kNone && SameSheetName(ast.texts[node.aux], oldName)) {
+      ast.texts[node.aux] = std::string(newName);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+bool DropSheetRefs(Ast& ast, std::string_view name) {
+  bool changed = false;
+  for (RefNode& ref : ast.refs) {
+    if (ref.hasSheet && SameSheetName(ref.sheet, name)) {
+      ref.invalid = true;
+      ref.hasSheet = false;
+      ref.sheet.clear();
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+}  // namespace tf

@@ -1,0 +1,50 @@
+#pragma once
+// How references follow the cells they name when rows or columns are inserted or deleted,
+// when a formula is copied, and when a sheet is renamed or deleted.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Address.h"
+#include "hosts/embedded/formula/Ast.h"
+
+namespace tf {
+
+enum class EditAxis : std::uint8_t { Rows, Cols };
+
+// Rows (or columns) inserted before position at, or deleted from at on. Only the cells
+// within span on the other axis shift (whole rows or columns unless narrowed); a reference
+// shifts when all it names lies within that band.
+struct SheetEdit {
+  EditAxis axis = EditAxis::Rows;
+  std::string sheet;
+  std::int32_t at = 1;
+  std::int32_t count = 0;  // > 0 inserted, < 0 deleted
+  std::int32_t spanFirst = 1;
+  std::int32_t spanLast = 0;  // 0: to the end of the sheet
+};
+
+// Where a cell of the edited sheet goes; false when the edit deletes it.
+bool MoveCell(const SheetEdit& edit, std::int32_t& row, std::int32_t& col);
+
+// Adjusts the references of a formula that sits on sheet formulaSheet, at (row, col) before
+// the edit and at (newRow, newCol) after it. A reference whose cells were all deleted becomes
+// #REF!; an area loses its deleted rows and grows by rows inserted inside it. True when any
+// reference changed (in what it names or in its stored offsets).
+bool AdjustRefs(std::vector<RefNode>& refs, std::string_view formulaSheet, std::int32_t row, std::int32_t col,
+                std::int32_t newRow, std::int32_t newCol, const SheetEdit& edit);
+
+// A formula copied to (newRow, newCol): relative references keep their offsets, and those that
+// would point off the sheet become #REF!. True when one did.
+bool RebaseRefs(std::vector<RefNode>& refs, std::int32_t newRow, std::int32_t newCol);
+
+// References and sheet-scoped names naming sheet oldName now name newName. True when any did.
+bool RenameSheetRefs(Ast& ast, std::string_view oldName, std::string_view newName);
+// References to a deleted sheet become #REF!. True when any did.
+bool DropSheetRefs(Ast& ast, std::string_view name);
+
+bool SameSheetName(std::string_view a, std::string_view b);
+
+}  // namespace tf
