@@ -1,0 +1,103 @@
+#pragma once
+// A dialog without a window: named controls in dialog order and named actions
+// ("cmdDone_Click"). A front end renders it, a macro or the command line sets its controls and
+// presses its buttons, a test does the same. Every command dialog derives from Form, builds
+// its controls in its constructor, decides in Initialize whether it can run, and unloads
+// itself when its action has done its work; a refused action leaves it loaded.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addin/Control.h"
+#include "resources/LocalizableForm.h"
+
+namespace tf {
+
+class Form : public LocalizableForm, public std::enable_shared_from_this<Form> {
+ public:
+  // name: the dialog's object name ("frmStats"); caption: its title.
+  Form(std::string name, std::string caption);
+  ~Form() override;
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  const std::string& Name() const { return name_; }
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+
+  // ---- Controls, in dialog order -------------------------------------------------------
+  Control& AddControl(ControlKind kind, std::string name, int index = Control::kNoIndex);
+  // The control of that name (case-insensitive) and index, or nullptr.
+  Control* Find(std::string_view name, int index = Control::kNoIndex) const;
+  // The same, raising ControlError naming the dialog and the control when there is none.
+  Control& Get(std::string_view name, int index = Control::kNoIndex) const;
+  // The members of a control array, by index.
+  std::vector<Control*> ControlArray(std::string_view name) const;
+  const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
+
+  // ---- Actions -------------------------------------------------------------------------
+  // Registers a named action, usually "<button>_Click". A button whose name has an action
+  // "<name>_Click" runs it when clicked.
+  void AddAction(std::string name, std::function<void()> action);
+  bool HasAction(std::string_view name) const;
+  // Runs the action of that name (case-insensitive; "cmdDone" finds "cmdDone_Click").
+  // False when there is none.
+  bool Run(std::string_view name);
+  std::vector<std::string> ActionNames() const;
+  // The action the dialog exists for ("cmdDone_Click" unless the dialog says otherwise).
+  virtual std::string MainAction() const { return "cmdDone_Click"; }
+
+  // ---- Life ----------------------------------------------------------------------------
+  // Called once before the dialog is shown: False when it cannot run (it has told the user
+  // why), and the caller unloads it.
+  virtual bool Initialize() { return true; }
+  // A command dialog clears the no-dialog-open flag while it is loaded; tool windows and the
+  // progress window do not.
+  bool IsCommandDialog() const { return commandDialog_; }
+  void SetCommandDialog(bool on) { commandDialog_ = on; }
+  // Enters the list of loaded dialogs (and clears the no-dialog-open flag for a command
+  // dialog). Loading twice does nothing.
+  void Load();
+  // Leaves the list of loaded dialogs and hides; a command dialog sets the no-dialog-open flag
+  // again. Unloading an unloaded dialog does nothing.
+  void Unload();
+  bool IsLoaded() const { return loaded_; }
+  bool IsVisible() const { return visible_; }
+  void Show() { visible_ = true; }
+  void Hide() { visible_ = false; }
+
+  // The loaded dialogs, oldest first.
+  static std::vector<std::shared_ptr<Form>> LoadedForms();
+  // The loaded dialog of that object name (case-insensitive), or nullptr.
+  static std::shared_ptr<Form> FindLoaded(std::string_view name);
+  // Unloads every loaded dialog.
+  static void UnloadAll();
+
+  // ---- Translation ---------------------------------------------------------------------
+  std::string FormName() const override { return name_; }
+  std::string Title() const override { return caption_; }
+  void SetTitle(std::string_view title) override { caption_ = std::string(title); }
+  bool HasControl(std::string_view name, int index) const override;
+  std::string ControlCaption(std::string_view name, int index) const override;
+  bool SetControlCaption(std::string_view name, int index, std::string_view caption) override;
+
+ private:
+  struct Action {
+    std::string name;
+    std::function<void()> run;
+  };
+  const Action* FindAction(std::string_view name) const;
+
+  std::string name_;
+  std::string caption_;
+  std::vector<std::unique_ptr<Control>> controls_;
+  std::vector<Action> actions_;
+  bool commandDialog_ = true;
+  bool loaded_ = false;
+  bool visible_ = false;
+};
+
+}  // namespace tf
