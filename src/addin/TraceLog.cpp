@@ -27,6 +27,14 @@ TraceLog& TraceLog::Instance() {
 void TraceLog::Write(std::string_view message) {
   const ProgramState& state = gState();
   if (!state.bLogging || state.sLogFile.empty()) return;
+  try {
+    WriteLine(state.sLogFile, message);
+  } catch (...) {
+    // A log line that cannot be made (out of memory) is dropped: logging never ends a command.
+  }
+}
+
+void TraceLog::WriteLine(const std::string& file, std::string_view message) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (message.find("End:") != std::string_view::npos && depth_ > 0) --depth_;
   const double now = SteadySeconds();
@@ -41,7 +49,7 @@ void TraceLog::Write(std::string_view message) {
   line += message;
   line += '\n';
   if (message.find("Begin:") != std::string_view::npos) ++depth_;
-  if (std::FILE* f = std::fopen(state.sLogFile.c_str(), "ae")) {
+  if (std::FILE* f = std::fopen(file.c_str(), "ae")) {
     std::fwrite(line.data(), 1, line.size(), f);
     std::fclose(f);
   }

@@ -26,6 +26,7 @@ class TraceLog {
 
  private:
   TraceLog() = default;
+  void WriteLine(const std::string& file, std::string_view message);
   mutable std::mutex mutex_;
   int depth_ = 0;
   bool haveLast_ = false;

@@ -14,6 +14,9 @@ namespace {
 // A variable whose value names itself ("x=%x%", or "x=a%x%") would otherwise be expanded
 // forever; no real chain of variables is anywhere near this deep.
 constexpr int kMaxPasses = 32;
+// Values that hold their own name several times ("x=%x%%x%") double the text with every pass;
+// past this length substitution stops and the text is left as it has become.
+constexpr std::size_t kMaxLength = 1u << 20;
 
 // Replaces every occurrence of what (compared without regard to ASCII case) by with.
 std::string ReplaceNoCase(std::string text, std::string_view what, std::string_view with) {
@@ -61,7 +64,7 @@ std::string clsResourceVariables::SubstituteVariables(std::string_view srcString
     bool replaced = false;
     std::size_t p1 = text.find('%');
     std::size_t p2 = p1 == std::string::npos ? std::string::npos : text.find('%', p1 + 1);
-    while (p1 != std::string::npos && p2 != std::string::npos) {
+    while (p1 != std::string::npos && p2 != std::string::npos && text.size() <= kMaxLength) {
       const std::string name = text.substr(p1 + 1, p2 - p1 - 1);
       const std::string* value = nullptr;
       std::string affid;
@@ -79,7 +82,7 @@ std::string clsResourceVariables::SubstituteVariables(std::string_view srcString
       p1 = p2 + 1 <= text.size() ? text.find('%', p2 + 1) : std::string::npos;
       p2 = p1 == std::string::npos ? std::string::npos : text.find('%', p1 + 1);
     }
-    if (!replaced) break;
+    if (!replaced || text.size() > kMaxLength) break;
     const std::size_t first = text.find('%');
     if (first == std::string::npos || text.find('%', first + 1) == std::string::npos) break;
   }

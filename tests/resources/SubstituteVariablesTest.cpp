@@ -27,6 +27,7 @@ class Substitution : public ::testing::Test {
         "site=%url%/help\n"
         "empty=\n"
         "self=a%self%\n"
+        "twice=%twice%%twice%\n"
         "[/variables]\n"
         "[stringtable S]\n"
         "web|Visit %site%\n"
@@ -73,6 +74,8 @@ TEST_F(Substitution, SelfReferenceEndsInsteadOfLoopingForever) {
   const std::string out = Sub("%self%");
   EXPECT_EQ(out.substr(0, 5), "aaaaa");
   EXPECT_LT(out.size(), 200u);
+  // A value that names itself twice doubles the text each pass: the growth is cut off.
+  EXPECT_LT(Sub("%twice%").size(), 3u << 20);
 }
 
 TEST_F(Substitution, AffidComesFromThePreferencesWithMachineDefault) {
