@@ -1,0 +1,123 @@
+// Aggregates: what they count in ranges and in typed arguments, errors inside them, and the
+// results on nothing.
+
+#include "TestGrid.h"
+
+namespace tf::test {
+namespace {
+
+// A column with a number, numeric text, a boolean, a blank, text, and another number:
+// A1 10, A2 "5", A3 TRUE, A4 blank, A5 "x", A6 20, A7 10.
+TestGrid Mixed() {
+  TestGrid g;
+  g.Put("A1", 10);
+  g.Put("A2", "5");
+  g.Put("A3", true);
+  g.Put("A5", "x");
+  g.Put("A6", 20);
+  g.Put("A7", 10);
+  g.Put("B1", 1);
+  g.Put("B2", Err(ErrorCode::Div0));
+  g.Put("B3", 3);
+  g.Put("C1", "");  // a formula's empty text
+  return g;
+}
+
+TEST(Statistical, RangesSkipTextBooleansAndBlanksTypedArgumentsDoNot) {
+  const TestGrid g = Mixed();
+  ExpectCases(g, {
+                     {"=SUM(A1:A7)", 40},
+                     {"=SUM(A1:A7,\"5\",TRUE)", 46},
+                     {"=SUM(A1:A7,\"x\")", Err(ErrorCode::Value)},
+                     {"=SUM(A2)", 0},                    // a one-cell reference is a range
+                     {"=SUM(1,)", 1},
+                     {"=AVERAGE(A1:A7)", 40.0 / 3},
+                     {"=AVERAGE(A2:A5)", Err(ErrorCode::Div0)},
+                     {"=AVERAGE(1,TRUE)", 1},
+                     {"=MIN(A1:A7)", 10},
+                     {"=MAX(A1:A7)", 20},
+                     {"=MAX(A2:A5)", 0},                 // nothing to compare gives 0
+                     {"=MIN(A1:A7,-1)", -1},
+                     {"=PRODUCT(A1:A7)", 2000},
+                     {"=PRODUCT(A4:A5)", 0},
+                     {"=COUNT(A1:A7)", 3},
+                     {"=COUNT(A1:A7,\"5\",TRUE,\"x\")", 5},
+                     {"=COUNT(B1:B3)", 2},               // errors are not counted, not passed on
+                     {"=COUNTA(A1:A7)", 6},
+                     {"=COUNTA(B1:B3,C1)", 4},           // errors and empty texts count
+                     {"=COUNTBLANK(A1:A7)", 1},
+                     {"=COUNTBLANK(C1:C3)", 3},          // empty text counts as blank
+                     {"=COUNTBLANK(A:A)", 1048576 - 6},
+                 });
+}
+
+TEST(Statistical, ErrorsInsideAggregatesPassThrough) {
+  const TestGrid g = Mixed();
+  for (const char* f : {"=SUM(B1:B3)", "=AVERAGE(B1:B3)", "=MIN(B1:B3)", "=MAX(B1:B3)", "=MEDIAN(B1:B3)",
+                        "=MODE(B1:B3)", "=STDEV(B1:B3)", "=VAR(B1:B3)", "=PRODUCT(B1:B3)", "=SUMIF(B1:B3,\"<>0\")"})
+    EXPECT_TRUE(SameValue(Calc(g, f), Err(ErrorCode::Div0))) << f;
+  // An error in the criteria range only matters where the test picks its row.
+  EXPECT_TRUE(SameValue(Calc(g, "=SUMIF(B1:B3,\">0\")"), 4));
+}
+
+TEST(Statistical, SpreadAndCentre) {
+  TestGrid g;
+  const double xs[] = {2, 4, 4, 4, 5, 5, 7, 9};
+  for (int i = 0; i < 8; ++i) g.Put(0, i + 1, 1, Variant(xs[i]));
+  ExpectCases(g, {
+                     {"=MEDIAN(A1:A8)", 4.5},
+                     {"=MEDIAN(A1:A7)", 4},
+                     {"=MEDIAN(A20:A30)", Err(ErrorCode::Num)},
+                     {"=MODE(A1:A8)", 4},
+                     {"=MODE(1,2,3)", Err(ErrorCode::NA)},  // no value repeats
+                     {"=MODE(3,1,1,3)", 3},                 // a tie goes to the first seen
+                     {"=MODE(A20:A30)", Err(ErrorCode::NA)},
+                     {"=STDEVP(A1:A8)", 2},
+                     {"=VARP(A1:A8)", 4},
+                     {"=VAR(A1:A8)", 32.0 / 7},
+                     {"=STDEV(A1:A8)", std::sqrt(32.0 / 7)},
+                     {"=STDEV(5)", Err(ErrorCode::Div0)},
+                     {"=VAR(5)", Err(ErrorCode::Div0)},
+                     {"=VARP(5)", 0},
+                     {"=STDEV(1000000001,1000000002,1000000003)", 1},  // no loss to cancellation
+                 });
+}
+
+TEST(Statistical, ConditionalAggregates) {
+  TestGrid g;
+  const char* names[] = {"Apple", "apricot", "Banana", "apple", "", "5", "cherry"};
+  const double amounts[] = {10, 20, 30, 40, 50, 60, 70};
+  for (int i = 0; i < 7; ++i) {
+    if (names[i][0]) g.Put(0, i + 1, 1, Variant(names[i]));
+    g.Put(0, i + 1, 2, Variant(amounts[i]));
+  }
+  g.Put("C1", 5);
+  g.Put("C2", 15);
+  g.Put("C3", Err(ErrorCode::NA));
+  ExpectCases(g, {
+                     {"=COUNTIF(A1:A7,\"apple\")", 2},          // letter case ignored
+                     {"=COUNTIF(A1:A7,\"ap*\")", 3},
+                     {"=COUNTIF(A1:A7,\"?pple\")", 2},
+                     {"=COUNTIF(A1:A7,\"<>apple\")", 5},
+                     {"=COUNTIF(A1:A7,\"\")", 1},
+                     {"=COUNTIF(A1:A10,\"\")", 4},              // blanks past the used cells count
+                     {"=COUNTIF(A1:A7,\"<>\")", 6},
+                     {"=COUNTIF(A1:A7,5)", 1},                  // the number matches the text "5"
+                     {"=COUNTIF(B1:B7,\">=40\")", 4},
+                     {"=COUNTIF(B1:B7,\"<>50\")", 6},
+                     {"=COUNTIF(B1:B7,C1*4)", 1},
+                     {"=COUNTIF(C1:C3,\"#N/A\")", 1},
+                     {"=COUNTIF(A1:A7,\">b\")", 2},
+                     {"=SUMIF(A1:A7,\"apple\",B1:B7)", 50},
+                     {"=SUMIF(B1:B7,\">30\")", 220},
+                     {"=SUMIF(A1:A7,\"a*\",B1)", 70},           // a one-cell sum range stretches
+                     {"=SUMIF(A1:A7,\"zzz\",B1:B7)", 0},
+                     {"=SUMIF(C1:C3,\">1\",C1:C3)", 20},
+                     {"=AVERAGEIF(A1:A7,\"apple\",B1:B7)", 25},
+                     {"=AVERAGEIF(A1:A7,\"zzz\",B1:B7)", Err(ErrorCode::Div0)},
+                     {"=AVERAGEIF(B1:B7,\"<=20\")", 15},
+                 });
+}
+
+}  // namespace
+}  // namespace tf::test

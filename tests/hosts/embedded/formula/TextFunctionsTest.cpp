@@ -1,0 +1,87 @@
+// Text functions: positions and lengths in characters (not bytes), case rules, wildcards in
+// SEARCH, number formats in TEXT.
+
+#include "TestGrid.h"
+
+namespace tf::test {
+namespace {
+
+TEST(TextFunctions, PiecesAndPositions) {
+  TestGrid g;
+  g.Put("A1", "Grüße aus Köln");
+  g.Put("A2", 1234.5);
+  ExpectCases(g, {
+                     {"=LEN(A1)", 14},                    // characters, not UTF-8 bytes
+                     {"=LEFT(A1,5)", "Grüße"},
+                     {"=LEFT(A1)", "G"},
+                     {"=RIGHT(A1,4)", "Köln"},
+                     {"=MID(A1,3,3)", "üße"},
+                     {"=MID(A1,20,3)", ""},
+                     {"=MID(A1,0,3)", Err(ErrorCode::Value)},
+                     {"=LEFT(A1,-1)", Err(ErrorCode::Value)},
+                     {"=LEFT(A2,3)", "123"},              // numbers read as their text
+                     {"=LEN(A2)", 6},
+                     {"=LEN(A3)", 0},
+                     {"=FIND(\"ö\",A1)", 12},
+                     {"=FIND(\"k\",A1)", Err(ErrorCode::Value)},  // FIND minds letter case
+                     {"=SEARCH(\"k\",A1)", 11},
+                     {"=SEARCH(\"a?s\",A1)", 7},
+                     {"=SEARCH(\"k*n\",A1)", 11},
+                     {"=SEARCH(\"~?\",\"what?\")", 5},
+                     {"=FIND(\"s\",\"this is\",4)", 4},
+                     {"=FIND(\"s\",\"this is\",5)", 7},
+                     {"=FIND(\"\",\"abc\",2)", 2},
+                     {"=FIND(\"a\",\"abc\",9)", Err(ErrorCode::Value)},
+                     {"=REPLACE(A1,1,5,\"Hallo\")", "Hallo aus Köln"},
+                     {"=REPLACE(\"abc\",2,0,\"X\")", "aXbc"},
+                     {"=SUBSTITUTE(\"a-b-c\",\"-\",\"+\")", "a+b+c"},
+                     {"=SUBSTITUTE(\"a-b-c\",\"-\",\"+\",2)", "a-b+c"},
+                     {"=SUBSTITUTE(\"aAa\",\"a\",\"x\")", "xAx"},  // letter case matters
+                     {"=SUBSTITUTE(\"abc\",\"\",\"x\")", "abc"},
+                     {"=SUBSTITUTE(\"abc\",\"b\",\"x\",0)", Err(ErrorCode::Value)},
+                 });
+}
+
+TEST(TextFunctions, CaseBlanksAndJoining) {
+  TestGrid g;
+  g.Put("A1", Err(ErrorCode::NA));
+  ExpectCases(g, {
+                     {"=UPPER(\"straße é\")", "STRAßE É"},  // ß has no one-letter capital
+                     {"=LOWER(\"ÄBC\")", "äbc"},
+                     {"=PROPER(\"o'neil-SMITH 2nd\")", "O'Neil-Smith 2Nd"},
+                     {"=PROPER(\"élan vital\")", "Élan Vital"},
+                     {"=TRIM(\"  two   words  \")", "two words"},
+                     {"=CLEAN(\"a\tb\nc\")", "abc"},
+                     {"=EXACT(\"a\",\"a\")", true},
+                     {"=CONCATENATE(\"a\",1,TRUE)", "a1TRUE"},
+                     {"=CONCATENATE(\"a\",A1)", Err(ErrorCode::NA)},
+                     {"=REPT(\"ab\",3)", "ababab"},
+                     {"=REPT(\"ab\",-1)", Err(ErrorCode::Value)},
+                     {"=REPT(\"ab\",20000)", Err(ErrorCode::Value)},
+                     {"=LEN(REPT(\"é\",32767))", 32767},
+                     {"=CHAR(65)&CODE(\"a\")", "A97"},
+                 });
+}
+
+TEST(TextFunctions, TextAndValue) {
+  TestGrid g;
+  ExpectCases(g, {
+                     {"=TEXT(1234.567,\"#,##0.00\")", "1,234.57"},
+                     {"=TEXT(0.25,\"0%\")", "25%"},
+                     {"=TEXT(45306,\"yyyy-mm-dd\")", "2024-01-15"},
+                     {"=TEXT(45306.75,\"hh:mm\")", "18:00"},      // minutes written "mm"
+                     {"=TEXT(45306.75,\"mm/dd/yy h:mm\")", "01/15/24 18:00"},
+                     {"=TEXT(\"12\",\"0.0\")", "12.0"},
+                     {"=TEXT(\"abc\",\"0.0\")", "abc"},
+                     {"=TEXT(1/3,\"General\")", "0.333333333333333"},
+                     {"=VALUE(\"1,234.5\")", 1234.5},
+                     {"=VALUE(\"  42 \")", 42},
+                     {"=VALUE(\"10%\")", 0.1},
+                     {"=VALUE(\"abc\")", Err(ErrorCode::Value)},
+                     {"=VALUE(TRUE)", Err(ErrorCode::Value)},
+                     {"=VALUE(A9)", 0},
+                 });
+}
+
+}  // namespace
+}  // namespace tf::test
