@@ -19,6 +19,7 @@ class CommandBarControl;
 }  // namespace host
 
 class Form;
+class Ui;
 class clsPublic;
 class clsResources;
 class clsScript;
@@ -65,6 +66,10 @@ struct ProgramState {
   std::shared_ptr<clsWorksheetSchema> wksSchema;
   std::shared_ptr<clsWorksheetSchema> wksSchemaS;
   std::shared_ptr<Form> brandingWindow;
+
+  // The user-interface services in force (message box, pickers, status form); owned by the
+  // front end. CurrentUi() in Ui.h stands in while this is null.
+  Ui* ui = nullptr;
 
   // Host objects, owned by the host.
   host::Application* application = nullptr;
