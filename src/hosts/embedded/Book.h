@@ -66,6 +66,11 @@ class Book {
   DocumentProperties properties;
   // The next "SheetN" number for a new sheet's default name.
   std::int32_t nextSheetNumber = 1;
+  // The VBA project of a macro-enabled workbook (.xlsm), kept as the file's bytes so that a
+  // save does not lose the macros; empty when there is none. `codeName` is the workbook's
+  // VBA name (sheets keep theirs in Sheet::codeName).
+  std::string vbaProject;
+  std::string codeName;
 
   // ---- Formula service ------------------------------------------------------------------
   // nullptr when none is installed: formula texts and their cached values are then kept as
