@@ -1,0 +1,51 @@
+#pragma once
+// Helpers shared by the built-in function tables: optional arguments, Null handling, arrays.
+
+#include <string>
+#include <vector>
+
+#include "script/vbs/Coerce.h"
+#include "script/vbs/Interpreter.h"
+#include "script/vbs/ScriptError.h"
+#include "script/vbs/Value.h"
+
+namespace tf::vbs::builtin {
+
+[[noreturn]] inline void Fail(int number) { throw ScriptException(number); }
+
+// The argument as its plain value (an object's default value).
+inline Value Plain(const Value& v) { return v.IsObject() ? DefaultValue(v) : v; }
+
+inline std::int32_t LongArg(const Value* args, int argc, int i, std::int32_t dflt) {
+  if (!Given(args, argc, i)) return dflt;
+  if (args[i].IsNull()) Fail(err::kInvalidNull);
+  return ToLong(args[i]);
+}
+
+inline bool BoolArg(const Value* args, int argc, int i, bool dflt) {
+  if (!Given(args, argc, i)) return dflt;
+  return ToBool(args[i]);
+}
+
+inline std::u16string TextArg(const Value* args, int argc, int i, std::u16string dflt = {}) {
+  if (!Given(args, argc, i)) return dflt;
+  if (args[i].IsNull()) Fail(err::kInvalidNull);
+  return ToText(args[i]);
+}
+
+// A one-dimensional array with lower bound 0.
+inline Value MakeArray(std::vector<Value> items) {
+  auto* rep = new ArrayRep();
+  rep->dims.push_back({0, static_cast<std::int32_t>(items.size())});
+  rep->items = std::move(items);
+  return Value::AdoptArray(rep);
+}
+
+// Decimal rounding of the value as its 15 significant digits show it (so 2.675 is "2.675",
+// not 2.67499...), half to even or half away from zero.
+double RoundDecimal(double value, int decimals, bool halfEven);
+
+// "1,234.50" style text of a number, as FormatNumber and its siblings write it.
+std::u16string FormatFixed(double value, int decimals, bool leadingZero, bool group);
+
+}  // namespace tf::vbs::builtin

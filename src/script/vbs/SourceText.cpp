@@ -1,0 +1,43 @@
+#include "script/vbs/SourceText.h"
+
+#include <algorithm>
+
+namespace tf::vbs {
+
+SourceText::SourceText(std::string code) : text(std::move(code)) {
+  lineStarts.push_back(0);
+  for (std::uint32_t i = 0; i < text.size(); ++i) {
+    // CR LF, a lone CR and a lone LF all end a line.
+    if (text[i] == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lineStarts.push_back(i + 1);
+    } else if (text[i] == '\n') {
+      lineStarts.push_back(i + 1);
+    }
+  }
+}
+
+int SourceText::LineOf(std::uint32_t offset) const {
+  auto it = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset);
+  return static_cast<int>(it - lineStarts.begin());
+}
+
+int SourceText::ColumnOf(std::uint32_t offset) const {
+  const std::uint32_t start = lineStarts[LineOf(offset) - 1];
+  int column = 1;
+  for (std::uint32_t i = start; i < offset && i < text.size(); ++i) {
+    // Count lead bytes only, so a column counts characters.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+  }
+  return column;
+}
+
+std::string_view SourceText::LineText(int line) const {
+  if (line < 1 || line > static_cast<int>(lineStarts.size())) return {};
+  std::uint32_t start = lineStarts[line - 1];
+  std::uint32_t end = line < static_cast<int>(lineStarts.size()) ? lineStarts[line] : text.size();
+  while (end > start && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
+  return std::string_view(text).substr(start, end - start);
+}
+
+}  // namespace tf::vbs

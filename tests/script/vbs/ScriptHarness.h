@@ -1,0 +1,49 @@
+#pragma once
+// Running scripts in tests: an engine with a recording user interface and a "Out" object whose
+// Print method collects lines, so a test states its expectations as text.
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "script/vbs/BoundObject.h"
+#include "script/vbs/Engine.h"
+#include "script/vbs/ScriptUi.h"
+
+namespace tf::vbs::test {
+
+class RecordingUi : public ScriptUi {
+ public:
+  int MessageBox(const std::string& prompt, int buttons, const std::string& title) override;
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) override;
+
+  std::vector<std::string> messages;  // "title|buttons|prompt"
+  std::deque<int> buttonAnswers;      // default: 1 (OK)
+  std::deque<std::optional<std::string>> inputAnswers;
+};
+
+struct Outcome {
+  bool ok = false;
+  std::string out;  // Print lines joined by "\n"
+  ScriptError error;
+};
+
+class Harness {
+ public:
+  Harness();
+  Outcome Run(const std::string& code);
+  // TypeName and text of an expression: "Integer 3", "String abc".
+  std::string Eval(const std::string& expression);
+
+  Engine engine;
+  RecordingUi ui;
+  std::vector<std::string> lines;
+};
+
+// One-shot helpers.
+Outcome RunScript(const std::string& code);
+std::string EvalText(const std::string& expression);
+
+}  // namespace tf::vbs::test
