@@ -53,7 +53,7 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   virtual void Protect(const std::string& password, bool structure, bool windows) = 0;
   virtual void Unprotect(const std::string& password) = 0;
 
-  // Built-in properties with a value, in the host's order ("Title", "Subject", "Author",
+  // Every built-in property in the host's order (Empty where it has no value): ("Title", "Subject", "Author",
   // "Keywords", "Comments", "Template", "Last Author", "Revision Number", "Application Name",
   // "Last Print Date", "Creation Date", "Last Save Time", "Category", "Manager", "Company",
   // "Hyperlink Base", "Content Status").

@@ -17,7 +17,10 @@ struct Color {
   enum class Kind : std::uint8_t { Auto, Rgb, Indexed, Theme };
   Kind kind = Kind::Auto;
   std::uint32_t rgb = 0;   // 0xRRGGBB when kind is Rgb
-  std::int16_t index = 0;  // palette index (Indexed) or theme index (Theme)
+  // Indexed: the file's indexed colour (0..63; 8..63 are the host's colour indexes 1..56,
+  // 64/65 the system foreground/background). Theme: the file's theme index (0 light 1,
+  // 1 dark 1, 2 light 2, 3 dark 2, 4..9 accents, 10/11 hyperlinks).
+  std::int16_t index = 0;
   double tint = 0.0;       // -1..1, Theme only
 
   static Color Auto() { return {}; }
