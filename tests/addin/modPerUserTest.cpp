@@ -170,24 +170,23 @@ TEST_F(PerUser, ToolbarAlignmentMapsToTheHostBarPosition) {
 }
 
 TEST(PerUserFiles, StoreFilesFollowTheEnvironment) {
-  ::setenv("TALLYFRAME_CONFIG", "/x/user.ini", 1);
-  ::setenv("TALLYFRAME_MACHINE_CONFIG", "/x/machine.ini", 1);
-  EXPECT_EQ(mp::DefaultUserStoreFile(), "/x/user.ini");
-  EXPECT_EQ(mp::DefaultMachineStoreFile(), "/x/machine.ini");
-  ::unsetenv("TALLYFRAME_CONFIG");
-  ::unsetenv("TALLYFRAME_MACHINE_CONFIG");
-  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
-  const std::string savedConfig = oldConfig ? oldConfig : "";
-  ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
-  ::setenv("XDG_CONFIG_DIRS", "/nowhere-a:/nowhere-b", 1);
+  {
+    test::EnvVar user("TALLYFRAME_CONFIG", "/x/user.ini");
+    test::EnvVar machine("TALLYFRAME_MACHINE_CONFIG", "/x/machine.ini");
+    EXPECT_EQ(mp::DefaultUserStoreFile(), "/x/user.ini");
+    EXPECT_EQ(mp::DefaultMachineStoreFile(), "/x/machine.ini");
+  }
+  test::EnvVar noUser("TALLYFRAME_CONFIG", "");
+  test::EnvVar noMachine("TALLYFRAME_MACHINE_CONFIG", "");
+  test::EnvVar config("XDG_CONFIG_HOME", "/cfg");
+  test::EnvVar dirs("XDG_CONFIG_DIRS", "relative:/nowhere-a:/nowhere-b");
   EXPECT_EQ(mp::DefaultUserStoreFile(), "/cfg/tallyframe/preferences.ini");
   EXPECT_EQ(mp::DefaultMachineStoreFile(), "/nowhere-a/tallyframe/preferences.ini");
-  if (oldConfig) {
-    ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_CONFIG_HOME");
-  }
-  ::unsetenv("XDG_CONFIG_DIRS");
+  test::TempFolder dir;
+  std::filesystem::create_directories(dir / "b/tallyframe");
+  test::WriteFile(dir / "b/tallyframe/preferences.ini", "[Settings]\n");
+  test::EnvVar found("XDG_CONFIG_DIRS", "/nowhere-a:" + (dir / "b"));
+  EXPECT_EQ(mp::DefaultMachineStoreFile(), dir / "b/tallyframe/preferences.ini");
 }
 
 }  // namespace
