@@ -3,6 +3,13 @@
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter)
 
+# Several build trees of the same sources (test, release, bench, fuzz) share compiled objects.
+find_program(TF_CCACHE ccache)
+if(TF_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER "${TF_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${TF_CCACHE}")
+endif()
+
 if(TF_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

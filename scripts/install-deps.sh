@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   clang libclang-rt-14-dev
   libxlsxwriter-dev libzip-dev libexpat1-dev zlib1g-dev
   libsqlite3-dev sqlite3
