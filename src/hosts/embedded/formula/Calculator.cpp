@@ -28,7 +28,7 @@ bool Calculator::IsCircular(int sheet, std::int32_t row, std::int32_t col) const
   return id != kNoEntry && entries_[id].circular;
 }
 
-void Calculator::Set(int sheet, std::int32_t row, std::int32_t col, FormulaPtr formula) {
+void Calculator::Set(int sheet, std::int32_t row, std::int32_t col, FormulaPtr formula, bool due) {
   if (!formula) return;
   std::uint32_t id = FindId(sheet, row, col);
   if (id == kNoEntry) {
@@ -58,7 +58,7 @@ void Calculator::Set(int sheet, std::int32_t row, std::int32_t col, FormulaPtr f
   e.isVolatile = e.formula->IsVolatile();
   if (e.isVolatile) volatile_.push_back(id);
   Register(id);
-  Dirty(id);
+  if (due) Dirty(id);
 }
 
 void Calculator::Remove(int sheet, std::int32_t row, std::int32_t col) {

@@ -35,8 +35,9 @@ class Calculator {
   Calculator(const Calculator&) = delete;
   Calculator& operator=(const Calculator&) = delete;
 
-  // Puts a formula in a cell (replacing any there). It is calculated at the next Recalculate.
-  void Set(int sheet, std::int32_t row, std::int32_t col, FormulaPtr formula);
+  // Puts a formula in a cell (replacing any there). It is calculated at the next Recalculate
+  // when due; a formula whose cell already holds its result (read from a file) need not be.
+  void Set(int sheet, std::int32_t row, std::int32_t col, FormulaPtr formula, bool due = true);
   // Takes the formula out of a cell; the cell keeps its last value, and the formulas that read
   // it are recalculated.
   void Remove(int sheet, std::int32_t row, std::int32_t col);

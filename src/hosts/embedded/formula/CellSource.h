@@ -51,6 +51,12 @@ class CellSource {
     (void)sheet;
     return std::nullopt;
   }
+  // A defined name that stands for a value ("Rate" = 0.07) rather than cells.
+  virtual std::optional<Variant> DefinedConstant(std::string_view name, int sheet) const {
+    (void)name;
+    (void)sheet;
+    return std::nullopt;
+  }
 };
 
 }  // namespace tf

@@ -87,6 +87,7 @@ Value Evaluator::Eval(std::uint32_t index) {
         if (sheet < 0) return Value::Err(ErrorCode::Ref);
       }
       if (auto area = source_.DefinedName(ast_->texts[node.a], sheet)) return Value::Reference(*area);
+      if (auto constant = source_.DefinedConstant(ast_->texts[node.a], sheet)) return Value(std::move(*constant));
       return Value::Err(ErrorCode::Name);
     }
     case NodeKind::Unary: {

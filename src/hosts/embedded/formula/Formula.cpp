@@ -16,7 +16,10 @@ void Formula::Scan() {
   for (const Node& node : ast_.nodes) {
     if (node.kind == NodeKind::Call && node.fn != kUnknownFunction && table.At(node.fn).isVolatile) volatile_ = true;
     if (node.kind == NodeKind::Name) usesNames_ = true;
+    if (node.kind == NodeKind::Name && node.aux != kNone) namesSheets_ = true;
   }
+  for (const RefNode& ref : ast_.refs)
+    if (ref.hasSheet) namesSheets_ = true;
 }
 
 FormulaPtr Formula::Parse(std::string_view text, std::int32_t row, std::int32_t col, ParseError& error) {

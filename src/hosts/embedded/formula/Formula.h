@@ -38,6 +38,8 @@ class Formula {
   bool IsVolatile() const { return volatile_; }
   // Names a defined name; its cells are known only to the workbook.
   bool UsesNames() const { return usesNames_; }
+  // Names a sheet in a reference or a sheet-scoped name ("Data!A1").
+  bool NamesSheets() const { return namesSheets_; }
 
   // The cells the formula reads when it sits on sheet at (row, col), for dependency tracking.
   // References that cannot be resolved there are left out.
@@ -64,6 +66,7 @@ class Formula {
   std::int32_t sourceCol_ = 0;
   bool volatile_ = false;
   bool usesNames_ = false;
+  bool namesSheets_ = false;
 };
 
 }  // namespace tf

@@ -56,8 +56,9 @@ bool MoveCell(const SheetEdit& edit, std::int32_t& row, std::int32_t& col) {
 }
 
 bool AdjustRefs(std::vector<RefNode>& refs, std::string_view formulaSheet, std::int32_t row, std::int32_t col,
-                std::int32_t newRow, std::int32_t newCol, const SheetEdit& edit) {
+                std::int32_t newRow, std::int32_t newCol, const SheetEdit& edit, bool* retargeted) {
   bool changed = false;
+  if (retargeted) *retargeted = false;
   const bool rows = edit.axis == EditAxis::Rows;
   for (RefNode& ref : refs) {
     if (ref.invalid) continue;
@@ -82,11 +83,14 @@ bool AdjustRefs(std::vector<RefNode>& refs, std::string_view formulaSheet, std::
       if (o1 >= edit.spanFirst && o2 <= SpanLast(edit, rows ? kMaxCols : kMaxRows)) {
         std::int64_t& p1 = rows ? r1 : c1;
         std::int64_t& p2 = rows ? r2 : c2;
+        const std::int64_t before1 = p1, before2 = p2;
         if (!Shift(edit, p1, p2, ref.area, rows ? kMaxRows : kMaxCols)) {
           ref.invalid = true;
           changed = true;
+          if (retargeted) *retargeted = true;
           continue;
         }
+        if (retargeted && (p1 != before1 || p2 != before2)) *retargeted = true;
       }
     }
     if (!ref.wholeCols) {

@@ -32,9 +32,10 @@ bool MoveCell(const SheetEdit& edit, std::int32_t& row, std::int32_t& col);
 // Adjusts the references of a formula that sits on sheet formulaSheet, at (row, col) before
 // the edit and at (newRow, newCol) after it. A reference whose cells were all deleted becomes
 // #REF!; an area loses its deleted rows and grows by rows inserted inside it. True when any
-// reference changed (in what it names or in its stored offsets).
+// reference changed (in what it names or in its stored offsets); retargeted, when given, is
+// set when one names other cells than before (so that the formula's text changes).
 bool AdjustRefs(std::vector<RefNode>& refs, std::string_view formulaSheet, std::int32_t row, std::int32_t col,
-                std::int32_t newRow, std::int32_t newCol, const SheetEdit& edit);
+                std::int32_t newRow, std::int32_t newCol, const SheetEdit& edit, bool* retargeted = nullptr);
 
 // A formula copied to (newRow, newCol): relative references keep their offsets, and those that
 // would point off the sheet become #REF!. True when one did.

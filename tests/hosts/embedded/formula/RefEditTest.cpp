@@ -56,7 +56,9 @@ TEST(RefEdit, ReferencesFollowInsertedAndDeletedRowsAndColumns) {
     const FormulaPtr f = Formula::Parse(r.text, row, col, error);
     ASSERT_TRUE(f) << r.text;
     std::int32_t newRow = row, newCol = col;
-    if (SameSheetName(r.sheet, r.edit.sheet)) ASSERT_TRUE(MoveCell(r.edit, newRow, newCol)) << r.text;
+    if (SameSheetName(r.sheet, r.edit.sheet)) {
+      ASSERT_TRUE(MoveCell(r.edit, newRow, newCol)) << r.text;
+    }
     EXPECT_EQ(std::make_pair(newRow, newCol), TestGrid::Pos(r.movedTo)) << r.text;
     Ast ast = f->Tree();
     AdjustRefs(ast.refs, r.sheet, row, col, newRow, newCol, r.edit);

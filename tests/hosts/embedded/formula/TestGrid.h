@@ -17,6 +17,7 @@
 #include "hosts/embedded/formula/Calculator.h"
 #include "hosts/embedded/formula/Evaluator.h"
 #include "hosts/embedded/formula/Formula.h"
+#include "VariantPrinter.h"
 
 namespace tf::test {
 

@@ -1,0 +1,123 @@
+#include "hosts/embedded/formula/BookCells.h"
+
+#include "base/Text.h"
+
+namespace tf {
+
+void BookCells::Refresh() {
+  sheets_.clear();
+  for (std::int32_t i = 0; i < book_.SheetCount(); ++i) {
+    embedded::Sheet& s = book_.SheetAt(i);
+    sheets_.emplace_back(static_cast<int>(s.Id()), &s);
+  }
+  extents_.clear();
+}
+
+embedded::Sheet* BookCells::SheetOf(int id) const {
+  for (const auto& [sid, sheet] : sheets_)
+    if (sid == id) return sheet;
+  return nullptr;
+}
+
+Variant BookCells::CellValue(int sheet, std::int32_t row, std::int32_t col) const {
+  const embedded::Sheet* s = SheetOf(sheet);
+  if (!s) return Variant();
+  const embedded::Cell& c = s->At(row, col);
+  switch (c.kind) {
+    case embedded::CellKind::None:
+    case embedded::CellKind::Blank: return Variant();
+    case embedded::CellKind::Number: return Variant(c.number);
+    case embedded::CellKind::String: return Variant(s->TextOf(c));
+    case embedded::CellKind::Boolean: return Variant(c.boolean);
+    case embedded::CellKind::Error: return Variant::Error(c.error);
+  }
+  return Variant();
+}
+
+CellExtent BookCells::UsedExtent(int sheet) const {
+  const auto cached = extents_.find(sheet);
+  if (cached != extents_.end()) return cached->second;
+  CellExtent e;
+  if (const embedded::Sheet* s = SheetOf(sheet)) {
+    // The stored columns bound every cell that holds anything; that is all a range needs.
+    e.cols = s->ColumnSlots();
+    for (std::int32_t c = 1; c <= e.cols; ++c)
+      e.rows = std::max(e.rows, static_cast<std::int32_t>(s->Column(c).size()));
+  }
+  extents_[sheet] = e;
+  return e;
+}
+
+int BookCells::SheetId(std::string_view name) const {
+  for (const auto& [sid, sheet] : sheets_)
+    if (EqualsNoCase(sheet->Name(), name)) return sid;
+  return -1;
+}
+
+const embedded::DefinedName* BookCells::FindName(std::string_view name, int sheet) const {
+  const embedded::DefinedName* global = nullptr;
+  for (const embedded::DefinedName& n : book_.names) {
+    if (!EqualsNoCase(n.name, name)) continue;
+    if (n.scopeSheet != 0 && static_cast<int>(n.scopeSheet) == sheet) return &n;
+    if (n.scopeSheet == 0) global = &n;
+  }
+  return global;
+}
+
+FormulaPtr BookCells::NameFormula(const embedded::DefinedName& name) const {
+  const auto it = names_.find(name.refersTo);
+  if (it != names_.end()) return it->second;
+  ParseError error;
+  FormulaPtr f = Formula::Parse(name.refersTo, 1, 1, error);
+  names_[name.refersTo] = f;
+  return f;
+}
+
+namespace {
+const Node& Unwrapped(const Ast& ast) {
+  const Node* node = &ast.nodes[ast.root];
+  while (node->kind == NodeKind::Paren) node = &ast.Kid(*node, 0);
+  return *node;
+}
+}  // namespace
+
+std::optional<Area> BookCells::DefinedName(std::string_view name, int sheet) const {
+  const embedded::DefinedName* n = FindName(name, sheet);
+  if (!n) return std::nullopt;
+  const FormulaPtr f = NameFormula(*n);
+  if (!f) return std::nullopt;
+  const Node& node = Unwrapped(f->Tree());
+  if (node.kind != NodeKind::Ref) return std::nullopt;
+  // A name's references without a sheet belong to the sheet it is scoped to.
+  const int scope = n->scopeSheet != 0 ? static_cast<int>(n->scopeSheet) : sheet;
+  Area area;
+  if (!Evaluator::ResolveRef(*this, f->Tree().refs[node.a], scope, 1, 1, area)) return std::nullopt;
+  return area;
+}
+
+std::optional<Variant> BookCells::DefinedConstant(std::string_view name, int sheet) const {
+  const embedded::DefinedName* n = FindName(name, sheet);
+  if (!n) return std::nullopt;
+  const FormulaPtr f = NameFormula(*n);
+  if (!f) return std::nullopt;
+  const Ast& ast = f->Tree();
+  const Node& node = Unwrapped(ast);
+  switch (node.kind) {
+    case NodeKind::Number: return Variant(ast.numbers[node.a]);
+    case NodeKind::Text: return Variant(ast.texts[node.a]);
+    case NodeKind::Bool: return Variant(node.a != 0);
+    case NodeKind::Error: return Variant::Error(static_cast<ErrorCode>(node.a));
+    case NodeKind::Unary: {
+      const Node& inner = ast.Kid(node, 0);
+      if (inner.kind != NodeKind::Number) return std::nullopt;
+      return Variant(node.op == Op::Neg ? -ast.numbers[inner.a] : ast.numbers[inner.a]);
+    }
+    default: return Variant::Error(ErrorCode::Ref);
+  }
+}
+
+void BookCells::StoreResult(int sheet, std::int32_t row, std::int32_t col, const Variant& value) {
+  if (embedded::Sheet* s = SheetOf(sheet)) s->SetFormulaResult(row, col, value);
+}
+
+}  // namespace tf

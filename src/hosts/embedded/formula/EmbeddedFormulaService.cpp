@@ -1,0 +1,313 @@
+#include "hosts/embedded/formula/EmbeddedFormulaService.h"
+
+#include <tuple>
+#include <unordered_map>
+
+#include "base/Address.h"
+#include "hosts/embedded/Book.h"
+
+namespace tf {
+
+namespace {
+
+using HostArea = embedded::Area;  // the engine's area, without a sheet
+
+// Keeps a failure inside a service call from reaching the engine, which must not see one:
+// the calculation of that call is then incomplete, never wrong in a half-written way.
+template <class F>
+void Guarded(F&& f) {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+
+tf::Area OnSheet(int sheet, const HostArea& a) {
+  return tf::Area{sheet, std::max(1, a.row1), std::max(1, a.col1), std::min(kMaxRows, a.row2), std::min(kMaxCols, a.col2)};
+}
+
+// Parses the formulas of a column filled with one formula only once: the text of a cell is
+// first compared with the formula of the cell above written out for this cell.
+class FillParser {
+ public:
+  FormulaPtr Parse(const std::string& text, std::int32_t row, std::int32_t col) {
+    auto it = above_.find(col);
+    if (it != above_.end() && it->second.first == row - 1 && it->second.second &&
+        it->second.second->Text(row, col) == text) {
+      it->second.first = row;
+      return it->second.second;
+    }
+    ParseError error;
+    FormulaPtr f = Formula::Parse(text, row, col, error);
+    above_[col] = {row, f};
+    return f;
+  }
+
+ private:
+  std::unordered_map<std::int32_t, std::pair<std::int32_t, FormulaPtr>> above_;
+};
+
+}  // namespace
+
+EmbeddedFormulaService::EmbeddedFormulaService(embedded::Book& book) : book_(book), cells_(book), calc_(cells_) {
+  cells_.Refresh();
+}
+
+std::unique_ptr<embedded::FormulaService> MakeFormulaService(embedded::Book& book) {
+  return std::make_unique<EmbeddedFormulaService>(book);
+}
+
+embedded::FormulaCheck EmbeddedFormulaService::Check(std::string_view text, std::uint32_t) {
+  embedded::FormulaCheck check;
+  Guarded([&] {
+    ParseError error;
+    const FormulaPtr f = Formula::Parse(text, 1, 1, error);
+    if (!f) {
+      check.ok = false;
+      check.message = "The formula " + std::string(text) + " is not valid: " + error.message + " (at character " +
+                      std::to_string(error.position) + ").";
+      return;
+    }
+    check.text = f->Text(1, 1);
+  });
+  return check;
+}
+
+std::string EmbeddedFormulaService::Translate(std::string_view text, std::int32_t rowOffset, std::int32_t colOffset) {
+  std::string out(text);
+  if (rowOffset == 0 && colOffset == 0) return out;
+  Guarded([&] {
+    if (!lastParsed_ || text != lastText_) {
+      ParseError error;
+      lastParsed_ = Formula::Parse(text, 1, 1, error);
+      lastText_ = std::string(text);
+    }
+    if (lastParsed_) out = lastParsed_->Text(1 + rowOffset, 1 + colOffset);
+  });
+  return out;
+}
+
+void EmbeddedFormulaService::SetNumberFormatHint(embedded::Sheet& sheet, std::int32_t row, std::int32_t col,
+                                                 const Formula& formula) {
+  const std::string_view hint = formula.ResultFormatHint();
+  if (hint.empty()) return;
+  embedded::Cell& cell = sheet.Slot(row, col);
+  embedded::CellStyle style = book_.styles.Get(cell.style);
+  if (style.numberFormat != 0) return;  // the user's format stands
+  style.numberFormat = book_.styles.InternFormat(hint);
+  cell.style = book_.styles.Intern(style);
+}
+
+void EmbeddedFormulaService::CellsChanged(std::uint32_t sheetId, const HostArea& area) {
+  Guarded([&] {
+    cells_.Refresh();
+    const int sid = static_cast<int>(sheetId);
+    embedded::Sheet* sheet = cells_.SheetOf(sid);
+    if (!sheet) return;
+    const tf::Area block = OnSheet(sid, area);
+    std::vector<std::pair<std::int32_t, std::int32_t>> gone;
+    calc_.ForEachIn(block, [&](std::int32_t r, std::int32_t c) {
+      if (!sheet->At(r, c).HasFormula()) gone.emplace_back(r, c);
+    });
+    for (const auto& [r, c] : gone) calc_.Remove(sid, r, c);
+    FillParser parser;
+    for (auto it = sheet->formulas.lower_bound(embedded::CellPos{block.row1, block.col1});
+         it != sheet->formulas.end() && it->first.row <= block.row2; ++it) {
+      const std::int32_t r = it->first.row, c = it->first.col;
+      if (c < block.col1 || c > block.col2 || !sheet->At(r, c).HasFormula()) continue;
+      const embedded::Formula& model = it->second;
+      if (model.array) {
+        calc_.Remove(sid, r, c);
+        continue;
+      }
+      const Formula* existing = calc_.Find(sid, r, c);
+      if (existing && existing->Text(r, c) == model.text) {
+        calc_.MarkDirty(sid, r, c);
+        continue;
+      }
+      const FormulaPtr f = parser.Parse(model.text, r, c);
+      if (!f) {
+        calc_.Remove(sid, r, c);  // kept as written, with the value it has
+        continue;
+      }
+      SetNumberFormatHint(*sheet, r, c, *f);
+      calc_.Set(sid, r, c, f);
+    }
+    calc_.ValuesChanged(block);
+    calc_.Recalculate();
+  });
+}
+
+void EmbeddedFormulaService::Replace(int sheet, std::int32_t row, std::int32_t col, Ast ast) {
+  const FormulaPtr f = Formula::FromTree(std::move(ast));
+  if (embedded::Sheet* s = cells_.SheetOf(sheet)) {
+    auto it = s->formulas.find(embedded::CellPos{row, col});
+    if (it != s->formulas.end()) it->second.text = f->Text(row, col);
+  }
+  calc_.Set(sheet, row, col, f);
+}
+
+template <class Edit>
+void EmbeddedFormulaService::EditAll(Edit&& edit) {
+  std::vector<std::tuple<int, std::int32_t, std::int32_t, FormulaPtr>> all;
+  calc_.ForEach([&](int s, std::int32_t r, std::int32_t c, const FormulaPtr& f) {
+    if (f->NamesSheets()) all.emplace_back(s, r, c, f);
+  });
+  for (auto& [s, r, c, f] : all) {
+    Ast ast = f->Tree();
+    if (edit(ast)) Replace(s, r, c, std::move(ast));
+  }
+}
+
+void EmbeddedFormulaService::EditNames(const std::function<bool(Ast&, std::string_view)>& edit) {
+  for (embedded::DefinedName& name : book_.names) {
+    ParseError error;
+    const FormulaPtr f = Formula::Parse(name.refersTo, 1, 1, error);
+    if (!f) continue;
+    const embedded::Sheet* scope = name.scopeSheet ? book_.SheetById(name.scopeSheet) : nullptr;
+    Ast ast = f->Tree();
+    if (edit(ast, scope ? std::string_view(scope->Name()) : std::string_view())) name.refersTo = Formula::FromTree(std::move(ast))->Text(1, 1);
+  }
+}
+
+void EmbeddedFormulaService::CellsShifted(const embedded::ShiftEvent& shift) {
+  Guarded([&] {
+    cells_.Refresh();
+    const int sid = static_cast<int>(shift.sheet);
+    embedded::Sheet* sheet = cells_.SheetOf(sid);
+    if (!sheet) return;
+    const HostArea& a = shift.area;
+    SheetEdit edit;
+    edit.sheet = sheet->Name();
+    tf::Area moved{sid, 1, 1, kMaxRows, kMaxCols};
+    switch (shift.kind) {
+      case embedded::ShiftEvent::Kind::InsertDown:
+      case embedded::ShiftEvent::Kind::DeleteUp:
+        edit.axis = EditAxis::Rows;
+        edit.at = a.row1;
+        edit.count = shift.kind == embedded::ShiftEvent::Kind::InsertDown ? a.RowCount() : -a.RowCount();
+        edit.spanFirst = a.col1;
+        edit.spanLast = a.col2;
+        moved = tf::Area{sid, a.row1, a.col1, kMaxRows, a.col2};
+        break;
+      case embedded::ShiftEvent::Kind::InsertRight:
+      case embedded::ShiftEvent::Kind::DeleteLeft:
+        edit.axis = EditAxis::Cols;
+        edit.at = a.col1;
+        edit.count = shift.kind == embedded::ShiftEvent::Kind::InsertRight ? a.ColCount() : -a.ColCount();
+        edit.spanFirst = a.row1;
+        edit.spanLast = a.row2;
+        moved = tf::Area{sid, a.row1, a.col1, a.row2, kMaxCols};
+        break;
+    }
+    std::vector<std::tuple<int, std::int32_t, std::int32_t, FormulaPtr>> all;
+    all.reserve(calc_.Size());
+    calc_.ForEach([&](int s, std::int32_t r, std::int32_t c, const FormulaPtr& f) { all.emplace_back(s, r, c, f); });
+    calc_.Clear();
+    for (auto& [s, r, c, f] : all) {
+      std::int32_t nr = r, nc = c;
+      if (s == sid && !MoveCell(edit, nr, nc)) continue;  // deleted with its cell
+      const embedded::Sheet* home = cells_.SheetOf(s);
+      if (!home) continue;
+      std::vector<RefNode> refs = f->Tree().refs;
+      bool retargeted = false;
+      FormulaPtr next = f;
+      if (AdjustRefs(refs, home->Name(), r, c, nr, nc, edit, &retargeted)) {
+        Ast ast = f->Tree();
+        ast.refs = std::move(refs);
+        next = Formula::FromTree(std::move(ast));
+      }
+      if (retargeted) {
+        embedded::Sheet* target = cells_.SheetOf(s);
+        auto it = target->formulas.find(embedded::CellPos{nr, nc});
+        if (it != target->formulas.end()) it->second.text = next->Text(nr, nc);
+      }
+      calc_.Set(s, nr, nc, next, retargeted || nr != r || nc != c);
+    }
+    EditNames([&](Ast& ast, std::string_view scope) {
+      bool retargeted = false;
+      AdjustRefs(ast.refs, scope, 1, 1, 1, 1, edit, &retargeted);
+      return retargeted;
+    });
+    calc_.ValuesChanged(moved);
+    calc_.Recalculate();
+  });
+}
+
+void EmbeddedFormulaService::SheetRenamed(std::uint32_t, std::string_view oldName, std::string_view newName) {
+  Guarded([&] {
+    cells_.Refresh();
+    const std::string from(oldName), to(newName);
+    EditAll([&](Ast& ast) { return RenameSheetRefs(ast, from, to); });
+    EditNames([&](Ast& ast, std::string_view) { return RenameSheetRefs(ast, from, to); });
+    calc_.RefreshPrecedents();
+    calc_.MarkAllDirty();
+    calc_.Recalculate();
+  });
+}
+
+void EmbeddedFormulaService::Load(embedded::Sheet& sheet) {
+  const int sid = static_cast<int>(sheet.Id());
+  FillParser parser;
+  for (const auto& [pos, model] : sheet.formulas) {
+    if (model.array || !sheet.At(pos.row, pos.col).HasFormula()) continue;
+    const FormulaPtr f = parser.Parse(model.text, pos.row, pos.col);
+    if (f) calc_.Set(sid, pos.row, pos.col, f, !model.cached);
+  }
+}
+
+void EmbeddedFormulaService::SheetAdded(std::uint32_t sheetId) {
+  Guarded([&] {
+    cells_.Refresh();
+    if (embedded::Sheet* sheet = cells_.SheetOf(static_cast<int>(sheetId))) Load(*sheet);
+    // References to its name may have pointed nowhere until now.
+    calc_.RefreshPrecedents();
+    calc_.MarkAllDirty();
+    calc_.Recalculate();
+  });
+}
+
+void EmbeddedFormulaService::SheetRemoved(std::uint32_t sheetId, std::string_view name) {
+  Guarded([&] {
+    cells_.Refresh();
+    const int sid = static_cast<int>(sheetId);
+    std::vector<std::pair<std::int32_t, std::int32_t>> gone;
+    calc_.ForEach([&](int s, std::int32_t r, std::int32_t c, const FormulaPtr&) {
+      if (s == sid) gone.emplace_back(r, c);
+    });
+    for (const auto& [r, c] : gone) calc_.Remove(sid, r, c);
+    const std::string dropped(name);
+    EditAll([&](Ast& ast) { return DropSheetRefs(ast, dropped); });
+    EditNames([&](Ast& ast, std::string_view) { return DropSheetRefs(ast, dropped); });
+    calc_.RefreshPrecedents();
+    calc_.MarkAllDirty();
+    calc_.Recalculate();
+  });
+}
+
+void EmbeddedFormulaService::WorkbookLoaded() {
+  Guarded([&] {
+    cells_.Refresh();
+    calc_.Clear();
+    for (std::int32_t i = 0; i < book_.SheetCount(); ++i) Load(book_.SheetAt(i));
+    calc_.Recalculate();
+  });
+}
+
+void EmbeddedFormulaService::CalculateAll() {
+  Guarded([&] {
+    cells_.Refresh();
+    calc_.MarkAllDirty();
+    calc_.Recalculate();
+  });
+}
+
+const Formula* EmbeddedFormulaService::FormulaAt(std::uint32_t sheet, std::int32_t row, std::int32_t col) const {
+  return calc_.Find(static_cast<int>(sheet), row, col);
+}
+
+bool EmbeddedFormulaService::IsCircular(std::uint32_t sheet, std::int32_t row, std::int32_t col) const {
+  return calc_.IsCircular(static_cast<int>(sheet), row, col);
+}
+
+}  // namespace tf

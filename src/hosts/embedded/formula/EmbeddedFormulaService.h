@@ -1,0 +1,59 @@
+#pragma once
+// The formula service of the embedded engine: it keeps a Calculator in step with the formula
+// texts of one workbook and writes results into its cells. Install it once at start-up:
+//
+//   tf::embedded::EngineServices::SetDefaultFormulaFactory(tf::MakeFormulaService);
+//
+// Formula texts it cannot read (written by another program in a form this engine does not
+// know) stay as they are and keep the result the file carried.
+
+#include <memory>
+#include <string>
+
+#include "hosts/embedded/FormulaService.h"
+#include "hosts/embedded/formula/BookCells.h"
+#include "hosts/embedded/formula/Calculator.h"
+#include "hosts/embedded/formula/RefEdit.h"
+
+namespace tf {
+
+class EmbeddedFormulaService : public embedded::FormulaService {
+ public:
+  explicit EmbeddedFormulaService(embedded::Book& book);
+
+  embedded::FormulaCheck Check(std::string_view text, std::uint32_t sheet) override;
+  std::string Translate(std::string_view text, std::int32_t rowOffset, std::int32_t colOffset) override;
+  void CellsChanged(std::uint32_t sheet, const embedded::Area& area) override;
+  void CellsShifted(const embedded::ShiftEvent& shift) override;
+  void SheetRenamed(std::uint32_t sheet, std::string_view oldName, std::string_view newName) override;
+  void SheetAdded(std::uint32_t sheet) override;
+  void SheetRemoved(std::uint32_t sheet, std::string_view name) override;
+  void WorkbookLoaded() override;
+  void CalculateAll() override;
+
+  // For tests and the worksheet index: the parsed formula of a cell, and whether it takes
+  // part in a circular reference.
+  const Formula* FormulaAt(std::uint32_t sheet, std::int32_t row, std::int32_t col) const;
+  bool IsCircular(std::uint32_t sheet, std::int32_t row, std::int32_t col) const;
+
+ private:
+  void Load(embedded::Sheet& sheet);
+  // Writes an edited tree back as the cell's text and into the calculator.
+  void Replace(int sheet, std::int32_t row, std::int32_t col, Ast ast);
+  template <class Edit>
+  void EditAll(Edit&& edit);
+  void EditNames(const std::function<bool(Ast&, std::string_view scopeSheet)>& edit);
+  void SetNumberFormatHint(embedded::Sheet& sheet, std::int32_t row, std::int32_t col, const Formula& formula);
+
+  embedded::Book& book_;
+  BookCells cells_;
+  Calculator calc_;
+  // The last text Translate read, kept because a fill translates one text many times.
+  std::string lastText_;
+  FormulaPtr lastParsed_;
+};
+
+// The factory for EngineServices.
+std::unique_ptr<embedded::FormulaService> MakeFormulaService(embedded::Book& book);
+
+}  // namespace tf

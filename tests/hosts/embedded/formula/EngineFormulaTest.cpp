@@ -1,0 +1,211 @@
+// The formula service inside the real engine: formulas written through the host interface
+// calculate, follow inserted and deleted rows and columns, move with a sort, are calculated
+// when a workbook arrives without results, and report circular references as errors.
+
+#include <gtest/gtest.h>
+
+#include "addin/host/Application.h"
+#include "addin/host/HostError.h"
+#include "addin/host/Range.h"
+#include "addin/host/Workbook.h"
+#include "addin/host/Worksheet.h"
+#include "hosts/embedded/Book.h"
+#include "hosts/embedded/EmbeddedApplication.h"
+#include "hosts/embedded/EmbeddedWorkbook.h"
+#include "hosts/embedded/formula/EmbeddedFormulaService.h"
+#include "VariantPrinter.h"
+
+namespace tf {
+namespace {
+
+using host::Range;
+
+class EngineFormulaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    embedded::EngineServices services;
+    services.formulas = MakeFormulaService;
+    app = embedded::CreateEmbeddedApplication(services);
+    book = app->AddWorkbook();
+    sheet = book->ActiveSheet();
+  }
+  Range R(const std::string& address) const { return sheet->Range(address); }
+  embedded::Book& Model() const { return dynamic_cast<embedded::EmbeddedWorkbook&>(*book).Model(); }
+
+  std::shared_ptr<embedded::EmbeddedApplication> app;
+  host::WorkbookPtr book;
+  host::WorksheetPtr sheet;
+};
+
+TEST_F(EngineFormulaTest, RecalculatesWhenCellsChange) {
+  R("A1").SetValue(Variant(2));
+  R("B1").SetFormula("=A1*3");
+  R("C1").SetFormula("=SUM(A1:A3)+B1");
+  EXPECT_EQ(R("B1").Value(), Variant(6.0));
+  EXPECT_EQ(R("C1").Value(), Variant(8.0));
+  R("A1").SetValue(Variant(5));
+  EXPECT_EQ(R("B1").Value(), Variant(15.0));
+  Block block(2, 1);
+  block(1, 1) = Variant(10);
+  block(2, 1) = Variant("twenty");  // text: skipped by SUM
+  R("A2:A3").SetValues(block);
+  EXPECT_EQ(R("C1").Value(), Variant(30.0));
+  EXPECT_EQ(R("B1").Formula(), "=A1*3");
+  R("A3").SetValue(Variant(20));
+  EXPECT_EQ(R("C1").Value(), Variant(50.0));
+  // A formula written as a value is entered as a formula.
+  R("D1").SetValue(Variant("=B1+1"));
+  EXPECT_EQ(R("D1").Value(), Variant(16.0));
+  R("B1").ClearContents();
+  EXPECT_EQ(R("D1").Value(), Variant(1.0));
+}
+
+TEST_F(EngineFormulaTest, FillingARangeMovesRelativeReferences) {
+  for (int r = 1; r <= 4; ++r) {
+    R("A" + std::to_string(r)).SetValue(Variant(r * 100));
+    R("C" + std::to_string(r)).SetValue(Variant(r % 2 ? "Apple" : "Banana"));
+  }
+  R("D1:D4").SetFormula("=AND(A1>100,LEFT(C1,1)=\"A\")");
+  EXPECT_EQ(R("D3").Formula(), "=AND(A3>100,LEFT(C3,1)=\"A\")");
+  EXPECT_EQ(R("D1").Value(), Variant(false));
+  EXPECT_EQ(R("D2").Value(), Variant(false));
+  EXPECT_EQ(R("D3").Value(), Variant(true));
+  EXPECT_EQ(R("D4").Value(), Variant(false));
+  R("E1:E4").SetFormula("=$A$1+A1");
+  EXPECT_EQ(R("E4").Formula(), "=$A$1+A4");
+  R("E1:E2").Copy(R("F3"));
+  EXPECT_EQ(R("F4").Formula(), "=$A$1+B4");
+}
+
+TEST_F(EngineFormulaTest, ReferencesFollowInsertedAndDeletedRowsAndColumns) {
+  for (int r = 1; r <= 5; ++r) R("A" + std::to_string(r)).SetValue(Variant(r));
+  R("C1").SetFormula("=SUM(A1:A5)");
+  R("C2").SetFormula("=A3*10");
+  R("2:2").Insert();
+  EXPECT_EQ(R("C1").Formula(), "=SUM(A1:A6)");
+  EXPECT_EQ(R("C3").Formula(), "=A4*10");
+  EXPECT_EQ(R("C3").Value(), Variant(30.0));
+  R("A2").SetValue(Variant(100));
+  EXPECT_EQ(R("C1").Value(), Variant(115.0));
+  R("4:4").Delete();  // the row of the 3 that C3 reads
+  EXPECT_EQ(R("C3").Formula(), "=#REF!*10");
+  EXPECT_EQ(R("C3").Value(), Variant::Error(ErrorCode::Ref));
+  EXPECT_EQ(R("C1").Formula(), "=SUM(A1:A5)");
+  EXPECT_EQ(R("C1").Value(), Variant(112.0));
+  R("A:A").Insert();
+  EXPECT_EQ(R("D1").Formula(), "=SUM(B1:B5)");
+  EXPECT_EQ(R("D1").Value(), Variant(112.0));
+  R("B:B").Delete();
+  EXPECT_EQ(R("C1").Formula(), "=SUM(#REF!)");
+  EXPECT_EQ(R("C1").Value(), Variant::Error(ErrorCode::Ref));
+}
+
+TEST_F(EngineFormulaTest, SortMovesFormulasWithTheirRows) {
+  const int amounts[] = {30, 10, 20};
+  for (int r = 1; r <= 3; ++r) {
+    R("A" + std::to_string(r)).SetValue(Variant(amounts[r - 1]));
+    R("B" + std::to_string(r)).SetFormula("=A" + std::to_string(r) + "*2");
+  }
+  R("D1").SetFormula("=B1");
+  host::SortSpec spec;
+  spec.keys.push_back({1, host::SortOrder::Ascending});
+  R("A1:B3").Sort(spec);
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_EQ(R("B" + std::to_string(r)).Formula(), "=A" + std::to_string(r) + "*2");
+    EXPECT_EQ(R("B" + std::to_string(r)).Value(), Variant(r * 20.0));
+  }
+  EXPECT_EQ(R("D1").Value(), Variant(20.0));  // B1 holds another row's result now
+}
+
+TEST_F(EngineFormulaTest, LoadedWorkbookWithoutResultsIsCalculated) {
+  auto model = std::make_unique<embedded::Book>();
+  embedded::Sheet& data = model->AddSheet("Data");
+  data.SetNumber(1, 1, 4);
+  data.SetNumber(2, 1, 6);
+  data.SetFormula(3, 1, "=SUM(A1:A2)", false);                  // no result in the file
+  data.SetFormula(4, 1, "=A3*2", false);
+  data.SetFormula(5, 1, "=A1+1", true);                          // a result the file carried ...
+  data.SetFormulaResult(5, 1, Variant(99));                      // ... is kept as it was
+  data.SetFormula(6, 1, "=[Other.xlsx]Sheet1!A1", true);         // a form this engine does not read
+  data.SetFormulaResult(6, 1, Variant("kept"));
+  auto wb = app->AdoptBook(std::move(model));
+  wb->Model().Formulas()->WorkbookLoaded();
+  const host::WorksheetPtr ws = wb->WorksheetAt(1);
+  EXPECT_EQ(ws->Range("A3").Value(), Variant(10.0));
+  EXPECT_EQ(ws->Range("A4").Value(), Variant(20.0));
+  EXPECT_EQ(ws->Range("A5").Value(), Variant(99.0));
+  EXPECT_EQ(ws->Range("A6").Value(), Variant("kept"));
+  EXPECT_EQ(ws->Range("A6").Formula(), "=[Other.xlsx]Sheet1!A1");
+  ws->Range("A1").SetValue(Variant(5));
+  EXPECT_EQ(ws->Range("A4").Value(), Variant(22.0));
+  EXPECT_EQ(ws->Range("A5").Value(), Variant(6.0));
+  app->Calculate();
+  EXPECT_EQ(ws->Range("A6").Value(), Variant("kept"));
+}
+
+TEST_F(EngineFormulaTest, CircularReferencesAreErrorsNotHangs) {
+  R("A1").SetFormula("=B1+1");
+  R("B1").SetFormula("=A1+1");
+  R("C1").SetFormula("=A1");
+  EXPECT_EQ(R("A1").Value(), Variant::Error(kCircularError));
+  EXPECT_EQ(R("B1").Value(), Variant::Error(kCircularError));
+  EXPECT_EQ(R("C1").Value(), Variant::Error(kCircularError));
+  R("B1").SetValue(Variant(1));
+  EXPECT_EQ(R("A1").Value(), Variant(2.0));
+  EXPECT_EQ(R("C1").Value(), Variant(2.0));
+}
+
+TEST_F(EngineFormulaTest, BadFormulasAreRefusedUnknownFunctionsShowNameErrors) {
+  R("A1").SetValue(Variant(1));
+  try {
+    R("B1").SetFormula("=SUM(A1");
+    ADD_FAILURE() << "a formula without its \")\" was accepted";
+  } catch (const host::HostError& e) {
+    EXPECT_NE(std::string(e.what()).find("has no closing \")\""), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(R("B1").Value(), Variant());
+  R("B1").SetFormula("=NOSUCH(A1)");
+  R("C1").SetFormula("=A1+1");
+  EXPECT_EQ(R("B1").Value(), Variant::Error(ErrorCode::Name));
+  EXPECT_EQ(R("C1").Value(), Variant(2.0));
+}
+
+TEST_F(EngineFormulaTest, SheetsRenamedAndDeleted) {
+  host::WorksheetPtr data = book->AddWorksheet(nullptr, sheet);
+  data->SetName("Data");
+  data->Range("A1").SetValue(Variant(7));
+  sheet->Range("A1").SetFormula("=Data!A1*2");
+  sheet->Range("A2").SetFormula("=Later!A1");
+  EXPECT_EQ(sheet->Range("A1").Value(), Variant(14.0));
+  EXPECT_EQ(sheet->Range("A2").Value(), Variant::Error(ErrorCode::Ref));
+  data->SetName("Sales 2024");
+  EXPECT_EQ(sheet->Range("A1").Formula(), "='Sales 2024'!A1*2");
+  data->Range("A1").SetValue(Variant(8));
+  EXPECT_EQ(sheet->Range("A1").Value(), Variant(16.0));
+  host::WorksheetPtr later = book->AddWorksheet(nullptr, data);
+  later->SetName("Later");
+  later->Range("A1").SetValue(Variant(3));
+  EXPECT_EQ(sheet->Range("A2").Value(), Variant(3.0));
+  data->Delete();
+  EXPECT_EQ(sheet->Range("A1").Formula(), "=#REF!*2");
+  EXPECT_EQ(sheet->Range("A1").Value(), Variant::Error(ErrorCode::Ref));
+}
+
+TEST_F(EngineFormulaTest, ResultsReadAsTheAddinExpects) {
+  R("A1").SetFormula("=DATE(2024,1,15)");
+  EXPECT_EQ(R("A1").Value(), Variant::Date(45306));  // a date formula gets a date format
+  EXPECT_EQ(R("A1").Text(), "1/15/2024");
+  R("A2").SetFormula("=HYPERLINK(\"[Book1]'Sheet1'!A1\",\"Sheet1\")");
+  EXPECT_EQ(R("A2").Value(), Variant("Sheet1"));
+  EXPECT_EQ(R("A2").Formula(), "=HYPERLINK(\"[Book1]'Sheet1'!A1\",\"Sheet1\")");
+  R("A3").SetFormula("=\"\"");
+  EXPECT_EQ(R("A3").Value(), Variant(""));
+  R("A4").SetFormula("=Z99");
+  EXPECT_EQ(R("A4").Value(), Variant(0.0));
+  R("A5").SetFormula("=IF (A4=0,\"zero\",\"other\")");
+  EXPECT_EQ(R("A5").Formula(), "=IF (A4=0,\"zero\",\"other\")");  // kept as typed
+  EXPECT_EQ(R("A5").Value(), Variant("zero"));
+}
+
+}  // namespace
+}  // namespace tf
