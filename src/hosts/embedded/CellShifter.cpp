@@ -54,7 +54,7 @@ void RemapAreas(Sheet& s, F&& adjust) {
   }
   for (auto it = s.merged.begin(); it != s.merged.end();) {
     auto a = adjust(*it);
-    if (!a) {
+    if (!a || a->CellCount() < 2) {
       it = s.merged.erase(it);
     } else {
       *it = *a;
@@ -157,7 +157,9 @@ std::string CheckInsert(const Sheet& s, const Area& area, bool down) {
 }
 
 std::string CheckDelete(const Sheet& s, const Area& area, bool up) {
-  // Deleting part of a merged block, or moving part of one, is refused as the host does.
+  // Deleting part of a merged block, or moving part of one, is refused as the host does;
+  // entire rows and columns go through merged blocks, which shrink.
+  if (area.IsEntireRows() || area.IsEntireColumns()) return std::string();
   for (const Area& m : s.merged) {
     if (m.Intersects(area) && !area.Contains(m)) return "This operation would change only part of a merged cell";
   }

@@ -45,8 +45,8 @@ class EmbeddedApplication final : public host::Application, public std::enable_s
   void SetCalculationMode(host::Calculation mode) override { calculation_ = mode; }
   void Calculate() override;
   bool IsEditing() const override { return false; }
-  void Goto(const host::Range& reference, bool scroll) override;
-  void Goto(const std::string& reference, bool scroll) override;
+  void Goto(const host::Range& reference, bool scroll = false) override;
+  void Goto(const std::string& reference, bool scroll = false) override;
   Variant Run(const std::string& procedure, const std::vector<Variant>& arguments) override;
   host::Range CopiedRange() const override { return copied_; }
   void SetCopiedRange(const host::Range& range) override { copied_ = range; }

@@ -1509,7 +1509,7 @@ std::vector<Area> EmbeddedWorksheet::SpecialCells(const Area& area, host::Specia
         switch (type) {
           case T::Blanks: hit = !cell.HasValue() && !cell.HasFormula(); break;
           case T::Constants: hit = cell.HasValue() && !cell.HasFormula() && wanted(cell); break;
-          case T::Formulas: hit = cell.HasFormula() && wanted(cell); break;
+          case T::Formulas: hit = cell.HasFormula() && (wanted(cell) || !cell.HasValue()); break;
           case T::Comments: hit = s.comments.count(CellPos{r, c}) > 0; break;
           case T::AllFormatConditions:
           case T::SameFormatConditions:

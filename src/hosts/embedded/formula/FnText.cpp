@@ -198,8 +198,10 @@ Value FindOrSearch(const EvalContext& cx, std::span<Value> args, bool search) {
     if (hit == std::u32string::npos) return Value::Err(ErrorCode::Value);
     return Value(Variant(static_cast<double>(hit + 1)));
   }
+  // A pattern that starts with "*" matches from the first position if from any.
+  const std::size_t last = pattern.front() == U'*' ? std::min(first + 1, text.size()) : text.size();
   pattern.push_back(U'*');
-  for (std::size_t i = first; i < text.size(); ++i)
+  for (std::size_t i = first; i < last; ++i)
     if (WildcardMatch(pattern, std::u32string_view(text).substr(i))) return Value(Variant(static_cast<double>(i + 1)));
   return Value::Err(ErrorCode::Value);
 }

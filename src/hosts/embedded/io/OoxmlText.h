@@ -1,0 +1,49 @@
+#pragma once
+// Small readers and writers of the text forms spreadsheet XML uses: cell references, areas,
+// booleans, numbers, ISO 8601 dates and the _xHHHH_ escapes of control characters.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addin/host/Area.h"
+
+namespace tf::embedded::io {
+
+using host::Area;
+
+// "B3" or "$B$3" -> row 3, column 2; false when the text is not a cell inside the sheet limits.
+bool ParseCellRef(std::string_view text, std::int32_t& row, std::int32_t& col);
+// "B3", "B3:D9" (corners put in order), whole columns "A:C" and whole rows "2:5".
+bool ParseAreaRef(std::string_view text, Area& area);
+// A space-separated list of areas ("A1:B2 D4"); false when any part is not an area.
+bool ParseSqref(std::string_view text, std::vector<Area>& areas);
+// "B3" for one cell, "B3:D9" for a block.
+std::string AreaRef(const Area& area);
+
+// xsd:boolean: "1"/"true" and "0"/"false"; `fallback` for anything else or a missing value.
+bool XmlBool(const char* value, bool fallback);
+// A finite number in the XML number form (surrounding blanks allowed); false otherwise.
+bool ParseDouble(std::string_view text, double& out);
+// A whole number; false when the text is not one or does not fit.
+bool ParseInt(std::string_view text, std::int64_t& out);
+// Whole number of an attribute, or `fallback` when missing or not a number.
+std::int64_t IntAttr(const char* value, std::int64_t fallback);
+
+// Replaces the _xHHHH_ escapes of characters XML cannot carry by the characters ("_x000D_"
+// is a carriage return; "_x005F_" an underscore, which escapes a literal "_x....").
+void DecodeEscapes(std::string& text);
+
+// Text with the XML specials escaped (&, <, >, and in attributes also the quote); characters
+// XML 1.0 cannot carry become _xHHHH_ escapes, as spreadsheet files write them.
+std::string XmlEscape(std::string_view text);
+
+// "2024-01-05", "2024-01-05T13:45:00", "2024-01-05T13:45:00.5Z", "13:45:00" (a time alone):
+// the serial in the 1900 date system. A zone suffix is accepted and ignored.
+std::optional<double> ParseIsoDateTime(std::string_view text);
+// "2024-01-05T13:45:00Z" for a serial (seconds rounded).
+std::string IsoDateTime(double serial);
+
+}  // namespace tf::embedded::io

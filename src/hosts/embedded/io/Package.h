@@ -1,0 +1,35 @@
+#pragma once
+// The parts of an Open Packaging container (a .xlsx file) by name. The reader sees a package
+// only through this interface, so tests and the fuzz targets can hand it parts held in memory
+// (MemoryPackage) as well as real zip files (ZipPackage).
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tf::embedded::io {
+
+using ChunkSink = std::function<void(const char* data, std::size_t size)>;
+
+class Package {
+ public:
+  virtual ~Package() = default;
+  // The names of every part as stored ("xl/workbook.xml"), without a leading "/".
+  virtual std::vector<std::string> PartNames() const = 0;
+  // The stored name of a part, found without regard to case as the packaging rules ask; empty
+  // when there is none.
+  virtual std::string Find(std::string_view name) const = 0;
+  // The uncompressed size the package declares for a part (0 when unknown).
+  virtual std::uint64_t DeclaredSize(std::string_view name) const = 0;
+  // Hands a part's bytes to `sink` in chunks. Throws IoError when the part is missing, damaged
+  // or larger than the limits allow.
+  virtual void Read(std::string_view name, const ChunkSink& sink) = 0;
+
+  // The whole part as one text (for small parts), within `maxBytes`.
+  std::string ReadAll(std::string_view name, std::uint64_t maxBytes);
+};
+
+}  // namespace tf::embedded::io

@@ -1,0 +1,77 @@
+#pragma once
+// Streaming XML through expat for the parts of a package. It refuses what workbook parts never
+// contain and hostile files do: a DOCTYPE (and so every entity definition, which rules out
+// entity expansion bombs) and nesting deeper than the limit. A handler stops the parse with
+// Fail(reason); the reason then comes back as the IoError of Parse.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "hosts/embedded/io/Package.h"
+#include "hosts/embedded/io/XmlHandler.h"
+
+typedef struct XML_ParserStruct* XML_Parser;
+
+namespace tf::embedded::io {
+
+class XmlParser {
+ public:
+  XmlParser(XmlHandler& handler, int maxDepth);
+  ~XmlParser();
+  XmlParser(const XmlParser&) = delete;
+  XmlParser& operator=(const XmlParser&) = delete;
+
+  // Parses a whole part of a package. Messages begin with `label` (the part's name when
+  // empty), e.g. 'sheet "Data"'. `progress` (optional) is told the bytes parsed so far after
+  // each chunk; it may throw IoCancelled. Throws IoError when the XML is not well-formed, is
+  // refused, or a handler failed.
+  void ParsePart(Package& package, std::string_view part, std::string_view label = {},
+                 const std::function<void(std::uint64_t)>& progress = {});
+  // Parses a text held in memory; `what` names it in messages.
+  void ParseText(std::string_view text, std::string_view what);
+
+  // For handlers: collect the character data from now on (appended to what was collected
+  // since the last TakeText), until TakeText.
+  void CaptureText() { capture_ = true; }
+  // The text collected, and stop collecting. The view lasts until the next CaptureText.
+  std::string_view TakeText() {
+    capture_ = false;
+    taken_.swap(text_);
+    text_.clear();
+    return taken_;
+  }
+  // For handlers: stop the parse with this reason (used as the whole message).
+  void Fail(std::string reason);
+  bool Failed() const { return failed_; }
+  // Line of the parse position, for messages.
+  std::uint64_t Line() const;
+
+ private:
+  static void OnStart(void* self, const char* name, const char** atts);
+  static void OnEnd(void* self, const char* name);
+  static void OnText(void* self, const char* text, int length);
+  static void OnDoctype(void* self, const char* name, const char* sysid, const char* pubid, int hasInternalSubset);
+  static void OnEntity(void* self, const char* name, int isParam, const char* value, int length, const char* base,
+                       const char* sysid, const char* pubid, const char* notation);
+  void Feed(const char* data, std::size_t size, bool final, std::string_view what);
+
+  XML_Parser parser_;
+  XmlHandler& handler_;
+  int maxDepth_;
+  int depth_ = 0;
+  bool capture_ = false;
+  bool failed_ = false;
+  std::string failure_;
+  std::string text_;
+  std::string taken_;
+};
+
+// The local part of a tag name ("x:c" -> "c").
+inline std::string_view LocalName(const char* name) {
+  const char* colon = std::strchr(name, ':');
+  return colon ? std::string_view(colon + 1) : std::string_view(name);
+}
+
+}  // namespace tf::embedded::io

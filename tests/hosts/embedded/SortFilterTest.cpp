@@ -1,0 +1,148 @@
+// Range sort (stable, three keys, the host's type order, blanks last, header row) and the
+// auto-filter with deletion of the visible rows.
+
+#include "EngineFixture.h"
+#include "addin/host/Font.h"
+
+namespace tf::embedded {
+namespace {
+
+host::SortSpec Spec(std::initializer_list<host::SortKey> keys, host::SortHeader header = host::SortHeader::Yes) {
+  host::SortSpec s;
+  s.keys = keys;
+  s.header = header;
+  return s;
+}
+
+TEST_F(EngineTest, SortOrdersTypesAsTheHostDoes) {
+  Fill({{Variant("v")}, {Variant("b")}, {Variant(true)}, {Variant()}, {Variant(10.0)}, {Variant::Error(ErrorCode::NA)},
+        {Variant("A")}, {Variant(false)}, {Variant(-5.0)}, {Variant::Date(2.0)}});
+  R("A1:A10").Sort(Spec({{1, host::SortOrder::Ascending}}, host::SortHeader::No));
+  EXPECT_EQ(ColumnTexts("A", 1, 10),
+            (std::vector<std::string>{"-5", "1/2/1900", "10", "A", "b", "v", "FALSE", "TRUE", "#N/A", ""}));
+  // Descending reverses everything but the blank cells, which stay last.
+  R("A1:A10").Sort(Spec({{1, host::SortOrder::Descending}}, host::SortHeader::No));
+  EXPECT_EQ(ColumnTexts("A", 1, 10),
+            (std::vector<std::string>{"#N/A", "TRUE", "FALSE", "v", "b", "A", "10", "1/2/1900", "-5", ""}));
+}
+
+TEST_F(EngineTest, SortIsStableWithThreeKeysAndAHeader) {
+  Fill({{Variant("Region"), Variant("Amount"), Variant("Id")},
+        {Variant("east"), Variant(5.0), Variant(1.0)},
+        {Variant("West"), Variant(5.0), Variant(2.0)},
+        {Variant("EAST"), Variant(7.0), Variant(3.0)},
+        {Variant("east"), Variant(5.0), Variant(4.0)},
+        {Variant("west"), Variant(1.0), Variant(5.0)},
+        {Variant(), Variant(9.0), Variant(6.0)}});
+  R("C2").Font().SetBold(true);
+  R("C2").AddComment("first");
+  R("A1:C7").Sort(Spec({{1, host::SortOrder::Ascending}, {2, host::SortOrder::Descending}}));
+  EXPECT_EQ(R("A1").Value(), Variant("Region"));
+  // Equal keys keep their order (1 before 4); case does not matter; the blank region is last.
+  EXPECT_EQ(ColumnTexts("C", 2, 7), (std::vector<std::string>{"3", "1", "4", "2", "5", "6"}));
+  // Formats and comments travel with their rows.
+  EXPECT_EQ(R("C3").Font().Bold(), true);
+  EXPECT_EQ(R("C3").CommentText(), std::optional<std::string>("first"));
+  EXPECT_EQ(R("C2").Font().Bold(), false);
+}
+
+TEST_F(EngineTest, SortInTwoPassesKeepsTheFirstPassAmongEqualKeys) {
+  // A five-key sort is done as keys 4-5 first, then keys 1-3; rows equal on 1-3 stay ordered by 4-5.
+  Fill({{Variant(1.0), Variant(9.0)}, {Variant(1.0), Variant(3.0)}, {Variant(0.0), Variant(5.0)}, {Variant(1.0), Variant(1.0)}});
+  R("A1:B4").Sort(Spec({{2, host::SortOrder::Ascending}}, host::SortHeader::No));
+  R("A1:B4").Sort(Spec({{1, host::SortOrder::Ascending}}, host::SortHeader::No));
+  EXPECT_EQ(ColumnTexts("B", 1, 4), (std::vector<std::string>{"5", "1", "3", "9"}));
+}
+
+TEST_F(EngineTest, SortRefusesKeysOutsideTheRange) {
+  Fill({{Variant(2.0), Variant(1.0)}, {Variant(1.0), Variant(2.0)}});
+  EXPECT_THROW(R("A1:A2").Sort(Spec({{2, host::SortOrder::Ascending}}, host::SortHeader::No)), host::HostError);
+  EXPECT_THROW(R("A1:B2").Sort(Spec({{1}, {1}, {1}, {2}}, host::SortHeader::No)), host::HostError);
+  EXPECT_EQ(R("A1").Value(), Variant(2.0));
+}
+
+TEST_F(EngineTest, SortWithKeyCellsAndGuessedHeader) {
+  Fill({{Variant("Name")}, {Variant("b")}, {Variant("a")}});
+  R("A1").Font().SetBold(true);
+  R("A1:A3").Sort(R("A2"), host::SortOrder::Ascending, host::Range(), host::SortOrder::Ascending, host::Range(),
+                  host::SortOrder::Ascending, host::SortHeader::Guess);
+  EXPECT_EQ(ColumnTexts("A", 1, 3), (std::vector<std::string>{"Name", "a", "b"}));
+}
+
+class FilterTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Fill({{Variant("Id"), Variant("Amount"), Variant("Tags")},
+          {Variant(1.0), Variant(150.0), Variant("+")},
+          {Variant(2.0), Variant(100.0), Variant()},
+          {Variant(3.0), Variant(50.0), Variant("+")},
+          {Variant(4.0), Variant(150.0), Variant(" +")},
+          {Variant(5.0), Variant(75.0), Variant("+")}});
+  }
+  std::vector<std::int32_t> ShownRows() const {
+    std::vector<std::int32_t> out;
+    for (std::int32_t r = 2; r <= 6; ++r) {
+      if (!sheet->RowHidden(r)) out.push_back(r);
+    }
+    return out;
+  }
+};
+
+TEST_F(FilterTest, CriteriaAsTheHostReadsThem) {
+  struct Case {
+    std::int32_t field;
+    const char* criteria;
+    std::vector<std::int32_t> shown;
+  };
+  const Case cases[] = {
+      {3, "+", {2, 4, 6}},          {3, "=+", {2, 4, 6}},        {3, "=", {3}},
+      {3, "<>", {2, 4, 5, 6}},      {2, ">100", {2, 5}},         {2, "<=75", {4, 6}},
+      {2, "150", {2, 5}},           {2, "<>150", {3, 4, 6}},     {3, "*+", {2, 4, 5, 6}},
+      {1, "?", {2, 3, 4, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    R("A1:C6").AutoFilter(c.field, c.criteria);
+    EXPECT_EQ(ShownRows(), c.shown) << c.criteria;
+    EXPECT_TRUE(sheet->FilterMode());
+    sheet->ShowAllData();
+    EXPECT_EQ(ShownRows().size(), 5u);
+  }
+}
+
+TEST_F(FilterTest, TwoFieldsFilterTogether) {
+  R("A1:C6").AutoFilter(3, "+");
+  R("A1:C6").AutoFilter(2, "150");
+  EXPECT_EQ(ShownRows(), (std::vector<std::int32_t>{2}));
+  R("A1:C6").AutoFilter(2, ">=75", host::FilterOperator::And, "<=100");
+  EXPECT_EQ(ShownRows(), (std::vector<std::int32_t>{6}));
+}
+
+TEST_F(FilterTest, DeletingRowsOfAFilteredRangeDeletesOnlyTheShownRows) {
+  R("A1:C6").AutoFilter(3, "+");
+  R("2:6").Delete();
+  sheet->RemoveAutoFilter();
+  EXPECT_FALSE(sheet->AutoFilterMode());
+  // The untagged rows remain, in their order, and no row stays hidden.
+  EXPECT_EQ(ColumnTexts("A", 1, 4), (std::vector<std::string>{"Id", "2", "4", ""}));
+  EXPECT_FALSE(sheet->RowHidden(2));
+  EXPECT_FALSE(sheet->RowHidden(3));
+  EXPECT_EQ(sheet->UsedRange().Address(), "$A$1:$C$3");
+}
+
+TEST_F(FilterTest, VisibleCellsOfAFilteredRange) {
+  R("A1:C6").AutoFilter(3, "+");
+  const host::Range visible = R("A2:C6").SpecialCells(host::SpecialCellType::Visible);
+  EXPECT_EQ(visible.Address(), "$A$2:$C$2,$A$4:$C$4,$A$6:$C$6");
+  visible.EntireRow().Delete();
+  EXPECT_EQ(ColumnTexts("A", 2, 3), (std::vector<std::string>{"2", "4"}));
+}
+
+TEST_F(FilterTest, FilterFieldOutsideTheRangeFails) {
+  EXPECT_THROW(R("A1:C6").AutoFilter(4, "x"), host::HostError);
+  EXPECT_FALSE(sheet->AutoFilterMode());
+  EXPECT_THROW(sheet->ShowAllData(), host::HostError);
+}
+
+}  // namespace
+}  // namespace tf::embedded
