@@ -12,11 +12,13 @@ namespace tf::app {
 namespace {
 int RunHelp(const Args&);
 }
+int RunScriptCommand(const Args&);
 
 const std::vector<Subcommand>& Subcommands() {
   // Add a subcommand here and in its own Cmd*.cpp file.
   static const std::vector<Subcommand> table = {
       {"help", "list the subcommands", RunHelp},
+      {"script", "run a VBScript-language script file", RunScriptCommand},
   };
   return table;
 }

@@ -54,6 +54,16 @@ Value LoopNumber(const Value& raw) {
   }
 }
 
+// A literal or a local variable, which can be read in place without side effects.
+inline const Value* Simple(const Expr& e, Frame& f) {
+  if (e.kind == ExprKind::Literal) return &static_cast<const LiteralExpr&>(e).value;
+  if (e.kind == ExprKind::Name) {
+    const auto& n = static_cast<const NameExpr&>(e);
+    if (n.bind == Bind::Local && n.args.empty() && !n.parens) return &f.slots[n.slot].Deref();
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- helpers
@@ -69,26 +79,59 @@ Value& Frame::CreateDynamic(const std::string& lowerName) {
   return (*dynamic)[lowerName];
 }
 
-struct Interpreter::ArgBuffer {
-  Value small[6];
-  std::vector<Value> big;
-  Value* data = small;
-  int count = 0;
-  std::vector<ArrayRep*> locks;
-
-  void Resize(std::size_t n) {
-    count = static_cast<int>(n);
-    if (n > 6) {
-      big.resize(n);
-      data = big.data();
-    }
-  }
-  ~ArgBuffer() {
-    for (ArrayRep* r : locks) {
+// Array references lent to a call, released when it returns.
+struct Interpreter::LockList {
+  std::vector<ArrayRep*> reps;
+  void Add(ArrayRep* rep) { reps.push_back(rep); }
+  ~LockList() {
+    for (ArrayRep* r : reps) {
       --r->locks;
       if (--r->refs == 0) delete r;
     }
   }
+};
+
+struct Interpreter::ArgBuffer {
+  Value small[4];
+  std::vector<Value> big;
+  Value* data = small;
+  int count = 0;
+  LockList locks;
+
+  void Resize(std::size_t n) {
+    count = static_cast<int>(n);
+    if (n > 4) {
+      big.resize(n);
+      data = big.data();
+    }
+  }
+};
+
+// A frame's slots: on the machine stack for small procedures, and only as many as it has.
+struct Interpreter::SlotBuffer {
+  explicit SlotBuffer(int n) : count(n) {
+    if (n > kInline) {
+      heap.reset(new Value[n]);
+      ptr = heap.get();
+    } else {
+      for (int i = 0; i < n; ++i) new (&storage[i]) Value();
+      ptr = reinterpret_cast<Value*>(storage);
+    }
+  }
+  ~SlotBuffer() {
+    if (!heap)
+      for (int i = count - 1; i >= 0; --i) ptr[i].~Value();
+  }
+  SlotBuffer(const SlotBuffer&) = delete;
+  SlotBuffer& operator=(const SlotBuffer&) = delete;
+  Value& operator[](std::size_t i) { return ptr[i]; }
+  Value* data() { return ptr; }
+
+  static constexpr int kInline = 8;
+  alignas(Value) unsigned char storage[kInline][sizeof(Value)];
+  std::unique_ptr<Value[]> heap;
+  Value* ptr;
+  int count;
 };
 
 struct Interpreter::DepthGuard {
@@ -401,14 +444,7 @@ Value Interpreter::Evaluate(const std::u16string& code, Frame& frame) {
 
 Value Interpreter::CallProcedure(const Procedure& p, ClassInstance* me, Value* args, int argc) {
   DepthGuard guard(*this);
-  const int n = p.slotCount;
-  Value inlineSlots[8];
-  std::unique_ptr<Value[]> heap;
-  Value* slots = inlineSlots;
-  if (n > 8) {
-    heap.reset(new Value[n]);
-    slots = heap.get();
-  }
+  SlotBuffer slots(p.slotCount);
   for (int i = 0; i < argc; ++i) {
     if (p.params[i].byVal || !args[i].IsByRef()) {
       if (args[i].IsByRef()) slots[i] = args[i].Deref();
@@ -417,16 +453,17 @@ Value Interpreter::CallProcedure(const Procedure& p, ClassInstance* me, Value* a
       slots[i] = args[i];  // the reference to the caller's variable
     }
   }
+  return RunFrame(p, me, slots.data());
+}
+
+Value Interpreter::RunFrame(const Procedure& p, ClassInstance* me, Value* slots) {
   if (!p.fixedArrays.empty()) InitFixedArrays(p, slots);
   Frame frame;
   frame.slots = slots;
   frame.proc = &p;
   frame.me = me;
   ExecBlock(p.body, frame);
-  if (p.returnSlot >= 0) {
-    Value& r = slots[p.returnSlot];
-    return std::move(r);
-  }
+  if (p.returnSlot >= 0) return std::move(slots[p.returnSlot]);
   return Value();
 }
 
@@ -501,6 +538,14 @@ Value Interpreter::LetValue(Value v) {
 
 void Interpreter::ExecAssign(const AssignStmt& s, Frame& f) {
   Value v = Eval(*s.value, f);
+  if (s.target->kind == ExprKind::Name && !v.IsObject()) {
+    const auto& n = static_cast<const NameExpr&>(*s.target);
+    if (n.bind == Bind::Local && n.args.empty() && !n.parens) {
+      if (s.isSet) Raise(err::kObjectRequired);
+      f.slots[n.slot].Deref() = std::move(v);
+      return;
+    }
+  }
   if (s.isSet) {
     if (!v.IsObject()) Raise(err::kObjectRequired);
   } else if (v.IsObject()) {
@@ -560,6 +605,24 @@ void Interpreter::ExecCall(const CallStmt& s, Frame& f) {
 }
 
 bool Interpreter::EvalCondition(const Expr& e, Frame& f) {
+  if (e.kind == ExprKind::Binary) {
+    // A comparison of two whole numbers in locals or literals, the usual loop and If test.
+    const auto& b = static_cast<const BinaryExpr&>(e);
+    const Value* r = Simple(*b.right, f);
+    const Value* l = r ? Simple(*b.left, f) : nullptr;
+    if (l && IsWhole(*l) && IsWhole(*r)) {
+      const std::int64_t x = WholeOf(*l), y = WholeOf(*r);
+      switch (b.op) {
+        case BinOp::Eq: return x == y;
+        case BinOp::Ne: return x != y;
+        case BinOp::Lt: return x < y;
+        case BinOp::Le: return x <= y;
+        case BinOp::Gt: return x > y;
+        case BinOp::Ge: return x >= y;
+        default: break;
+      }
+    }
+  }
   Value v = Eval(e, f);
   if (v.Type() == Vt::Boolean) return v.AsBool();
   return Truth(v);
@@ -937,6 +1000,7 @@ Value Interpreter::Eval(const Expr& e, Frame& f) {
     case ExprKind::Name: {
       const auto& n = static_cast<const NameExpr&>(e);
       if (n.bind == Bind::Local && n.args.empty() && !n.parens) return f.slots[n.slot].Deref();
+      if (n.bind == Bind::Global && n.entry->kind == EntryKind::Procedure) return CallScript(*n.entry->proc, nullptr, n.args, f);
       return EvalName(n, f, Access::Get);
     }
     case ExprKind::Binary: return EvalBinary(static_cast<const BinaryExpr&>(e), f);
@@ -964,8 +1028,20 @@ Value Interpreter::EvalUnary(const UnaryExpr& u, Frame& f) {
 }
 
 Value Interpreter::EvalBinary(const BinaryExpr& b, Frame& f) {
+  // Operands that are literals or local variables are read where they are; the left one only
+  // when the right one cannot change it.
+  const Value* rp = Simple(*b.right, f);
+  if (rp) {
+    if (const Value* lp = Simple(*b.left, f)) return BinaryValues(b, *lp, *rp);
+    Value l = Eval(*b.left, f);
+    return BinaryValues(b, l, *rp);
+  }
   Value l = Eval(*b.left, f);
   Value r = Eval(*b.right, f);
+  return BinaryValues(b, l, r);
+}
+
+Value Interpreter::BinaryValues(const BinaryExpr& b, const Value& l, const Value& r) {
   const Vt lt = l.Type(), rt = r.Type();
   // The common cases first: whole numbers and doubles.
   if ((lt == Vt::Integer || lt == Vt::Long) && (rt == Vt::Integer || rt == Vt::Long)) {
@@ -1001,6 +1077,10 @@ Value Interpreter::EvalBinary(const BinaryExpr& b, Frame& f) {
       default: break;
     }
   }
+  return BinarySlow(b, l, r);
+}
+
+Value Interpreter::BinarySlow(const BinaryExpr& b, const Value& l, const Value& r) {
   if (b.op == BinOp::Concat) {
     Value v = Concat(l, r);
     if (v.IsString()) CheckStringLength(v.AsString().size(), err::kOutOfStringSpace);
@@ -1135,6 +1215,23 @@ Value Interpreter::EvalIndex(const IndexExpr& x, Frame& f, Access access) {
 
 // ---------------------------------------------------------------- calls
 
+Value* Interpreter::ReferenceTo(const Expr& a, Frame& f, bool elements, LockList* locks) {
+  if (a.kind != ExprKind::Name) return nullptr;
+  const auto& n = static_cast<const NameExpr&>(a);
+  if (!n.parens && n.args.empty()) return VariableRef(n, f, true);
+  if (!elements || n.args.empty()) return nullptr;
+  // An array element passed by reference: the array is locked (no ReDim or Erase) and kept
+  // alive until the call returns.
+  Value* arr = VariableRef(n, f, false);
+  if (!arr || !arr->IsArray()) return nullptr;
+  Value* el = ElementRef(*arr, n.args, f);
+  ArrayRep* rep = arr->AsArray();
+  ++rep->locks;
+  ++rep->refs;
+  locks->Add(rep);
+  return el;
+}
+
 void Interpreter::PrepareArgs(const ExprList& args, Frame& f, const Procedure* callee, ArgBuffer& out) {
   out.Resize(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -1144,26 +1241,10 @@ void Interpreter::PrepareArgs(const ExprList& args, Frame& f, const Procedure* c
       continue;
     }
     const bool byRef = callee ? (i < callee->params.size() && !callee->params[i].byVal) : true;
-    if (byRef && a->kind == ExprKind::Name) {
-      const auto& n = static_cast<const NameExpr&>(*a);
-      if (!n.parens && n.args.empty()) {
-        if (Value* p = VariableRef(n, f, true)) {
-          out.data[i] = Value::Reference(p);
-          continue;
-        }
-      } else if (callee && !n.args.empty()) {
-        // An array element passed to a script procedure by reference: the array is locked
-        // (no ReDim or Erase) and kept alive until the call returns.
-        Value* arr = VariableRef(n, f, false);
-        if (arr && arr->IsArray()) {
-          Value* el = ElementRef(*arr, n.args, f);
-          ArrayRep* rep = arr->AsArray();
-          ++rep->locks;
-          ++rep->refs;
-          out.locks.push_back(rep);
-          out.data[i] = Value::Reference(el);
-          continue;
-        }
+    if (byRef) {
+      if (Value* p = ReferenceTo(*a, f, callee != nullptr, &out.locks)) {
+        out.data[i] = Value::Reference(p);
+        continue;
       }
     }
     out.data[i] = Eval(*a, f);
@@ -1186,12 +1267,24 @@ Value Interpreter::CallBuiltin(const Builtin& b, const ExprList& args, Frame& f)
 }
 
 Value Interpreter::CallScript(const Procedure& p, ClassInstance* me, const ExprList& args, Frame& f) {
-  if (args.size() != p.params.size()) RaiseNamed(err::kWrongArgs, p.name);
-  ArgBuffer buf;
-  PrepareArgs(args, f, &p, buf);
-  for (int i = 0; i < buf.count; ++i)
-    if (buf.data[i].IsMissing()) RaiseNamed(err::kWrongArgs, p.name);
-  return CallProcedure(p, me, buf.data, buf.count);
+  // The arguments go straight into the new frame's slots.
+  const std::size_t argc = args.size();
+  if (argc != p.params.size()) RaiseNamed(err::kWrongArgs, p.name);
+  DepthGuard guard(*this);
+  SlotBuffer slots(p.slotCount);
+  LockList locks;
+  for (std::size_t i = 0; i < argc; ++i) {
+    const Expr* a = args[i].get();
+    if (!a) RaiseNamed(err::kWrongArgs, p.name);
+    if (!p.params[i].byVal && a->kind == ExprKind::Name) {
+      if (Value* ref = ReferenceTo(*a, f, true, &locks)) {
+        slots[i] = Value::Reference(ref);
+        continue;
+      }
+    }
+    slots[i] = Eval(*a, f);
+  }
+  return RunFrame(p, me, slots.data());
 }
 
 bool Interpreter::InvokeClassMember(ClassInstance& inst, int index, Access access, Value* argv, int argc,

@@ -111,6 +111,8 @@ class Interpreter {
   friend class Resolver;
   struct ArgBuffer;
   struct DepthGuard;
+  struct LockList;
+  struct SlotBuffer;
 
   std::unique_ptr<Program> Compile(std::string code, bool expression, const Frame* scope);
   void RunProgram(Program& program, Frame* scope);
@@ -139,6 +141,8 @@ class Interpreter {
   Value EvalMember(const MemberExpr& m, Frame& f, Access access);
   Value EvalIndex(const IndexExpr& x, Frame& f, Access access);
   Value EvalBinary(const BinaryExpr& b, Frame& f);
+  Value BinaryValues(const BinaryExpr& b, const Value& l, const Value& r);
+  [[gnu::noinline]] Value BinarySlow(const BinaryExpr& b, const Value& l, const Value& r);
   Value EvalUnary(const UnaryExpr& u, Frame& f);
   Value EvalNew(const NewExpr& n, Frame& f);
   bool EvalCondition(const Expr& e, Frame& f);
@@ -157,6 +161,8 @@ class Interpreter {
   void PrepareArgs(const ExprList& args, Frame& f, const Procedure* callee, ArgBuffer& out);
   Value CallBuiltin(const Builtin& b, const ExprList& args, Frame& f);
   Value CallScript(const Procedure& p, ClassInstance* me, const ExprList& args, Frame& f);
+  Value RunFrame(const Procedure& p, ClassInstance* me, Value* slots);
+  Value* ReferenceTo(const Expr& arg, Frame& f, bool elements, LockList* locks);
   Value InvokeObject(const Value& target, const std::string& name, int* cacheId, const MemberExpr* site,
                      Access access, const ExprList& args, const Value& assign, Frame& f);
   Value InvokeDefault(const Value& target, Access access, const ExprList& args, const Value& assign, Frame& f,

@@ -29,9 +29,9 @@ enum class Vt : std::uint8_t {
   Error = 10,
   Boolean = 11,
   Byte = 17,
-  Array = 64,
-  Missing = 100,
-  ByRef = 101,
+  Array = 36,  // VarType reports 8204 (vbArray + vbVariant)
+  Missing = 40,
+  ByRef = 41,
 };
 
 // The shared text of a String value. UTF-16, as the language measures and indexes text.
@@ -43,10 +43,10 @@ struct StrRep {
 class Value {
  public:
   Value() noexcept { u_.i64 = 0; }
-  ~Value() {
+  [[gnu::always_inline]] inline ~Value() {
     if (Counted()) ReleasePayload();
   }
-  Value(const Value& other) : vt_(other.vt_), u_(other.u_) {
+  [[gnu::always_inline]] inline Value(const Value& other) : vt_(other.vt_), u_(other.u_) {
     if (Counted()) AddRefPayload();
   }
   Value(Value&& other) noexcept : vt_(other.vt_), u_(other.u_) {
@@ -181,8 +181,11 @@ class Value {
 
  private:
   explicit Value(Vt vt) noexcept : vt_(vt) { u_.i64 = 0; }
+  // String, Object (when not Nothing) and Array payloads carry a reference count.
+  static constexpr std::uint64_t kCountedTypes = (1ull << 8) | (1ull << 9) | (1ull << 36);
   bool Counted() const {
-    return vt_ == Vt::String || vt_ == Vt::Array || (vt_ == Vt::Object && u_.obj != nullptr);
+    if (!((kCountedTypes >> static_cast<unsigned>(vt_)) & 1)) return false;
+    return vt_ != Vt::Object || u_.obj != nullptr;
   }
   void AddRefPayload();
   void ReleasePayload() noexcept;
