@@ -1,0 +1,44 @@
+// Shared formulas are stored once and expanded to every cell that shares them: the relative
+// references must move and nothing else.
+#include <gtest/gtest.h>
+
+#include "hosts/embedded/io/FormulaText.h"
+
+namespace tf::embedded::io {
+namespace {
+
+TEST(FormulaTextTest, ShiftMovesOnlyRelativeReferences) {
+  struct Case {
+    const char* in;
+    int dr, dc;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"A1+B2", 1, 0, "A2+B3"},
+      {"$A$1+A$1+$A1", 2, 3, "$A$1+D$1+$A3"},
+      {"SUM(A1:B3)*2", 5, 1, "SUM(B6:C8)*2"},
+      {"SUM(A:A)+SUM(3:4)", 1, 1, "SUM(B:B)+SUM(4:5)"},
+      {"\"A1\"&A1", 1, 0, "\"A1\"&A2"},               // text stays
+      {"'Q1 A1'!B2+Sheet2!C3", 1, 0, "'Q1 A1'!B3+Sheet2!C4"},
+      {"LOG10(A1)+ATAN2(1,2)", 1, 0, "LOG10(A2)+ATAN2(1,2)"},  // function names are not references
+      {"Rate2+TaxRate*A1", 1, 0, "Rate2+TaxRate*A2"},  // names with more than three letters stay
+      {"A1-1.5E+3", 0, 1, "B1-1.5E+3"},
+      {"A1", -1, 0, "#REF!"},                          // moved off the sheet
+      {"SUM(A1:A3)", -1, 0, "SUM(#REF!)"},             // a range breaks as a whole
+      {"XFD1+A1", 0, 1, "#REF!+B1"},
+      {"Table1[Amount]+A1", 1, 0, "Table1[Amount]+A2"},
+      {"IF(A1=\"x\"\"y\",B1,#N/A)", 1, 0, "IF(A2=\"x\"\"y\",B2,#N/A)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShiftFormula(c.in, c.dr, c.dc), c.out) << c.in;
+}
+
+TEST(FormulaTextTest, FuturePrefixesComeOffOnReadAndBackOnWrite) {
+  EXPECT_EQ(StripFuturePrefixes("_xlfn.STDEV.S(A1:A9)+_xlfn._xlws.SORT(B1:B3)"), "STDEV.S(A1:A9)+SORT(B1:B3)");
+  EXPECT_EQ(StripFuturePrefixes("\"_xlfn.X\"&A1"), "\"_xlfn.X\"&A1");
+  EXPECT_EQ(AddFuturePrefixes("STDEV.S(A1:A9)+sum(A1)+SORT(B1:B3)+IFNA(A1,0)"),
+            "_xlfn.STDEV.S(A1:A9)+sum(A1)+_xlfn._xlws.SORT(B1:B3)+_xlfn.IFNA(A1,0)");
+  EXPECT_EQ(StripFuturePrefixes(AddFuturePrefixes("TEXTJOIN(\",\",TRUE,A1:A3)")), "TEXTJOIN(\",\",TRUE,A1:A3)");
+}
+
+}  // namespace
+}  // namespace tf::embedded::io

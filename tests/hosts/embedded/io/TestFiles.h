@@ -1,0 +1,37 @@
+#pragma once
+// Helpers of the file-layer tests: a scratch folder per test, zip packages built from parts
+// (with libzip, as real files), and a minimal workbook whose parts a test can replace.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace tf::embedded::io::test {
+
+// A fresh empty folder under the build tree, removed when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+using Parts = std::map<std::string, std::string>;
+
+// The parts of a valid workbook with one sheet "Sheet1" whose sheetData is `sheetData`;
+// further parts may be added or replaced by the caller.
+Parts MinimalWorkbook(const std::string& sheetData = "", const std::string& sheetExtra = "");
+// A worksheet part around sheetData (and elements after it).
+std::string SheetXml(const std::string& sheetData, const std::string& after = "", const std::string& before = "");
+// Writes a zip package of the parts (deflated).
+void WriteZip(const std::string& path, const Parts& parts);
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+// True when the program exists and runs (for the outside-client tests).
+bool HaveProgram(const std::string& command);
+
+}  // namespace tf::embedded::io::test
