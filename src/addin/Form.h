@@ -27,6 +27,9 @@ class Form : public LocalizableForm, public std::enable_shared_from_this<Form> {
   const std::string& Name() const { return name_; }
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string caption) { caption_ = std::move(caption); }
+  // A free text the opener leaves for the dialog (the form's Tag).
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
 
   // ---- Controls, in dialog order -------------------------------------------------------
   Control& AddControl(ControlKind kind, std::string name, int index = Control::kNoIndex);
@@ -93,6 +96,7 @@ class Form : public LocalizableForm, public std::enable_shared_from_this<Form> {
 
   std::string name_;
   std::string caption_;
+  std::string tag_;
   std::vector<std::unique_ptr<Control>> controls_;
   std::vector<Action> actions_;
   bool commandDialog_ = true;

@@ -17,6 +17,7 @@ void ScriptedUi::ClearRecord() {
   status_.clear();
   polls_ = 0;
   beeps_ = 0;
+  opened_.clear();
 }
 
 MsgBoxResult ScriptedUi::MsgBox(const std::string& text, MsgBoxButtons buttons, const std::string& title) {
@@ -61,6 +62,36 @@ void ScriptedUi::StatusClose() { statusOpen_ = false; }
 bool ScriptedUi::StatusCancelRequested() {
   ++polls_;
   return cancelAtPoll_ > 0 && polls_ >= cancelAtPoll_;
+}
+
+namespace {
+template <class T>
+std::optional<T> Next(std::deque<std::optional<T>>& queue) {
+  if (queue.empty()) return std::nullopt;
+  std::optional<T> answer = std::move(queue.front());
+  queue.pop_front();
+  return answer;
+}
+}  // namespace
+
+std::optional<std::string> ScriptedUi::PickRange(const std::string& prompt, const std::string&, const std::string&) {
+  prompts_.push_back(prompt);
+  return Next(ranges_);
+}
+
+std::optional<std::string> ScriptedUi::PickFile(const std::string& title, const std::string&) {
+  prompts_.push_back(title);
+  return Next(files_);
+}
+
+std::optional<long> ScriptedUi::PickColor(const std::string& title, long) {
+  prompts_.push_back(title);
+  return Next(colors_);
+}
+
+bool ScriptedUi::ShellOpen(const std::string& target) {
+  opened_.push_back(target);
+  return shellOpenResult_;
 }
 
 ScriptedUi::Scope::Scope(Ui& ui) : previous_(gState().ui) { gState().ui = &ui; }

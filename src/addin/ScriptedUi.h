@@ -8,6 +8,7 @@
 // life and restores the previous Ui afterwards.
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ class ScriptedUi : public Ui {
   void QueueAnswer(MsgBoxResult answer) { answers_.push_back(answer); }
   void QueueInput(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
   void QueueSheet(SheetChoice choice) { sheets_.push_back(std::move(choice)); }
+  // Answers of the range, file and colour pickers (an empty queue cancels).
+  void QueueRange(std::optional<std::string> address) { ranges_.push_back(std::move(address)); }
+  void QueueFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
+  void QueueColor(std::optional<long> color) { colors_.push_back(color); }
+  // What ShellOpen answers (true: opened).
+  void SetShellOpenResult(bool opened) { shellOpenResult_ = opened; }
   // The status form reports a cancel request from the n-th poll on (1 = the first poll).
   void CancelAfterPolls(int n) { cancelAtPoll_ = n; }
 
@@ -44,6 +51,8 @@ class ScriptedUi : public Ui {
   bool StatusOpen() const { return statusOpen_; }
   int StatusPolls() const { return polls_; }
   int Beeps() const { return beeps_; }
+  // Every document or address handed to ShellOpen, in order.
+  const std::vector<std::string>& Opened() const { return opened_; }
   void ClearRecord();
 
   // ---- Ui --------------------------------------------------------------------------------
@@ -57,6 +66,11 @@ class ScriptedUi : public Ui {
   void StatusClose() override;
   bool StatusCancelRequested() override;
   void Beep() override { ++beeps_; }
+  std::optional<std::string> PickRange(const std::string& prompt, const std::string& title = std::string(),
+                                       const std::string& defaultAddress = std::string()) override;
+  std::optional<std::string> PickFile(const std::string& title, const std::string& filter = std::string()) override;
+  std::optional<long> PickColor(const std::string& title, long initial) override;
+  bool ShellOpen(const std::string& target) override;
 
   // Makes a Ui the one in force for the life of the object.
   class Scope {
@@ -74,6 +88,11 @@ class ScriptedUi : public Ui {
   std::deque<MsgBoxResult> answers_;
   std::deque<std::optional<std::string>> inputs_;
   std::deque<SheetChoice> sheets_;
+  std::deque<std::optional<std::string>> ranges_;
+  std::deque<std::optional<std::string>> files_;
+  std::deque<std::optional<long>> colors_;
+  std::vector<std::string> opened_;
+  bool shellOpenResult_ = true;
   std::vector<Message> messages_;
   std::vector<std::string> prompts_;
   std::vector<Status> status_;

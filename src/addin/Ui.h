@@ -58,6 +58,25 @@ class Ui {
   virtual bool StatusCancelRequested() = 0;
 
   virtual void Beep() = 0;
+
+  // ---- Pickers and the shell (each has a refusing default, so a Ui need only offer what its
+  // front end can do) ------------------------------------------------------------------------
+  // A range of the active workbook, typed or pointed at (the host's input box of type 8): the
+  // address ("B2:C10", "Sheet1!A:A"), or nothing when cancelled.
+  virtual std::optional<std::string> PickRange(const std::string& prompt, const std::string& title = std::string(),
+                                               const std::string& defaultAddress = std::string()) {
+    return std::nullopt;
+  }
+  // A file to open; filter as the host writes it ("Quick Books Files (*.qbw)|*.qbw"). The
+  // path, or nothing when cancelled.
+  virtual std::optional<std::string> PickFile(const std::string& title, const std::string& filter = std::string()) {
+    return std::nullopt;
+  }
+  // A colour (0xBBGGRR, the host's colour numbers), or nothing when cancelled.
+  virtual std::optional<long> PickColor(const std::string& title, long initial) { return std::nullopt; }
+  // Opens a document or an address with the system's "open" action. False when it could not
+  // be opened (the caller tells the user).
+  virtual bool ShellOpen(const std::string& target) { return false; }
 };
 
 // The text a message box shows: every "\" followed by "n" becomes a line feed.

@@ -1,11 +1,15 @@
 #include "addin/commands/AllForms.h"
 
 #include "addin/FormFactory.h"
+#include "addin/commands/AddinForms.h"
+#include "table/TableForms.h"
 
 namespace tf {
 
 void RegisterAllForms() {
   // One call per subsystem folder that owns dialogs (each registers its own keys).
+  RegisterAddinForms();
+  RegisterTableForms();
 }
 
 }  // namespace tf

@@ -1,0 +1,10 @@
+#include "addin/commands/AddinForms.h"
+
+#include "addin/FormFactory.h"
+#include "addin/commands/frmPreferences.h"
+
+namespace tf {
+
+void RegisterAddinForms() { RegisterForm("Preferences", MakeForm<frmPreferences>); }
+
+}  // namespace tf

@@ -1,0 +1,28 @@
+#pragma once
+// Start-up for a front end that drives the add-in without a host connection of its own (the
+// command-line program, tests): the creation steps that need no host events.
+
+#include <string>
+
+namespace tf {
+
+namespace host {
+class Application;
+}
+
+// The resource file of the language in force: "tally" + language suffix + ".dat" in the
+// program folder, or in the folder of the label under "WhiteLabels" when the program folder
+// holds "WhiteLabel.txt" naming one (its line breaks removed).
+std::string ResourceFilePath();
+
+// Creates a new resource object, loads the resource file into it and puts it in the
+// program-wide state (the old one is released). False when the file could not be read (the
+// new, empty object is installed all the same).
+bool LoadResources();
+
+// Prepares the program-wide state, starts the language, loads the resources, creates the
+// shared schemas, registers every dialog and makes `app` the host application. Running it
+// again only replaces the application.
+void StartProgram(host::Application* app);
+
+}  // namespace tf
