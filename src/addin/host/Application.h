@@ -1,7 +1,7 @@
 #pragma once
 // The host application: open workbooks, the active workbook, sheet, window and selection,
 // application switches (screen updating, alerts, status bar, calculation), navigation,
-// worksheet functions and events. The add-in holds one Application for its life.
+// worksheet functions, command bars and events. The add-in holds one Application for its life.
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "addin/host/ApplicationEvents.h"
+#include "addin/host/CommandBars.h"
 #include "addin/host/Range.h"
 #include "addin/host/Window.h"
 #include "addin/host/Workbook.h"
@@ -72,6 +73,9 @@ class Application {
   virtual void SetCopiedRange(const Range& range) = 0;  // Nothing: CutCopyMode = False
 
   const WorksheetFunction& Functions() const { return functions_; }
+
+  // ---- Menus and toolbars (Application.CommandBars) -------------------------------------
+  virtual host::CommandBars& CommandBars() = 0;
 
   // ---- Events ---------------------------------------------------------------------------
   virtual void Subscribe(ApplicationEvents* listener) = 0;

@@ -6,6 +6,7 @@
 #include "addin/host/HostError.h"
 #include "base/Convert.h"
 #include "base/Text.h"
+#include "hosts/embedded/EmbeddedCommandBars.h"
 #include "hosts/embedded/EmbeddedWorkbook.h"
 #include "hosts/embedded/EmbeddedWorksheet.h"
 #include "hosts/embedded/FormulaService.h"
@@ -24,6 +25,11 @@ std::shared_ptr<EmbeddedApplication> CreateEmbeddedApplication() { return Create
 
 std::shared_ptr<EmbeddedApplication> CreateEmbeddedApplication(EngineServices services) {
   return std::make_shared<EmbeddedApplication>(std::move(services));
+}
+
+host::CommandBars& EmbeddedApplication::CommandBars() {
+  if (!commandBars_) commandBars_ = std::make_unique<EmbeddedCommandBars>();
+  return *commandBars_;
 }
 
 host::WorkbookPtr EmbeddedApplication::ActiveWorkbook() const { return active_ ? Shared(active_) : nullptr; }

@@ -12,6 +12,7 @@
 
 namespace tf::embedded {
 
+class EmbeddedCommandBars;
 class EmbeddedWorkbook;
 class EmbeddedWorksheet;
 
@@ -52,6 +53,7 @@ class EmbeddedApplication final : public host::Application, public std::enable_s
   void SetCopiedRange(const host::Range& range) override { copied_ = range; }
   void Subscribe(host::ApplicationEvents* listener) override;
   void Unsubscribe(host::ApplicationEvents* listener) override;
+  host::CommandBars& CommandBars() override;
 
   // ---- Front ends ----
   // A double-click / right-click on a cell of a sheet: raises the event; true when a
@@ -107,6 +109,7 @@ class EmbeddedApplication final : public host::Application, public std::enable_s
   std::vector<std::string> warnings_;
   std::int32_t sheetsInNewWorkbook_ = 1;
   std::int32_t nextBook_ = 1;
+  std::unique_ptr<EmbeddedCommandBars> commandBars_;  // made when first asked for
 };
 
 // The application of the embedded engine, with the services installed for the process
