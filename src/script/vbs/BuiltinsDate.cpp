@@ -75,9 +75,10 @@ int WeekOfYear(double serial, int firstDay, int firstWeek) {
     if (firstWeek == 2) return daysInFirst >= 4 ? start : start + 7;
     return start == jan1 ? start : start + 7;
   };
+  // Weeks count within the date's own year; days before its week 1 belong to the last week of
+  // the year before (late December never becomes week 1 of the next year).
   std::int64_t w1 = week1Start(p.year);
   if (day < w1) w1 = week1Start(p.year - 1);
-  else if (day >= week1Start(p.year + 1)) w1 = week1Start(p.year + 1);
   return static_cast<int>((day - w1) / 7 + 1);
 }
 
