@@ -14,6 +14,7 @@
 #include "addin/host/Application.h"
 #include "base/Block.h"
 #include "hosts/embedded/EmbeddedApplication.h"
+#include "hosts/embedded/formula/VariantPrinter.h"
 
 namespace tf::test {
 
