@@ -2,6 +2,7 @@
 
 #include "addin/FormFactory.h"
 #include "addin/commands/AddinForms.h"
+#include "analysis/AnalysisForms.h"
 #include "table/TableForms.h"
 
 namespace tf {
@@ -10,6 +11,7 @@ void RegisterAllForms() {
   // One call per subsystem folder that owns dialogs (each registers its own keys).
   RegisterAddinForms();
   RegisterTableForms();
+  RegisterAnalysisForms();
 }
 
 }  // namespace tf
