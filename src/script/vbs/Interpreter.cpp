@@ -293,20 +293,7 @@ void Interpreter::RegisterDeclarations(Program& program) {
       g.kind = EntryKind::Variable;
       g.fixedArray = !d.bounds.empty();
       if (d.isArray) {
-        auto* rep = new ArrayRep();
-        rep->fixed = !d.bounds.empty();
-        std::size_t total = 1;
-        for (std::int32_t ub : d.bounds) {
-          rep->dims.push_back({0, ub + 1});
-          total *= static_cast<std::size_t>(ub + 1);
-          if (total > options_.maxArrayElements) {
-            delete rep;
-            Raise(err::kOutOfMemory);
-          }
-        }
-        if (d.bounds.empty()) total = 0;
-        rep->items.resize(total);
-        g.value = Value::AdoptArray(rep);
+        g.value = NewArray(d.bounds, !d.bounds.empty());
       } else {
         g.value = Value();
       }
@@ -327,21 +314,27 @@ void Interpreter::RegisterDeclarations(Program& program) {
 }
 
 void Interpreter::InitFixedArrays(const Procedure& proc, Value* slots) {
-  for (const Procedure::FixedArray& fa : proc.fixedArrays) {
-    auto* rep = new ArrayRep();
-    rep->fixed = true;
-    std::size_t total = 1;
-    for (std::int32_t ub : fa.bounds) {
-      rep->dims.push_back({0, ub + 1});
-      total *= static_cast<std::size_t>(ub + 1);
-      if (total > options_.maxArrayElements) {
-        delete rep;
-        Raise(err::kOutOfMemory);
-      }
-    }
-    rep->items.resize(total);
-    slots[fa.slot] = Value::AdoptArray(rep);
+  for (const Procedure::FixedArray& fa : proc.fixedArrays) slots[fa.slot] = NewArray(fa.bounds, true);
+}
+
+Value Interpreter::NewArray(const std::vector<std::int32_t>& upperBounds, bool fixed) const {
+  // Counts in 64 bits: bounds near the 32-bit limit must give "Out of memory", not wrap.
+  std::vector<ArrayDim> dims;
+  std::size_t total = upperBounds.empty() ? 0 : 1;
+  for (std::int32_t ub : upperBounds) {
+    const std::int64_t count = std::int64_t{ub} + 1;
+    if (count < 0) Raise(err::kSubscript);
+    if (count > static_cast<std::int64_t>(options_.maxArrayElements)) Raise(err::kOutOfMemory);
+    dims.push_back({0, static_cast<std::int32_t>(count)});
+    total *= static_cast<std::size_t>(count);
+    CheckArrayElements(total);
   }
+  auto* rep = new ArrayRep();
+  Value v = Value::AdoptArray(rep);
+  rep->fixed = fixed;
+  rep->dims = std::move(dims);
+  rep->items.resize(total);
+  return v;
 }
 
 void Interpreter::RunProgram(Program& program, Frame* scope) {
@@ -762,22 +755,14 @@ ExecStatus Interpreter::ExecWith(const WithStmt& s, Frame& f) {
 void Interpreter::ExecReDim(const ReDimStmt& s, Frame& f) {
   for (const ReDimItem& item : s.items) {
     const auto& n = static_cast<const NameExpr&>(*item.target);
-    std::vector<ArrayDim> dims;
-    std::size_t total = 1;
-    for (const ExprPtr& b : item.bounds) {
-      std::int32_t ub = ToLong(Eval(*b, f));
-      if (ub < -1) Raise(err::kSubscript);
-      dims.push_back({0, ub + 1});
-      total *= static_cast<std::size_t>(ub + 1);
-      CheckArrayElements(total);
-    }
+    std::vector<std::int32_t> bounds;
+    for (const ExprPtr& b : item.bounds) bounds.push_back(ToLong(Eval(*b, f)));
+    Value fresh = NewArray(bounds, false);
+    ArrayRep* rep = fresh.AsArray();
+    const std::vector<ArrayDim>& dims = rep->dims;
     Value* var = VariableRef(n, f, true);
     if (!var) RaiseNamed(err::kIllegalAssign, n.name);
     if (var->IsArray() && (var->AsArray()->fixed || var->AsArray()->locks > 0)) Raise(err::kArrayLocked);
-    auto* rep = new ArrayRep();
-    rep->dims = dims;
-    rep->items.resize(total);
-    Value fresh = Value::AdoptArray(rep);
     if (s.preserve && var->IsArray() && !var->AsArray()->dims.empty()) {
       const ArrayRep* old = var->AsArray();
       if (old->dims.size() != dims.size()) Raise(err::kSubscript);
@@ -1096,18 +1081,7 @@ Value Interpreter::EvalNew(const NewExpr& n, Frame& f) {
   for (std::size_t i = 0; i < g.cls->fields.size(); ++i) {
     const FieldDef& fd = g.cls->fields[i];
     if (!fd.isArray) continue;
-    auto* rep = new ArrayRep();
-    std::size_t total = fd.bounds.empty() ? 0 : 1;
-    for (std::int32_t ub : fd.bounds) {
-      rep->dims.push_back({0, ub + 1});
-      total *= static_cast<std::size_t>(ub + 1);
-    }
-    if (total > options_.maxArrayElements) {
-      delete rep;
-      Raise(err::kOutOfMemory);
-    }
-    rep->items.resize(total);
-    inst->fields[i] = Value::AdoptArray(rep);
+    inst->fields[i] = NewArray(fd.bounds, !fd.bounds.empty());
   }
   (void)f;
   if (g.cls->initialize) CallProcedure(*g.cls->initialize, inst.Get(), nullptr, 0);

@@ -118,6 +118,8 @@ class Interpreter {
   void RunProgram(Program& program, Frame* scope);
   void RegisterDeclarations(Program& program);
   void InitFixedArrays(const Procedure& proc, Value* slots);
+  // A new array with lower bounds 0 and these upper bounds (-1 for an empty dimension).
+  Value NewArray(const std::vector<std::int32_t>& upperBounds, bool fixed) const;
 
   // Statements.
   ExecStatus ExecBlock(const Block& block, Frame& f);

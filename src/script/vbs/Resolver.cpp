@@ -424,7 +424,7 @@ void Resolver::BindName(NameExpr& n, Scope& sc, bool target) {
   if (sc.home && sc.home->proc) {
     const auto& names = sc.home->proc->slotNames;
     for (std::size_t i = 0; i < names.size(); ++i) {
-      if (names[i] == key) {
+      if (names[i] == key && !(called && static_cast<int>(i) == sc.home->proc->returnSlot)) {
         n.bind = Bind::OuterLocal;
         n.slot = static_cast<int>(i);
         return;
