@@ -10,6 +10,8 @@
 
 #include "addin/TraceLog.h"
 #include "base/DateSerial.h"
+#include "resources/modLanguage.h"
+#include "resources/clsLanguage.h"
 #include "resources/ResourceLines.h"
 #include "workbooks/OsIdentity.h"
 #include "workbooks/clsWorkbookHistory.h"
@@ -79,6 +81,11 @@ void clsResources::LoadText(std::string_view text, std::string_view sSource) {
   };
   auto closeMenu = [&]() {
     std::string name = menu.name;
+    // The menu reads its lines now, through the variables loaded so far.
+    auto built = std::make_shared<clsMenu>(name);
+    built->Load(menu, FindVariables("main"));
+    TheLanguage().LoadMenuCaptions(*built);
+    menuObjects_.Add(name, std::move(built));
     if (!menus_.Add(name, std::move(menu))) duplicate("menu", name);
     menu = ResourceMenuSection{};
   };
@@ -152,7 +159,12 @@ const clsTextBlock* clsResources::FindTextBlock(std::string_view name) const {
   return p ? p->get() : nullptr;
 }
 
-const ResourceMenuSection* clsResources::FindMenu(std::string_view name) const { return menus_.Find(name); }
+const ResourceMenuSection* clsResources::FindMenuSection(std::string_view name) const { return menus_.Find(name); }
+
+clsMenu* clsResources::FindMenu(std::string_view name) const {
+  const auto* p = menuObjects_.Find(name);
+  return p ? p->get() : nullptr;
+}
 
 const clsResourceVariables& clsResources::Variables(std::string_view name) const {
   return Require(FindVariables(name), "variable table", name);
@@ -166,7 +178,15 @@ const clsTextBlock& clsResources::TextBlocks(std::string_view name) const {
   return Require(FindTextBlock(name), "text block", name);
 }
 
-const ResourceMenuSection& clsResources::Menus(std::string_view name) const { return Require(FindMenu(name), "menu", name); }
+clsMenu& clsResources::Menus(std::string_view name) const {
+  clsMenu* menu = FindMenu(name);
+  if (!menu) throw std::out_of_range("the resource file has no menu named \"" + std::string(name) + "\"");
+  return *menu;
+}
+
+const ResourceMenuSection& clsResources::MenuSection(std::string_view name) const {
+  return Require(FindMenuSection(name), "menu", name);
+}
 
 std::string clsResources::SubstituteVariables(std::string_view text) const {
   const clsResourceVariables* main = FindVariables("main");

@@ -12,18 +12,24 @@
 //    In both, blank lines and lines whose first non-blank character is ";" are skipped, and
 //    every other line is used whole, leading blanks included.
 //  - textblock:   every line is kept (see clsTextBlock).
-//  - menu:        lines kept for the menu loader (see ResourceMenuSection).
+//  - menu:        lines kept as written (ResourceMenuSection) and read into a clsMenu.
 // Lines load the same whatever their line ends (CR LF, LF), with or without a UTF-8 byte-order
 // mark, and with or without blanks at their end. A name defined twice in one section keeps the
 // later value; a section whose kind and name repeat an earlier one replaces it (both logged).
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "resources/KeyedCollection.h"
+#include "addin/host/Range.h"
+#include "addin/host/Worksheet.h"
 #include "resources/ResourceMenuSection.h"
+#include "resources/clsMenu.h"
+#include "resources/clsMenuCommandHistory.h"
 #include "resources/clsResourceVariables.h"
 #include "resources/clsStringTable.h"
 #include "resources/clsTextBlock.h"
@@ -50,17 +56,21 @@ class clsResources {
   const clsResourceVariables& Variables(std::string_view name) const;
   const clsStringTable& StringTables(std::string_view name) const;
   const clsTextBlock& TextBlocks(std::string_view name) const;
-  const ResourceMenuSection& Menus(std::string_view name) const;
+  clsMenu& Menus(std::string_view name) const;
   const clsResourceVariables* FindVariables(std::string_view name) const;
   const clsStringTable* FindStringTable(std::string_view name) const;
   const clsTextBlock* FindTextBlock(std::string_view name) const;
-  const ResourceMenuSection* FindMenu(std::string_view name) const;
+  clsMenu* FindMenu(std::string_view name) const;
+  // A menu section as written in the file.
+  const ResourceMenuSection& MenuSection(std::string_view name) const;
+  const ResourceMenuSection* FindMenuSection(std::string_view name) const;
 
   // The whole collections, in file order.
   const KeyedCollection<std::shared_ptr<clsResourceVariables>>& VariableTables() const { return variables_; }
   const KeyedCollection<std::shared_ptr<clsStringTable>>& StringTableList() const { return stringTables_; }
   const KeyedCollection<std::shared_ptr<clsTextBlock>>& TextBlockList() const { return textBlocks_; }
   const KeyedCollection<ResourceMenuSection>& MenuSections() const { return menus_; }
+  const KeyedCollection<std::shared_ptr<clsMenu>>& MenuList() const { return menuObjects_; }
 
   // Substitution through the table "main" (the text unchanged when there is none).
   std::string SubstituteVariables(std::string_view text) const;
@@ -77,11 +87,74 @@ class clsResources {
   // returns false when the workbook could not be opened; that is logged and the rest go on.
   void AutoOpen(const std::function<bool(const std::string& path)>& open);
 
+  // ---- Menus (clsResourcesMenus.cpp) ------------------------------------------------------
+  // They work on the host application of the program-wide state (gState().application) and do
+  // nothing while there is none. Host errors on single controls are logged and skipped.
+
+  // The recent commands, read from the preferences when first asked for.
+  clsMenuCommandHistory& MenuCommandHistory();
+  // Attaches the menus in file order (only the first two while "ExtendedMenus" is off), then
+  // updates the sheet menus.
+  void LoadAllMenus();
+  // Deletes every control tagged "TallyframeMenuTag" (and those of older releases under
+  // kOldMenuTags in "&Tools" and "&Data" of the menu bar) and the program's toolbars.
+  void UnloadAllMenus();
+  // The items with the parameter "..." show the newest recent command.
+  void SetMenuItems();
+  // Records a command in the recent-commands list (saved at once) and refreshes the menus.
+  void UpdateRecentMenuPopup(std::string_view caption, std::string_view param);
+  // Rebuilds the pop-ups "FormatCells", "FormatRows", "RecentCommandsPopup" and "OpenBooks",
+  // and refreshes the ribbon's workbooks menu.
+  void UpdateSheetMenus();
+  // The ribbon markup of the dynamic workbooks menu: every open workbook with its sheets.
+  std::string GetWorkbooksRibbonMenu(std::string_view id) const;
+  // Sets the check marks of the toggle commands from the active window and the tool windows.
+  void UpdateCheckboxMenus();
+  // The cell-menu links to the previous sheet, the original sheet and the original row.
+  enum class SheetLink { PreviousSheet, OriginalSheet, OriginalRow };
+  void RemoveSheetLinksFromMenus();
+  // Adds a link to "CellMenu" whose command line is "@<book>!<sheet>" (":<row>" for a row).
+  void AddSheetLinkToMenus(const std::string& book, const std::string& sheet, std::int32_t row,
+                           SheetLink kind);
+  // The quick statistics of a selection as a pop-up in "CellMenu" and "ColumnMenu". False
+  // (nothing added) when the selection holds no number, date or text, or no quick-statistics
+  // source is installed.
+  bool QuickStats(const host::Range& range);
+  // lines: the pop-up's lines in the order they are added (each goes to the top, so they show
+  // reversed); a leading "-" puts a separator before the line.
+  bool AddQuickStatsToMenu(std::string_view mnuName, const std::vector<std::string>& lines);
+  void RemoveQuickStatsFromMenus();
+  void RemoveQuickStatsFromMenu(std::string_view mnuName);
+  // The current and previous worksheet; nullptr stands for the active sheet.
+  void SetCurrentSheet(const host::WorksheetPtr& sheet);
+  const host::WorksheetPtr& CurrentSheet() const { return currentSheet_; }
+  const host::WorksheetPtr& PreviousSheet() const { return previousSheet_; }
+  // The menu's items as text, one line per item, fields separated by tabs; empty for a menu
+  // that does not exist.
+  std::string GetMenuShortcuts(std::string_view menuName) const;
+  // The names of the saved cell formats listed by the pop-ups "FormatCells" and "FormatRows"
+  // (the format templates fill them in).
+  void SetCellFormatNames(std::vector<std::string> names) { cellFormatNames_ = std::move(names); }
+  const std::vector<std::string>& CellFormatNames() const { return cellFormatNames_; }
+
+  // What computes the quick-statistics lines of a selection (the statistics library installs
+  // it): nothing when the selection has no number, date or text.
+  using QuickStatsSource = std::function<std::optional<std::vector<std::string>>(const host::Range&)>;
+  static void SetQuickStatsSource(QuickStatsSource source);
+
+  // Tags under which older releases left controls in "&Tools" and "&Data".
+  static constexpr std::string_view kOldMenuTags[] = {"TallyMenuTag", "TallyDataMenuTag"};
+
  private:
   KeyedCollection<std::shared_ptr<clsResourceVariables>> variables_;
   KeyedCollection<std::shared_ptr<clsStringTable>> stringTables_;
   KeyedCollection<std::shared_ptr<clsTextBlock>> textBlocks_;
   KeyedCollection<ResourceMenuSection> menus_;
+  KeyedCollection<std::shared_ptr<clsMenu>> menuObjects_;
+  std::unique_ptr<clsMenuCommandHistory> commandHistory_;
+  host::WorksheetPtr currentSheet_;
+  host::WorksheetPtr previousSheet_;
+  std::vector<std::string> cellFormatNames_;
   std::unique_ptr<clsWorkbookHistory> workbookHistory_;
   std::string fileName_;
   bool loaded_ = false;

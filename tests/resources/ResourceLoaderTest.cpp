@@ -108,11 +108,11 @@ TEST(ResourceLoader, MenusStayInFileOrderForTheMenuLoader) {
   EXPECT_EQ(menus.KeyAt(0), "MainMenu");
   EXPECT_EQ(menus.KeyAt(1), "CellMenu");
   EXPECT_EQ(menus.KeyAt(2), "ShortCutToolbarMenu");
-  const ResourceMenuSection& main = res.Menus("mainmenu");
+  const ResourceMenuSection& main = res.MenuSection("mainmenu");
   EXPECT_EQ(main.header, "MainMenu]");
   EXPECT_EQ(main.lines, (std::vector<std::string>{"menu=Worksheet Menu Bar,&Window", "&Tallyframe,popup",
                                                   "  ; comment kept for the loader", "  Sort...,Sort,,sort1"}));
-  EXPECT_EQ(res.Menus("ShortCutToolbarMenu").lines.size(), 1u);
+  EXPECT_EQ(res.MenuSection("ShortCutToolbarMenu").lines.size(), 1u);
 }
 
 TEST(ResourceLoader, LineEndsByteOrderMarkAndTrailingBlanksLoadTheSame) {

@@ -1,0 +1,42 @@
+#pragma once
+// The recent-commands list: at most eight commands, most recent first, each a caption (the
+// help caption it ran with) and its command line. It lives in the preferences, section
+// "CommandHistory": "n" holds the number of entries, "Caption<i>" and "Param<i>" entry i.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tf {
+
+class clsMenuCommandHistory {
+ public:
+  static constexpr int kMaxEntries = 8;
+  // The prefix of the caption of the menu item that repeats the newest command; the history
+  // strips it, so repeating a command from that item does not add a second entry.
+  static constexpr std::string_view kLastCommand = "Last Command: ";
+
+  int n() const { return static_cast<int>(captions_.size()); }
+  // Entry i from 1 (most recent first); an empty text outside 1..n.
+  std::string Captions(int i) const;
+  std::string Params(int i) const;
+  bool Dirty() const { return dirty_; }
+
+  // Puts a command at the top: "Last Command: " is removed from the caption, an entry with the
+  // same caption leaves its old place, and with eight entries the oldest drops off.
+  void Add(std::string_view caption, std::string_view param);
+  void Clear();
+
+  // Reads the list from the preferences (a stored count outside 0..8 is held to that range).
+  void Load();
+  // Writes the list to the preferences in one step; false when it could not be stored (it then
+  // stays dirty).
+  bool Save();
+
+ private:
+  std::vector<std::string> captions_;
+  std::vector<std::string> params_;
+  bool dirty_ = false;
+};
+
+}  // namespace tf
