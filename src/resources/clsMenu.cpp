@@ -12,6 +12,7 @@
 #include "resources/ResourceMenuSection.h"
 #include "resources/clsMenuCommandHistory.h"
 #include "resources/clsResourceVariables.h"
+#include "resources/modLanguage.h"
 
 namespace tf {
 
@@ -284,7 +285,9 @@ bool clsMenu::Attach(host::Application& app, const clsMenuCommandHistory& histor
       const host::ControlType type = item.bPopup   ? host::ControlType::Popup
                                      : item.bCombo ? host::ControlType::ComboBox
                                                    : host::ControlType::Button;
-      item.Control = NewControl(*where, type, item.Caption, item.Param, item.iFaceID, item.bSepar, at);
+      // A pop-up's "popup" and a combo box's "combo" name their kind, not a command.
+      item.Control = NewControl(*where, type, item.Caption, item.bButton ? item.Param : std::string(), item.iFaceID,
+                                item.bSepar, at);
       if (at > 0) ++before;
       if (item.bCheck) item.Control->SetFaceId(item.bChecked ? host::kFaceIdCheckMark : 0);
       if (item.bButton && !btnRef) btnRef = item.Control;
@@ -428,7 +431,7 @@ void clsMenu::SetLastCommandItems(const clsMenuCommandHistory& history) {
   for (std::size_t i = 0; i < MenuItems.Count(); ++i) {
     clsMenuItem& item = *MenuItems.At(i);
     if (item.Command != "...") continue;
-    item.Caption = std::string(clsMenuCommandHistory::kLastCommand) + history.Captions(1);
+    item.Caption = Msg(1500, clsMenuCommandHistory::kLastCommand) + history.Captions(1);
     item.Param = history.Params(1);
     if (!item.Control || !item.Control->Exists()) continue;
     try {

@@ -5,6 +5,7 @@
 #include "addin/PreferencesDocument.h"
 #include "addin/modPerUser.h"
 #include "base/Text.h"
+#include "resources/modLanguage.h"
 
 namespace tf {
 
@@ -24,6 +25,9 @@ std::string clsMenuCommandHistory::Params(int i) const {
 
 void clsMenuCommandHistory::Add(std::string_view caption, std::string_view param) {
   std::string text = ReplaceAll(caption, kLastCommand, "");
+  // The item may show the prefix translated.
+  const std::string shown = Msg(1500, kLastCommand);
+  if (shown != kLastCommand && !shown.empty()) text = ReplaceAll(text, shown, "");
   auto same = std::find(captions_.begin(), captions_.end(), text);
   if (same != captions_.end()) {
     const auto at = same - captions_.begin();

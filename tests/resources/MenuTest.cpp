@@ -144,9 +144,9 @@ TEST_F(MenuFixture, AttachBuildsTheMenusBeforeTheirAnchorsAndUnloadRemovesThem) 
             "-Stats... [Stats]\n"
             "-$$Odd [Odd]\n"
             " [Blank]\n"
-            "Combo [combo]\n"
+            "Combo\n"
             "Freeze [check,MainMenu,7,Freeze]\n"
-            "Deep [popup]\n"
+            "Deep\n"
             "  Deeper [D]\n"
             "Fields [A]\n"
             "Again [B]\n");
@@ -217,7 +217,7 @@ TEST_F(MenuFixture, ReloadingAMenuReplacesItsControls) {
 struct Clicks : host::CommandBarEvents {
   std::vector<std::string> seen;
   void Click(host::CommandBarControl& c, bool&) override { seen.push_back(c.Parameter() + " | " + c.Caption()); }
-  void Change(host::CommandBarControl& c) override { seen.push_back("change " + c.Parameter()); }
+  void Change(host::CommandBarControl& c) override { seen.push_back("change " + c.Caption()); }
 };
 
 TEST_F(MenuFixture, EveryButtonOfTheProgramReachesTheListenerOfTheMainMenusEventSources) {
@@ -233,7 +233,7 @@ TEST_F(MenuFixture, EveryButtonOfTheProgramReachesTheListenerOfTheMainMenusEvent
   menu.Item("cmb")->Control->Execute();
   BarControls("Cell").Find("Cu&t")->Execute();  // the host's own control is not the program's
   EXPECT_EQ(clicks.seen,
-            (std::vector<std::string>{"D | Deeper", "check,MainMenu,7,Freeze | Freeze", "change combo"}));
+            (std::vector<std::string>{"D | Deeper", "check,MainMenu,7,Freeze | Freeze", "change Combo"}));
 
   // Rebuilt menus keep the listener: clicks are not lost after a reset.
   res.UnloadAllMenus();
