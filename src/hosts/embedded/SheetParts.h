@@ -96,6 +96,9 @@ struct PageSetup {
   std::int32_t fitToWidth = 0, fitToHeight = 0;
   std::vector<std::int32_t> rowBreaks;  // manual page breaks above these rows
   std::vector<std::int32_t> colBreaks;
+  // Margins in inches (the host's defaults), and the header and footer distances.
+  double leftMargin = 0.7, rightMargin = 0.7, topMargin = 0.75, bottomMargin = 0.75;
+  double headerMargin = 0.3, footerMargin = 0.3;
 };
 
 // Protection of a sheet's contents. The password is kept only as the file's hash, never as
