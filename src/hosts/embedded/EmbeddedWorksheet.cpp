@@ -237,15 +237,39 @@ Block EmbeddedWorksheet::GetValues(const Area& area) const {
   const Sheet& s = Model();
   Block block(area.RowCount(), area.ColCount());
   auto& cells = block.Cells();
-  const std::size_t cols = static_cast<std::size_t>(area.ColCount());
-  for (std::int32_t c = area.col1; c <= std::min(area.col2, s.ColumnSlots()); ++c) {
+  // Row by row, as the block is laid out: each column is read in order beside the others.
+  struct Source {
+    const embedded::Cell* data;
+    std::int32_t size;
+  };
+  std::vector<Source> sources;
+  std::int32_t lastRow = area.row1 - 1;
+  for (std::int32_t c = area.col1; c <= area.col2; ++c) {
     const auto& v = s.Column(c);
-    const std::int32_t last = std::min(area.row2, static_cast<std::int32_t>(v.size()));
-    const std::size_t x = static_cast<std::size_t>(c - area.col1);
-    for (std::int32_t r = area.row1; r <= last; ++r) {
-      const embedded::Cell& cell = v[r - 1];
-      if (!cell.HasValue()) continue;
-      cells[static_cast<std::size_t>(r - area.row1) * cols + x] = s.ValueOf(cell);
+    sources.push_back({v.data(), static_cast<std::int32_t>(v.size())});
+    lastRow = std::max(lastRow, std::min(area.row2, static_cast<std::int32_t>(v.size())));
+  }
+  // The value of a cell as Sheet::ValueOf makes it, written straight into the block.
+  const StylePool& styles = s.Parent().styles;
+  const StringPool& strings = s.Parent().strings;
+  const double dateOffset = s.Parent().date1904 ? kDate1904Offset : 0.0;
+  std::size_t i = 0;
+  for (std::int32_t r = area.row1; r <= lastRow; ++r) {
+    for (const Source& src : sources) {
+      if (r <= src.size) {
+        const embedded::Cell& cell = src.data[r - 1];
+        switch (cell.kind) {
+          case CellKind::Number:
+            if (styles.IsDateStyle(cell.style)) cells[i] = Variant::Date(cell.number + dateOffset);
+            else cells[i] = Variant(cell.number);
+            break;
+          case CellKind::String: cells[i] = Variant(strings.Get(cell.string)); break;
+          case CellKind::Boolean: cells[i] = Variant(cell.boolean); break;
+          case CellKind::Error: cells[i] = Variant::Error(cell.error); break;
+          default: break;
+        }
+      }
+      ++i;
     }
   }
   return block;
@@ -256,6 +280,7 @@ void EmbeddedWorksheet::SetValues(const Area& area, const Block& values) {
   RequireEditable(area, "change the cells");
   if (values.IsEmpty()) throw HostError("There are no values to write to the range");
   const bool oneRow = values.Rows() == 1, oneCol = values.Cols() == 1;
+  const bool exact = values.Rows() == area.RowCount() && values.Cols() == area.ColCount();
   static const Variant kNA = Variant::Error(ErrorCode::NA);
   const auto pick = [&](std::int32_t r, std::int32_t c) -> const Variant& {
     std::int32_t i = r - area.row1 + 1, j = c - area.col1 + 1;
@@ -267,17 +292,17 @@ void EmbeddedWorksheet::SetValues(const Area& area, const Block& values) {
   Writer w(s);
   // Formulas are checked first, so that a bad one leaves every cell as it was.
   std::unordered_map<std::uint64_t, std::string> formulas;
-  for (std::int32_t c = area.col1; c <= area.col2; ++c) {
-    for (std::int32_t r = area.row1; r <= area.row2; ++r) {
+  for (std::int32_t r = area.row1; r <= area.row2; ++r) {
+    for (std::int32_t c = area.col1; c <= area.col2; ++c) {
       const Variant& v = pick(r, c);
-      if (w.IsFormulaInput(r, c, v)) {
+      if (v.IsString() && w.IsFormulaInput(r, c, v)) {
         formulas.emplace((static_cast<std::uint64_t>(r) << 32) | static_cast<std::uint32_t>(c), w.CheckFormula(v.Text()));
       }
     }
   }
-  s.MutableColumn(area.col2);  // grow the column list once
+  // Size each column once to its last written value, so it grows without slack.
+  s.MutableColumn(area.col2);
   for (std::int32_t c = area.col1; c <= area.col2; ++c) {
-    // Size the column once to its last written value, so it grows without slack.
     std::int32_t last = 0;
     for (std::int32_t r = area.row2; r >= area.row1; --r) {
       if (!pick(r, c).IsEmpty()) {
@@ -287,8 +312,21 @@ void EmbeddedWorksheet::SetValues(const Area& area, const Block& values) {
     }
     auto& column = s.MutableColumn(c);
     if (static_cast<std::int32_t>(column.size()) < last) column.resize(last);
-    for (std::int32_t r = area.row1; r <= area.row2; ++r) {
-      const Variant& v = pick(r, c);
+  }
+  // Row by row, as the block is laid out. The string index is large and looked up at random,
+  // so the texts of a row some rows ahead are prefetched: their cache misses overlap.
+  constexpr std::int32_t kAhead = 8;
+  const StringPool& strings = s.Parent().strings;
+  for (std::int32_t r = area.row1; r <= area.row2; ++r) {
+    const Variant* row = exact ? &values.Cells()[static_cast<std::size_t>(r - area.row1) * values.Cols()] : nullptr;
+    if (exact && r + kAhead <= area.row2) {
+      const Variant* ahead = row + static_cast<std::size_t>(kAhead) * values.Cols();
+      for (std::int32_t j = 0; j < values.Cols(); ++j) {
+        if (ahead[j].IsString()) strings.Prefetch(ahead[j].Text());
+      }
+    }
+    for (std::int32_t c = area.col1; c <= area.col2; ++c) {
+      const Variant& v = row ? row[c - area.col1] : pick(r, c);
       const std::string* formula = nullptr;
       if (!formulas.empty() && v.IsString()) {
         auto it = formulas.find((static_cast<std::uint64_t>(r) << 32) | static_cast<std::uint32_t>(c));

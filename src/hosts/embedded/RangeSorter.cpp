@@ -1,7 +1,9 @@
 #include "hosts/embedded/RangeSorter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
+#include <unordered_map>
 
 #include "base/Text.h"
 #include "hosts/embedded/Book.h"
@@ -11,75 +13,183 @@ namespace tf::embedded {
 namespace {
 
 // Ascending rank of a value's kind; empty cells are handled apart.
-enum Rank : std::uint8_t { kNumber = 0, kText = 1, kBoolean = 2, kError = 3, kEmpty = 4 };
+enum Kind : std::uint8_t { kNumber = 0, kText = 1, kBoolean = 2, kError = 3, kEmpty = 4 };
 
-struct KeyValue {
-  std::uint8_t rank;
-  double value;  // number, boolean 0/1, text rank
+// One key's order as a dense rank per line: equal keys share a rank, and comparing ranks
+// compares the keys in the host's order with the key's direction applied (empty cells last
+// in both directions). Computing it once per key turns the sort into a sort of integers.
+struct KeyRanks {
+  std::vector<std::uint32_t> rank;
+  std::uint32_t count = 0;  // ranks run 0..count-1
 };
 
-// The key values of one key line (a column for a row sort, a row for a column sort).
-std::vector<KeyValue> KeyValues(const Sheet& sheet, bool byRows, std::int32_t keyLine, std::int32_t first,
-                                std::int32_t last, bool matchCase) {
+// A small open-addressing map from a number's bits to its rank, for the numbers of one key.
+class NumberRanks {
+ public:
+  explicit NumberRanks(std::size_t expected) {
+    std::size_t size = 16;
+    while (size < expected * 2) size <<= 1;
+    keys_.assign(size, 0);
+    values_.assign(size, kFree);
+  }
+  // Adds a number; true when it was not there yet.
+  bool Add(double v) {
+    const std::uint64_t k = Bits(v);
+    std::size_t i = Slot(k);
+    while (values_[i] != kFree) {
+      if (keys_[i] == k) return false;
+      i = (i + 1) & (keys_.size() - 1);
+    }
+    keys_[i] = k;
+    values_[i] = 0;
+    return true;
+  }
+  std::uint32_t& operator[](double v) {
+    const std::uint64_t k = Bits(v);
+    std::size_t i = Slot(k);
+    while (keys_[i] != k) i = (i + 1) & (keys_.size() - 1);
+    return values_[i];
+  }
+
+ private:
+  static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+  static std::uint64_t Bits(double v) {
+    if (v == 0.0) v = 0.0;  // -0 and 0 are one number
+    std::uint64_t k;
+    std::memcpy(&k, &v, sizeof k);
+    return k;
+  }
+  std::size_t Slot(std::uint64_t k) const { return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> 40) & (keys_.size() - 1); }
+  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint32_t> values_;
+};
+
+KeyRanks RankKey(const Sheet& sheet, bool byRows, std::int32_t keyLine, std::int32_t first, std::int32_t last,
+                 bool matchCase, bool descending) {
   const StringPool& strings = sheet.Parent().strings;
   const std::size_t n = static_cast<std::size_t>(last - first + 1);
-  std::vector<KeyValue> out(n);
-  std::vector<std::uint32_t> textIds;
+  std::vector<const Cell*> cells(n);
+  std::size_t numberCells = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const std::int32_t pos = first + static_cast<std::int32_t>(i);
-    const Cell& c = byRows ? sheet.At(pos, keyLine) : sheet.At(keyLine, pos);
-    switch (c.kind) {
-      case CellKind::Number: out[i] = {kNumber, c.number}; break;
-      case CellKind::String:
-        out[i] = {kText, 0.0};
-        textIds.push_back(c.string);
-        break;
-      case CellKind::Boolean: out[i] = {kBoolean, c.boolean ? 1.0 : 0.0}; break;
-      case CellKind::Error: out[i] = {kError, 0.0}; break;
-      default: out[i] = {kEmpty, 0.0}; break;
+    cells[i] = &(byRows ? sheet.At(pos, keyLine) : sheet.At(keyLine, pos));
+    numberCells += cells[i]->kind == CellKind::Number;
+  }
+
+  // Numbers: the distinct ones, sorted, give the ranks.
+  NumberRanks numberRank(numberCells);
+  std::vector<double> numbers;
+  for (const Cell* c : cells) {
+    if (c->kind == CellKind::Number && numberRank.Add(c->number)) numbers.push_back(c->number == 0.0 ? 0.0 : c->number);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  for (std::size_t i = 0; i < numbers.size(); ++i) numberRank[numbers[i]] = static_cast<std::uint32_t>(i);
+
+  // Texts: the distinct ones ranked by the host's collation (without case unless asked);
+  // texts equal but for case share a rank. A table indexed by string id when the pool is
+  // not much larger than the block, else a hash map.
+  constexpr std::uint32_t kUnseen = 0xFFFFFFFFu;
+  const bool table = strings.Size() <= 16 * n + 4096;
+  std::vector<std::uint32_t> textRankTable(table ? strings.Size() : 0, kUnseen);
+  std::unordered_map<std::uint32_t, std::uint32_t> textRankMap;
+  std::vector<std::uint32_t> texts;
+  for (const Cell* c : cells) {
+    if (c->kind != CellKind::String) continue;
+    if (table) {
+      if (textRankTable[c->string] == kUnseen) {
+        textRankTable[c->string] = 0;
+        texts.push_back(c->string);
+      }
+    } else if (textRankMap.emplace(c->string, 0).second) {
+      texts.push_back(c->string);
     }
   }
-  if (textIds.empty()) return out;
-  // Rank the distinct texts once, so the sort itself compares numbers only. Texts equal
-  // without regard to case share a rank.
-  std::sort(textIds.begin(), textIds.end());
-  textIds.erase(std::unique(textIds.begin(), textIds.end()), textIds.end());
-  std::vector<std::uint32_t> order = textIds;
   const auto compare = [&](std::uint32_t a, std::uint32_t b) {
-    const int c = CompareNoCase(strings.Get(a), strings.Get(b));
+    const std::string_view x = strings.Get(a), y = strings.Get(b);
+    const int c = CompareNoCase(x, y);
     if (c != 0 || !matchCase) return c;
     // With case: lower case first for texts equal but for case, as the host sorts them.
-    const std::string_view x = strings.Get(a), y = strings.Get(b);
     for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) {
       if (x[i] != y[i]) return x[i] > y[i] ? -1 : 1;
     }
     return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
   };
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
-  std::vector<std::pair<std::uint32_t, double>> rankOf;  // (string id, rank), sorted by id
-  rankOf.reserve(order.size());
-  double rank = 0;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i > 0 && compare(order[i - 1], order[i]) != 0) ++rank;
-    rankOf.emplace_back(order[i], rank);
+  std::sort(texts.begin(), texts.end(), [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
+  std::uint32_t distinctTexts = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0 && compare(texts[i - 1], texts[i]) != 0) ++distinctTexts;
+    if (table) textRankTable[texts[i]] = distinctTexts;
+    else textRankMap[texts[i]] = distinctTexts;
   }
-  std::sort(rankOf.begin(), rankOf.end());
+  if (!texts.empty()) ++distinctTexts;
+
+  const auto numberCount = static_cast<std::uint32_t>(numbers.size());
+  const std::uint32_t textBase = numberCount, boolBase = textBase + distinctTexts, errorBase = boolBase + 2;
+  const std::uint32_t filled = errorBase + 1;  // ranks of values that are not empty
+  KeyRanks out;
+  out.rank.resize(n);
+  out.count = filled + 1;
   for (std::size_t i = 0; i < n; ++i) {
-    if (out[i].rank != kText) continue;
-    const std::int32_t pos = first + static_cast<std::int32_t>(i);
-    const Cell& c = byRows ? sheet.At(pos, keyLine) : sheet.At(keyLine, pos);
-    auto it = std::lower_bound(rankOf.begin(), rankOf.end(), std::make_pair(c.string, -1.0));
-    out[i].value = it->second;
+    const Cell& c = *cells[i];
+    std::uint32_t r = 0;
+    switch (c.kind) {
+      case CellKind::Number: r = numberRank[c.number]; break;
+      case CellKind::String: r = textBase + (table ? textRankTable[c.string] : textRankMap[c.string]); break;
+      case CellKind::Boolean: r = boolBase + (c.boolean ? 1u : 0u); break;
+      case CellKind::Error: r = errorBase; break;  // all error values sort as equals
+      default: out.rank[i] = filled; continue;
+    }
+    out.rank[i] = descending ? filled - 1 - r : r;
   }
   return out;
 }
 
-int CompareKey(const KeyValue& a, const KeyValue& b, bool descending) {
-  if (a.rank == kEmpty || b.rank == kEmpty) return (a.rank == kEmpty) - (b.rank == kEmpty);  // empty last
-  int c = 0;
-  if (a.rank != b.rank) c = a.rank < b.rank ? -1 : 1;
-  else if (a.rank != kError && a.value != b.value) c = a.value < b.value ? -1 : 1;
-  return descending ? -c : c;
+// Sorts integers by their low `bits` bits, byte by byte from the lowest (stable passes).
+void RadixSort(std::vector<std::uint64_t>& v, int bits) {
+  std::vector<std::uint64_t> tmp(v.size());
+  for (int shift = 0; shift < bits; shift += 8) {
+    std::size_t count[257] = {};
+    for (std::uint64_t x : v) ++count[((x >> shift) & 0xFF) + 1];
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (std::uint64_t x : v) tmp[count[(x >> shift) & 0xFF]++] = x;
+    v.swap(tmp);
+  }
+}
+
+int BitsFor(std::uint64_t count) {
+  int bits = 0;
+  while ((1ull << bits) < count) ++bits;
+  return bits;
+}
+
+// The new order of the lines: order[i] is the old index of the line that goes to place i.
+// Lines with equal keys keep their order (the old index breaks ties).
+std::vector<std::uint32_t> SortedOrder(const std::vector<KeyRanks>& keys, std::size_t n) {
+  int keyBits = 0;
+  for (const KeyRanks& k : keys) keyBits += BitsFor(k.count);
+  const int indexBits = BitsFor(n);
+  std::vector<std::uint32_t> order(n);
+  if (keyBits + indexBits <= 64) {
+    // Every key and the line's index packed into one integer: a plain integer sort.
+    std::vector<std::uint64_t> packed(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::uint64_t v = 0;
+      for (const KeyRanks& k : keys) v = (v << BitsFor(k.count)) | k.rank[i];
+      packed[i] = (v << indexBits) | i;
+    }
+    RadixSort(packed, keyBits + indexBits);
+    const std::uint64_t mask = indexBits == 64 ? ~0ull : ((1ull << indexBits) - 1);
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(packed[i] & mask);
+    return order;
+  }
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    for (const KeyRanks& k : keys) {
+      if (k.rank[a] != k.rank[b]) return k.rank[a] < k.rank[b];
+    }
+    return false;
+  });
+  return order;
 }
 
 }  // namespace
@@ -151,17 +261,11 @@ SortResult SortBlock(Sheet& sheet, const Area& area, const host::SortSpec& spec)
   const std::int32_t end = stored;
   const std::size_t n = static_cast<std::size_t>(end - first + 1);
 
-  std::vector<std::vector<KeyValue>> keys;
-  for (const host::SortKey& k : spec.keys) keys.push_back(KeyValues(sheet, byRows, k.index, first, end, spec.matchCase));
-  std::vector<std::uint32_t> order(n);
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-      const int c = CompareKey(keys[k][a], keys[k][b], spec.keys[k].order == host::SortOrder::Descending);
-      if (c != 0) return c < 0;
-    }
-    return false;
-  });
+  std::vector<KeyRanks> keys;
+  for (const host::SortKey& k : spec.keys) {
+    keys.push_back(RankKey(sheet, byRows, k.index, first, end, spec.matchCase, k.order == host::SortOrder::Descending));
+  }
+  const std::vector<std::uint32_t> order = SortedOrder(keys, n);
   bool moved = false;
   for (std::size_t i = 0; i < n && !moved; ++i) moved = order[i] != i;
   if (!moved) return result;
@@ -176,7 +280,13 @@ SortResult SortBlock(Sheet& sheet, const Area& area, const host::SortSpec& spec)
       auto& v = sheet.MutableColumn(c);
       if (static_cast<std::int32_t>(v.size()) < first) continue;
       if (static_cast<std::int32_t>(v.size()) < end) v.resize(end);
-      for (std::size_t i = 0; i < n; ++i) scratch[i] = v[first - 1 + order[i]];
+      const Cell* base = v.data() + (first - 1);
+      // The gather reads rows at random: fetch a few rows ahead so the misses overlap.
+      constexpr std::size_t kAhead = 16;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(base + order[i + kAhead]);
+        scratch[i] = base[order[i]];
+      }
       std::copy(scratch.begin(), scratch.end(), v.begin() + (first - 1));
     }
   } else {

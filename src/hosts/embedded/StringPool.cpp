@@ -1,5 +1,6 @@
 #include "hosts/embedded/StringPool.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tf::embedded {
@@ -8,16 +9,29 @@ namespace {
 constexpr std::size_t kChunkBytes = 64 * 1024;
 }
 
-StringPool::StringPool() : index_(1024, 0) { Intern(std::string_view()); }
+StringPool::StringPool() : index_(1024, Slot{0, 0, 0}) { Intern(std::string_view()); }
 
 std::uint32_t StringPool::Hash(std::string_view text) {
-  // FNV-1a: short texts dominate, and it needs no setup.
+  // FNV-1a, then a final mix so that texts differing only in their last characters (codes,
+  // numbers as text) spread over the table's low bits.
   std::uint32_t h = 2166136261u;
   for (unsigned char c : text) {
     h ^= c;
     h *= 16777619u;
   }
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
   return h;
+}
+
+std::uint64_t StringPool::Tag(std::string_view text) {
+  std::uint64_t tag = static_cast<std::uint64_t>(std::min<std::size_t>(text.size(), 255)) << 56;
+  const std::size_t n = std::min<std::size_t>(text.size(), 7);
+  for (std::size_t i = 0; i < n; ++i) tag |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+  return tag;
 }
 
 const char* StringPool::Store(std::string_view text) {
@@ -44,51 +58,54 @@ const char* StringPool::Store(std::string_view text) {
 }
 
 void StringPool::Grow() {
-  std::vector<std::uint32_t> bigger(index_.size() * 2, 0);
+  std::vector<Slot> bigger(index_.size() * 2, Slot{0, 0, 0});
   const std::size_t mask = bigger.size() - 1;
-  for (std::uint32_t slot : index_) {
-    if (slot == 0) continue;
-    std::size_t i = entries_[slot - 1].hash & mask;
-    while (bigger[i] != 0) i = (i + 1) & mask;
+  for (const Slot& slot : index_) {
+    if (slot.idPlus1 == 0) continue;
+    std::size_t i = slot.hash & mask;
+    while (bigger[i].idPlus1 != 0) i = (i + 1) & mask;
     bigger[i] = slot;
   }
   index_.swap(bigger);
 }
 
-std::uint32_t StringPool::Intern(std::string_view text) {
-  const std::uint32_t h = Hash(text);
-  const std::size_t mask = index_.size() - 1;
-  std::size_t i = h & mask;
-  while (index_[i] != 0) {
-    const Entry& e = entries_[index_[i] - 1];
-    if (e.hash == h && e.size == text.size() && std::memcmp(e.data, text.data(), text.size()) == 0) {
-      return index_[i] - 1;
-    }
-    i = (i + 1) & mask;
-  }
-  const auto id = static_cast<std::uint32_t>(entries_.size());
-  entries_.push_back({Store(text), static_cast<std::uint32_t>(text.size()), h});
-  index_[i] = id + 1;
-  if (entries_.size() * 2 > index_.size()) Grow();
-  return id;
-}
-
 std::int64_t StringPool::Find(std::string_view text) const {
   const std::uint32_t h = Hash(text);
+  const std::uint64_t tag = Tag(text);
   const std::size_t mask = index_.size() - 1;
-  std::size_t i = h & mask;
-  while (index_[i] != 0) {
-    const Entry& e = entries_[index_[i] - 1];
-    if (e.hash == h && e.size == text.size() && std::memcmp(e.data, text.data(), text.size()) == 0) {
-      return index_[i] - 1;
-    }
-    i = (i + 1) & mask;
+  for (std::size_t i = h & mask; index_[i].idPlus1 != 0; i = (i + 1) & mask) {
+    const Slot& slot = index_[i];
+    if (slot.hash != h || slot.tag != tag) continue;
+    const std::uint32_t id = slot.idPlus1 - 1;
+    if (text.size() <= 7) return id;  // the tag holds the whole text
+    const Entry& e = entries_[id];
+    if (e.size == text.size() && std::memcmp(e.data, text.data(), text.size()) == 0) return id;
   }
   return -1;
 }
 
+std::uint32_t StringPool::Intern(std::string_view text) {
+  const std::uint32_t h = Hash(text);
+  const std::uint64_t tag = Tag(text);
+  const std::size_t mask = index_.size() - 1;
+  std::size_t i = h & mask;
+  for (; index_[i].idPlus1 != 0; i = (i + 1) & mask) {
+    const Slot& slot = index_[i];
+    if (slot.hash != h || slot.tag != tag) continue;
+    const std::uint32_t id = slot.idPlus1 - 1;
+    if (text.size() <= 7) return id;
+    const Entry& e = entries_[id];
+    if (e.size == text.size() && std::memcmp(e.data, text.data(), text.size()) == 0) return id;
+  }
+  const auto id = static_cast<std::uint32_t>(entries_.size());
+  entries_.push_back({Store(text), static_cast<std::uint32_t>(text.size()), h});
+  index_[i] = Slot{h, id + 1, tag};
+  if (entries_.size() * 2 > index_.size()) Grow();
+  return id;
+}
+
 std::size_t StringPool::MemoryBytes() const {
-  return arenaBytes_ + entries_.capacity() * sizeof(Entry) + index_.capacity() * sizeof(std::uint32_t) +
+  return arenaBytes_ + entries_.capacity() * sizeof(Entry) + index_.capacity() * sizeof(Slot) +
          chunks_.capacity() * sizeof(void*);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The texts of one workbook, each stored once. Cells refer to a text by its id; ids are
 // stable for the life of the pool (texts are never removed, so an id read once stays valid).
-// Storage is an arena of large chunks plus an open-addressing hash index, so a short text
-// costs its bytes plus about 20 bytes of bookkeeping.
+// Storage is an arena of large chunks plus an open-addressing hash index whose slots carry the
+// text's length and first bytes, so a short text (up to 7 bytes) is found without touching
+// the arena: a look-up costs one cache miss instead of three. A short text costs its bytes
+// plus about 50 bytes of bookkeeping.
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +21,9 @@ class StringPool {
 
   // The id of the text, adding it when new. Id 0 is always the empty text.
   std::uint32_t Intern(std::string_view text);
+  // Starts loading the index slot where a text would be, so that a later Intern of it does not
+  // wait for memory (block writes call this a few rows ahead).
+  void Prefetch(std::string_view text) const { __builtin_prefetch(&index_[Hash(text) & (index_.size() - 1)]); }
   // The id of the text, or -1 when the pool does not hold it.
   std::int64_t Find(std::string_view text) const;
   // The text of an id. The view stays valid for the life of the pool.
@@ -38,7 +43,13 @@ class StringPool {
   void Grow();
 
   std::vector<Entry> entries_;
-  std::vector<std::uint32_t> index_;  // id + 1, 0 = free slot; size is a power of two
+  struct Slot {
+    std::uint32_t hash;
+    std::uint32_t idPlus1;  // 0: free
+    std::uint64_t tag;      // length (top byte) and the first 7 bytes of the text
+  };
+  static std::uint64_t Tag(std::string_view text);
+  std::vector<Slot> index_;  // open addressing; the size is a power of two
   std::vector<std::unique_ptr<char[]>> chunks_;
   std::size_t chunkUsed_ = 0;
   std::size_t chunkSize_ = 0;

@@ -36,6 +36,18 @@ bool ValidGrouping(std::string_view s) {
   return s.find(',', i) == std::string_view::npos;
 }
 
+bool StartsWithCalendarWord(std::string_view t) {
+  if (t.size() < 3) return false;
+  char w[3];
+  for (int i = 0; i < 3; ++i) w[i] = static_cast<char>(t[i] | 0x20);  // ASCII lower case
+  static constexpr const char* kWords[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct",
+                                           "nov", "dec", "mon", "tue", "wed", "thu", "fri", "sat", "sun"};
+  for (const char* k : kWords) {
+    if (w[0] == k[0] && w[1] == k[1] && w[2] == k[2]) return true;
+  }
+  return false;
+}
+
 TypedValue Text(std::string_view s) {
   TypedValue v;
   v.kind = TypedValue::Kind::Text;
@@ -123,12 +135,14 @@ TypedValue ParseTypedInput(std::string_view input) {
     return Text(input);
   }
   if (IsAlpha(c)) {
-    if (EqualsNoCase(t, "TRUE") || EqualsNoCase(t, "FALSE")) {
+    if ((t.size() == 4 || t.size() == 5) && (EqualsNoCase(t, "TRUE") || EqualsNoCase(t, "FALSE"))) {
       v.kind = TypedValue::Kind::Boolean;
-      v.boolean = EqualsNoCase(t, "TRUE");
+      v.boolean = t.size() == 4;
       return v;
     }
-    if (TryDate(t, v)) return v;
+    // Text that begins with a letter is a date only when it begins with a month or day name
+    // ("Jan 5, 2024", "Monday, January 1, 2024"); checking that first keeps ordinary text fast.
+    if (StartsWithCalendarWord(t) && TryDate(t, v)) return v;
     return Text(input);
   }
   if (static_cast<unsigned char>(c) >= 0x80) return Text(input);

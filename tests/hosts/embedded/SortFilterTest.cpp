@@ -146,3 +146,32 @@ TEST_F(FilterTest, FilterFieldOutsideTheRangeFails) {
 
 }  // namespace
 }  // namespace tf::embedded
+
+namespace tf::embedded {
+namespace {
+
+TEST_F(EngineTest, SortWithCaseAndWithKeysTooWideToPack) {
+  Fill({{Variant("b")}, {Variant("A")}, {Variant("a")}, {Variant("B")}});
+  host::SortSpec spec = Spec({{1, host::SortOrder::Ascending}}, host::SortHeader::No);
+  spec.matchCase = true;
+  R("A1:A4").Sort(spec);
+  EXPECT_EQ(ColumnTexts("A", 1, 4), (std::vector<std::string>{"a", "A", "b", "B"}));
+
+  // Three keys of 70,000 distinct numbers each need more than 64 bits with the row index,
+  // so the sort compares ranks instead of packing them; the order must be the same.
+  constexpr std::int32_t n = 70000;
+  Block b(n, 3);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    b(i, 1) = Variant(static_cast<double>((i * 7919) % n));
+    b(i, 2) = Variant(static_cast<double>(i));
+    b(i, 3) = Variant(static_cast<double>(n - i));
+  }
+  R("C1").Resize(n, 3).SetValues(b);
+  R("C1").Resize(n, 3).Sort(Spec({{3, host::SortOrder::Ascending}, {4, host::SortOrder::Descending},
+                                  {5, host::SortOrder::Ascending}}, host::SortHeader::No));
+  const Block sorted = R("C1").Resize(n, 1).Values();
+  for (std::int32_t i = 1; i < n; ++i) ASSERT_LT(sorted(i, 1).Number(), sorted(i + 1, 1).Number()) << i;
+}
+
+}  // namespace
+}  // namespace tf::embedded
