@@ -13,12 +13,14 @@ namespace {
 int RunHelp(const Args&);
 }
 int RunScriptCommand(const Args&);
+int RunMenusCommand(const Args&);
 
 const std::vector<Subcommand>& Subcommands() {
   // Add a subcommand here and in its own Cmd*.cpp file.
   static const std::vector<Subcommand> table = {
       {"help", "list the subcommands", RunHelp},
       {"script", "run a VBScript-language script file", RunScriptCommand},
+      {"menus", "print the program's menus as a tree (tallyframe menus --help)", RunMenusCommand},
   };
   return table;
 }

@@ -153,7 +153,8 @@ void clsResources::UpdateSheetMenus() {
       for (const std::string& format : cellFormatNames_) {
         menu.AddButtonToMenuItem(popup, MenuCaptionText(format), command + format);
       }
-      menu.AddButtonToMenuItem(popup, "&Define Formats...", "DefineFormats", 0, true);
+      // The separator sets the formats apart; with none there is nothing to set apart.
+      menu.AddButtonToMenuItem(popup, "&Define Formats...", "DefineFormats", 0, !cellFormatNames_.empty());
     }
     Log({"End: Update ", popup, " Menu "});
   }
