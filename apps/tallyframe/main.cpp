@@ -13,6 +13,8 @@ namespace {
 int RunHelp(const Args&);
 }
 int RunScriptCommand(const Args&);
+int RunInfoCommand(const Args&);
+int RunConvertCommand(const Args&);
 int RunMenusCommand(const Args&);
 
 const std::vector<Subcommand>& Subcommands() {
@@ -20,6 +22,8 @@ const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
       {"help", "list the subcommands", RunHelp},
       {"script", "run a VBScript-language script file", RunScriptCommand},
+      {"info", "list the sheets, used ranges and column headers of a workbook file", RunInfoCommand},
+      {"convert", "convert a workbook between .xlsx and .csv (tallyframe convert IN OUT)", RunConvertCommand},
       {"menus", "print the program's menus as a tree (tallyframe menus --help)", RunMenusCommand},
   };
   return table;

@@ -1,5 +1,6 @@
 #include "hosts/embedded/io/OoxmlText.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -182,11 +183,35 @@ void DecodeEscapes(std::string& text) {
   text.swap(out);
 }
 
+namespace {
+// True when text[at] starts "_xHHHH_".
+bool LooksEscaped(std::string_view text, std::size_t at) {
+  if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') return false;
+  for (std::size_t k = at + 2; k < at + 6; ++k) {
+    if (!std::isxdigit(static_cast<unsigned char>(text[k]))) return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::string ProtectEscapes(std::string_view text) {
+  if (text.find("_x") == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (LooksEscaped(text, i)) out += "_x005F";
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
 std::string XmlEscape(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 16);
-  for (char ch : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
     const auto c = static_cast<unsigned char>(ch);
+    if (ch == '_' && LooksEscaped(text, i)) out += "_x005F";
     switch (ch) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;

@@ -39,6 +39,9 @@ void DecodeEscapes(std::string& text);
 // Text with the XML specials escaped (&, <, >, and in attributes also the quote); characters
 // XML 1.0 cannot carry become _xHHHH_ escapes, as spreadsheet files write them.
 std::string XmlEscape(std::string_view text);
+// Text whose literal "_xHHHH_" sequences are protected ("_x005F_xHHHH_"), so a reader does not
+// take them for escapes: for texts handed to a writer that escapes control characters itself.
+std::string ProtectEscapes(std::string_view text);
 
 // "2024-01-05", "2024-01-05T13:45:00", "2024-01-05T13:45:00.5Z", "13:45:00" (a time alone):
 // the serial in the 1900 date system. A zone suffix is accepted and ignored.

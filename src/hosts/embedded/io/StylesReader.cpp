@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hosts/embedded/Palette.h"
 #include "hosts/embedded/io/BuiltinNumberFormats.h"
 #include "hosts/embedded/io/IoError.h"
 #include "hosts/embedded/io/OoxmlText.h"
@@ -258,7 +259,14 @@ void StylesReader::Start(std::string_view name, const XmlAttrs& a) {
     // program; only the workbook's own named styles are lost.
     if (!a.Has("builtinId")) warnings_.Add("the workbook's own named cell styles were not kept (cells keep their formatting)");
   } else if (section_ == Section::Colors && name == "rgbColor") {
-    warnings_.Add("the workbook's own colour palette was not kept (indexed colours use the standard palette)");
+    // Files often repeat the standard palette; only a changed one is lost.
+    const Color c = ReadColor(a);
+    if (c.kind != Color::Kind::Rgb || c.rgb != ResolveRgb(Color::FromIndex(paletteIndex_), ColorRole::Text)) {
+      if (paletteIndex_ != 64 && paletteIndex_ != 65) {
+        warnings_.Add("the workbook's own colour palette was not kept (indexed colours use the standard palette)");
+      }
+    }
+    ++paletteIndex_;
   }
 }
 

@@ -66,6 +66,7 @@ class StylesReader : public XmlPartReader {
   Xf xf_;
   DiffStyle dxf_;
   Font dxfFont_;
+  int paletteIndex_ = 0;
 };
 
 }  // namespace tf::embedded::io

@@ -304,14 +304,13 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
     if (inColBreaks_ && id >= 1 && id < kMaxCols) sheet_.page.colBreaks.push_back(static_cast<std::int32_t>(id + 1));
     if (!inColBreaks_ && id >= 1 && id < kMaxRows) sheet_.page.rowBreaks.push_back(static_cast<std::int32_t>(id + 1));
   } else if (name == "pageMargins") {
-    const double defaults[] = {0.7, 0.7, 0.75, 0.75, 0.3, 0.3};
-    const char* names[] = {"left", "right", "top", "bottom", "header", "footer"};
-    for (int k = 0; k < 6; ++k) {
+    PageSetup& page = sheet_.page;
+    const std::pair<const char*, double*> kMargins[] = {{"left", &page.leftMargin},     {"right", &page.rightMargin},
+                                                         {"top", &page.topMargin},       {"bottom", &page.bottomMargin},
+                                                         {"header", &page.headerMargin}, {"footer", &page.footerMargin}};
+    for (const auto& [attr, field] : kMargins) {
       double v = 0.0;
-      if (ParseDouble(a.View(names[k]), v) && std::fabs(v - defaults[k]) > 1e-9) {
-        NotKept("page margins were not kept");
-        break;
-      }
+      if (ParseDouble(a.View(attr), v) && v >= 0.0 && v < 50.0) *field = v;
     }
   } else if (name == "printOptions") {
     for (const char* opt : {"gridLines", "headings", "horizontalCentered", "verticalCentered"}) {
@@ -526,6 +525,9 @@ void WorksheetReader::EndCell() {
   const std::int32_t row = row_, col = col_;
   auto here = [&] { return CellAddress(row, col); };
 
+  // An empty <v/> (as some writers put in formula cells they did not calculate) is no value;
+  // only a text result can be empty.
+  if (hasValue_ && type_ != 'r' && TrimView(value_).empty()) hasValue_ = false;
   Cell rec;
   if (type_ == 'i') {
     DecodeEscapes(inline_);

@@ -75,6 +75,10 @@ class Writer {
 
  private:
   lxw_format* Format(StyleId id);
+  lxw_format* DefaultFormat() {
+    if (defaultFormat_ == nullptr) defaultFormat_ = workbook_add_format(wb_);
+    return defaultFormat_;
+  }
   lxw_format* Dxf(const DiffStyle& d);
   void WriteSheet(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch);
   void WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t r, std::int32_t c, const Cell& cell, SheetPatch& patch);
@@ -102,6 +106,7 @@ class Writer {
   WarningList& warnings_;
   lxw_workbook* wb_ = nullptr;
   std::vector<lxw_format*> formats_;
+  lxw_format* defaultFormat_ = nullptr;
   std::vector<std::uint8_t> made_;
   std::vector<lxw_format*> quotePrefixFormats_;
   std::map<std::string, std::string> pending_;  // text copies libxlsxwriter keeps pointers to until close
@@ -238,6 +243,9 @@ void Writer::WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t r, st
   const auto row = static_cast<lxw_row_t>(r - 1);
   const auto col = static_cast<lxw_col_t>(c - 1);
   lxw_format* fmt = Format(cell.style);
+  // libxlsxwriter gives a cell without a format its row's or column's; the cell's own (the
+  // default) must win, as it does in the file we read.
+  if (fmt == nullptr && (sheet.Row(r).hasStyle || sheet.Col(c).hasStyle)) fmt = DefaultFormat();
   const Formula* f = cell.HasFormula() ? sheet.FindFormula(r, c) : nullptr;
   if (f != nullptr) {
     std::string_view body = f->text;
@@ -252,7 +260,7 @@ void Writer::WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t r, st
                                               text.c_str(), fmt, number),
             "an array formula", sheet.Name());
     } else if (hasResult && cell.kind == CellKind::String) {
-      buffer_.assign(sheet.TextOf(cell));
+      buffer_ = ProtectEscapes(sheet.TextOf(cell));
       Check(worksheet_write_formula_str(ws, row, col, text.c_str(), fmt, buffer_.c_str()), "a formula", sheet.Name());
       return;
     } else {
@@ -284,9 +292,9 @@ void Writer::WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t r, st
       }
       if (CharCount(t) > kMaxCellText) {
         warnings_.Add("texts longer than 32,767 characters (the most a cell can hold) were cut to that length", sheet.Name());
-        buffer_ = LeftChars(t, kMaxCellText);
+        buffer_ = ProtectEscapes(LeftChars(t, kMaxCellText));
       } else {
-        buffer_.assign(t);
+        buffer_ = ProtectEscapes(t);
       }
       Check(worksheet_write_string(ws, row, col, buffer_.c_str(), fmt), "a text", sheet.Name());
       break;
@@ -317,6 +325,11 @@ void Writer::WriteHyperlinks(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& 
       if (!h.subAddress.empty()) url += "#" + h.subAddress;
     } else {
       url = "internal:" + h.subAddress;
+    }
+    // libxlsxwriter refuses longer addresses (and says so on standard error): check first.
+    if (url.size() > 2079) {
+      warnings_.Add("hyperlinks with addresses longer than 2,079 characters were not written", sheet.Name());
+      continue;
     }
     if (++written > 65530) {
       warnings_.Add("hyperlinks beyond the 65,530 a sheet can hold were not written", sheet.Name());
@@ -480,6 +493,7 @@ void Writer::WriteView(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch)
 
 void Writer::WritePage(const Sheet& sheet, lxw_worksheet* ws) {
   const PageSetup& p = sheet.page;
+  worksheet_set_margins(ws, p.leftMargin, p.rightMargin, p.topMargin, p.bottomMargin);
   if (p.landscape) worksheet_set_landscape(ws);
   if (p.paperSize > 0 && p.paperSize <= 255) worksheet_set_paper(ws, static_cast<std::uint8_t>(p.paperSize));
   if (p.fitToWidth > 0 || p.fitToHeight > 0) {
@@ -494,8 +508,28 @@ void Writer::WritePage(const Sheet& sheet, lxw_worksheet* ws) {
   };
   const std::string header = join(p.leftHeader, p.centerHeader, p.rightHeader);
   const std::string footer = join(p.leftFooter, p.centerFooter, p.rightFooter);
-  if (!header.empty()) Check(worksheet_set_header(ws, header.c_str()), "the page header", sheet.Name());
-  if (!footer.empty()) Check(worksheet_set_footer(ws, footer.c_str()), "the page footer", sheet.Name());
+  for (const std::string* text : {&header, &footer}) {
+    if (text->empty()) continue;
+    if (text->size() > 255) {
+      warnings_.Add("page headers and footers longer than 255 characters were not written", sheet.Name());
+      continue;
+    }
+    lxw_header_footer_options opts{};
+    opts.margin = text == &header ? p.headerMargin : p.footerMargin;
+    Check(text == &header ? worksheet_set_header_opt(ws, text->c_str(), &opts) : worksheet_set_footer_opt(ws, text->c_str(), &opts),
+          "a page header or footer", sheet.Name());
+  }
+  // Without a header or footer the distances still belong to the page.
+  if (header.empty() && p.headerMargin != 0.3) {
+    lxw_header_footer_options opts{};
+    opts.margin = p.headerMargin;
+    worksheet_set_header_opt(ws, "", &opts);
+  }
+  if (footer.empty() && p.footerMargin != 0.3) {
+    lxw_header_footer_options opts{};
+    opts.margin = p.footerMargin;
+    worksheet_set_footer_opt(ws, "", &opts);
+  }
   auto breaks = [&](const std::vector<std::int32_t>& in, bool rows) {
     if (in.empty()) return;
     std::vector<lxw_row_t> rowList;
@@ -582,7 +616,7 @@ void Writer::WriteSheet(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch
     std::string& author = pending_["author:" + comment.author];
     author = comment.author;
     opts.author = author.empty() ? nullptr : author.data();
-    const std::string text = comment.text.size() > kMaxCellText ? LeftChars(comment.text, kMaxCellText) : comment.text;
+    const std::string text = ProtectEscapes(comment.text.size() > kMaxCellText ? LeftChars(comment.text, kMaxCellText) : comment.text);
     Check(worksheet_write_comment_opt(ws, static_cast<lxw_row_t>(pos.row - 1), static_cast<lxw_col_t>(pos.col - 1), text.c_str(), &opts),
           "a comment", sheet.Name());
   }
@@ -611,6 +645,10 @@ void Writer::WriteSheet(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch
 void Writer::WriteCustomProperties() {
   for (const CustomProperty& p : book_.properties.custom) {
     if (p.name.empty()) continue;
+    if (p.name.size() > 255 || (p.value.IsString() && p.value.Text().size() > 255)) {
+      warnings_.Add("custom document properties with names or texts longer than 255 characters were not written");
+      continue;
+    }
     lxw_error e = LXW_NO_ERROR;
     switch (p.value.Type()) {
       case VarType::String: e = workbook_set_custom_property_string(wb_, p.name.c_str(), p.value.Text().c_str()); break;
@@ -669,8 +707,10 @@ void Writer::Run(const std::string& path) {
   std::vector<lxw_worksheet*> sheets;
   for (std::int32_t i = 0; i < book_.SheetCount(); ++i) {
     const Sheet& sheet = book_.SheetAt(i);
+    // Names are checked here by the host's rules, which are libxlsxwriter's too.
+    if (const std::string why = book_.CheckSheetName(sheet.Name(), &sheet); !why.empty()) throw IoError(why);
     lxw_worksheet* ws = workbook_add_worksheet(wb_, sheet.Name().c_str());
-    if (ws == nullptr) throw IoError("the sheet name \"" + sheet.Name() + "\" cannot be written (a sheet name has at most 31 characters, none of : \\ / ? * [ ], and is unique)");
+    if (ws == nullptr) throw IoError("the sheet name \"" + sheet.Name() + "\" cannot be written");
     sheets.push_back(ws);
     WriteSheet(sheet, ws, patches[static_cast<std::size_t>(i)]);
   }

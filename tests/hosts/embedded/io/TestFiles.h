@@ -25,6 +25,9 @@ using Parts = std::map<std::string, std::string>;
 // The parts of a valid workbook with one sheet "Sheet1" whose sheetData is `sheetData`;
 // further parts may be added or replaced by the caller.
 Parts MinimalWorkbook(const std::string& sheetData = "", const std::string& sheetExtra = "");
+// A workbook with one of everything the reader keeps: three worksheets (one hidden, one very
+// hidden) and a chart sheet, styles, shared texts, formulas, comments, properties.
+Parts RichWorkbook();
 // A worksheet part around sheetData (and elements after it).
 std::string SheetXml(const std::string& sheetData, const std::string& after = "", const std::string& before = "");
 // Writes a zip package of the parts (deflated).

@@ -1,0 +1,91 @@
+// tallyframe info FILE: what a workbook holds, sheet by sheet: visibility, used range and the
+// column headers (the first row of the used range).
+
+#include <cstdio>
+#include <string>
+
+#include "BookFile.h"
+#include "Commands.h"
+#include "base/Address.h"
+#include "base/Convert.h"
+
+namespace tf::app {
+
+namespace {
+
+const char* kUsage =
+    "usage: tallyframe info FILE\n"
+    "  Lists the sheets of an .xlsx, .xlsm or .csv file with their visibility, used range\n"
+    "  and column headers.\n";
+
+const char* VisibilityText(embedded::SheetVisibility v) {
+  switch (v) {
+    case embedded::SheetVisibility::Visible: return "visible";
+    case embedded::SheetVisibility::Hidden: return "hidden";
+    case embedded::SheetVisibility::VeryHidden: return "very hidden";
+  }
+  return "visible";
+}
+
+std::string Thousands(std::int64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+int RunInfoCommand(const Args& args) {
+  if (args.size() != 1 || args[0] == "--help" || args[0] == "-h") {
+    std::fputs(kUsage, args.size() == 1 ? stdout : stderr);
+    return args.size() == 1 ? 0 : 2;
+  }
+  const std::string& path = args[0];
+  embedded::Book book;
+  int status = 0;
+  if (!OpenBook("info", path, book, status)) return status;
+
+  std::printf("File: %s\n", path.c_str());
+  const embedded::DocumentProperties& p = book.properties;
+  if (!p.title.empty()) std::printf("Title: %s\n", p.title.c_str());
+  if (!p.author.empty()) std::printf("Author: %s\n", p.author.c_str());
+  if (!p.company.empty()) std::printf("Company: %s\n", p.company.c_str());
+  std::string notes;
+  if (book.date1904) notes += ", 1904 date system";
+  if (!book.vbaProject.empty()) notes += ", macros";
+  if (!book.names.empty()) notes += ", " + std::to_string(book.names.size()) + " defined name" + (book.names.size() == 1 ? "" : "s");
+  std::printf("Sheets: %d (active: %s)%s\n", book.SheetCount(), book.SheetAt(book.activeSheet).Name().c_str(), notes.c_str());
+  for (std::int32_t i = 0; i < book.SheetCount(); ++i) {
+    const embedded::Sheet& s = book.SheetAt(i);
+    std::printf("\nSheet %d: %s (%s%s)\n", i + 1, s.Name().c_str(), VisibilityText(s.visibility),
+                s.protection.contents ? ", protected" : "");
+    if (!s.HasUsedCells()) {
+      std::printf("  Used range: none (the sheet is empty)\n");
+      continue;
+    }
+    const host::Area used = s.UsedArea();
+    std::printf("  Used range: %s (%s rows x %s columns)\n", RangeAddress(used.row1, used.col1, used.row2, used.col2).c_str(),
+                Thousands(used.RowCount()).c_str(), Thousands(used.ColCount()).c_str());
+    std::string headers;
+    for (std::int32_t c = used.col1; c <= used.col2; ++c) {
+      if (c > used.col1) headers += " | ";
+      const std::string text = DisplayText(s.Value(used.row1, c));
+      headers += text.empty() ? "(blank)" : text;
+    }
+    std::printf("  Columns: %s\n", headers.c_str());
+    std::string extras;
+    if (!s.formulas.empty()) extras += ", " + Thousands(static_cast<std::int64_t>(s.formulas.size())) + " formulas";
+    if (!s.comments.empty()) extras += ", " + Thousands(static_cast<std::int64_t>(s.comments.size())) + " comments";
+    if (!s.hyperlinks.empty()) extras += ", " + Thousands(static_cast<std::int64_t>(s.hyperlinks.size())) + " hyperlinks";
+    if (!s.merged.empty()) extras += ", " + Thousands(static_cast<std::int64_t>(s.merged.size())) + " merged areas";
+    if (s.autoFilter) extras += ", auto-filter";
+    if (s.view.frozen) extras += ", frozen panes";
+    if (!extras.empty()) std::printf("  Also: %s\n", extras.substr(2).c_str());
+  }
+  return 0;
+}
+
+}  // namespace tf::app
