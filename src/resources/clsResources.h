@@ -19,7 +19,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,7 +117,7 @@ class clsResources {
                            SheetLink kind);
   // The quick statistics of a selection as a pop-up in "CellMenu" and "ColumnMenu". False
   // (nothing added) when the selection holds no number, date or text, or no quick-statistics
-  // source is installed.
+  // source is installed (SetQuickStatsSource).
   bool QuickStats(const host::Range& range);
   // lines: the pop-up's lines in the order they are added (each goes to the top, so they show
   // reversed); a leading "-" puts a separator before the line.
@@ -137,9 +136,10 @@ class clsResources {
   void SetCellFormatNames(std::vector<std::string> names) { cellFormatNames_ = std::move(names); }
   const std::vector<std::string>& CellFormatNames() const { return cellFormatNames_; }
 
-  // What computes the quick-statistics lines of a selection (the statistics library installs
-  // it): nothing when the selection has no number, date or text.
-  using QuickStatsSource = std::function<std::optional<std::vector<std::string>>(const host::Range&)>;
+  // What computes the quick-statistics lines of a selection, top to bottom as the pop-up shows
+  // them (the statistics library's QuickStatsOf; the start-up installs it); no lines when the
+  // selection has no number, date or text.
+  using QuickStatsSource = std::function<std::vector<std::string>(const host::Range&)>;
   static void SetQuickStatsSource(QuickStatsSource source);
 
   // Tags under which older releases left controls in "&Tools" and "&Data".

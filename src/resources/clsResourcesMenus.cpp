@@ -2,6 +2,7 @@
 // the parts of them that follow the user's work (recent commands, open workbooks, saved
 // formats, check marks, cell-menu links, quick statistics).
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "addin/ProgramState.h"
@@ -297,16 +298,18 @@ bool clsResources::QuickStats(const host::Range& range) {
     Log("QuickStats: no statistics source installed");
     return false;
   }
-  std::optional<std::vector<std::string>> lines;
+  std::vector<std::string> lines;
   try {
     lines = source(range);
   } catch (const std::exception& e) {
     Log({"QuickStats ", e.what()});
     return false;
   }
-  if (!lines) return false;
-  const bool cell = AddQuickStatsToMenu("CellMenu", *lines);
-  const bool column = AddQuickStatsToMenu("ColumnMenu", *lines);
+  if (lines.empty()) return false;
+  // Each line goes to the top of the pop-up: they are added bottom line first.
+  std::reverse(lines.begin(), lines.end());
+  const bool cell = AddQuickStatsToMenu("CellMenu", lines);
+  const bool column = AddQuickStatsToMenu("ColumnMenu", lines);
   return cell || column;
 }
 

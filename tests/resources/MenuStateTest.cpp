@@ -222,14 +222,16 @@ TEST_F(MenuFixture, QuickStatsGoToBothContextMenusWhenTheSelectionHasValues) {
   host::Range range = book->ActiveSheet()->Range("A1:A3");
   EXPECT_FALSE(res.QuickStats(range));  // no statistics source installed
 
-  clsResources::SetQuickStatsSource([](const host::Range& r) -> std::optional<std::vector<std::string>> {
-    if (r.RowCount() < 3) return std::nullopt;
-    return std::vector<std::string>{"-# = " + std::to_string(r.RowCount())};
+  clsResources::SetQuickStatsSource([](const host::Range& r) -> std::vector<std::string> {
+    if (r.RowCount() < 3) return {};
+    return {"-# = " + std::to_string(r.RowCount()), "# 0's = 0"};
   });
   EXPECT_FALSE(res.QuickStats(book->ActiveSheet()->Range("A1:A2")));
   EXPECT_EQ(BarControls("Cell").Find("Tallyframe Quick Stats"), nullptr);
   EXPECT_TRUE(res.QuickStats(range));
-  EXPECT_EQ(Tree(BarControls("Column").Find("Tallyframe Quick Stats")->Controls()), "-# = 3 [Cancel]\n");
+  // The source gives the lines top to bottom; they show in that order.
+  EXPECT_EQ(Tree(BarControls("Column").Find("Tallyframe Quick Stats")->Controls()),
+            "-# = 3 [Cancel]\n# 0's = 0 [Cancel]\n");
   EXPECT_NE(BarControls("Cell").Find("Tallyframe Quick Stats"), nullptr);
   clsResources::SetQuickStatsSource(nullptr);
 }
