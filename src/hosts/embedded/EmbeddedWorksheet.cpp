@@ -29,6 +29,19 @@ using host::Area;
 using host::HostError;
 using host::StyleProperty;
 
+namespace {
+// Writing a value to every cell of a block stores every cell; beyond this many (800 MB of
+// records) the host would run out of resources, so the write is refused before anything changes.
+constexpr std::int64_t kMaxCellsWritten = 50'000'000;
+
+void RequireWritableSize(const Area& area, const char* what) {
+  if (area.CellCount() > kMaxCellsWritten) {
+    throw HostError(std::string("Not enough resources to ") + what + " in " +
+                    RangeAddress(area.row1, area.col1, area.row2, area.col2) + ": the range is too large");
+  }
+}
+}  // namespace
+
 // ---- Writing values as the host enters them -------------------------------------------------
 
 class EmbeddedWorksheet::Writer {
@@ -235,6 +248,7 @@ Area EmbeddedWorksheet::UsedArea() const { return Model().UsedArea(); }
 
 Block EmbeddedWorksheet::GetValues(const Area& area) const {
   const Sheet& s = Model();
+  RequireWritableSize(area, "read the values");
   Block block(area.RowCount(), area.ColCount());
   auto& cells = block.Cells();
   // Row by row, as the block is laid out: each column is read in order beside the others.
@@ -278,6 +292,7 @@ Block EmbeddedWorksheet::GetValues(const Area& area) const {
 void EmbeddedWorksheet::SetValues(const Area& area, const Block& values) {
   Sheet& s = Model();
   RequireEditable(area, "change the cells");
+  RequireWritableSize(area, "write the values");
   if (values.IsEmpty()) throw HostError("There are no values to write to the range");
   const bool oneRow = values.Rows() == 1, oneCol = values.Cols() == 1;
   const bool exact = values.Rows() == area.RowCount() && values.Cols() == area.ColCount();
@@ -346,6 +361,7 @@ void EmbeddedWorksheet::SetValue(const Area& area, const Variant& value) {
     return;
   }
   RequireEditable(area, "change the cells");
+  if (!value.IsEmpty()) RequireWritableSize(area, "write the value");
   Writer w(s);
   s.MutableColumn(area.col2);
   for (std::int32_t c = area.col1; c <= area.col2; ++c) {
@@ -360,6 +376,7 @@ void EmbeddedWorksheet::SetValue(const Area& area, const Variant& value) {
 
 Block EmbeddedWorksheet::GetFormulas(const Area& area) const {
   const Sheet& s = Model();
+  RequireWritableSize(area, "read the formulas");
   const StylePool& styles = s.Parent().styles;
   Block block(area.RowCount(), area.ColCount());
   for (Variant& v : block.Cells()) v = Variant(std::string());
@@ -393,6 +410,7 @@ void EmbeddedWorksheet::SetFormula(const Area& area, const std::string& formula)
   }
   Sheet& s = Model();
   RequireEditable(area, "change the cells");
+  RequireWritableSize(area, "write the formula");
   Writer w(s);
   const std::string text = w.CheckFormula(formula);
   FormulaService* service = s.Parent().Formulas();
@@ -561,6 +579,7 @@ void EmbeddedWorksheet::SetStyle(const Area& area, StyleProperty property, const
       a.col2 = std::min(a.col2, std::max(s.ColumnSlots(), s.ColSlots()));
       if (a.row2 < a.row1 || a.col2 < a.col1) return;
     }
+    RequireWritableSize(a, "draw the borders");
     std::unordered_map<std::uint64_t, StyleId> cache;
     s.MutableColumn(a.col2);
     for (std::int32_t c = a.col1; c <= a.col2; ++c) {
@@ -659,6 +678,7 @@ void EmbeddedWorksheet::SetStyle(const Area& area, StyleProperty property, const
     }
     return;
   }
+  RequireWritableSize(area, "format the cells");
   s.MutableColumn(area.col2);
   for (std::int32_t c = area.col1; c <= area.col2; ++c) {
     auto& column = s.MutableColumn(c);

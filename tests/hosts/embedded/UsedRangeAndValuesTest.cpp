@@ -3,6 +3,7 @@
 
 #include "EngineFixture.h"
 #include "addin/host/Font.h"
+#include "addin/host/Interior.h"
 #include "base/DateSerial.h"
 
 namespace tf::embedded {
@@ -182,6 +183,24 @@ TEST_F(EngineTest, BadAddressesAndRangesOutsideTheSheetFail) {
   EXPECT_THROW(R("XFD1").Offset(0, 1), host::HostError);
   EXPECT_NO_THROW(R("A1048576"));
   EXPECT_THROW(host::Range().Value(), host::HostError);
+}
+
+}  // namespace
+}  // namespace tf::embedded
+
+namespace tf::embedded {
+namespace {
+
+TEST_F(EngineTest, WritesTooLargeForMemoryAreRefusedUntouched) {
+  EXPECT_THROW(R("A:XFD").SetValue(Variant(1.0)), host::HostError);
+  EXPECT_THROW(R("A1:XFC100000").Font().SetBold(true), host::HostError);
+  EXPECT_NO_THROW(R("A1:XFD100000").Font().SetBold(true));  // entire rows: a format per row
+  EXPECT_THROW(sheet->Cells().Values(), host::HostError);
+  EXPECT_FALSE(ModelOf(sheet).HasUsedCells());
+  // Clearing or formatting whole columns and rows stays cheap and allowed.
+  EXPECT_NO_THROW(R("A:XFD").ClearContents());
+  EXPECT_NO_THROW(R("A:C").Font().SetBold(true));
+  EXPECT_NO_THROW(R("1:3").Interior().SetColorIndex(6));
 }
 
 }  // namespace
