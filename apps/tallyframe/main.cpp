@@ -16,6 +16,8 @@ int RunScriptCommand(const Args&);
 int RunInfoCommand(const Args&);
 int RunConvertCommand(const Args&);
 int RunMenusCommand(const Args&);
+int RunRunCommand(const Args&);
+int RunCommandsCommand(const Args&);
 
 const std::vector<Subcommand>& Subcommands() {
   // Add a subcommand here and in its own Cmd*.cpp file.
@@ -25,6 +27,8 @@ const std::vector<Subcommand>& Subcommands() {
       {"info", "list the sheets, used ranges and column headers of a workbook file", RunInfoCommand},
       {"convert", "convert a workbook between .xlsx and .csv (tallyframe convert IN OUT)", RunConvertCommand},
       {"menus", "print the program's menus as a tree (tallyframe menus --help)", RunMenusCommand},
+      {"run", "run a command on a workbook (tallyframe run --help)", RunRunCommand},
+      {"commands", "list the commands with their help captions", RunCommandsCommand},
   };
   return table;
 }

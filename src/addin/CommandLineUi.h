@@ -47,6 +47,7 @@ class CommandLineUi : public Ui {
   // The texts of the message boxes shown, in order (without titles).
   const std::vector<std::string>& Shown() const { return shown_; }
   bool CancelRequested() const;
+  bool IsTerminal() const { return options_.terminal; }
 
   MsgBoxResult MsgBox(const std::string& text, MsgBoxButtons buttons = MsgBoxButtons::OK,
                       const std::string& title = std::string()) override;

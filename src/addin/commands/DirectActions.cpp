@@ -238,6 +238,11 @@ const std::vector<std::string>& DirectActionNames() {
 
 bool IsDirectAction(std::string_view name) { return Find(name) != nullptr; }
 
+bool IsDirectActionAvailable(std::string_view name) {
+  const DirectAction* a = Find(name);
+  return a && a->run;
+}
+
 bool RunDirectAction(const std::vector<std::string>& fields) {
   if (fields.empty()) return false;
   const DirectAction* action = Find(fields[0]);

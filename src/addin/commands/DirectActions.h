@@ -13,6 +13,8 @@ namespace tf {
 // Every direct action's name, in the dispatcher's order.
 const std::vector<std::string>& DirectActionNames();
 bool IsDirectAction(std::string_view name);
+// False for the actions whose part of the program is not built yet.
+bool IsDirectActionAvailable(std::string_view name);
 
 // Runs the direct action named by fields[0] (fields: the split command line). True when it did
 // its work; false when it was refused, declined, failed or is not available in this version

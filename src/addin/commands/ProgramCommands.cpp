@@ -285,12 +285,17 @@ bool RunProgramCommand(const std::vector<std::string>& fields) {
 bool IsToolWindowOpen(std::string_view key) {
   auto& windows = ToolWindows();
   auto it = windows.find(std::string(key));
-  if (it == windows.end() || !it->second) return false;
-  if (!it->second->IsLoaded()) {
+  if (it != windows.end() && (!it->second || !it->second->IsLoaded())) {
     windows.erase(it);  // closed by the user
-    return false;
+    it = windows.end();
   }
-  return true;
+  if (it != windows.end()) return true;
+  // A tool window opened elsewhere (a ribbon toggle, a macro): its dialog "frm" + key.
+  if (std::shared_ptr<Form> f = Form::FindLoaded("frm" + std::string(key))) {
+    windows[std::string(key)] = f;
+    return true;
+  }
+  return false;
 }
 
 bool SetToolWindowOpen(std::string_view key, bool open) {

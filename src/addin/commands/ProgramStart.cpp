@@ -7,7 +7,9 @@
 
 #include "addin/ProgramState.h"
 #include "addin/TraceLog.h"
+#include "addin/MenuEvents.h"
 #include "addin/commands/AllForms.h"
+#include "addin/commands/ResourceMenuEvents.h"
 #include "base/Path.h"
 #include "base/Text.h"
 #include "resources/clsResources.h"
@@ -57,6 +59,7 @@ void StartProgram(host::Application* app) {
     if (!s.wksSchema) s.wksSchema = std::make_shared<clsWorksheetSchema>();
     if (!s.wksSchemaS) s.wksSchemaS = std::make_shared<clsWorksheetSchema>();
     RegisterAllForms();
+    if (!TheMenuEvents()) SetMenuEvents(&ResourceMenuEvents::Instance());
   }
   s.application = app;
 }

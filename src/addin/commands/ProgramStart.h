@@ -21,7 +21,9 @@ std::string ResourceFilePath();
 bool LoadResources();
 
 // Prepares the program-wide state, starts the language, loads the resources, creates the
-// shared schemas, registers every dialog and makes `app` the host application. Running it
+// shared schemas, registers every dialog, installs the menus of the resource object as the
+// dispatcher's MenuEvents (unless others are installed) and makes `app` the host application.
+// Menus are not built here: a front end that shows them calls LoadAllMenus. Running it
 // again only replaces the application.
 void StartProgram(host::Application* app);
 
