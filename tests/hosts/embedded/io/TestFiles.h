@@ -4,7 +4,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+
+namespace tf::embedded {
+class Book;
+}
 
 namespace tf::embedded::io::test {
 
@@ -28,6 +33,9 @@ Parts MinimalWorkbook(const std::string& sheetData = "", const std::string& shee
 // A workbook with one of everything the reader keeps: three worksheets (one hidden, one very
 // hidden) and a chart sheet, styles, shared texts, formulas, comments, properties.
 Parts RichWorkbook();
+// A workbook made through the engine's model with one of everything the writer carries:
+// sheets "Data", "Hidden" (hidden) and "Secret sheet" (very hidden).
+std::unique_ptr<Book> MakeBook();
 // A worksheet part around sheetData (and elements after it).
 std::string SheetXml(const std::string& sheetData, const std::string& after = "", const std::string& before = "");
 // Writes a zip package of the parts (deflated).
