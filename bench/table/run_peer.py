@@ -5,7 +5,8 @@
 
 Prints the median of several runs of each measure and the ratio of pandas' sort time to ours
 (above 1: ours is faster). The data comes from the benchmark binary itself (--csv), so both
-sides sort exactly the same 65,535 rows by the same keys and orders.
+sides sort exactly the same 65,535 rows by the same keys and orders. Both sides are timed in
+CPU time of the process, so that other work on a shared machine does not count.
 """
 import json
 import os
@@ -13,6 +14,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 import timeit
 
 import pandas as pd
@@ -31,7 +33,7 @@ def run_ours(binary):
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median":
             unit = {"ms": 1e-3, "us": 1e-6, "ns": 1e-9}[b["time_unit"]]
-            medians[b["run_name"]] = b["real_time"] * unit
+            medians[b["run_name"]] = b["cpu_time"] * unit
     return medians
 
 
@@ -41,7 +43,8 @@ def run_pandas(csv):
     for name, keys in (("BM_Sort3", SORT3), ("BM_Sort6", SORT6)):
         by = [k for k, _ in keys]
         asc = [a for _, a in keys]
-        times = timeit.repeat(lambda: df.sort_values(by=by, ascending=asc), number=1, repeat=REPEATS)
+        times = timeit.repeat(lambda: df.sort_values(by=by, ascending=asc), number=1, repeat=REPEATS,
+                              timer=time.process_time)
         result[name] = statistics.median(times)
     return result
 
@@ -54,7 +57,7 @@ def main():
         ours = run_ours(binary)
         peer = run_pandas(csv)
     rows, cols = 65535, 20
-    print("median of %d runs" % REPEATS)
+    print("median of %d runs, CPU time" % REPEATS)
     print("Init (type detection)        %8.3f ms" % (ours["BM_Init"] * 1e3))
     print("ValuesEx whole table         %8.3f ms  %6.1f M cells/s" %
           (ours["BM_ValuesEx"] * 1e3, (rows + 1) * cols / ours["BM_ValuesEx"] / 1e6))

@@ -351,10 +351,14 @@ Block clsWorksheetSchema::ValuesEx(std::int32_t row1, std::int32_t col1, std::in
   row2 = RowOr(row2, lastRow_);
   col2 = col2 < 0 ? lastColumn_ : col2;
   Block block = Values(row1, col1, row2, col2);
-  const std::int32_t firstBodyRow = row1 > 1 ? 1 : 2;  // block row of sheet row 2 or later
+  std::vector<std::int32_t> dateCols;
   for (std::int32_t j = 1; j <= block.Cols(); ++j) {
-    if (iColTypes(col1 + j - 1) != kColDate) continue;
-    for (std::int32_t i = firstBodyRow; i <= block.Rows(); ++i) {
+    if (iColTypes(col1 + j - 1) == kColDate) dateCols.push_back(j);
+  }
+  if (dateCols.empty()) return block;
+  const std::int32_t firstBodyRow = row1 > 1 ? 1 : 2;  // block row of sheet row 2 or later
+  for (std::int32_t i = firstBodyRow; i <= block.Rows(); ++i) {
+    for (std::int32_t j : dateCols) {
       Variant& v = block(i, j);
       if (v.IsDate()) v = Variant(v.Number());
     }

@@ -105,10 +105,10 @@ TEST_F(SchemaColumnsTest, ColumnWritesKeepTextsAndSwallowHostErrors) {
 
 TEST_F(SchemaColumnsTest, TextsThatTheHostWouldReadAsSomethingElseAreQuoted) {
   for (const char* text : {"00123", "1/2/2024", "TRUE", "false", "=A1", "+", "-x", "'quoted", "#N/A", "12%",
-                           "Jan 5, 2024", " 12", "(5)", "$3"}) {
+                           "Jan 5, 2024", "March 2024", "Monday, January 1, 2024", " 12", "(5)", "$3"}) {
     EXPECT_TRUE(TextNeedsQuote(text)) << text;
   }
-  for (const char* text : {"", "abc", "Tags", "Net Amount", "a1", "June", "Jan", "x=1"}) {
+  for (const char* text : {"", "abc", "Tags", "Net Amount", "a1", "June", "Jan", "x=1", "North 1", "Mayday 5"}) {
     EXPECT_FALSE(TextNeedsQuote(text)) << text;
   }
 }
