@@ -100,6 +100,17 @@ std::int64_t Range::Count() const {
   return n;
 }
 
+double Range::Left() const { return Sheet().ColumnLeft(FirstArea().col1); }
+double Range::Top() const { return Sheet().RowTop(FirstArea().row1); }
+double Range::Width() const {
+  const Area& a = FirstArea();
+  return Sheet().ColumnLeft(a.col2 + 1) - Sheet().ColumnLeft(a.col1);
+}
+double Range::Height() const {
+  const Area& a = FirstArea();
+  return Sheet().RowTop(a.row2 + 1) - Sheet().RowTop(a.row1);
+}
+
 std::string Range::Address(bool rowAbsolute, bool colAbsolute, bool external) const {
   std::string out;
   for (const Area& a : areas_) {

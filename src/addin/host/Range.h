@@ -44,6 +44,11 @@ class Range {
   std::int32_t RowCount() const { return FirstArea().RowCount(); }     // Rows.Count
   std::int32_t ColumnCount() const { return FirstArea().ColCount(); }  // Columns.Count
   std::int64_t Count() const;                                          // cells of every area
+  // Position and size of the first area in points from the sheet's top-left corner.
+  double Left() const;
+  double Top() const;
+  double Width() const;
+  double Height() const;
   // "$A$1:$C$3" by default; areas joined by ","; "Sheet1!A1" with external.
   std::string Address(bool rowAbsolute = true, bool colAbsolute = true, bool external = false) const;
   // Cells(row, col) relative to the first cell (1, 1 is the first cell; may reach outside).

@@ -104,6 +104,12 @@ class Worksheet : public std::enable_shared_from_this<Worksheet> {
   virtual void ClearFormats(const Area& area) = 0;
   virtual void Clear(const Area& area) = 0;          // values, formulas, formats, comments
 
+  // Positions in points from the sheet's top-left corner: the left edge of a column and the
+  // top edge of a row (hidden ones take no room). Column kMaxCols + 1 / row kMaxRows + 1 give
+  // the right / bottom edge of the last one, so widths and heights are differences.
+  virtual double ColumnLeft(std::int32_t col) const = 0;
+  virtual double RowTop(std::int32_t row) const = 0;
+
   // Rows and columns. Widths in characters, heights in points.
   virtual double ColumnWidth(std::int32_t col) const = 0;
   virtual void SetColumnWidth(std::int32_t col1, std::int32_t col2, double width) = 0;

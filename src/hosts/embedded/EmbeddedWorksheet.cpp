@@ -935,6 +935,31 @@ void EmbeddedWorksheet::Unprotect(const std::string& password) {
 
 // ---- Rows and columns ------------------------------------------------------------------------
 
+namespace {
+// A column width in characters as points: the host draws a character of the default font's
+// digit 7 pixels wide plus a 5-pixel margin, at 96 pixels to the inch (0.75 points a pixel).
+double WidthPoints(double chars) { return chars <= 0.0 ? 0.0 : std::floor(chars * 7.0 + 5.0 + 0.5) * 0.75; }
+}  // namespace
+
+double EmbeddedWorksheet::ColumnLeft(std::int32_t col) const {
+  const Sheet& s = Model();
+  if (col < 1 || col > kMaxCols + 1) throw HostError("Not a column: " + std::to_string(col));
+  // Columns past the stored attributes all have the default width.
+  const std::int32_t stored = std::min(col - 1, s.ColSlots());
+  double left = static_cast<double>(col - 1 - stored) * WidthPoints(s.defaultColWidth);
+  for (std::int32_t c = 1; c <= stored; ++c) left += s.IsColumnHidden(c) ? 0.0 : WidthPoints(s.ColumnWidth(c));
+  return left;
+}
+
+double EmbeddedWorksheet::RowTop(std::int32_t row) const {
+  const Sheet& s = Model();
+  if (row < 1 || row > kMaxRows + 1) throw HostError("Not a row: " + std::to_string(row));
+  const std::int32_t stored = std::min(row - 1, s.RowSlots());
+  double top = static_cast<double>(row - 1 - stored) * s.defaultRowHeight;
+  for (std::int32_t r = 1; r <= stored; ++r) top += s.IsRowHidden(r) ? 0.0 : s.RowHeight(r);
+  return top;
+}
+
 double EmbeddedWorksheet::ColumnWidth(std::int32_t col) const {
   const Sheet& s = Model();
   return s.IsColumnHidden(col) ? 0.0 : s.ColumnWidth(col);

@@ -60,6 +60,8 @@ class EmbeddedWorksheet final : public host::Worksheet {
   void ClearFormats(const host::Area& area) override;
   void Clear(const host::Area& area) override;
 
+  double ColumnLeft(std::int32_t col) const override;
+  double RowTop(std::int32_t row) const override;
   double ColumnWidth(std::int32_t col) const override;
   void SetColumnWidth(std::int32_t col1, std::int32_t col2, double width) override;
   double RowHeight(std::int32_t row) const override;

@@ -201,3 +201,23 @@ TEST_F(EngineTest, OpeningAPathWithoutAFileLayerFails) {
 
 }  // namespace
 }  // namespace tf::embedded
+
+namespace tf::embedded {
+namespace {
+
+TEST_F(EngineTest, RangePositionInPoints) {
+  // Default cells: 8.43 characters are 64 pixels (48 points) wide and 15 points high.
+  EXPECT_DOUBLE_EQ(R("C4").Left(), 96.0);
+  EXPECT_DOUBLE_EQ(R("C4").Top(), 45.0);
+  EXPECT_DOUBLE_EQ(R("C4:D5").Width(), 96.0);
+  EXPECT_DOUBLE_EQ(R("C4:D5").Height(), 30.0);
+  R("A:A").SetColumnWidth(20.0);
+  R("2:2").SetRowHeight(30.0);
+  sheet->Rows(3, 3).SetHidden(true);
+  EXPECT_DOUBLE_EQ(R("C4").Left(), 108.75 + 48.0);  // 20 characters: 145 pixels
+  EXPECT_DOUBLE_EQ(R("C4").Top(), 15.0 + 30.0);
+  EXPECT_DOUBLE_EQ(R("A3").Height(), 0.0);
+}
+
+}  // namespace
+}  // namespace tf::embedded
