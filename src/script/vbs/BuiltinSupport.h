@@ -33,6 +33,27 @@ inline std::u16string TextArg(const Value* args, int argc, int i, std::u16string
   return ToText(args[i]);
 }
 
+// The text of an argument, without a copy when it already is text (Mid on a long text must not
+// copy it on every call).
+class TextView {
+ public:
+  explicit TextView(const Value& v) {
+    const Value& d = v.Deref();
+    if (d.IsString()) {
+      text_ = &d.AsString();
+    } else {
+      own_ = ToText(d);
+      text_ = &own_;
+    }
+  }
+  const std::u16string& operator*() const { return *text_; }
+  const std::u16string* operator->() const { return text_; }
+
+ private:
+  std::u16string own_;
+  const std::u16string* text_;
+};
+
 // A one-dimensional array with lower bound 0.
 inline Value MakeArray(std::vector<Value> items) {
   auto* rep = new ArrayRep();

@@ -51,27 +51,27 @@ std::size_t FindTextRev(std::u16string_view hay, std::u16string_view needle, std
 
 Value Len(CallEnv&, Value* a, int) {
   if (IsNullArg(a[0])) return Value::Null();
-  return Value::Long(static_cast<std::int32_t>(Str(a[0]).size()));
+  return Value::Long(static_cast<std::int32_t>(TextView(a[0])->size()));
 }
 
 Value Left(CallEnv&, Value* a, int) {
   std::int32_t n = LongArg(a, 2, 1, 0);
   if (n < 0) Fail(err::kInvalidCall);
   if (IsNullArg(a[0])) return Value::Null();
-  std::u16string s = Str(a[0]);
-  return Value::String(s.substr(0, std::min<std::size_t>(n, s.size())));
+  TextView s(a[0]);
+  return Value::String(s->substr(0, std::min<std::size_t>(n, s->size())));
 }
 
 Value Right(CallEnv&, Value* a, int) {
   std::int32_t n = LongArg(a, 2, 1, 0);
   if (n < 0) Fail(err::kInvalidCall);
   if (IsNullArg(a[0])) return Value::Null();
-  std::u16string s = Str(a[0]);
-  std::size_t k = std::min<std::size_t>(n, s.size());
-  return Value::String(s.substr(s.size() - k));
+  TextView s(a[0]);
+  std::size_t k = std::min<std::size_t>(n, s->size());
+  return Value::String(s->substr(s->size() - k));
 }
 
-Value Mid(CallEnv&, Value* a, int argc) {
+Value Mid(CallEnv& env, Value* a, int argc) {
   std::int32_t start = LongArg(a, argc, 1, 1);
   if (start < 1) Fail(err::kInvalidCall);
   std::int32_t len = -1;
@@ -80,10 +80,11 @@ Value Mid(CallEnv&, Value* a, int argc) {
     if (len < 0) Fail(err::kInvalidCall);
   }
   if (IsNullArg(a[0])) return Value::Null();
-  std::u16string s = Str(a[0]);
-  if (static_cast<std::size_t>(start) > s.size()) return Value::String(u"");
+  TextView s(a[0]);
+  if (static_cast<std::size_t>(start) > s->size()) return Value::String(u"");
+  if (len == 1) return env.interp.SingleChar((*s)[start - 1]);
   std::size_t count = len < 0 ? std::u16string::npos : static_cast<std::size_t>(len);
-  return Value::String(s.substr(start - 1, count));
+  return Value::String(s->substr(start - 1, count));
 }
 
 Value InStr(CallEnv&, Value* a, int argc) {
@@ -97,10 +98,10 @@ Value InStr(CallEnv&, Value* a, int argc) {
   }
   bool text = TextMode(a, argc, 3);
   if (IsNullArg(a[base]) || IsNullArg(a[base + 1])) return Value::Null();
-  std::u16string s1 = Str(a[base]), s2 = Str(a[base + 1]);
-  if (static_cast<std::size_t>(start) > s1.size()) return Value::Long(0);
-  if (s2.empty()) return Value::Long(start);
-  std::size_t pos = FindText(s1, s2, start - 1, text);
+  TextView s1(a[base]), s2(a[base + 1]);
+  if (static_cast<std::size_t>(start) > s1->size()) return Value::Long(0);
+  if (s2->empty()) return Value::Long(start);
+  std::size_t pos = FindText(*s1, *s2, start - 1, text);
   return Value::Long(pos == std::u16string::npos ? 0 : static_cast<std::int32_t>(pos + 1));
 }
 
@@ -109,7 +110,9 @@ Value InStrRev(CallEnv&, Value* a, int argc) {
   if (start == 0 || start < -1) Fail(err::kInvalidCall);
   bool text = TextMode(a, argc, 3);
   if (IsNullArg(a[0]) || IsNullArg(a[1])) return Value::Null();
-  std::u16string s1 = Str(a[0]), s2 = Str(a[1]);
+  TextView v1(a[0]), v2(a[1]);
+  const std::u16string& s1 = *v1;
+  const std::u16string& s2 = *v2;
   if (start == -1) start = static_cast<std::int32_t>(s1.size());
   if (static_cast<std::size_t>(start) > s1.size()) return Value::Long(0);
   if (s2.empty()) return Value::Long(start);
@@ -265,7 +268,7 @@ Value StringFn(CallEnv& env, Value* a, int) {
 Value StrComp(CallEnv&, Value* a, int argc) {
   bool text = TextMode(a, argc, 2);
   if (IsNullArg(a[0]) || IsNullArg(a[1])) return Value::Null();
-  return Value::Integer(static_cast<std::int16_t>(CompareText(Str(a[0]), Str(a[1]), text)));
+  return Value::Integer(static_cast<std::int16_t>(CompareText(*TextView(a[0]), *TextView(a[1]), text)));
 }
 
 Value StrReverse(CallEnv&, Value* a, int) {
@@ -277,30 +280,30 @@ Value StrReverse(CallEnv&, Value* a, int) {
 
 Value Asc(CallEnv&, Value* a, int) {
   if (IsNullArg(a[0])) Fail(err::kInvalidNull);
-  std::u16string s = Str(a[0]);
-  if (s.empty()) Fail(err::kInvalidCall);
-  return Value::Integer(static_cast<std::int16_t>(AnsiFromChar(s[0])));
+  TextView s(a[0]);
+  if (s->empty()) Fail(err::kInvalidCall);
+  return Value::Integer(static_cast<std::int16_t>(AnsiFromChar((*s)[0])));
 }
 
 Value AscW(CallEnv&, Value* a, int) {
   if (IsNullArg(a[0])) Fail(err::kInvalidNull);
-  std::u16string s = Str(a[0]);
-  if (s.empty()) Fail(err::kInvalidCall);
-  return Value::Integer(static_cast<std::int16_t>(s[0]));
+  TextView s(a[0]);
+  if (s->empty()) Fail(err::kInvalidCall);
+  return Value::Integer(static_cast<std::int16_t>((*s)[0]));
 }
 
-Value Chr(CallEnv&, Value* a, int) {
+Value Chr(CallEnv& env, Value* a, int) {
   if (IsNullArg(a[0])) Fail(err::kInvalidNull);
   std::int32_t code = ToLong(a[0]);
   if (code < 0 || code > 255) Fail(err::kInvalidCall);
-  return Value::String(std::u16string(1, CharFromAnsi(code)));
+  return env.interp.SingleChar(CharFromAnsi(code));
 }
 
-Value ChrW(CallEnv&, Value* a, int) {
+Value ChrW(CallEnv& env, Value* a, int) {
   if (IsNullArg(a[0])) Fail(err::kInvalidNull);
   std::int32_t code = ToLong(a[0]);
   if (code < -32768 || code > 65535) Fail(err::kInvalidCall);
-  return Value::String(std::u16string(1, static_cast<char16_t>(code & 0xFFFF)));
+  return env.interp.SingleChar(static_cast<char16_t>(code & 0xFFFF));
 }
 
 // Hex and Oct: Integer and Byte values show their 16-bit form, others their 32-bit form.

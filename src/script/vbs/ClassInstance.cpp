@@ -25,11 +25,10 @@ bool ClassInstance::Invoke(int member, Access access, Args& args, const Value& v
   const int index = MemberIndex(cls_, member);
   if (index < 0 || index >= static_cast<int>(cls_.members.size())) return false;
   if (!cls_.members[index].isPublic) return false;
+  // References the host passed reach the script's ByRef parameters directly.
   std::vector<Value> argv(args.Size());
-  for (std::size_t i = 0; i < args.Size(); ++i) argv[i] = args[i];
-  bool ok = interp_->InvokeClassMember(*this, index, access, argv.data(), static_cast<int>(argv.size()), value, result);
-  for (std::size_t i = 0; i < args.Size(); ++i) args.Set(i, std::move(argv[i]));
-  return ok;
+  for (std::size_t i = 0; i < args.Size(); ++i) argv[i] = args.Raw(i);
+  return interp_->InvokeClassMember(*this, index, access, argv.data(), static_cast<int>(argv.size()), value, result);
 }
 
 void ClassInstance::FinalRelease() {

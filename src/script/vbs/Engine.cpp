@@ -57,6 +57,10 @@ bool Engine::Execute(std::string_view code) {
   return Guarded([&] { interp_->RunGlobal(std::string(code)); });
 }
 
+bool Engine::Check(std::string_view code) {
+  return Guarded([&] { interp_->CheckSyntax(std::string(code)); });
+}
+
 bool Engine::Evaluate(std::string_view expression, Value& result) {
   return Guarded([&] { result = interp_->EvaluateGlobal(std::string(expression)); });
 }

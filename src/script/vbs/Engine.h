@@ -43,6 +43,9 @@ class Engine {
   // top-level statements. Procedures, classes and variables stay defined for later calls.
   // Returns false on an error, described by LastError().
   bool Execute(std::string_view code);
+  // Compiles `code` without running or defining anything: false with the compile error in
+  // LastError() when the text is not a valid script (for an editor's syntax check).
+  bool Check(std::string_view code);
   // Evaluates one expression ("x + 1", "Frm.txtName").
   bool Evaluate(std::string_view expression, Value& result);
   // Calls a Sub or Function of the script; arguments that are References are passed ByRef.

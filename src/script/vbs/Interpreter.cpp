@@ -556,17 +556,12 @@ void Interpreter::ExecAppend(const AppendStmt& s, Frame& f) {
     return;
   }
   // Hold the text so that the parts see it as it was; if nothing else took a reference while
-  // they were worked out, the text is extended in place instead of copied.
+  // they were worked out, the text is extended in place instead of copied. The variable's
+  // storage (a slot, a global, a member) stays where it is meanwhile.
   Value snapshot = *var;
   StrRep* rep = snapshot.StringRep();
-  Value parts[4];
-  std::vector<Value> more;
   const std::size_t count = s.partRefs.size();
-  Value* values = parts;
-  if (count > 4) {
-    more.resize(count);
-    values = more.data();
-  }
+  SlotBuffer values(static_cast<int>(count));
   std::size_t extra = 0;
   for (std::size_t i = 0; i < count; ++i) {
     Value v = Eval(*s.partRefs[i], f);
@@ -575,10 +570,8 @@ void Interpreter::ExecAppend(const AppendStmt& s, Frame& f) {
     values[i] = std::move(v);
   }
   CheckStringLength(rep->text.size() + extra, err::kOutOfStringSpace);
-  var = VariableRef(target, f, true);
-  if (var && var->IsString() && var->StringRep() == rep && rep->refs == 2) {
+  if (var->IsString() && var->StringRep() == rep && rep->refs == 2) {
     snapshot = Value();
-    rep->text.reserve(rep->text.size() + extra);
     for (std::size_t i = 0; i < count; ++i) rep->text += values[i].AsString();
     return;
   }
@@ -1048,6 +1041,14 @@ Value Interpreter::BinaryValues(const BinaryExpr& b, const Value& l, const Value
       case BinOp::Le: return Value::Bool(x <= y);
       case BinOp::Gt: return Value::Bool(x > y);
       case BinOp::Ge: return Value::Bool(x >= y);
+      case BinOp::Mod:
+      case BinOp::IntDiv: {
+        if (y == 0) Raise(err::kDivByZero);
+        const std::int64_t q = b.op == BinOp::Mod ? x % y : x / y;
+        if (narrow) return IntResult(q);
+        if (q < -2147483648LL || q > 2147483647LL) Raise(err::kOverflow);
+        return Value::Long(static_cast<std::int32_t>(q));
+      }
       default: break;
     }
   } else if (lt == Vt::Double && rt == Vt::Double) {
@@ -1228,16 +1229,10 @@ void Interpreter::PrepareArgs(const ExprList& args, Frame& f, const Procedure* c
 Value Interpreter::CallBuiltin(const Builtin& b, const ExprList& args, Frame& f) {
   const int argc = static_cast<int>(args.size());
   if (argc < b.minArgs || argc > b.maxArgs) RaiseNamed(err::kWrongArgs, b.name);
-  Value small[4];
-  std::vector<Value> big;
-  Value* argv = small;
-  if (argc > 4) {
-    big.resize(argc);
-    argv = big.data();
-  }
+  SlotBuffer argv(argc);
   for (int i = 0; i < argc; ++i) argv[i] = args[i] ? Eval(*args[i], f) : Value::Missing();
   CallEnv env{*this, f};
-  return b.fn(env, argv, argc);
+  return b.fn(env, argv.data(), argc);
 }
 
 Value Interpreter::CallScript(const Procedure& p, ClassInstance* me, const ExprList& args, Frame& f) {
@@ -1478,6 +1473,14 @@ bool Interpreter::TryGlobalObjects(const std::string& name, Access access, const
     return true;
   }
   return false;
+}
+
+Value Interpreter::SingleChar(char16_t c) {
+  if (c >= 256) return Value::String(std::u16string(1, c));
+  if (charCache_.empty()) charCache_.resize(256);
+  Value& v = charCache_[c];
+  if (!v.IsString()) v = Value::String(std::u16string(1, c));
+  return v;
 }
 
 // ---------------------------------------------------------------- random numbers

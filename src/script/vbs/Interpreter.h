@@ -82,6 +82,8 @@ class Interpreter {
   void AddNamedObject(std::string_view name, const Value& object, bool global);
   // Compiles `code` (all compile errors first), then runs it at global level.
   void RunGlobal(std::string code);
+  // Compiles `code` and throws its compile error, if any; runs and defines nothing.
+  void CheckSyntax(std::string code) { Compile(std::move(code), false, nullptr); }
   // Evaluates one expression at global level.
   Value EvaluateGlobal(std::string code);
   // Calls a script procedure by name.
@@ -103,6 +105,9 @@ class Interpreter {
   void CheckArrayElements(std::size_t count) const;
   void TrackInstance(ClassInstance* inst);
   void UntrackInstance(ClassInstance* inst);
+  // A one-character text; the Latin-1 ones are made once per engine, as Chr and Mid(s, i, 1)
+  // produce them in loops.
+  Value SingleChar(char16_t c);
   // Random numbers with the language's generator (Rnd, Randomize).
   float NextRandom(double arg, bool hasArg);
   void Randomize(double seed, bool hasSeed);
@@ -123,7 +128,7 @@ class Interpreter {
 
   // Statements.
   ExecStatus ExecBlock(const Block& block, Frame& f);
-  ExecStatus Exec(const Stmt& s, Frame& f);
+  [[gnu::always_inline]] inline ExecStatus Exec(const Stmt& s, Frame& f);
   void ExecAssign(const AssignStmt& s, Frame& f);
   void ExecAppend(const AppendStmt& s, Frame& f);
   void ExecCall(const CallStmt& s, Frame& f);
@@ -194,7 +199,7 @@ class Interpreter {
   bool tearingDown_ = false;
   std::uint32_t rndSeed_ = 0x50000;
   float lastRnd_ = 0;
-  std::vector<std::unique_ptr<Builtin>> extraBuiltins_;
+  std::vector<Value> charCache_;
 };
 
 // The built-in function tables, by theme.

@@ -35,6 +35,8 @@ class Args {
   const Value& operator[](std::size_t i) const { return items_[i].Deref(); }
   // True when argument i was not given or was left empty (`f 1, , 3`).
   bool IsMissing(std::size_t i) const { return i >= count_ || items_[i].Deref().IsMissing(); }
+  // Argument i as passed: a reference to the caller's variable when it was passed by reference.
+  const Value& Raw(std::size_t i) const { return items_[i]; }
   // Writes argument i back; reaches the caller's variable when it was passed by reference.
   void Set(std::size_t i, Value value) { items_[i].Deref() = std::move(value); }
 

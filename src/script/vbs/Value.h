@@ -58,14 +58,11 @@ class Value {
     Swap(copy);
     return *this;
   }
-  Value& operator=(Value&& other) noexcept {
-    // Swap first: releasing the old payload can run script code (a class's terminate handler),
-    // which must see this variable already holding its new value.
-    Value old(std::move(*this));
-    vt_ = other.vt_;
-    u_ = other.u_;
-    other.vt_ = Vt::Empty;
-    other.u_.i64 = 0;
+  // Swaps: the old payload leaves with `other` and is released when it goes. Releasing can run
+  // script code (a class's terminate handler), which then sees this variable already holding
+  // its new value.
+  [[gnu::always_inline]] inline Value& operator=(Value&& other) noexcept {
+    Swap(other);
     return *this;
   }
   void Swap(Value& other) noexcept {

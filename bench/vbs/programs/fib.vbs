@@ -1,0 +1,9 @@
+' Recursive Fibonacci: procedure calls, comparisons and integer arithmetic.
+Function Fib(n)
+  If n < 2 Then
+    Fib = n
+  Else
+    Fib = Fib(n - 1) + Fib(n - 2)
+  End If
+End Function
+Result = Fib(27)
