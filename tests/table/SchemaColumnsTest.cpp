@@ -124,6 +124,12 @@ TEST_F(SchemaColumnsTest, RowExtentsFollowInsertedRows) {
   EXPECT_EQ(schema.RowRange().Address(), "$A$1:$D$6");
   EXPECT_EQ(schema.ColumnRange(2, 2).Address(), "$B$2:$B$6");
   EXPECT_FALSE(schema.IsBlankWorksheet());
+
+  host::WorksheetPtr other = book->AddWorksheet();  // now the active sheet
+  other->Range("B2").SetValue(Variant(5.0));
+  EXPECT_EQ(schema.AppRange("Sales!A5").Value(), Variant("b"));
+  EXPECT_EQ(schema.AppRange("B2").Value(), Variant(5.0));
+  EXPECT_EQ(schema.Range("A5").Value(), Variant("b"));
 }
 
 }  // namespace
