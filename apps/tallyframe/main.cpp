@@ -18,6 +18,7 @@ int RunConvertCommand(const Args&);
 int RunMenusCommand(const Args&);
 int RunRunCommand(const Args&);
 int RunCommandsCommand(const Args&);
+int RunQuickStatsCommand(const Args&);
 
 const std::vector<Subcommand>& Subcommands() {
   // Add a subcommand here and in its own Cmd*.cpp file.
@@ -29,6 +30,7 @@ const std::vector<Subcommand>& Subcommands() {
       {"menus", "print the program's menus as a tree (tallyframe menus --help)", RunMenusCommand},
       {"run", "run a command on a workbook (tallyframe run --help)", RunRunCommand},
       {"commands", "list the commands with their help captions", RunCommandsCommand},
+      {"quickstats", "print the quick statistics of a selection (tallyframe quickstats --help)", RunQuickStatsCommand},
   };
   return table;
 }
