@@ -3,6 +3,7 @@
 // information, and the vb... constants.
 
 #include "script/vbs/BuiltinSupport.h"
+#include "script/vbs/Dictionary.h"
 #include "script/vbs/ScriptUi.h"
 
 namespace tf::vbs {
@@ -67,9 +68,12 @@ Value InputBox(CallEnv& env, Value* a, int argc) {
   return Value::Text(answer ? *answer : std::string());
 }
 
-// Scripts reach only the objects the program hands them: no components by name.
+// Scripts reach only the objects the program hands them. The one component made by name is the
+// dictionary, which lives wholly inside the engine.
 Value CreateObject(CallEnv&, Value* a, int) {
-  throw ScriptException::Named(err::kCannotCreate, ToUtf8(ToText(a[0])));
+  const std::string progId = ToUtf8(ToText(a[0]));
+  if (SameName(progId, "Scripting.Dictionary")) return Value::Object(MakeRef<Dictionary>().Get());
+  throw ScriptException::Named(err::kCannotCreate, progId);
 }
 
 Value GetObject(CallEnv&, Value* a, int argc) {

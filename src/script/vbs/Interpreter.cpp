@@ -189,10 +189,17 @@ void Interpreter::ReleaseAllInstances() {
   tearingDown_ = true;
   // Dropping the variables first lets every object that is not in a reference cycle end
   // normally, running its Class_Terminate while the engine still works.
+  // The newest variables go first, so that the named objects the host added (older than any
+  // script variable) are still there for the terminate handlers that use them.
   try {
-    for (GlobalEntry& e : entries_) {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+      if (it->kind == EntryKind::NamedObject) continue;
       Value old;
-      old.Swap(e.value);
+      old.Swap(it->value);
+    }
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+      Value old;
+      old.Swap(it->value);
     }
     globalObjects_.clear();
   } catch (...) {

@@ -353,3 +353,53 @@ TEST(Library, MsgBoxWithoutAUserInterfaceIsRefused) {
 
 }  // namespace
 }  // namespace tf::vbs::test
+
+namespace tf::vbs::test {
+namespace {
+
+TEST(Library, Dictionary) {
+  Outcome o = RunScript(
+      "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+      "d.Add \"a\", 1\nd.Add \"b\", 2\nd(\"c\") = 3\nd.Item(\"a\") = 10\n"
+      "Out.Print d.Count, d(\"a\"), d.Exists(\"b\"), d.Exists(\"z\"), TypeName(d)\n"
+      "Out.Print Join(d.Keys, \",\"), Join(d.Items, \",\")\n"
+      "d.Remove \"b\"\nd.Key(\"c\") = \"cc\"\nFor Each k In d\n s = s & k & \"=\" & d(k) & \";\"\nNext\nOut.Print s\n"
+      "d.Add 1, \"one\"\nOut.Print d(1.0), d.Exists(CLng(1)), d.Exists(\"1\")\n"
+      "x = d(\"missing\")\nOut.Print d.Count, IsEmpty(x)\n"
+      "d.RemoveAll\nd.CompareMode = vbTextCompare\nd.Add \"Key\", 1\nOut.Print d.Exists(\"KEY\")\n"
+      "On Error Resume Next\nd.Add \"key\", 2\nOut.Print Err.Number, Err.Description\nErr.Clear\n"
+      "d.Remove \"nope\"\nOut.Print Err.Number, Err.Description");
+  EXPECT_TRUE(o.ok) << o.error.Report("\n");
+  EXPECT_EQ(o.out,
+            "3 10 True False Dictionary\n"
+            "a,b,c 10,2,3\n"
+            "a=10;cc=3;\n"
+            "one True False\n"
+            "4 True\n"
+            "True\n"
+            "457 This key is already associated with an element of this collection\n"
+            "32811 Element not found");
+}
+
+TEST(Library, TerminateHandlersRunWhenTheEngineCloses) {
+  std::vector<std::string> lines;
+  {
+    auto log = MakeRef<BoundObject>("Log");
+    log->Method("Add", [&lines](Args& a) {
+      lines.push_back(a[0].Utf8());
+      return Value();
+    });
+    Engine engine;
+    engine.AddNamedObject("Log", log);
+    ASSERT_TRUE(engine.Execute(
+        "Class C\n Public Name\n Private Sub Class_Terminate()\n  Log.Add Name\n End Sub\nEnd Class\n"
+        "Set one = New C\none.Name = \"first\"\nSet two = New C\ntwo.Name = \"second\""))
+        << engine.LastError().Report("\n");
+    EXPECT_TRUE(lines.empty());
+  }
+  // The newest variables go first; the named object outlives them all.
+  EXPECT_EQ(lines, (std::vector<std::string>{"second", "first"}));
+}
+
+}  // namespace
+}  // namespace tf::vbs::test

@@ -37,9 +37,10 @@ class Harness {
   // TypeName and text of an expression: "Integer 3", "String abc".
   std::string Eval(const std::string& expression);
 
-  Engine engine;
+  // Declared before the engine, which may still print as it closes.
   RecordingUi ui;
   std::vector<std::string> lines;
+  Engine engine;
 };
 
 // One-shot helpers.
