@@ -124,13 +124,17 @@ void clsMenu::Load(const ResourceMenuSection& section, const clsResourceVariable
     item->bCombo = EqualsNoCase(param, "combo");
     item->bButton = !item->bPopup && !item->bCombo;
     const std::string icon = Trim(f[2]);
-    if (!icon.empty()) item->iFaceID = static_cast<int>(LeadingNumber(icon));
+    if (!icon.empty()) {
+      const double face = LeadingNumber(icon);
+      item->iFaceID = face >= 0 && face <= 1e9 ? static_cast<int>(face) : 0;
+    }
     std::string itemName = Trim(f[3]);
     if (EqualsNoCase(std::string_view(itemName).substr(0, 5), "name=")) itemName = Trim(itemName.substr(5));
     if (itemName.empty()) itemName = std::to_string(item->Number) + "menu";
     if (MenuItems.Contains(itemName)) {
       // Names key the items; a repeated one would hide the earlier item.
-      const std::string fallback = std::to_string(item->Number) + "menu";
+      std::string fallback = std::to_string(item->Number) + "menu";
+      for (int k = 2; MenuItems.Contains(fallback); ++k) fallback = std::to_string(item->Number) + "menu" + std::to_string(k);
       Log({"clsMenu.Load(", name, "): the item name \"", itemName, "\" is used twice; item ", std::to_string(item->Number),
            " is named ", fallback});
       itemName = fallback;
@@ -160,19 +164,15 @@ void clsMenu::ApplyAcceleratorRule(clsMenuItem& item) {
 
 void clsMenu::IndexItems() {
   TopLevelItems.clear();
-  std::vector<clsMenuItem*> all;
+  // The items that can still be a parent, with strictly growing indents: a later item with no
+  // more blanks than one of them is nearer to every item below, so it takes its place.
+  std::vector<clsMenuItem*> open;
   for (std::size_t i = 0; i < MenuItems.Count(); ++i) {
     clsMenuItem* item = MenuItems.At(i).get();
-    item->ParentMenuItem = nullptr;
     item->ChildItems.clear();
     item->nChildren = 0;
-    // The nearest item above with fewer leading blanks.
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-      if ((*it)->Indent < item->Indent) {
-        item->ParentMenuItem = *it;
-        break;
-      }
-    }
+    while (!open.empty() && open.back()->Indent >= item->Indent) open.pop_back();
+    item->ParentMenuItem = open.empty() ? nullptr : open.back();
     if (item->ParentMenuItem) {
       item->Level = item->ParentMenuItem->Level + 1;
       item->ParentMenuItem->ChildItems.push_back(item);
@@ -181,7 +181,7 @@ void clsMenu::IndexItems() {
       item->Level = 1;
       TopLevelItems.push_back(item);
     }
-    all.push_back(item);
+    open.push_back(item);
   }
   nTopLevelItems = static_cast<int>(TopLevelItems.size());
 }
@@ -271,6 +271,10 @@ bool clsMenu::Attach(host::Application& app, const clsMenuCommandHistory& histor
     host::CommandBarControls* where = nullptr;
     int at = 0;
     try {
+      if (item.Level > kMaxLevel) {
+        Log({"clsMenu.Attach(", name, "): item ", item.name, " is nested deeper than the host's menus go"});
+        continue;
+      }
       if (item.ParentMenuItem) {
         const host::CommandBarControlPtr& parent = item.ParentMenuItem->Control;
         if (!parent || !item.ParentMenuItem->bPopup) {

@@ -43,6 +43,8 @@ struct ResourceMenuSection;
 class clsMenu : public LocalizableMenu {
  public:
   static constexpr std::string_view kMenuTag = "TallyframeMenuTag";
+  // Items nested deeper are not made (the host's menus go no deeper).
+  static constexpr int kMaxLevel = 16;
 
   explicit clsMenu(std::string menuName = std::string());
   ~clsMenu() override;

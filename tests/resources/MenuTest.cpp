@@ -113,6 +113,34 @@ TEST_F(MenuFixture, ItemLinesBecomeATreeOfItems) {
   EXPECT_EQ(res.Menus("ShortCutToolbarMenu").AnchorMenu, "My Bar");
 }
 
+TEST_F(MenuFixture, OddLinesStillGiveOneItemEach) {
+  std::string deep;
+  for (int level = 0; level < 40; ++level) deep += std::string(static_cast<std::size_t>(level), ' ') + "L" + std::to_string(level) + ",popup\n";
+  clsResources res;
+  res.LoadText("[menu CellMenu]\npopup=Cell,Cu&t\n"
+               "A,a,99999999999999,5menu\n"  // the name another item would get by default
+               "B,b,-3\n"
+               "C,c,,5menu\n"
+               "D,d\n"
+               "E,e,12abc\n" + deep + "[/menu]\n",
+               "test");
+  clsMenu& menu = res.Menus("CellMenu");
+  EXPECT_EQ(menu.Count, 45);
+  EXPECT_EQ(menu.MenuItems.Count(), 45u);
+  EXPECT_EQ(menu.ItemAt(1)->name, "5menu");
+  EXPECT_EQ(menu.ItemAt(1)->iFaceID, 0);  // no icon number that big
+  EXPECT_EQ(menu.ItemAt(2)->iFaceID, 0);
+  EXPECT_EQ(menu.ItemAt(3)->name, "3menu");
+  EXPECT_EQ(menu.ItemAt(5)->name, "5menu2");
+  EXPECT_EQ(menu.ItemAt(5)->iFaceID, 12);
+  EXPECT_EQ(menu.ItemAt(45)->Level, 40);
+  res.LoadAllMenus();
+  EXPECT_NE(menu.ItemAt(6 + 15)->Control, nullptr);  // level 16 is made, level 17 is not
+  EXPECT_EQ(menu.ItemAt(6 + 16)->Control, nullptr);
+  EXPECT_EQ(menu.ItemAt(45)->Control, nullptr);
+  res.UnloadAllMenus();
+}
+
 TEST_F(MenuFixture, DisableAcceleratorStripsTheTopEntryOfTheMainMenuAndToolbarOnly) {
   Set("DisableAccelerator", "1");
   Set("AnchorMenu", "Standard,&Save");
