@@ -123,50 +123,53 @@ const std::vector<Builtin>& RuntimeBuiltins() {
 }
 
 const std::vector<NamedConstant>& BuiltinConstants() {
-  static const std::vector<NamedConstant> table = [] {
-    std::vector<NamedConstant> t = {
-        {"vbCr", Value::String(u"\r")},
-        {"vbLf", Value::String(u"\n")},
-        {"vbCrLf", Value::String(u"\r\n")},
-        {"vbNewLine", Value::String(u"\r\n")},
-        {"vbTab", Value::String(u"\t")},
-        {"vbFormFeed", Value::String(u"\f")},
-        {"vbVerticalTab", Value::String(u"\v")},
-        {"vbNullChar", Value::String(std::u16string(1, u'\0'))},
-        {"vbNullString", Value::String(u"")},
-        {"vbObjectError", Value::Long(-2147221504)},
-        {"vbTrue", Value::Integer(-1)},
-        {"vbFalse", Value::Integer(0)},
-        {"vbUseDefault", Value::Integer(-2)},
-    };
-    struct Num {
-      const char* name;
-      std::int32_t value;
-    };
-    static const Num kNumbers[] = {
-        {"vbOKOnly", 0}, {"vbOKCancel", 1}, {"vbAbortRetryIgnore", 2}, {"vbYesNoCancel", 3},
-        {"vbYesNo", 4}, {"vbRetryCancel", 5}, {"vbCritical", 16}, {"vbQuestion", 32},
-        {"vbExclamation", 48}, {"vbInformation", 64}, {"vbDefaultButton1", 0}, {"vbDefaultButton2", 256},
-        {"vbDefaultButton3", 512}, {"vbDefaultButton4", 768}, {"vbApplicationModal", 0},
-        {"vbSystemModal", 4096}, {"vbMsgBoxHelpButton", 16384}, {"vbMsgBoxSetForeground", 65536},
-        {"vbMsgBoxRight", 524288}, {"vbMsgBoxRtlReading", 1048576},
-        {"vbOK", 1}, {"vbCancel", 2}, {"vbAbort", 3}, {"vbRetry", 4}, {"vbIgnore", 5}, {"vbYes", 6},
-        {"vbNo", 7},
-        {"vbBinaryCompare", 0}, {"vbTextCompare", 1}, {"vbDatabaseCompare", 2},
-        {"vbUseSystemDayOfWeek", 0}, {"vbSunday", 1}, {"vbMonday", 2}, {"vbTuesday", 3},
-        {"vbWednesday", 4}, {"vbThursday", 5}, {"vbFriday", 6}, {"vbSaturday", 7},
-        {"vbUseSystem", 0}, {"vbFirstJan1", 1}, {"vbFirstFourDays", 2}, {"vbFirstFullWeek", 3},
-        {"vbGeneralDate", 0}, {"vbLongDate", 1}, {"vbShortDate", 2}, {"vbLongTime", 3}, {"vbShortTime", 4},
-        {"vbEmpty", 0}, {"vbNull", 1}, {"vbInteger", 2}, {"vbLong", 3}, {"vbSingle", 4}, {"vbDouble", 5},
-        {"vbCurrency", 6}, {"vbDate", 7}, {"vbString", 8}, {"vbObject", 9}, {"vbError", 10},
-        {"vbBoolean", 11}, {"vbVariant", 12}, {"vbDataObject", 13}, {"vbDecimal", 14}, {"vbByte", 17},
-        {"vbArray", 8192},
-        {"vbBlack", 0}, {"vbRed", 255}, {"vbGreen", 65280}, {"vbYellow", 65535}, {"vbBlue", 16711680},
-        {"vbMagenta", 16711935}, {"vbCyan", 16776960}, {"vbWhite", 16777215},
-    };
-    for (const Num& n : kNumbers) t.push_back({n.name, Value::Long(n.value)});
-    return t;
-  }();
+  // vbNullChar is the one text holding a NUL: its length is carried in `number`.
+  static const std::vector<NamedConstant> table = {
+      {"vbCr", u"\r", 0, false},
+      {"vbLf", u"\n", 0, false},
+      {"vbCrLf", u"\r\n", 0, false},
+      {"vbNewLine", u"\r\n", 0, false},
+      {"vbTab", u"\t", 0, false},
+      {"vbFormFeed", u"\f", 0, false},
+      {"vbVerticalTab", u"\v", 0, false},
+      {"vbNullChar", u"", 1, false},
+      {"vbNullString", u"", 0, false},
+      {"vbObjectError", nullptr, -2147221504, false},
+      {"vbTrue", nullptr, -1, true},
+      {"vbFalse", nullptr, 0, true},
+      {"vbUseDefault", nullptr, -2, true},
+      {"vbOKOnly", nullptr, 0, false}, {"vbOKCancel", nullptr, 1, false}, {"vbAbortRetryIgnore", nullptr, 2, false},
+      {"vbYesNoCancel", nullptr, 3, false}, {"vbYesNo", nullptr, 4, false}, {"vbRetryCancel", nullptr, 5, false},
+      {"vbCritical", nullptr, 16, false}, {"vbQuestion", nullptr, 32, false}, {"vbExclamation", nullptr, 48, false},
+      {"vbInformation", nullptr, 64, false}, {"vbDefaultButton1", nullptr, 0, false},
+      {"vbDefaultButton2", nullptr, 256, false}, {"vbDefaultButton3", nullptr, 512, false},
+      {"vbDefaultButton4", nullptr, 768, false}, {"vbApplicationModal", nullptr, 0, false},
+      {"vbSystemModal", nullptr, 4096, false}, {"vbMsgBoxHelpButton", nullptr, 16384, false},
+      {"vbMsgBoxSetForeground", nullptr, 65536, false}, {"vbMsgBoxRight", nullptr, 524288, false},
+      {"vbMsgBoxRtlReading", nullptr, 1048576, false},
+      {"vbOK", nullptr, 1, false}, {"vbCancel", nullptr, 2, false}, {"vbAbort", nullptr, 3, false},
+      {"vbRetry", nullptr, 4, false}, {"vbIgnore", nullptr, 5, false}, {"vbYes", nullptr, 6, false},
+      {"vbNo", nullptr, 7, false},
+      {"vbBinaryCompare", nullptr, 0, false}, {"vbTextCompare", nullptr, 1, false},
+      {"vbDatabaseCompare", nullptr, 2, false},
+      {"vbUseSystemDayOfWeek", nullptr, 0, false}, {"vbSunday", nullptr, 1, false}, {"vbMonday", nullptr, 2, false},
+      {"vbTuesday", nullptr, 3, false}, {"vbWednesday", nullptr, 4, false}, {"vbThursday", nullptr, 5, false},
+      {"vbFriday", nullptr, 6, false}, {"vbSaturday", nullptr, 7, false},
+      {"vbUseSystem", nullptr, 0, false}, {"vbFirstJan1", nullptr, 1, false}, {"vbFirstFourDays", nullptr, 2, false},
+      {"vbFirstFullWeek", nullptr, 3, false},
+      {"vbGeneralDate", nullptr, 0, false}, {"vbLongDate", nullptr, 1, false}, {"vbShortDate", nullptr, 2, false},
+      {"vbLongTime", nullptr, 3, false}, {"vbShortTime", nullptr, 4, false},
+      {"vbEmpty", nullptr, 0, false}, {"vbNull", nullptr, 1, false}, {"vbInteger", nullptr, 2, false},
+      {"vbLong", nullptr, 3, false}, {"vbSingle", nullptr, 4, false}, {"vbDouble", nullptr, 5, false},
+      {"vbCurrency", nullptr, 6, false}, {"vbDate", nullptr, 7, false}, {"vbString", nullptr, 8, false},
+      {"vbObject", nullptr, 9, false}, {"vbError", nullptr, 10, false}, {"vbBoolean", nullptr, 11, false},
+      {"vbVariant", nullptr, 12, false}, {"vbDataObject", nullptr, 13, false}, {"vbDecimal", nullptr, 14, false},
+      {"vbByte", nullptr, 17, false}, {"vbArray", nullptr, 8192, false},
+      {"vbBlack", nullptr, 0, false}, {"vbRed", nullptr, 255, false}, {"vbGreen", nullptr, 65280, false},
+      {"vbYellow", nullptr, 65535, false}, {"vbBlue", nullptr, 16711680, false},
+      {"vbMagenta", nullptr, 16711935, false}, {"vbCyan", nullptr, 16776960, false},
+      {"vbWhite", nullptr, 16777215, false},
+  };
   return table;
 }
 

@@ -176,7 +176,9 @@ Interpreter::Interpreter(EngineOptions options) : options_(options), pollCountdo
   for (const NamedConstant& c : BuiltinConstants()) {
     GlobalEntry& g = Global(c.name);
     g.kind = EntryKind::Const;
-    g.value = c.value;
+    if (c.text) g.value = Value::String(c.text[0] == 0 && c.number == 1 ? std::u16string(1, u'\0') : std::u16string(c.text));
+    else if (c.integer) g.value = Value::Integer(static_cast<std::int16_t>(c.number));
+    else g.value = Value::Long(c.number);
   }
   GlobalEntry& e = Global("Err");
   e.kind = EntryKind::NamedObject;

@@ -208,10 +208,13 @@ const std::vector<Builtin>& MathBuiltins();
 const std::vector<Builtin>& DateBuiltins();
 const std::vector<Builtin>& ConversionBuiltins();
 const std::vector<Builtin>& RuntimeBuiltins();
-// The vb... constants.
+// The vb... constants, as plain data: each engine makes its own values from them, so that no
+// reference-counted value is shared between engines (which may run on different threads).
 struct NamedConstant {
   const char* name;
-  Value value;
+  const char16_t* text;  // a text constant, or null for a number
+  std::int32_t number;
+  bool integer;  // Integer rather than Long
 };
 const std::vector<NamedConstant>& BuiltinConstants();
 

@@ -148,7 +148,9 @@ std::vector<Token> Lexer::Scan() {
       ScanDate(t);
     } else if (IsLetter(c) || c == '[') {
       ScanWord(t);
-      if (t.kind == Tok::Ident && t.text.size() == 3 && SameName(t.text, "rem") && s_[start] != '[') {
+      // Rem starts a comment, except as a member name (obj.Rem).
+      if (t.kind == Tok::Ident && t.text.size() == 3 && SameName(t.text, "rem") && s_[start] != '[' &&
+          (out.empty() || out.back().kind != Tok::Dot)) {
         SkipToLineEnd();
         continue;
       }

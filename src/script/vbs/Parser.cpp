@@ -453,6 +453,8 @@ StmtPtr Parser::ParseIf() {
   IfArm first;
   first.cond = ParseExpr();
   Expect(Tok::KwThen, err::kExpectedThen);
+  // "Then:" at the end of a line still opens a block.
+  if (At(Tok::Colon) && (PeekAt(1).kind == Tok::Newline || PeekAt(1).kind == Tok::End)) ++pos_;
   if (!At(Tok::Newline) && !At(Tok::End)) {
     // The one-line form: If c Then a : b Else c : d
     if (At(Tok::Colon)) ++pos_;

@@ -320,6 +320,7 @@ TEST(Library, ArraysAndEngine) {
       {"vbObjectError", "Long -2147221504"},
       {"vbYesNo + vbQuestion", "Long 36"},
       {"Len(vbNullString)", "Long 0"},
+      {"Len(vbNullChar) & AscW(vbNullChar)", "String 10"},
   });
 }
 

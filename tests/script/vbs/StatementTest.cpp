@@ -31,6 +31,7 @@ TEST(Statement, Lexical) {
       {"bracketed names", "Dim [my var]\n[my var] = 4\nOut.Print [my var]", "4"},
       {"blank lines and CRLF", "\r\n\r\nx = 7\r\n\r\nOut.Print x\r\n", "7"},
       {"tabs", "\tx\t=\t8\n\tOut.Print\tx", "8"},
+      {"Rem only as a whole word at a statement", "Remark = 1 : Rem comment\nOut.Print Remark", "1"},
   });
 }
 
@@ -68,6 +69,8 @@ TEST(Statement, IfAndSelect) {
       {"Else", "x = 0\nIf x > 3 Then\n Out.Print 1\nElseIf x > 1 Then\n Out.Print 2\nElse\n Out.Print 3\nEnd If", "3"},
       {"single-line If", "x = 1\nIf x = 1 Then Out.Print \"a\" : Out.Print \"b\" Else Out.Print \"c\"", "a\nb"},
       {"single-line Else", "x = 2\nIf x = 1 Then Out.Print \"a\" Else Out.Print \"c\" : Out.Print \"d\"", "c\nd"},
+      {"Then with a colon opens a block", "x = 1\nIf x = 1 Then:\n Out.Print \"a\"\nEnd If", "a"},
+      {"one-line If closed by End If", "If True Then Out.Print \"b\" : End If", "b"},
       {"nested single-line If", "x = 1 : y = 2\nIf x = 1 Then If y = 3 Then Out.Print \"no\" Else Out.Print \"yes\"", "yes"},
       {"Null condition is false", "If Null Then Out.Print 1 Else Out.Print 0", "0"},
       {"text condition", "If \"True\" Then Out.Print 1", "1"},
