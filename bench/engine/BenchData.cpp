@@ -32,6 +32,12 @@ std::string Cased(const char* word, std::uint32_t how) {
   }
   return s;
 }
+// "C123": built by appending, which GCC 12 does not misreport as an overlapping copy.
+std::string Prefixed(char prefix, std::uint32_t n) {
+  std::string s(1, prefix);
+  s += std::to_string(n);
+  return s;
+}
 }  // namespace
 
 Block MakeBenchTable(std::int32_t rows, std::int32_t cols) {
@@ -42,13 +48,13 @@ Block MakeBenchTable(std::int32_t rows, std::int32_t cols) {
     const std::uint32_t how = rng.Below(3);
     b(r, 1) = Variant(Cased(kRegions[region], how));
     b(r, 2) = Variant(static_cast<double>(rng.Below(1000)));
-    b(r, 3) = Variant("C" + std::to_string(rng.Below(5000)));
+    b(r, 3) = Variant(Prefixed('C', rng.Below(5000)));
     for (std::int32_t c = 4; c <= cols; ++c) {
       const std::uint32_t x = rng.Below(1000000);
       switch (c % 3) {
         case 1: b(r, c) = Variant(static_cast<double>(x) / 100.0); break;
         case 2: b(r, c) = Variant::Date(40000.0 + static_cast<double>(x % 6000)); break;
-        default: b(r, c) = Variant("t" + std::to_string(x % 100000)); break;
+        default: b(r, c) = Variant(Prefixed('t', x % 100000)); break;
       }
     }
   }

@@ -69,10 +69,12 @@ void BM_SortThreeKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_SortThreeKeys)->Unit(benchmark::kMillisecond);
 
-// A sheet of 1,000,000 cells (50,000 rows x 20 columns), numbers and short texts in turn,
-// every text distinct (the worst case for the string pool). Counters: heap bytes per cell
-// (malloc's in-use bytes before and after, the input blocks freed) and the model's own count.
+// A sheet of 1,000,000 cells (50,000 rows x 20 columns), numbers and short texts in turn.
+// Argument 0: every text distinct (the worst case for the string pool); otherwise the texts
+// repeat with that many distinct values. Counters: heap bytes per cell (malloc's in-use and
+// mapped bytes before and after, the input blocks freed) and the model's own count.
 void BM_MemoryPerCell(benchmark::State& state) {
+  const std::int64_t distinct = state.range(0);
   constexpr std::int32_t kRows = 50000, kCols = 20;
   double heapPerCell = 0.0, modelPerCell = 0.0;
   for (auto _ : state) {
@@ -83,7 +85,7 @@ void BM_MemoryPerCell(benchmark::State& state) {
       Block column(kRows, 1);
       for (std::int32_t r = 1; r <= kRows; ++r) {
         if (c % 2 == 1) column(r, 1) = Variant(r * 0.25 + c);
-        else column(r, 1) = Variant("item" + std::to_string(r * kCols + c));
+        else column(r, 1) = Variant("item" + std::to_string(distinct == 0 ? r * kCols + c : (r * kCols + c) % distinct));
       }
       e.sheet->Range(1, c, kRows, c).SetValues(column);
     }
@@ -96,6 +98,6 @@ void BM_MemoryPerCell(benchmark::State& state) {
   state.counters["heap_bytes_per_cell"] = heapPerCell;
   state.counters["model_bytes_per_cell"] = modelPerCell;
 }
-BENCHMARK(BM_MemoryPerCell)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoryPerCell)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

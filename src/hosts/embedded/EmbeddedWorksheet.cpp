@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <regex>
 #include <unordered_map>
 
@@ -267,19 +268,41 @@ Block EmbeddedWorksheet::GetValues(const Area& area) const {
   const StylePool& styles = s.Parent().styles;
   const StringPool& strings = s.Parent().strings;
   const double dateOffset = s.Parent().date1904 ? kDate1904Offset : 0.0;
+  // Texts are looked up at random in the pool: their entries are prefetched two strides of
+  // rows ahead and their bytes one stride ahead, so that the misses overlap.
+  constexpr std::int32_t kAhead = 4;
+  const auto prefetch = [&](std::int32_t row, bool bytes) {
+    if (row > lastRow) return;
+    for (const Source& src : sources) {
+      if (row > src.size) continue;
+      const embedded::Cell& cell = src.data[row - 1];
+      if (cell.kind != CellKind::String) continue;
+      if (bytes) strings.PrefetchText(cell.string);
+      else strings.PrefetchEntry(cell.string);
+    }
+  };
   std::size_t i = 0;
   for (std::int32_t r = area.row1; r <= lastRow; ++r) {
+    prefetch(r + 2 * kAhead, false);
+    prefetch(r + kAhead, true);
     for (const Source& src : sources) {
       if (r <= src.size) {
         const embedded::Cell& cell = src.data[r - 1];
+        // The block's cells are fresh Empty values: build each value in place rather than
+        // assigning a temporary (a text would be copied twice).
+        Variant* out = &cells[i];
         switch (cell.kind) {
           case CellKind::Number:
-            if (styles.IsDateStyle(cell.style)) cells[i] = Variant::Date(cell.number + dateOffset);
-            else cells[i] = Variant(cell.number);
+            std::destroy_at(out);
+            if (styles.IsDateStyle(cell.style)) std::construct_at(out, Variant::Date(cell.number + dateOffset));
+            else std::construct_at(out, cell.number);
             break;
-          case CellKind::String: cells[i] = Variant(strings.Get(cell.string)); break;
-          case CellKind::Boolean: cells[i] = Variant(cell.boolean); break;
-          case CellKind::Error: cells[i] = Variant::Error(cell.error); break;
+          case CellKind::String:
+            std::destroy_at(out);
+            std::construct_at(out, strings.Get(cell.string));
+            break;
+          case CellKind::Boolean: *out = Variant(cell.boolean); break;
+          case CellKind::Error: *out = Variant::Error(cell.error); break;
           default: break;
         }
       }

@@ -24,6 +24,10 @@ class StringPool {
   // Starts loading the index slot where a text would be, so that a later Intern of it does not
   // wait for memory (block writes call this a few rows ahead).
   void Prefetch(std::string_view text) const { __builtin_prefetch(&index_[Hash(text) & (index_.size() - 1)]); }
+  // Start loading a text's entry, and (once its entry is at hand) its bytes: block reads call
+  // these some cells ahead, so the cache misses of random texts overlap.
+  void PrefetchEntry(std::uint32_t id) const { __builtin_prefetch(&entries_[id]); }
+  void PrefetchText(std::uint32_t id) const { __builtin_prefetch(entries_[id].data); }
   // The id of the text, or -1 when the pool does not hold it.
   std::int64_t Find(std::string_view text) const;
   // The text of an id. The view stays valid for the life of the pool.
