@@ -69,6 +69,17 @@ void BM_SortThreeKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_SortThreeKeys)->Unit(benchmark::kMillisecond);
 
+// AutoFit of every column of the table (output formatting fits each column of a result sheet).
+void BM_AutoFitColumns(benchmark::State& state) {
+  Engine e;
+  const Block& table = Table();
+  e.sheet->Range(1, 1, table.Rows(), table.Cols()).SetValues(table);
+  const tf::host::Range columns = e.sheet->Columns(1, table.Cols());
+  for (auto _ : state) columns.AutoFitColumns();
+  state.SetItemsProcessed(state.iterations() * table.Rows() * table.Cols());
+}
+BENCHMARK(BM_AutoFitColumns)->Unit(benchmark::kMillisecond);
+
 // A sheet of 1,000,000 cells (50,000 rows x 20 columns), numbers and short texts in turn.
 // Argument 0: every text distinct (the worst case for the string pool); otherwise the texts
 // repeat with that many distinct values. Counters: heap bytes per cell (malloc's in-use and
