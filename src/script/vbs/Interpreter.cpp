@@ -368,17 +368,23 @@ void Interpreter::RunProgram(Program& program, Frame* scope) {
 }
 
 void Interpreter::RunGlobal(std::string code) {
+  DepthGuard guard(*this);  // first: it sets the stack limit the compiler also keeps to
   std::unique_ptr<Program> program = Compile(std::move(code), false, nullptr);
   RegisterDeclarations(*program);
   Program& p = *program;
-  programs_.push_back(std::move(program));
-  DepthGuard guard(*this);
+  // Texts that define procedures or classes stay; the rest goes once it has run.
+  if (!p.procs.empty() || !p.classes.empty()) programs_.push_back(std::move(program));
   RunProgram(p, nullptr);
 }
 
-Value Interpreter::EvaluateGlobal(std::string code) {
-  std::unique_ptr<Program> program = Compile(std::move(code), true, nullptr);
+void Interpreter::CheckSyntax(std::string code) {
   DepthGuard guard(*this);
+  Compile(std::move(code), false, nullptr);
+}
+
+Value Interpreter::EvaluateGlobal(std::string code) {
+  DepthGuard guard(*this);
+  std::unique_ptr<Program> program = Compile(std::move(code), true, nullptr);
   std::vector<Value> slots(program->main.slotCount);
   Frame frame;
   frame.slots = slots.data();
@@ -990,9 +996,15 @@ Value Interpreter::Eval(const Expr& e, Frame& f) {
       if (n.bind == Bind::Global && n.entry->kind == EntryKind::Procedure) return CallScript(*n.entry->proc, nullptr, n.args, f);
       return EvalName(n, f, Access::Get);
     }
-    case ExprKind::Binary: return EvalBinary(static_cast<const BinaryExpr&>(e), f);
-    case ExprKind::Member: return EvalMember(static_cast<const MemberExpr&>(e), f, Access::Get);
-    case ExprKind::Index: return EvalIndex(static_cast<const IndexExpr&>(e), f, Access::Get);
+    case ExprKind::Binary:
+      CheckStack();
+      return EvalBinary(static_cast<const BinaryExpr&>(e), f);
+    case ExprKind::Member:
+      CheckStack();
+      return EvalMember(static_cast<const MemberExpr&>(e), f, Access::Get);
+    case ExprKind::Index:
+      CheckStack();
+      return EvalIndex(static_cast<const IndexExpr&>(e), f, Access::Get);
     case ExprKind::Unary: return EvalUnary(static_cast<const UnaryExpr&>(e), f);
     case ExprKind::Me: return Value::Object(f.me);
     case ExprKind::New: return EvalNew(static_cast<const NewExpr&>(e), f);

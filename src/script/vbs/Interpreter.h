@@ -83,7 +83,7 @@ class Interpreter {
   // Compiles `code` (all compile errors first), then runs it at global level.
   void RunGlobal(std::string code);
   // Compiles `code` and throws its compile error, if any; runs and defines nothing.
-  void CheckSyntax(std::string code) { Compile(std::move(code), false, nullptr); }
+  void CheckSyntax(std::string code);
   // Evaluates one expression at global level.
   Value EvaluateGlobal(std::string code);
   // Calls a script procedure by name.
@@ -101,6 +101,13 @@ class Interpreter {
                          const Value& value, Value& result);
   ErrObject& Err() { return *err_; }
   void RaiseIfCancelled();
+  // Long operator and member chains recurse as deep as they are long: they stop at the same
+  // stack limit as procedure calls.
+  bool StackLow() const { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < stackLimit_; }
+  void CheckStack() const {
+    if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < stackLimit_)
+      throw ScriptException(err::kOutOfStack);
+  }
   void CheckStringLength(std::size_t length, int errorNumber) const;
   void CheckArrayElements(std::size_t count) const;
   void TrackInstance(ClassInstance* inst);

@@ -13,6 +13,17 @@ namespace {
 // Deeper nesting than this is refused: it only comes from generated or hostile text, and the
 // parser and the evaluator both recurse on it.
 constexpr int kMaxDepth = 200;
+// Operator chains ("a & b & c ...") and member chains make a tree as deep as they are long;
+// evaluating and freeing it recurses that deep, so their length on any path is bounded too.
+constexpr int kMaxChain = 4000;
+
+// Restores the chain count when a chain ends.
+struct ChainScope {
+  explicit ChainScope(int& c) : count(c), saved(c) {}
+  ~ChainScope() { count = saved; }
+  int& count;
+  int saved;
+};
 
 bool IsKeyword(Tok k) { return k >= Tok::KwAnd; }
 
@@ -79,6 +90,10 @@ void Parser::SkipSeparators() {
 
 void Parser::Enter() {
   if (++depth_ > kMaxDepth) Fail(err::kOutOfStack);
+}
+
+void Parser::Link() {
+  if (++chain_ > kMaxChain) Fail(err::kOutOfStack);
 }
 
 // ---------------------------------------------------------------- declarations
@@ -947,8 +962,10 @@ ExprPtr Parser::ParseExpr() {
 }
 
 ExprPtr Parser::ParseImp() {
+  ChainScope chainScope(chain_);
   ExprPtr l = ParseEqv();
   while (At(Tok::KwImp)) {
+    Link();
     const std::uint32_t off = Cur().offset;
     ++pos_;
     l = std::make_unique<BinaryExpr>(off, BinOp::Imp, std::move(l), ParseEqv());
@@ -957,8 +974,10 @@ ExprPtr Parser::ParseImp() {
 }
 
 ExprPtr Parser::ParseEqv() {
+  ChainScope chainScope(chain_);
   ExprPtr l = ParseXor();
   while (At(Tok::KwEqv)) {
+    Link();
     const std::uint32_t off = Cur().offset;
     ++pos_;
     l = std::make_unique<BinaryExpr>(off, BinOp::Eqv, std::move(l), ParseXor());
@@ -967,8 +986,10 @@ ExprPtr Parser::ParseEqv() {
 }
 
 ExprPtr Parser::ParseXor() {
+  ChainScope chainScope(chain_);
   ExprPtr l = ParseOr();
   while (At(Tok::KwXor)) {
+    Link();
     const std::uint32_t off = Cur().offset;
     ++pos_;
     l = std::make_unique<BinaryExpr>(off, BinOp::Xor, std::move(l), ParseOr());
@@ -977,8 +998,10 @@ ExprPtr Parser::ParseXor() {
 }
 
 ExprPtr Parser::ParseOr() {
+  ChainScope chainScope(chain_);
   ExprPtr l = ParseAnd();
   while (At(Tok::KwOr)) {
+    Link();
     const std::uint32_t off = Cur().offset;
     ++pos_;
     l = std::make_unique<BinaryExpr>(off, BinOp::Or, std::move(l), ParseAnd());
@@ -987,8 +1010,10 @@ ExprPtr Parser::ParseOr() {
 }
 
 ExprPtr Parser::ParseAnd() {
+  ChainScope chainScope(chain_);
   ExprPtr l = ParseNot();
   while (At(Tok::KwAnd)) {
+    Link();
     const std::uint32_t off = Cur().offset;
     ++pos_;
     l = std::make_unique<BinaryExpr>(off, BinOp::And, std::move(l), ParseNot());
@@ -1009,8 +1034,10 @@ ExprPtr Parser::ParseNot() {
 }
 
 ExprPtr Parser::ParseCompare() {
+  ChainScope chainScope(chain_);
   ExprPtr l = ParseConcat();
   for (;;) {
+    Link();
     BinOp op;
     switch (Cur().kind) {
       case Tok::Eq: op = BinOp::Eq; break;
@@ -1037,8 +1064,10 @@ ExprPtr Parser::ParseCompare() {
 }
 
 ExprPtr Parser::ParseConcat() {
+  ChainScope chainScope(chain_);
   ExprPtr l = ParseAdditive();
   while (At(Tok::Amp)) {
+    Link();
     const std::uint32_t off = Cur().offset;
     ++pos_;
     l = std::make_unique<BinaryExpr>(off, BinOp::Concat, std::move(l), ParseAdditive());
@@ -1047,8 +1076,10 @@ ExprPtr Parser::ParseConcat() {
 }
 
 ExprPtr Parser::ParseAdditive() {
+  ChainScope chainScope(chain_);
   ExprPtr l = ParseMod();
   while (At(Tok::Plus) || At(Tok::Minus)) {
+    Link();
     const BinOp op = At(Tok::Plus) ? BinOp::Add : BinOp::Sub;
     const std::uint32_t off = Cur().offset;
     ++pos_;
@@ -1058,8 +1089,10 @@ ExprPtr Parser::ParseAdditive() {
 }
 
 ExprPtr Parser::ParseMod() {
+  ChainScope chainScope(chain_);
   ExprPtr l = ParseIntDiv();
   while (At(Tok::KwMod)) {
+    Link();
     const std::uint32_t off = Cur().offset;
     ++pos_;
     l = std::make_unique<BinaryExpr>(off, BinOp::Mod, std::move(l), ParseIntDiv());
@@ -1068,8 +1101,10 @@ ExprPtr Parser::ParseMod() {
 }
 
 ExprPtr Parser::ParseIntDiv() {
+  ChainScope chainScope(chain_);
   ExprPtr l = ParseMul();
   while (At(Tok::Backslash)) {
+    Link();
     const std::uint32_t off = Cur().offset;
     ++pos_;
     l = std::make_unique<BinaryExpr>(off, BinOp::IntDiv, std::move(l), ParseMul());
@@ -1078,8 +1113,10 @@ ExprPtr Parser::ParseIntDiv() {
 }
 
 ExprPtr Parser::ParseMul() {
+  ChainScope chainScope(chain_);
   ExprPtr l = ParseUnary();
   while (At(Tok::Star) || At(Tok::Slash)) {
+    Link();
     const BinOp op = At(Tok::Star) ? BinOp::Mul : BinOp::Div;
     const std::uint32_t off = Cur().offset;
     ++pos_;
@@ -1103,8 +1140,10 @@ ExprPtr Parser::ParseUnary() {
 }
 
 ExprPtr Parser::ParsePow() {
+  ChainScope chainScope(chain_);
   ExprPtr l = ParsePrimary();
   while (At(Tok::Caret)) {
+    Link();
     const std::uint32_t off = Cur().offset;
     ++pos_;
     l = std::make_unique<BinaryExpr>(off, BinOp::Pow, std::move(l), ParsePowOperand());
@@ -1170,8 +1209,10 @@ ExprPtr Parser::ParsePrimary() {
 }
 
 ExprPtr Parser::ParseChain(ExprPtr head) {
+  ChainScope chainScope(chain_);
   ExprPtr e = std::move(head);
   for (;;) {
+    Link();
     if (At(Tok::LParen)) {
       ++pos_;
       ExprList args;

@@ -101,6 +101,7 @@ class Parser {
 
   void Enter();
   void Leave() { --depth_; }
+  void Link();
 
   std::shared_ptr<const SourceText> source_;
   std::vector<Token> toks_;
@@ -112,6 +113,7 @@ class Parser {
   std::vector<Loop> loops_;
   int withDepth_ = 0;
   int depth_ = 0;
+  int chain_ = 0;
   bool sawStatement_ = false;
 };
 

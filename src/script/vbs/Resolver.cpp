@@ -329,6 +329,7 @@ void Resolver::ResolveTarget(ExprPtr& e, Scope& sc) {
 }
 
 void Resolver::ResolveExpr(ExprPtr& e, Scope& sc) {
+  if (interp_.StackLow()) Fail(err::kOutOfStack, e->offset);
   switch (e->kind) {
     case ExprKind::Literal: return;
     case ExprKind::Name: {

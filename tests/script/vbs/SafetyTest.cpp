@@ -100,14 +100,21 @@ TEST(Safety, AbsurdNestingIsACompileError) {
   for (int i = 0; i < 500; ++i) ifs += "If True Then\n";
   for (int i = 0; i < 500; ++i) ifs += "End If\n";
   std::string nots = "x = " + std::string(20000, '-') + "1";
-  for (const std::string& s : {parens, ifs, nots}) {
+  std::string chain = "x = 1";
+  for (int i = 0; i < 100000; ++i) chain += " + 1";
+  std::string members = "x = Err";
+  for (int i = 0; i < 100000; ++i) members += ".Number";
+  for (const std::string& s : {parens, ifs, nots, chain, members}) {
     Engine engine;
     EXPECT_EQ(ErrorOf(engine, s), 28);
     EXPECT_TRUE(engine.LastError().compile);
   }
-  // Ordinary depth is fine.
+  // Ordinary depth is fine, and so are long but bounded chains.
   Engine engine;
   EXPECT_EQ(ErrorOf(engine, "x = " + std::string(50, '(') + "1" + std::string(50, ')')), 0);
+  std::string sum = "x = 0";
+  for (int i = 0; i < 3000; ++i) sum += " + 1";
+  EXPECT_EQ(ErrorOf(engine, sum + "\nIf x <> 3000 Then Err.Raise 5"), 0);
 }
 
 TEST(Safety, NoComponentsByName) {
