@@ -78,6 +78,11 @@ class Worksheet : public std::enable_shared_from_this<Worksheet> {
   tf::host::Range Columns(std::int32_t first, std::int32_t last);
 
   // ---- Block operations (used through Range) --------------------------------------------
+  // Values as the host's Range.Value gives them: a number whose number format shows dates or
+  // times reads as Date (that is how a cell "holds a date"), other numbers as Double; texts
+  // as String; TRUE/FALSE as Boolean; error values as Error; cells without value as Empty.
+  // Writing a Date stores its serial and gives a cell without a date format "m/d/yyyy";
+  // a Currency is stored as its amount and reads back as Double.
   virtual Block GetValues(const Area& area) const = 0;
   // Writes a block as the host assigns an array: values are entered as typed input (a text
   // such as "12" becomes a number, "'abc" the text abc, "=..." a formula) unless the cell's
