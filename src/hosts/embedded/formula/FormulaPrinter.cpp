@@ -46,7 +46,7 @@ std::string Quoted(const std::string& text) {
 // A sheet name as a reference writes it: bare when it is a plain word that cannot be read as
 // a cell ("Sheet2", "Data_2024"), in quotes otherwise ("'My Sheet'", "'A1'", "'It''s'").
 std::string SheetPrefix(const std::string& name) {
-  bool plain = !name.empty() && !(name[0] >= '0' && name[0] <= '9');
+  bool plain = !name.empty() && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_');
   for (char c : name) {
     const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
     if (!word) plain = false;
@@ -105,11 +105,15 @@ class Printer {
         Node(ast_.KidIndex(node, 0));
         out_ += "%";
         return;
-      case NodeKind::Binary:
+      case NodeKind::Binary: {
         Node(ast_.KidIndex(node, 0));
-        out_ += OpText(node.op);
+        // "11:$2:$5" would read as rows 11:$2 first; a blank keeps a bare number or name on
+        // the left of ":" apart from what follows.
+        const bool apart = node.op == Op::Range && EndsBare(ast_.KidIndex(node, 0));
+        out_ += apart ? " : " : OpText(node.op);
         Node(ast_.KidIndex(node, 1));
         return;
+      }
       case NodeKind::Call:
         out_ += node.fn == kUnknownFunction ? ast_.texts[node.aux] : UpperAscii(ast_.texts[node.aux]);
         out_ += "(";
@@ -129,6 +133,18 @@ class Printer {
   }
 
   std::string Take() { return std::move(out_); }
+
+  // True when a node's text ends with a bare number or name.
+  bool EndsBare(std::uint32_t index) const {
+    const tf::Node& node = ast_.nodes[index];
+    switch (node.kind) {
+      case NodeKind::Number:
+      case NodeKind::Name: return true;
+      case NodeKind::Binary: return EndsBare(ast_.KidIndex(node, 1));
+      case NodeKind::Unary: return EndsBare(ast_.KidIndex(node, 0));
+      default: return false;
+    }
+  }
 
  private:
   void Ref(const RefNode& ref) {
@@ -158,12 +174,24 @@ class Printer {
   }
 
   bool RefText(const RefNode& ref, std::string& out) const {
-    if (ref.wholeCols) return ColumnPart(ref.first, out) && (out += ":", ColumnPart(ref.last, out));
-    if (ref.wholeRows) return RowPart(ref.first, out) && (out += ":", RowPart(ref.last, out));
-    if (!ColumnPart(ref.first, out) || !RowPart(ref.first, out)) return false;
+    // A copy can turn "B2:$D2" around ("XFC9:$D9"); corners are written in order, as read.
+    RefCorner first = ref.first, last = ref.last;
+    const auto rowOf = [&](const RefCorner& c) { return c.absRow ? c.row : static_cast<std::int64_t>(c.row) + row_; };
+    const auto colOf = [&](const RefCorner& c) { return c.absCol ? c.col : static_cast<std::int64_t>(c.col) + col_; };
+    if (rowOf(first) > rowOf(last)) {
+      std::swap(first.row, last.row);
+      std::swap(first.absRow, last.absRow);
+    }
+    if (colOf(first) > colOf(last)) {
+      std::swap(first.col, last.col);
+      std::swap(first.absCol, last.absCol);
+    }
+    if (ref.wholeCols) return ColumnPart(first, out) && (out += ":", ColumnPart(last, out));
+    if (ref.wholeRows) return RowPart(first, out) && (out += ":", RowPart(last, out));
+    if (!ColumnPart(first, out) || !RowPart(first, out)) return false;
     if (!ref.area) return true;
     out += ":";
-    return ColumnPart(ref.last, out) && RowPart(ref.last, out);
+    return ColumnPart(last, out) && RowPart(last, out);
   }
 
   void Array(const Block& block) {

@@ -159,7 +159,9 @@ bool Lexer::Next(Token& token, ParseError& error) {
   if (c == '\'') return ReadQuotedSheet(token, error);
   if (IsDigit(c)) {
     std::size_t end = 0;
-    if (MatchRows(pos_, end, token.ref)) {
+    RefNode rows;
+    if (MatchRows(pos_, end, rows) && HasDollar(pos_, end)) {
+      token.ref = rows;
       token.kind = TokenKind::Ref;
       pos_ = end;
       return true;
@@ -241,6 +243,12 @@ bool Lexer::ReadError(Token& token, ParseError& error) {
     pos_ += name.size();
     token.kind = TokenKind::Error;
     token.error = code;
+    // #REF! is what is left of a reference whose cells were deleted: it stays a reference,
+    // so that "#REF!:B2" or "SUM(#REF! A1)" read again as they were written.
+    if (code == ErrorCode::Ref) {
+      token.kind = TokenKind::Ref;
+      token.ref.invalid = true;
+    }
     return true;
   }
   error = {"unknown error value", pos_};
@@ -277,9 +285,17 @@ bool Lexer::ReadNumber(Token& token) {
   return true;
 }
 
+bool Lexer::HasDollar(std::size_t from, std::size_t to) const {
+  return text_.substr(from, to - from).find('$') != std::string_view::npos;
+}
+
 bool Lexer::ReadWord(Token& token, ParseError& error) {
   std::size_t end = 0;
-  if (MatchColumns(pos_, end, token.ref) || MatchRows(pos_, end, token.ref)) {
+  // Plain "A:C" and "1:3" are left to the parser, which joins "A", ":" and "C" (so that
+  // "X:A:C" reads the same however it was spaced); with a "$" they are one token here.
+  RefNode lines;
+  if ((MatchColumns(pos_, end, lines) || MatchRows(pos_, end, lines)) && HasDollar(pos_, end)) {
+    token.ref = lines;
     token.kind = TokenKind::Ref;
     pos_ = end;
     return true;

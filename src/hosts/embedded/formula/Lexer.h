@@ -31,6 +31,7 @@ class Lexer {
   bool MatchColumns(std::size_t at, std::size_t& end, RefNode& ref) const;
   bool MatchRows(std::size_t at, std::size_t& end, RefNode& ref) const;
   bool EndsWord(std::size_t at) const;
+  bool HasDollar(std::size_t from, std::size_t to) const;
 
   std::string_view text_;
   std::size_t pos_ = 0;

@@ -263,11 +263,68 @@ bool Parser::TryFold(std::uint32_t left, const Token& right) {
   return true;
 }
 
+namespace {
+
+// Column letters within the sheet ("A", "xfd"): the column, else 0.
+std::int32_t ColumnOfWord(std::string_view word) {
+  if (word.empty() || word.size() > 3) return 0;
+  std::int32_t col = 0;
+  for (char c : word) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c < 'A' || c > 'Z') return 0;
+    col = col * 26 + (c - 'A' + 1);
+  }
+  return col <= kMaxCols ? col : 0;
+}
+
+// Plain row digits within the sheet ("12"): the row, else 0.
+std::int32_t RowOfNumber(std::string_view spelling) {
+  if (spelling.empty() || spelling.size() > 7) return 0;
+  std::int32_t row = 0;
+  for (char c : spelling) {
+    if (c < '0' || c > '9') return 0;
+    row = row * 10 + (c - '0');
+  }
+  return row <= kMaxRows ? row : 0;
+}
+
+}  // namespace
+
+// "A : C" and "1 : 3" (blanks around the colon) name whole columns and rows, as "A:C" does.
+bool Parser::TryFoldLines(std::uint32_t left, const Token& right) {
+  Node& node = ast_->nodes[left];
+  RefNode ref;
+  if (node.kind == NodeKind::Name && right.kind == TokenKind::Name && !right.ref.hasSheet) {
+    const std::int32_t c1 = ColumnOfWord(ast_->texts[node.a]), c2 = ColumnOfWord(right.text);
+    if (!c1 || !c2) return false;
+    ref.wholeCols = true;
+    ref.first = {1, std::min(c1, c2) - anchorCol_, true, false};
+    ref.last = {kMaxRows, std::max(c1, c2) - anchorCol_, true, false};
+    if (node.aux != kNone) {
+      ref.hasSheet = true;
+      ref.sheet = ast_->texts[node.aux];
+    }
+  } else if (node.kind == NodeKind::Number && right.kind == TokenKind::Number) {
+    const std::int32_t r1 = RowOfNumber(ast_->texts[node.aux]), r2 = RowOfNumber(right.text);
+    if (!r1 || !r2) return false;
+    ref.wholeRows = true;
+    ref.first = {std::min(r1, r2) - anchorRow_, 1, false, true};
+    ref.last = {std::max(r1, r2) - anchorRow_, kMaxCols, false, true};
+  } else {
+    return false;
+  }
+  ref.area = true;
+  ast_->refs.push_back(std::move(ref));
+  node = Node{NodeKind::Ref};
+  node.a = static_cast<std::uint32_t>(ast_->refs.size() - 1);
+  return true;
+}
+
 bool Parser::RangeExpr(std::uint32_t& out) {
   if (!Primary(out)) return false;
   while (PeekOperator(Op::Range)) {
     ++at_;
-    if (TryFold(out, Peek())) {
+    if (TryFold(out, Peek()) || TryFoldLines(out, Peek())) {
       ++at_;
       continue;
     }
@@ -436,6 +493,8 @@ bool Parser::ArrayConstant(std::uint32_t& out) {
       value = Variant(v.text);
     } else if (v.kind == TokenKind::Error) {
       value = Variant::Error(v.error);
+    } else if (v.kind == TokenKind::Ref && v.ref.invalid && !v.ref.hasSheet) {
+      value = Variant::Error(ErrorCode::Ref);
     } else if (v.kind == TokenKind::Name && !v.ref.hasSheet &&
                (SameSheetName(v.text, "TRUE") || SameSheetName(v.text, "FALSE"))) {
       value = Variant(SameSheetName(v.text, "TRUE"));

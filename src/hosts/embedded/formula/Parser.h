@@ -43,6 +43,7 @@ class Parser {
   std::uint32_t AddWithKids(Node node, const std::vector<std::uint32_t>& children);
   std::uint32_t RefFromToken(const Token& token);
   bool TryFold(std::uint32_t left, const Token& right);
+  bool TryFoldLines(std::uint32_t left, const Token& right);
   bool IsReference(std::uint32_t node) const;
   bool Fail(const std::string& message);
   bool Unexpected();

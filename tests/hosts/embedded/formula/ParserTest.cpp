@@ -44,6 +44,32 @@ TEST(Parser, WritesFormulasBackForTheCellTheySitIn) {
   for (const Row& row : rows) EXPECT_EQ(TextAt(row.text, row.from, row.to), row.expected) << row.text;
 }
 
+TEST(Parser, WrittenTextReadsBackTheSame) {
+  // Forms where writing a formula back could join tokens that were apart when read.
+  const char* texts[] = {
+      "=SUM(a : c,1 : 2)",             // whole columns and rows, spaced
+      "=SUM(A1:C3 B2:D4)",
+      "=X:TE : B",
+      "=11 : $2:211",
+      "='My Sheet'!a : 'Other'!b : r r",
+      "=B2:$D2+#REF!:B2",
+      "=SUM(#REF! A1)",
+      "={1,#REF!;\"a\",-2}",
+  };
+  const std::pair<std::int32_t, std::int32_t> anchors[] = {{5, 3}, {1, 1}, {kMaxRows, kMaxCols}};
+  for (const char* text : texts) {
+    ParseError error;
+    const FormulaPtr f = Formula::Parse(text, 5, 3, error);
+    ASSERT_TRUE(f) << text << ": " << error.message;
+    for (const auto& [r, c] : anchors) {
+      const std::string written = Formula::FromTree(f->Tree())->Text(r, c);
+      const FormulaPtr again = Formula::Parse(written, r, c, error);
+      ASSERT_TRUE(again) << written << ": " << error.message;
+      EXPECT_EQ(Formula::FromTree(again->Tree())->Text(r, c), written) << text;
+    }
+  }
+}
+
 TEST(Parser, RefusesBadTextWithAReason) {
   struct Row {
     const char* text;
