@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "resources/KeyedCollection.h"
+#include "addin/host/CommandBarEvents.h"
 #include "addin/host/Range.h"
 #include "addin/host/Worksheet.h"
 #include "resources/ResourceMenuSection.h"
@@ -95,6 +96,12 @@ class clsResources {
   // Attaches the menus in file order (only the first two while "ExtendedMenus" is off), then
   // updates the sheet menus.
   void LoadAllMenus();
+  // Subscribes a listener to the clicks and changes of every button and combo box of the
+  // program, through the event sources of "MainMenu" (btnRef, cmbRef; the host raises a
+  // control's events for all controls sharing its tag), and records them in the program-wide
+  // state. The subscription outlives a rebuild of the menus under the same tag. False when the
+  // main menu is not attached.
+  bool HookMenuEvents(host::CommandBarEvents& listener);
   // Deletes every control tagged "TallyframeMenuTag" (and those of older releases under
   // kOldMenuTags in "&Tools" and "&Data" of the menu bar) and the program's toolbars.
   void UnloadAllMenus();

@@ -97,6 +97,26 @@ void clsResources::LoadAllMenus() {
   Log("LoadAllMenus complete");
 }
 
+bool clsResources::HookMenuEvents(host::CommandBarEvents& listener) {
+  Log("Getting button and combo references");
+  clsMenu* main = FindMenu("MainMenu");
+  if (!main || !main->bAttached) {
+    Log("Getting button and combo references failed: MainMenu is not attached");
+    return false;
+  }
+  bool hooked = false;
+  Guard("HookMenuEvents", [&] {
+    for (const host::CommandBarControlPtr& source : {main->btnRef, main->cmbRef}) {
+      if (!source) continue;
+      source->Subscribe(&listener);
+      hooked = true;
+    }
+  });
+  gState().btnRef = main->btnRef.get();
+  gState().cmbRef = main->cmbRef.get();
+  return hooked;
+}
+
 void clsResources::UnloadAllMenus() {
   Log("Begin: UnloadAllMenus");
   for (std::size_t i = 0; i < menuObjects_.Count(); ++i) menuObjects_.At(i)->Clear();

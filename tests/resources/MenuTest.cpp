@@ -254,8 +254,9 @@ TEST_F(MenuFixture, EveryButtonOfTheProgramReachesTheListenerOfTheMainMenusEvent
   res.LoadAllMenus();
   clsMenu& menu = res.Menus("MainMenu");
   Clicks clicks;
-  menu.btnRef->Subscribe(&clicks);
-  menu.cmbRef->Subscribe(&clicks);
+  ASSERT_TRUE(res.HookMenuEvents(clicks));
+  EXPECT_EQ(gState().btnRef, menu.btnRef.get());
+  EXPECT_EQ(gState().cmbRef, menu.cmbRef.get());
   menu.Item("deeper")->Control->Execute();
   menu.ItemAt(7)->Control->Execute();
   menu.Item("cmb")->Control->Execute();
@@ -270,6 +271,10 @@ TEST_F(MenuFixture, EveryButtonOfTheProgramReachesTheListenerOfTheMainMenusEvent
   EXPECT_EQ(clicks.seen.back(), "Sort | Sort...");
   menu.btnRef->Unsubscribe(&clicks);
   menu.cmbRef->Unsubscribe(&clicks);
+  gState().btnRef = nullptr;
+  gState().cmbRef = nullptr;
+  clsResources none;
+  EXPECT_FALSE(none.HookMenuEvents(clicks));  // no main menu attached
 }
 
 TEST_F(MenuFixture, CheckShowsTheMarkByTheIcon) {
