@@ -1,6 +1,7 @@
 """The pandas peer of the Stats benchmarks: the same 27 figures per column.
 
     pandas_stats.py inprocess CSV RUNS   times the figures on a DataFrame already in memory
+                                         (a line per run: wall and processor seconds)
     pandas_stats.py endtoend XLSX OUT    read_excel, the figures, to_excel (one run)
 
 The figures, per column, as the Stats command computes them: describe (count, mean, std,
@@ -59,10 +60,10 @@ def main():
     mode = sys.argv[1]
     if mode == "inprocess":
         df = pd.read_csv(sys.argv[2])
-        for _ in range(int(sys.argv[3])):
-            start = time.perf_counter()
+        for _ in range(int(sys.argv[3])):  # one line per run: wall and processor seconds
+            start, cpu = time.perf_counter(), time.process_time()
             figures(df)
-            print(time.perf_counter() - start)
+            print(time.perf_counter() - start, time.process_time() - cpu)
     elif mode == "endtoend":
         df = pd.read_excel(sys.argv[2], sheet_name="Data")
         with pd.ExcelWriter(sys.argv[3]) as writer:

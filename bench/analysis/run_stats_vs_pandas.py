@@ -18,6 +18,7 @@ same values. The end-to-end part is skipped when the program has no `run` subcom
 """
 import json
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -36,23 +37,30 @@ def ours_in_process(binary, runs):
         check=True, capture_output=True, text=True).stdout
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median":
-            return b["real_time"] * {"ms": 1e-3, "us": 1e-6, "ns": 1e-9, "s": 1.0}[b["time_unit"]]
+            unit = {"ms": 1e-3, "us": 1e-6, "ns": 1e-9, "s": 1.0}[b["time_unit"]]
+            return b["real_time"] * unit, b["cpu_time"] * unit
     raise RuntimeError("no median in the benchmark output")
 
 
 def pandas_in_process(csv, runs):
     out = subprocess.run(["/usr/bin/python3", PANDAS, "inprocess", csv, str(runs)],
                          check=True, capture_output=True, text=True).stdout
-    return statistics.median(float(x) for x in out.split())
+    pairs = [line.split() for line in out.splitlines() if line.strip()]
+    return statistics.median(float(w) for w, _ in pairs), statistics.median(float(c) for _, c in pairs)
 
 
 def timed(command, env, runs):
-    times = []
+    """Median wall time and median processor time (user + system) of a program's runs; on a
+    shared machine the processor time is the steadier of the two."""
+    walls, cpus = [], []
     for _ in range(runs):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
-        subprocess.run(command, check=True, env=env, stdout=subprocess.DEVNULL)
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
+        subprocess.run(command, check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        walls.append(time.perf_counter() - start)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpus.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+    return statistics.median(walls), statistics.median(cpus)
 
 
 def main():
@@ -66,16 +74,18 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         csv = os.path.join(folder, "data.csv")
         subprocess.run([binary, "--csv", csv], check=True)
-        ours = ours_in_process(binary, runs)
-        peer = pandas_in_process(csv, runs)
+        ours_wall, ours_cpu = ours_in_process(binary, runs)
+        peer_wall, peer_cpu = pandas_in_process(csv, runs)
         print("20 numeric columns x 65,533 rows, 27 statistics each")
-        print("in process, median of %d runs:" % runs)
-        print("  tallyframe clsStats (BM_Stats27)   %8.3f s" % ours)
-        print("  pandas (frame in memory)           %8.3f s" % peer)
-        print("  pandas / tallyframe                %8.2fx" % (peer / ours))
+        print("in process, median of %d runs:        wall      processor" % runs)
+        print("  tallyframe clsStats (BM_Stats27)   %8.3f s  %8.3f s" % (ours_wall, ours_cpu))
+        print("  pandas (frame in memory)           %8.3f s  %8.3f s" % (peer_wall, peer_cpu))
+        print("  pandas / tallyframe                %8.2fx   %8.2fx" % (peer_wall / ours_wall, peer_cpu / ours_cpu))
 
         has_run = os.access(program, os.X_OK) and subprocess.run(
             [program, "run", "--help"], capture_output=True).returncode == 0
+        if e2e_runs < 1:
+            return
         if not has_run:
             print("end to end: skipped (%s has no run subcommand)" % program)
             return
@@ -87,12 +97,12 @@ def main():
         ours_cmd = [program, "run", xlsx, "Stats", "--sheet", "Data", "--set", "lstColumns=" + COLUMNS,
                     "--set", "chkColumnwise=0", "-o", os.path.join(folder, "ours.xlsx")]
         peer_cmd = ["/usr/bin/python3", PANDAS, "endtoend", xlsx, os.path.join(folder, "pandas.xlsx")]
-        ours_e2e = timed(ours_cmd, env, e2e_runs)
-        peer_e2e = timed(peer_cmd, env, e2e_runs)
-        print("end to end (open .xlsx, Stats, save .xlsx), median of %d runs:" % e2e_runs)
-        print("  tallyframe run ... Stats -o        %8.3f s" % ours_e2e)
-        print("  pandas read_excel/figures/to_excel %8.3f s" % peer_e2e)
-        print("  pandas / tallyframe                %8.2fx" % (peer_e2e / ours_e2e))
+        ours_wall, ours_cpu = timed(ours_cmd, env, e2e_runs)
+        peer_wall, peer_cpu = timed(peer_cmd, env, e2e_runs)
+        print("end to end, median of %d runs:       wall      processor" % e2e_runs)
+        print("  tallyframe run ... Stats -o        %8.3f s  %8.3f s" % (ours_wall, ours_cpu))
+        print("  pandas read_excel/figures/to_excel %8.3f s  %8.3f s" % (peer_wall, peer_cpu))
+        print("  pandas / tallyframe                %8.2fx   %8.2fx" % (peer_wall / ours_wall, peer_cpu / ours_cpu))
 
 
 if __name__ == "__main__":
