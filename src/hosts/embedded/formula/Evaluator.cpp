@@ -56,6 +56,9 @@ Value Evaluator::EvaluateNode(const Ast& ast, std::uint32_t node, int sheet, std
 
 Variant Evaluator::EvalScalar(std::uint32_t index) {
   const Node& node = ast_->nodes[index];
+  // Literals and single cells are the common operands: no Value is built for them.
+  if (node.kind == NodeKind::Number) return Variant(ast_->numbers[node.a]);
+  if (node.kind == NodeKind::Text) return Variant(ast_->texts[node.a]);
   if (node.kind == NodeKind::Ref) {
     const RefNode& ref = ast_->refs[node.a];
     if (!ref.area) {

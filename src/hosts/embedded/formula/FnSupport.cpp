@@ -21,6 +21,11 @@ Variant ScalarOf(const EvalContext& cx, const Value& v) {
   return Variant();
 }
 
+Variant ScalarOf(const EvalContext& cx, Value&& v) {
+  if (v.kind == Value::Kind::Scalar) return std::move(v.scalar);
+  return ScalarOf(cx, static_cast<const Value&>(v));
+}
+
 bool NumberArg(const EvalContext& cx, const Value& v, double& out, Value& err) {
   ErrorCode code = ErrorCode::Value;
   if (CoerceToNumber(ScalarOf(cx, v), out, code)) return true;

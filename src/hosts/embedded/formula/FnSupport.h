@@ -16,6 +16,8 @@ namespace tf {
 // row (one column) or column (one row), as the spreadsheet does outside array formulas, and
 // #VALUE! when there is none; an array its first element; an empty argument Empty.
 Variant ScalarOf(const EvalContext& cx, const Value& v);
+// The same for a value that is no longer needed: its text is moved, not copied.
+Variant ScalarOf(const EvalContext& cx, Value&& v);
 
 // An argument as a number, text or truth value. On failure err holds the result to return.
 bool NumberArg(const EvalContext& cx, const Value& v, double& out, Value& err);

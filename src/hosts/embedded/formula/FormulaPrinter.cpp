@@ -218,7 +218,9 @@ class Printer {
 std::string PrintFormula(const Ast& ast, std::int32_t row, std::int32_t col) {
   Printer printer(ast, row, col);
   printer.Node(ast.root);
-  return "=" + printer.Take();
+  std::string text = "=";
+  text += printer.Take();
+  return text;
 }
 
 }  // namespace tf
