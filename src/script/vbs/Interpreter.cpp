@@ -1251,7 +1251,24 @@ Value Interpreter::CallBuiltin(const Builtin& b, const ExprList& args, Frame& f)
   const int argc = static_cast<int>(args.size());
   if (argc < b.minArgs || argc > b.maxArgs) RaiseNamed(err::kWrongArgs, b.name);
   SlotBuffer argv(argc);
-  for (int i = 0; i < argc; ++i) argv[i] = args[i] ? Eval(*args[i], f) : Value::Missing();
+  for (int i = 0; i < argc; ++i) {
+    const Expr* a = args[i].get();
+    if (!a) {
+      argv[i] = Value::Missing();
+      continue;
+    }
+    // A variable is lent, not copied: UBound(a) or Mid(s, i, 1) in a loop must not copy the
+    // array or the text each time. Built-ins only read their arguments.
+    if (a->kind == ExprKind::Name) {
+      const auto& n = static_cast<const NameExpr&>(*a);
+      if (!n.parens && n.args.empty())
+        if (Value* v = VariableRef(n, f, false)) {
+          argv[i] = Value::Reference(v);
+          continue;
+        }
+    }
+    argv[i] = Eval(*a, f);
+  }
   CallEnv env{*this, f};
   return b.fn(env, argv.data(), argc);
 }
