@@ -1,0 +1,217 @@
+// tallyframe run and tallyframe commands, as separate processes: exit statuses, what goes to
+// standard output and standard error, and what is saved.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "addin/TestSupport.h"
+#include "addin/host/Workbook.h"
+#include "addin/host/Worksheet.h"
+#include "hosts/embedded/EmbeddedApplication.h"
+#include "hosts/embedded/io/FileLayer.h"
+
+extern char** environ;
+
+namespace tf {
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class RunCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    book = folder / "sales.xlsx";
+    embedded::EngineServices services;
+    services.fileIo = &fileLayer;
+    auto app = embedded::CreateEmbeddedApplication(services);
+    host::WorkbookPtr wb = app->AddWorkbook();
+    host::WorksheetPtr sheet = wb->ActiveSheet();
+    sheet->SetName("Sales");
+    const std::vector<std::vector<Variant>> rows = {{Variant("Region"), Variant("Vendor"), Variant("Amount")},
+                                                    {Variant("West"), Variant("Bolt"), Variant(100.0)},
+                                                    {Variant("East"), Variant("Acme"), Variant(150.0)},
+                                                    {Variant("West"), Variant("Acme"), Variant(100.0)},
+                                                    {Variant("East"), Variant("Core"), Variant(-20.0)}};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      for (std::size_t c = 0; c < rows[r].size(); ++c) {
+        sheet->SetValue(host::Area::Cell(static_cast<std::int32_t>(r + 1), static_cast<std::int32_t>(c + 1)), rows[r][c]);
+      }
+    }
+    wb->SaveAs(book);
+  }
+
+  // Runs the program with standard input from /dev/null (no terminal), the data folder and the
+  // preferences in the scratch folder.
+  Result Run(const std::vector<std::string>& args) {
+    const std::string out = folder / "stdout.txt";
+    const std::string err = folder / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all{TF_TALLYFRAME};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    test::EnvVar data("TALLYFRAME_DATA", folder / "data");
+    test::EnvVar config("TALLYFRAME_CONFIG", folder / "preferences.ini");
+    test::EnvVar machine("TALLYFRAME_MACHINE_CONFIG", folder / "machine.ini");
+    pid_t pid = 0;
+    Result r;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = test::ReadFile(out);
+    r.err = test::ReadFile(err);
+    return r;
+  }
+
+  // The cells of a saved workbook's sheet column, as shown.
+  std::vector<std::string> SavedColumn(const std::string& path, const std::string& sheetName, std::int32_t col) {
+    embedded::EngineServices services;
+    services.fileIo = &fileLayer;
+    auto app = embedded::CreateEmbeddedApplication(services);
+    host::WorkbookPtr wb = app->OpenWorkbook(path);
+    host::WorksheetPtr sheet = wb->FindWorksheet(sheetName);
+    std::vector<std::string> out;
+    if (!sheet) return out;
+    for (std::int32_t r = 1; r <= sheet->UsedArea().row2; ++r) out.push_back(sheet->GetText(r, col));
+    return out;
+  }
+
+  test::TempFolder folder;
+  embedded::io::FileLayer fileLayer;
+  std::string book;
+};
+
+TEST_F(RunCommandTest, ADialogCommandRunsWithItsControlsSetAndPrintsItsResult) {
+  const std::string out = folder / "sorted.xlsx";
+  const Result r = Run({"run", book, "Sort", "--set", "cmbPSortCol=Region", "--set", "cmbSSortCol=Amount",
+                        "--set", "optDescending(1)=True", "--set", "lstColumns=Vendor,Amount", "--print", "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Region  Vendor  Amount\n"
+            "East    Acme       150\n"
+            "East    Core       -20\n"
+            "West    Bolt       100\n"
+            "West    Acme       100\n");
+  EXPECT_EQ(SavedColumn(out, "Sorted Sales", 2), (std::vector<std::string>{"Vendor", "Acme", "Core", "Bolt", "Acme"}));
+  // The original file is untouched.
+  EXPECT_EQ(SavedColumn(book, "Sales", 1), (std::vector<std::string>{"Region", "West", "East", "West", "East"}));
+}
+
+TEST_F(RunCommandTest, ADirectActionSavesInPlace) {
+  const Result r = Run({"run", book, "TagCells", "--select", "A3:A4", "--in-place"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(SavedColumn(book, "Sales", 4), (std::vector<std::string>{"Tags", "", "+", "+", ""}));
+}
+
+TEST_F(RunCommandTest, RefusalsExitWithOneAndSaveNothing) {
+  // The dialog refuses its action: its message goes to standard error under its title.
+  Result r = Run({"run", book, "Sort", "--in-place"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Tallyframe For Excel: You must select at least one group column."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the workbook was not saved"), std::string::npos);
+
+  // A question without --yes/--no and without a terminal is refused, saying how to answer.
+  ASSERT_EQ(Run({"run", book, "TagCells", "--select", "A2", "--in-place"}).status, 0);
+  r = Run({"run", book, "DeleteTags", "--in-place"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Confirm: This will delete all rows that are tagged. Would you like to continue?"),
+            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--yes or --no"), std::string::npos);
+  EXPECT_EQ(SavedColumn(book, "Sales", 2).size(), 5u);
+
+  // --no answers the question: nothing is deleted, the command did not do its work.
+  EXPECT_EQ(Run({"run", book, "DeleteTags", "--no", "--in-place"}).status, 1);
+  r = Run({"run", book, "DeleteTags", "--yes", "--in-place"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(SavedColumn(book, "Sales", 2), (std::vector<std::string>{"Vendor", "Acme", "Acme", "Core"}));
+
+  // A command that finds nothing to do.
+  r = Run({"run", book, "FindFirstTag"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("No tags found"), std::string::npos);
+}
+
+TEST_F(RunCommandTest, UsageErrorsExitWithTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"run"}, "give the workbook and the command line"},
+      {{"run", book, "NoSuchCommand"}, "unknown command \"NoSuchCommand\""},
+      {{"run", book, "Sort", "--frobnicate"}, "unknown option --frobnicate"},
+      {{"run", book, "Sort", "--set", "cmbPSortCol=Nowhere"}, "\"Nowhere\" is not an item of cmbPSortCol in frmSort"},
+      {{"run", book, "Sort", "--set", "chkNoSuch=1"}, "dialog frmSort has no control chkNoSuch"},
+      {{"run", book, "Sort", "--set", "cmbPSortCol=Region", "--press", "cmdNoSuch"}, "frmSort has no such button"},
+      {{"run", book, "Sort", "--sheet", "Nope"}, "has no sheet \"Nope\" (sheets: Sales)"},
+      {{"run", book, "Sort", "-o", "x.xlsx", "--in-place"}, "give -o or --in-place, not both"},
+      {{"run", book, "Sort", "--yes", "--no"}, "give --yes or --no once"},
+      {{"commands", "extra"}, "usage: tallyframe commands"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, 2) << c.says << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(RunCommandTest, FileErrorsExitWithThree) {
+  Result r = Run({"run", folder / "missing.xlsx", "Sort"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("cannot open \"" + folder / "missing.xlsx" + "\""), std::string::npos) << r.err;
+
+  const std::string broken = folder / "broken.xlsx";
+  std::ofstream(broken) << "this is not a workbook";
+  r = Run({"run", broken, "Sort"});
+  EXPECT_EQ(r.status, 3) << r.err;
+
+  // A save that cannot be written leaves nothing behind and says why.
+  r = Run({"run", book, "TagCells", "--select", "A2", "-o", folder / "no/such/folder/out.xlsx"});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("cannot save"), std::string::npos) << r.err;
+}
+
+TEST_F(RunCommandTest, HelpListsTheDialogsControlsAndCommandsListsCaptions) {
+  Result r = Run({"run", book, "Sort", "--help"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("frmSort \"Sort To New Sheet\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  cmbPSortCol        ComboBox       = \"None\"  choices: None, Region, Vendor, Amount"),
+            std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("main action: cmdDone_Click"), std::string::npos);
+
+  r = Run({"run", book, "TagCells", "--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("TagCells has no dialog"), std::string::npos);
+
+  r = Run({"commands"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\nSort "), std::string::npos);
+  EXPECT_NE(r.out.find("Sort To New Sheet"), std::string::npos);
+  EXPECT_NE(r.out.find("TagRowsByColumnValue"), std::string::npos);
+  EXPECT_NE(r.out.find("WorksheetIndex          action  Index Sheets  (not available yet)"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace tf
