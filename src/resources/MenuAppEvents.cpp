@@ -1,4 +1,4 @@
-#include "resources/ContextMenuEvents.h"
+#include "resources/MenuAppEvents.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -35,7 +35,7 @@ void AddLinks(clsResources& res, host::Worksheet& sheet, std::int32_t row) {
   }
   std::string book;
   std::string source;
-  if (!ContextMenuEvents::ResultSource(sheet, book, source)) return;
+  if (!MenuAppEvents::ResultSource(sheet, book, source)) return;
   if (book.empty()) book = sheet.Parent()->Name();
   res.AddSheetLinkToMenus(book, source, 0, clsResources::SheetLink::OriginalSheet);
   if (row < 2) return;
@@ -49,12 +49,12 @@ void AddLinks(clsResources& res, host::Worksheet& sheet, std::int32_t row) {
 
 }  // namespace
 
-ContextMenuEvents& ContextMenuEvents::Instance() {
-  static ContextMenuEvents* events = new ContextMenuEvents;  // lives as long as the process
+MenuAppEvents& MenuAppEvents::Instance() {
+  static MenuAppEvents* events = new MenuAppEvents;  // lives as long as the process
   return *events;
 }
 
-bool ContextMenuEvents::ResultSource(const host::Worksheet& sheet, std::string& book, std::string& source) {
+bool MenuAppEvents::ResultSource(const host::Worksheet& sheet, std::string& book, std::string& source) {
   const std::optional<host::CommentInfo> comment = sheet.GetComment(1, 1);
   if (!comment) return false;
   const std::vector<std::string> lines = Split(ReplaceAll(comment->text, "\r", ""), "\n");
@@ -71,7 +71,7 @@ bool ContextMenuEvents::ResultSource(const host::Worksheet& sheet, std::string& 
   return false;
 }
 
-void ContextMenuEvents::SheetBeforeRightClick(const host::WorksheetPtr& sheet, const host::Range& target, bool&) {
+void MenuAppEvents::SheetBeforeRightClick(const host::WorksheetPtr& sheet, const host::Range& target, bool&) {
   clsResources* res = gState().resources.get();
   if (!res || !sheet || target.IsNothing()) return;
   Log("Begin: xlAppEvents_SheetBeforeRightClick");
@@ -86,6 +86,34 @@ void ContextMenuEvents::SheetBeforeRightClick(const host::WorksheetPtr& sheet, c
     Log({"xlAppEvents_SheetBeforeRightClick ", e.what()});
   }
   Log("End: xlAppEvents_SheetBeforeRightClick");
+}
+
+void MenuAppEvents::SheetActivate(const host::WorksheetPtr& sheet) {
+  clsResources* res = gState().resources.get();
+  if (!res || !sheet) return;
+  try {
+    res->SetCurrentSheet(sheet);
+    res->UpdateCheckboxMenus();
+  } catch (const std::exception& e) {
+    Log({"xlAppEvents_SheetActivate ", e.what()});
+  }
+}
+
+void MenuAppEvents::WorkbookOpen(const host::WorkbookPtr&) {
+  if (clsResources* res = gState().resources.get()) res->UpdateSheetMenus();
+}
+
+void MenuAppEvents::NewWorkbook(const host::WorkbookPtr&) {
+  if (clsResources* res = gState().resources.get()) res->UpdateSheetMenus();
+}
+
+void MenuAppEvents::WorkbookNewSheet(const host::WorkbookPtr&, const host::WorksheetPtr&) {
+  if (clsResources* res = gState().resources.get()) res->UpdateSheetMenus();
+}
+
+void MenuAppEvents::WorkbookBeforeClose(const host::WorkbookPtr& book, bool&) {
+  // The workbook is still open here; the menus must not go on offering it.
+  if (clsResources* res = gState().resources.get()) res->UpdateSheetMenus(book);
 }
 
 }  // namespace tf

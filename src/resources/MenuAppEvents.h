@@ -1,7 +1,9 @@
 #pragma once
-// The context menus' part of the host's right-click: before the cell menu shows, the program
-// refreshes what it adds to it. A listener of the host application's events; the front end
-// subscribes it (Application::Subscribe) once the menus are built.
+// The menus' share of the host application's events: what the program shows in the host's
+// menus follows the user's work. A listener of the application's events; the front end
+// subscribes it (Application::Subscribe) once the menus are built. It works on the resource
+// object in force (gState().resources); host errors end the step quietly, as the host's own
+// action must go on in any case.
 //
 // On a right-click in a worksheet:
 //  - the quick-statistics pop-ups of the cell and column menus are removed;
@@ -11,8 +13,9 @@
 //    on a data row with a number in the column "OriginalRow", " Original Row" to that row;
 //  - on one area one column wide and two or more rows high, the quick statistics of the
 //    selection are added to both menus (clsResources::QuickStats).
-// It works on the resource object in force (gState().resources); host errors end the step
-// quietly, as the host's own menu must show in any case.
+// When a sheet is activated it becomes the current sheet and the check marks follow its
+// window. When a workbook is opened, created or about to close, or gets a new sheet, the
+// sheet menus are rebuilt (a closing workbook is left out of them).
 
 #include <cstdint>
 #include <string>
@@ -21,11 +24,16 @@
 
 namespace tf {
 
-class ContextMenuEvents : public host::ApplicationEvents {
+class MenuAppEvents : public host::ApplicationEvents {
  public:
-  static ContextMenuEvents& Instance();
+  static MenuAppEvents& Instance();
 
   void SheetBeforeRightClick(const host::WorksheetPtr& sheet, const host::Range& target, bool& cancel) override;
+  void SheetActivate(const host::WorksheetPtr& sheet) override;
+  void WorkbookOpen(const host::WorkbookPtr& book) override;
+  void NewWorkbook(const host::WorkbookPtr& book) override;
+  void WorkbookNewSheet(const host::WorkbookPtr& book, const host::WorksheetPtr& sheet) override;
+  void WorkbookBeforeClose(const host::WorkbookPtr& book, bool& cancel) override;
 
   // The source a result sheet names in its description (its "From " line): workbook and sheet,
   // the workbook empty when the line names a sheet only. False when the sheet is no result

@@ -23,10 +23,10 @@
 #include <string_view>
 #include <vector>
 
-#include "resources/KeyedCollection.h"
 #include "addin/host/CommandBarEvents.h"
 #include "addin/host/Range.h"
 #include "addin/host/Worksheet.h"
+#include "resources/KeyedCollection.h"
 #include "resources/ResourceMenuSection.h"
 #include "resources/clsMenu.h"
 #include "resources/clsMenuCommandHistory.h"
@@ -110,8 +110,8 @@ class clsResources {
   // Records a command in the recent-commands list (saved at once) and refreshes the menus.
   void UpdateRecentMenuPopup(std::string_view caption, std::string_view param);
   // Rebuilds the pop-ups "FormatCells", "FormatRows", "RecentCommandsPopup" and "OpenBooks",
-  // and refreshes the ribbon's workbooks menu.
-  void UpdateSheetMenus();
+  // and refreshes the ribbon's workbooks menu. A workbook about to close is left out.
+  void UpdateSheetMenus(const host::WorkbookPtr& closing = nullptr);
   // The ribbon markup of the dynamic workbooks menu: every open workbook with its sheets.
   std::string GetWorkbooksRibbonMenu(std::string_view id) const;
   // Sets the check marks of the toggle commands from the active window and the tool windows.

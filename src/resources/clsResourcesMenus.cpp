@@ -162,7 +162,7 @@ void clsResources::UpdateRecentMenuPopup(std::string_view caption, std::string_v
   SetMenuItems();
 }
 
-void clsResources::UpdateSheetMenus() {
+void clsResources::UpdateSheetMenus(const host::WorkbookPtr& closing) {
   Log("Begin: UpdateSheetMenus Start");
   for (const char* popup : {"FormatCells", "FormatRows"}) {
     Log({"Begin: Update ", popup, " Menu "});
@@ -194,6 +194,7 @@ void clsResources::UpdateSheetMenus() {
     Guard("UpdateSheetMenus", [&] {
       for (std::int32_t b = 1; b <= app->WorkbookCount(); ++b) {
         host::WorkbookPtr book = app->WorkbookAt(b);
+        if (book == closing) continue;
         const std::string bookName = book->Name();
         host::CommandBarControlPtr popup = menu.AddPopupToMenuItem("OpenBooks", MenuCaptionText(bookName));
         if (!popup) continue;

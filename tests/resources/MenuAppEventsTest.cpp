@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/QuickStats.h"
-#include "resources/ContextMenuEvents.h"
+#include "resources/MenuAppEvents.h"
 #include "resources/MenuFixture.h"
 
 namespace tf {
@@ -32,7 +32,7 @@ class ContextMenuTest : public test::MenuFixture {
   }
   void RightClick(const char* address) {
     bool cancel = false;
-    ContextMenuEvents::Instance().SheetBeforeRightClick(sheet, sheet->Range(address), cancel);
+    MenuAppEvents::Instance().SheetBeforeRightClick(sheet, sheet->Range(address), cancel);
     EXPECT_FALSE(cancel);  // the host's own menu still shows
   }
   std::string QuickStatsTree(const char* bar) {
@@ -109,20 +109,47 @@ TEST_F(ContextMenuTest, ASingleCellGetsLinksToThePreviousAndOriginalSheets) {
   EXPECT_NE(cell.Find("Tallyframe Previous Sheet"), nullptr);
 }
 
+TEST_F(ContextMenuTest, WorkbookEventsKeepTheSheetMenusAndCheckMarksCurrent) {
+  res->LoadText("[menu MainMenu]\nmenu=x\n&T,popup\n  Books,popup,,OpenBooks\n  Grid,ToggleGridLines,,grid,check\n[/menu]\n",
+                "test");
+  res->LoadAllMenus();
+  app->Subscribe(&MenuAppEvents::Instance());
+  clsMenu& main = res->Menus("MainMenu");
+  auto books = [&] { return Captions(main.Item("OpenBooks")->Control->Controls()); };
+  host::WorkbookPtr second = app->AddWorkbook();
+  EXPECT_EQ(books(), "Book1|Book2");
+  second->AddWorksheet(nullptr, second->ActiveSheet());
+  EXPECT_EQ(Tree(main.Item("OpenBooks")->Control->Controls()),
+            "Book1\n  Sheet1 [@Book1!Sheet1]\nBook2\n  Sheet1 [@Book2!Sheet1]\n  Sheet2 [@Book2!Sheet2]\n");
+  second->Close(false);
+  EXPECT_EQ(books(), "Book1");  // left out while it closes
+
+  app->ActiveWindow()->SetDisplayGridlines(false);
+  host::WorksheetPtr other = book->AddWorksheet(nullptr, sheet);
+  sheet->Activate();
+  EXPECT_EQ(res->CurrentSheet(), sheet);
+  EXPECT_FALSE(main.Item("grid")->bChecked);
+  other->Activate();
+  EXPECT_EQ(res->CurrentSheet(), other);
+  EXPECT_EQ(res->PreviousSheet(), sheet);
+  EXPECT_TRUE(main.Item("grid")->bChecked);  // the new sheet shows its grid lines
+  app->Unsubscribe(&MenuAppEvents::Instance());
+}
+
 TEST(ResultSource, ReadsTheFromLineOfADescription) {
   auto app = embedded::CreateEmbeddedApplication(embedded::EngineServices{});
   host::WorksheetPtr sheet = app->AddWorkbook()->ActiveSheet();
   std::string book;
   std::string source;
-  EXPECT_FALSE(ContextMenuEvents::ResultSource(*sheet, book, source));
+  EXPECT_FALSE(MenuAppEvents::ResultSource(*sheet, book, source));
   sheet->SetComment(1, 1, "A note of the user\nFrom Somewhere");
-  EXPECT_FALSE(ContextMenuEvents::ResultSource(*sheet, book, source));
+  EXPECT_FALSE(MenuAppEvents::ResultSource(*sheet, book, source));
   sheet->SetComment(1, 1, "Tallyframe Gaps\r\nFrom Sales\r\nGapColumn Id");
-  ASSERT_TRUE(ContextMenuEvents::ResultSource(*sheet, book, source));
+  ASSERT_TRUE(MenuAppEvents::ResultSource(*sheet, book, source));
   EXPECT_EQ(book, "");
   EXPECT_EQ(source, "Sales");
   sheet->SetComment(1, 1, "Tallyframe Stats\nFrom My Book.xlsx!Q1 Sales");
-  ASSERT_TRUE(ContextMenuEvents::ResultSource(*sheet, book, source));
+  ASSERT_TRUE(MenuAppEvents::ResultSource(*sheet, book, source));
   EXPECT_EQ(book, "My Book.xlsx");
   EXPECT_EQ(source, "Q1 Sales");
 }
