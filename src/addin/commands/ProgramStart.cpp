@@ -9,6 +9,7 @@
 #include "addin/TraceLog.h"
 #include "addin/MenuEvents.h"
 #include "addin/commands/AllForms.h"
+#include "addin/commands/CommandBarDispatcher.h"
 #include "addin/commands/ResourceMenuEvents.h"
 #include "base/Path.h"
 #include "base/Text.h"
@@ -62,6 +63,14 @@ void StartProgram(host::Application* app) {
     if (!TheMenuEvents()) SetMenuEvents(&ResourceMenuEvents::Instance());
   }
   s.application = app;
+}
+
+bool BuildMenus() {
+  clsResources* resources = gState().resources.get();
+  if (!resources || !gState().application) return false;
+  static CommandBarDispatcher* dispatcher = new CommandBarDispatcher;  // heard for the process's life
+  resources->LoadAllMenus();
+  return resources->HookMenuEvents(*dispatcher);
 }
 
 }  // namespace tf

@@ -27,4 +27,9 @@ bool LoadResources();
 // again only replaces the application.
 void StartProgram(host::Application* app);
 
+// Builds the menus of the resource object in force on the host's command bars and hooks the
+// dispatcher to their buttons and combo boxes (a click dispatches the control's command line
+// with its caption). False when the main menu could not be attached.
+bool BuildMenus();
+
 }  // namespace tf

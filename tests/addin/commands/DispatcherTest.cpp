@@ -3,6 +3,7 @@
 #include "CommandFixture.h"
 #include "addin/FormFactory.h"
 #include "addin/commands/CommandLine.h"
+#include "addin/commands/ProgramStart.h"
 #include "addin/commands/RibbonCommands.h"
 #include "addin/host/CommandBarControl.h"
 #include "addin/host/CommandBars.h"
@@ -96,6 +97,19 @@ TEST_F(CommandTest, CheckLineTogglesTheMenuItemThenRunsItsCommand) {
   EXPECT_FALSE(item->bChecked);
   EXPECT_FALSE(app->ActiveWindow()->FreezePanes());
   sortButton->Unsubscribe(&listener);
+}
+
+TEST_F(CommandTest, BuiltMenusDispatchTheirButtons) {
+  FillSales();
+  resources->UnloadAllMenus();
+  ASSERT_TRUE(BuildMenus());
+  for (const auto& c : app->CommandBars().FindControls("TallyframeMenuTag")) {
+    if (c->Parameter() == "Sort") c->Execute();
+  }
+  std::shared_ptr<Form> sort = Form::FindLoaded("frmSort");
+  ASSERT_NE(sort, nullptr);
+  EXPECT_EQ(gState().sHelpTopic, "sort.html");  // the caption "Sort..." names the help page
+  EXPECT_EQ(resources->MenuCommandHistory().Captions(1), "Sort...");
 }
 
 TEST_F(CommandTest, CommandsFromNavigatorOnAreRecordedInTheRecentCommands) {
