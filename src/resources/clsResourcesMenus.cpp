@@ -119,6 +119,12 @@ bool clsResources::HookMenuEvents(host::CommandBarEvents& listener) {
 
 void clsResources::UnloadAllMenus() {
   Log("Begin: UnloadAllMenus");
+  // The event sources go with the menus; a subscription made through them stays (see
+  // HookMenuEvents), the state's plain pointers do not.
+  if (const clsMenu* main = FindMenu("MainMenu")) {
+    if (gState().btnRef == main->btnRef.get()) gState().btnRef = nullptr;
+    if (gState().cmbRef == main->cmbRef.get()) gState().cmbRef = nullptr;
+  }
   for (std::size_t i = 0; i < menuObjects_.Count(); ++i) menuObjects_.At(i)->Clear();
   if (host::Application* app = App()) {
     Guard("UnloadAllMenus", [&] {

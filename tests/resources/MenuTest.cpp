@@ -266,13 +266,12 @@ TEST_F(MenuFixture, EveryButtonOfTheProgramReachesTheListenerOfTheMainMenusEvent
 
   // Rebuilt menus keep the listener: clicks are not lost after a reset.
   res.UnloadAllMenus();
+  EXPECT_EQ(gState().btnRef, nullptr);
   res.LoadAllMenus();
   res.Menus("MainMenu").Item("sort1")->Control->Execute();
   EXPECT_EQ(clicks.seen.back(), "Sort | Sort...");
   menu.btnRef->Unsubscribe(&clicks);
   menu.cmbRef->Unsubscribe(&clicks);
-  gState().btnRef = nullptr;
-  gState().cmbRef = nullptr;
   clsResources none;
   EXPECT_FALSE(none.HookMenuEvents(clicks));  // no main menu attached
 }
