@@ -79,8 +79,12 @@ bool WorksheetReader::StyleOf(const char* s, std::uint32_t& style) {
     style = xfs.empty() ? 0 : xfs[0];
     return true;
   }
+  // Plain digits, the form every writer uses, without a detour through a string view.
   std::int64_t index = 0;
-  if (!ParseInt(s, index) || index < 0 || index >= static_cast<std::int64_t>(xfs.size())) {
+  const char* p = s;
+  while (*p >= '0' && *p <= '9' && index < (1ll << 40)) index = index * 10 + (*p++ - '0');
+  const bool plain = p != s && *p == '\0';
+  if ((!plain && !ParseInt(s, index)) || index < 0 || index >= static_cast<std::int64_t>(xfs.size())) {
     if (xfs.empty() && index == 0) {
       style = 0;
       return true;
@@ -118,29 +122,38 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
     return;
   }
   if (inSheetData_) {
-    if (name == "c") {
-      StartCell(a);
-    } else if (name == "v") {
-      if (inCell_) {
-        inValue_ = true;
-        parser_->CaptureText();
+    // The elements of every cell first, by their one letter.
+    if (name.size() == 1) {
+      switch (name[0]) {
+        case 'c': StartCell(a); return;
+        case 'v':
+          if (inCell_) {
+            inValue_ = true;
+            parser_->CaptureText();
+          }
+          return;
+        case 'f':
+          if (inCell_) StartFormula(a);
+          return;
+        case 't':
+          if (inInline_ && !inPhonetic_) {
+            inInlineText_ = true;
+            parser_->CaptureText();
+          }
+          return;
+        case 'r':
+          if (inInline_) NotKept("character formatting within cell texts (rich text) was not kept; the texts were");
+          return;
+        default: return;
       }
-    } else if (name == "f") {
-      if (inCell_) StartFormula(a);
-    } else if (name == "row") {
+    }
+    if (name == "row") {
       StartRow(a);
     } else if (name == "is") {
       if (inCell_) {
         inInline_ = true;
         inline_.clear();
       }
-    } else if (name == "t") {
-      if (inInline_ && !inPhonetic_) {
-        inInlineText_ = true;
-        parser_->CaptureText();
-      }
-    } else if (name == "r") {
-      if (inInline_) NotKept("character formatting within cell texts (rich text) was not kept; the texts were");
     } else if (name == "rPh") {
       inPhonetic_ = true;
     }
@@ -365,25 +378,34 @@ void WorksheetReader::End(std::string_view name) {
     return;
   }
   if (inSheetData_) {
-    if (name == "v") {
-      if (inValue_) {
-        value_ = parser_->TakeText();
-        hasValue_ = true;
-        inValue_ = false;
+    if (name.size() == 1) {
+      switch (name[0]) {
+        case 'v':
+          if (inValue_) {
+            value_ = parser_->TakeText();
+            hasValue_ = true;
+            inValue_ = false;
+          }
+          return;
+        case 'c':
+          if (inCell_) EndCell();
+          return;
+        case 'f':
+          if (inFormula_) {
+            formulaText_ = parser_->TakeText();
+            inFormula_ = false;
+          }
+          return;
+        case 't':
+          if (inInlineText_) {
+            inline_ += parser_->TakeText();
+            inInlineText_ = false;
+          }
+          return;
+        default: return;
       }
-    } else if (name == "c") {
-      if (inCell_) EndCell();
-    } else if (name == "f") {
-      if (inFormula_) {
-        formulaText_ = parser_->TakeText();
-        inFormula_ = false;
-      }
-    } else if (name == "t") {
-      if (inInlineText_) {
-        inline_ += parser_->TakeText();
-        inInlineText_ = false;
-      }
-    } else if (name == "is") {
+    }
+    if (name == "is") {
       inInline_ = false;
     } else if (name == "rPh") {
       inPhonetic_ = false;
@@ -467,10 +489,33 @@ void WorksheetReader::StartRow(const XmlAttrs& a) {
 
 void WorksheetReader::StartCell(const XmlAttrs& a) {
   if (row_ == 0) row_ = 1;  // a <c> before any <row r>: tolerate as row 1
-  const char* r = a.Get("r");
+  // One pass over the attributes: this runs for every cell.
+  const char* r = nullptr;
+  const char* styleIndex = nullptr;
+  const char* t = nullptr;
+  for (const char** at = a.Raw(); *at != nullptr; at += 2) {
+    const char* name = at[0];
+    if (name[0] != '\0' && name[1] == '\0') {
+      if (name[0] == 'r') r = at[1];
+      else if (name[0] == 's') styleIndex = at[1];
+      else if (name[0] == 't') t = at[1];
+    } else if (XmlAttrs::Matches(name, "r")) {
+      r = at[1];
+    } else if (XmlAttrs::Matches(name, "s")) {
+      styleIndex = at[1];
+    } else if (XmlAttrs::Matches(name, "t")) {
+      t = at[1];
+    }
+  }
   if (r != nullptr) {
+    // "B12" read in place (the common form); anything else through the general parser.
     std::int32_t row = 0, col = 0;
-    if (!ParseCellRef(r, row, col)) {
+    const char* p = r;
+    while (*p >= 'A' && *p <= 'Z' && p - r < 3) col = col * 26 + (*p++ - 'A' + 1);
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9' && p - digits < 7) row = row * 10 + (*p++ - '0');
+    const bool quick = p != digits && digits != r && *p == '\0' && row >= 1 && row <= kMaxRows && col <= kMaxCols;
+    if (!quick && !ParseCellRef(r, row, col)) {
       std::size_t letters = 0;
       while (r[letters] != '\0' && std::isalpha(static_cast<unsigned char>(r[letters]))) ++letters;
       std::int64_t n = 0;
@@ -491,8 +536,7 @@ void WorksheetReader::StartCell(const XmlAttrs& a) {
     }
   }
   lastCol_ = col_;
-  if (!StyleOf(a.Get("s"), cellStyle_)) return;
-  const char* t = a.Get("t");
+  if (!StyleOf(styleIndex, cellStyle_)) return;
   if (t == nullptr || t[0] == 'n') type_ = 'n';
   else if (t[0] == 's' && t[1] == '\0') type_ = 's';
   else if (t[0] == 's') type_ = 'r';  // "str": the text result of a formula

@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "hosts/embedded/Palette.h"
 #include "hosts/embedded/io/BuiltinNumberFormats.h"
 #include "hosts/embedded/io/ColumnWidth.h"
+#include "hosts/embedded/io/FastDeflate.h"
 #include "hosts/embedded/io/FormulaText.h"
 #include "hosts/embedded/io/IoError.h"
 #include "hosts/embedded/io/OoxmlText.h"
@@ -39,12 +41,20 @@ lxw_color_t LxwColor(const Color& c, ColorRole role) {
 
 std::string Text(std::string_view v) { return std::string(v); }
 
+// A number as the shortest text that reads back as the same double.
+std::string FormatNumber(double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
 // A cell of the written sheet part that gets its final form afterwards.
 struct CellPatch {
   std::int32_t row = 0, col = 0;
   std::string type;   // the "t" attribute ("e", "b"), empty for none
   std::string value;  // the <v> text, empty for none
   bool formula = false;
+  std::string arrayRef;  // the area of an array formula anchored here
 };
 
 struct SheetPatch {
@@ -82,8 +92,9 @@ class Writer {
   lxw_format* Dxf(const DiffStyle& d);
   void WriteSheet(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch);
   void WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t r, std::int32_t c, const Cell& cell, SheetPatch& patch);
-  void WriteHyperlinks(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch);
+  void WriteHyperlink(const Sheet& sheet, lxw_worksheet* ws, const Hyperlink& link, SheetPatch& patch, std::size_t& written);
   void WriteAutoFilter(const Sheet& sheet, lxw_worksheet* ws);
+  void WriteComment(const Sheet& sheet, lxw_worksheet* ws, const CellPos& pos, const Comment& comment);
   void WriteConditionalFormats(const Sheet& sheet, lxw_worksheet* ws);
   void WriteView(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch);
   void WritePage(const Sheet& sheet, lxw_worksheet* ws);
@@ -253,28 +264,40 @@ void Writer::WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t r, st
     const std::string text = AddFuturePrefixes(body);
     const bool hasResult = f->cached && cell.kind != CellKind::Blank && cell.kind != CellKind::None;
     const double number = cell.kind == CellKind::Number ? cell.number : 0.0;
-    if (f->array) {
-      const Area& a = f->arrayArea;
-      Check(worksheet_write_array_formula_num(ws, static_cast<lxw_row_t>(a.row1 - 1), static_cast<lxw_col_t>(a.col1 - 1),
-                                              static_cast<lxw_row_t>(a.row2 - 1), static_cast<lxw_col_t>(a.col2 - 1),
-                                              text.c_str(), fmt, number),
-            "an array formula", sheet.Name());
-    } else if (hasResult && cell.kind == CellKind::String) {
+    if (hasResult && cell.kind == CellKind::String && !f->array) {
       buffer_ = ProtectEscapes(sheet.TextOf(cell));
       Check(worksheet_write_formula_str(ws, row, col, text.c_str(), fmt, buffer_.c_str()), "a formula", sheet.Name());
       return;
-    } else {
-      Check(worksheet_write_formula_num(ws, row, col, text.c_str(), fmt, number), "a formula", sheet.Name());
+    }
+    // An array formula is written as the plain formula of its first cell and made an array
+    // formula afterwards: libxlsxwriter would fill its other cells with zeros, and out of row
+    // order. Those cells are written as the values they hold.
+    Check(worksheet_write_formula_num(ws, row, col, text.c_str(), fmt, number), "a formula", sheet.Name());
+    if (f->array) {
+      CellPatch p{r, c, "", "", true, AreaRef(f->arrayArea)};
+      if (!hasResult) {
+      } else if (cell.kind == CellKind::Number) {
+        p.value = FormatNumber(cell.number);
+      } else if (cell.kind == CellKind::String) {
+        p.type = "str";
+        p.value = XmlEscape(ProtectEscapes(sheet.TextOf(cell)));
+      } else if (cell.kind == CellKind::Boolean) {
+        p.type = "b";
+        p.value = cell.boolean ? "1" : "0";
+      } else if (cell.kind == CellKind::Error) {
+        p.type = "e";
+        p.value = Text(ErrorText(cell.error));
+      }
+      patch.cells.push_back(std::move(p));
+      return;
     }
     // Results libxlsxwriter cannot write as such get their form afterwards.
     if (!hasResult) {
-      patch.cells.push_back({r, c, "", "", true});
+      patch.cells.push_back({r, c, "", "", true, ""});
     } else if (cell.kind == CellKind::Boolean) {
-      patch.cells.push_back({r, c, "b", cell.boolean ? "1" : "0", true});
+      patch.cells.push_back({r, c, "b", cell.boolean ? "1" : "0", true, ""});
     } else if (cell.kind == CellKind::Error) {
-      patch.cells.push_back({r, c, "e", Text(ErrorText(cell.error)), true});
-    } else if (f->array && cell.kind == CellKind::String) {
-      patch.cells.push_back({r, c, "str", XmlEscape(sheet.TextOf(cell)), true});
+      patch.cells.push_back({r, c, "e", Text(ErrorText(cell.error)), true, ""});
     }
     return;
   }
@@ -287,7 +310,7 @@ void Writer::WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t r, st
       if (t.empty()) {
         // An empty text is a value of its own; libxlsxwriter would write nothing.
         worksheet_write_number(ws, row, col, 0, fmt);
-        patch.cells.push_back({r, c, "inlineStr", "", false});
+        patch.cells.push_back({r, c, "inlineStr", "", false, ""});
         break;
       }
       if (CharCount(t) > kMaxCellText) {
@@ -304,7 +327,7 @@ void Writer::WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t r, st
       break;
     case CellKind::Error:
       worksheet_write_number(ws, row, col, 0, fmt);
-      patch.cells.push_back({r, c, "e", Text(ErrorText(cell.error)), false});
+      patch.cells.push_back({r, c, "e", Text(ErrorText(cell.error)), false, ""});
       break;
     case CellKind::Blank:
       if (fmt != nullptr) worksheet_write_blank(ws, row, col, fmt);
@@ -314,37 +337,44 @@ void Writer::WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t r, st
   }
 }
 
-void Writer::WriteHyperlinks(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch) {
-  std::size_t written = 0;
-  for (const Hyperlink& h : sheet.hyperlinks) {
-    if (!h.area.IsValid()) continue;
-    std::string url;
-    if (!h.address.empty()) {
-      const bool hasScheme = h.address.find(':') != std::string::npos && h.address.find(':') > 1;
-      url = hasScheme ? h.address : "external:" + h.address;
-      if (!h.subAddress.empty()) url += "#" + h.subAddress;
-    } else {
-      url = "internal:" + h.subAddress;
-    }
-    // libxlsxwriter refuses longer addresses (and says so on standard error): check first.
-    if (url.size() > 2079) {
-      warnings_.Add("hyperlinks with addresses longer than 2,079 characters were not written", sheet.Name());
-      continue;
-    }
-    if (++written > 65530) {
-      warnings_.Add("hyperlinks beyond the 65,530 a sheet can hold were not written", sheet.Name());
-      break;
-    }
-    const Cell& cell = sheet.At(h.area.row1, h.area.col1);
-    const std::string display = h.display;
-    lxw_error e = worksheet_write_url_opt(ws, static_cast<lxw_row_t>(h.area.row1 - 1), static_cast<lxw_col_t>(h.area.col1 - 1),
-                                          url.c_str(), Format(cell.style), display.empty() ? nullptr : display.c_str(),
-                                          h.tooltip.empty() ? nullptr : h.tooltip.c_str());
-    Check(e, "a hyperlink", sheet.Name());
-    if (e == LXW_NO_ERROR && (h.area.row2 != h.area.row1 || h.area.col2 != h.area.col1)) {
-      patch.linkRefs.emplace_back(CellAddress(h.area.row1, h.area.col1), AreaRef(h.area));
-    }
+void Writer::WriteHyperlink(const Sheet& sheet, lxw_worksheet* ws, const Hyperlink& h, SheetPatch& patch, std::size_t& written) {
+  std::string url;
+  if (!h.address.empty()) {
+    const std::size_t colon = h.address.find(':');
+    const bool hasScheme = colon != std::string::npos && colon > 1;  // not a drive letter
+    url = hasScheme ? h.address : "external:" + h.address;
+    if (!h.subAddress.empty()) url += "#" + h.subAddress;
+  } else {
+    url = "internal:" + h.subAddress;
   }
+  // libxlsxwriter refuses longer addresses (and says so on standard error): check first.
+  if (url.size() > 2079) {
+    warnings_.Add("hyperlinks with addresses longer than 2,079 characters were not written", sheet.Name());
+    return;
+  }
+  if (++written > 65530) {
+    warnings_.Add("hyperlinks beyond the 65,530 a sheet can hold were not written", sheet.Name());
+    return;
+  }
+  const Cell& cell = sheet.At(h.area.row1, h.area.col1);
+  const lxw_error e = worksheet_write_url_opt(ws, static_cast<lxw_row_t>(h.area.row1 - 1), static_cast<lxw_col_t>(h.area.col1 - 1),
+                                              url.c_str(), Format(cell.style), h.display.empty() ? nullptr : h.display.c_str(),
+                                              h.tooltip.empty() ? nullptr : h.tooltip.c_str());
+  Check(e, "a hyperlink", sheet.Name());
+  if (e == LXW_NO_ERROR && (h.area.row2 != h.area.row1 || h.area.col2 != h.area.col1)) {
+    patch.linkRefs.emplace_back(CellAddress(h.area.row1, h.area.col1), AreaRef(h.area));
+  }
+}
+
+void Writer::WriteComment(const Sheet& sheet, lxw_worksheet* ws, const CellPos& pos, const Comment& comment) {
+  lxw_comment_options opts{};
+  opts.visible = comment.visible ? LXW_COMMENT_DISPLAY_VISIBLE : LXW_COMMENT_DISPLAY_HIDDEN;
+  std::string& author = pending_["author:" + comment.author];
+  author = comment.author;
+  opts.author = author.empty() ? nullptr : author.data();
+  const std::string text = ProtectEscapes(comment.text.size() > kMaxCellText ? LeftChars(comment.text, kMaxCellText) : comment.text);
+  Check(worksheet_write_comment_opt(ws, static_cast<lxw_row_t>(pos.row - 1), static_cast<lxw_col_t>(pos.col - 1), text.c_str(), &opts),
+        "a comment", sheet.Name());
 }
 
 void Writer::WriteAutoFilter(const Sheet& sheet, lxw_worksheet* ws) {
@@ -580,17 +610,6 @@ void Writer::WriteSheet(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch
   if (std::fabs(sheet.defaultRowHeight - LXW_DEF_ROW_HEIGHT) > 1e-9 && sheet.defaultRowHeight > 0) {
     worksheet_set_default_row(ws, sheet.defaultRowHeight, 0);
   }
-  const auto& rows = sheet.RowInfos();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const RowInfo& r = rows[i];
-    if (r.IsDefault()) continue;
-    lxw_row_col_options opts{};
-    opts.hidden = r.IsHidden() ? 1 : 0;
-    opts.level = r.outlineLevel;
-    worksheet_set_row_opt(ws, static_cast<lxw_row_t>(i), r.customHeight ? r.height : sheet.defaultRowHeight,
-                          r.hasStyle ? Format(r.style) : nullptr, &opts);
-  }
-
   // Merges register their areas only (no format: the cells are written below as they are).
   for (const Area& m : sheet.merged) {
     if (!m.IsValid() || (m.row1 == m.row2 && m.col1 == m.col2)) continue;
@@ -598,30 +617,61 @@ void Writer::WriteSheet(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch
                                 static_cast<lxw_row_t>(m.row2 - 1), static_cast<lxw_col_t>(m.col2 - 1), "", nullptr),
           "a merged area", sheet.Name());
   }
-  // Hyperlinks write a text into their cell; the cell's own value overwrites it next.
-  WriteHyperlinks(sheet, ws, patch);
+  // What refers to areas goes before the rows: libxlsxwriter checks areas against the rows
+  // already written.
+  if (sheet.autoFilter) WriteAutoFilter(sheet, ws);
+  WriteConditionalFormats(sheet, ws);
+  // Rows strictly in order: in libxlsxwriter's constant-memory mode a row goes to the file as
+  // soon as the next one begins. Each row: its attributes, its hyperlinks (which write a text
+  // into their cell), then its cells (which overwrite that text with the cell's value).
+  std::vector<const Hyperlink*> links;
+  for (const Hyperlink& h : sheet.hyperlinks) {
+    if (h.area.IsValid()) links.push_back(&h);
+  }
+  std::stable_sort(links.begin(), links.end(), [](const Hyperlink* x, const Hyperlink* y) {
+    return x->area.row1 != y->area.row1 ? x->area.row1 < y->area.row1 : x->area.col1 < y->area.col1;
+  });
+  std::size_t nextLink = 0;
+  std::size_t linksWritten = 0;
+  auto nextComment = sheet.comments.begin();  // ordered by row, then column
+  std::vector<std::int32_t> columns;
+  std::int32_t lastRow = sheet.RowSlots();
+  for (std::int32_t c = 1; c <= sheet.ColumnSlots(); ++c) {
+    const auto size = static_cast<std::int32_t>(sheet.Column(c).size());
+    if (size == 0) continue;
+    columns.push_back(c);
+    lastRow = std::max(lastRow, size);
+  }
+  if (!sheet.comments.empty()) lastRow = std::max(lastRow, sheet.comments.rbegin()->first.row);
+  if (!links.empty()) lastRow = std::max(lastRow, links.back()->area.row1);
+  const auto& rows = sheet.RowInfos();
   std::int64_t sinceReport = 0;
-  sheet.ForEachCell([&](std::int32_t r, std::int32_t c, const Cell& cell) {
-    WriteCell(sheet, ws, r, c, cell, patch);
-    if (++sinceReport == 65536) {
+  for (std::int32_t r = 1; r <= lastRow; ++r) {
+    if (r <= static_cast<std::int32_t>(rows.size()) && !rows[static_cast<std::size_t>(r - 1)].IsDefault()) {
+      const RowInfo& info = rows[static_cast<std::size_t>(r - 1)];
+      lxw_row_col_options opts{};
+      opts.hidden = info.IsHidden() ? 1 : 0;
+      opts.level = info.outlineLevel;
+      worksheet_set_row_opt(ws, static_cast<lxw_row_t>(r - 1), info.customHeight ? info.height : sheet.defaultRowHeight,
+                            info.hasStyle ? Format(info.style) : nullptr, &opts);
+    }
+    for (; nextLink < links.size() && links[nextLink]->area.row1 == r; ++nextLink) WriteHyperlink(sheet, ws, *links[nextLink], patch, linksWritten);
+    for (; nextComment != sheet.comments.end() && nextComment->first.row == r; ++nextComment) WriteComment(sheet, ws, nextComment->first, nextComment->second);
+    for (std::int32_t c : columns) {
+      const auto& column = sheet.Column(c);
+      if (static_cast<std::int32_t>(column.size()) < r) continue;
+      const Cell& cell = column[static_cast<std::size_t>(r - 1)];
+      if (cell.kind == CellKind::None) continue;
+      WriteCell(sheet, ws, r, c, cell, patch);
+      ++sinceReport;
+    }
+    if (sinceReport >= 65536) {
       cellsDone_ += sinceReport;
       sinceReport = 0;
       Progress(0.75 * static_cast<double>(cellsDone_) / static_cast<double>(cellsTotal_));
     }
-  });
-  cellsDone_ += sinceReport;
-  for (const auto& [pos, comment] : sheet.comments) {
-    lxw_comment_options opts{};
-    opts.visible = comment.visible ? LXW_COMMENT_DISPLAY_VISIBLE : LXW_COMMENT_DISPLAY_HIDDEN;
-    std::string& author = pending_["author:" + comment.author];
-    author = comment.author;
-    opts.author = author.empty() ? nullptr : author.data();
-    const std::string text = ProtectEscapes(comment.text.size() > kMaxCellText ? LeftChars(comment.text, kMaxCellText) : comment.text);
-    Check(worksheet_write_comment_opt(ws, static_cast<lxw_row_t>(pos.row - 1), static_cast<lxw_col_t>(pos.col - 1), text.c_str(), &opts),
-          "a comment", sheet.Name());
   }
-  if (sheet.autoFilter) WriteAutoFilter(sheet, ws);
-  WriteConditionalFormats(sheet, ws);
+  cellsDone_ += sinceReport;
   WriteView(sheet, ws, patch);
   WritePage(sheet, ws);
 
@@ -674,7 +724,11 @@ void Writer::Run(const std::string& path) {
   }
   cellsTotal_ = std::max<std::int64_t>(cells, 1);
   lxw_workbook_options options{};
-  options.constant_memory = 0;
+  // Constant-memory mode: rows go to the file as they are written (no tree of cells), texts are
+  // written in their cells (no shared-text table to look up). With the fast deflate level of
+  // FastDeflate.cpp this is what makes a save quick.
+  options.constant_memory = 1;
+  if (!FastDeflateInForce()) warnings_.Add("the workbook was compressed at the slower standard level");
   options.use_zip64 = cells > 20'000'000 ? 1 : 0;
   wb_ = workbook_new_opt(path.c_str(), &options);
   if (wb_ == nullptr) throw IoError("the file could not be created (" + std::string(std::strerror(errno)) + ")");
@@ -787,13 +841,11 @@ std::string Writer::PatchSheetPart(std::string_view xml, const SheetPatch& patch
     if (!c.type.empty()) out += " t=\"" + c.type + "\"";
     out += ">";
     if (c.formula) {
-      const std::size_t f = element.find("<f");
-      if (f != std::string_view::npos) {
-        const std::size_t fEnd = element.find("</f>", f);
-        const std::size_t selfClose = element.find("/>", f);
-        if (fEnd != std::string_view::npos) out += std::string(element.substr(f, fEnd + 4 - f));
-        else if (selfClose != std::string_view::npos) out += std::string(element.substr(f, selfClose + 2 - f));
-      }
+      const std::size_t f = element.find("<f>");
+      const std::size_t fEnd = element.find("</f>");
+      if (f == std::string_view::npos || fEnd == std::string_view::npos) throw lost("a formula is missing");
+      if (c.arrayRef.empty()) out += std::string(element.substr(f, fEnd + 4 - f));
+      else out += "<f t=\"array\" ref=\"" + c.arrayRef + "\">" + std::string(element.substr(f + 3, fEnd + 4 - f - 3));
     }
     if (c.type == "inlineStr") out += "<is><t>" + c.value + "</t></is>";
     else if (!c.value.empty() || c.type == "str") out += "<v>" + c.value + "</v>";

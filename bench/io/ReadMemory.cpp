@@ -1,0 +1,60 @@
+// Peak memory of reading a workbook, against the memory its values take once read.
+//   io_read_memory make FILE   writes the 65,536 x 20 benchmark workbook to FILE (with a
+//                              shared-text table, as spreadsheet programs write)
+//   io_read_memory read FILE   reads FILE and prints the figures (one process per read, so the
+//                              peak is this read's)
+// The peak is the process's peak resident size less what it held before reading.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "BenchBook.h"
+#include "hosts/embedded/io/FileLayer.h"
+
+namespace {
+
+long CurrentRssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+long PeakRssKb() {
+  rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 || (std::strcmp(argv[1], "make") != 0 && std::strcmp(argv[1], "read") != 0)) {
+    std::fprintf(stderr, "usage: io_read_memory make|read FILE\n");
+    return 2;
+  }
+  tf::embedded::io::FileLayer files;
+  if (std::strcmp(argv[1], "make") == 0) {
+    const bool ok = tf::bench::WriteSharedTextWorkbook(argv[2]);
+    if (!ok) std::fprintf(stderr, "%s could not be written\n", argv[2]);
+    return ok ? 0 : 1;
+  }
+  const long before = CurrentRssKb();
+  tf::embedded::Book book;
+  const auto r = files.Load(argv[2], book, {});
+  if (!r.ok) {
+    std::fprintf(stderr, "%s\n", r.message.c_str());
+    return 1;
+  }
+  const long peak = PeakRssKb();
+  const double values = static_cast<double>(tf::bench::ValueBytes(book)) / 1024.0;
+  std::printf("values in memory: %.1f MB\npeak of the read:  %.1f MB (resident before: %.1f MB)\nratio: %.2f\n",
+              values / 1024.0, static_cast<double>(peak - before) / 1024.0, before / 1024.0,
+              static_cast<double>(peak - before) / values);
+  return 0;
+}
