@@ -26,6 +26,7 @@ class BookCells : public CalcHost {
   int SheetId(std::string_view name) const override;
   std::optional<Area> DefinedName(std::string_view name, int sheet) const override;
   std::optional<Variant> DefinedConstant(std::string_view name, int sheet) const override;
+  bool Date1904() const override { return book_.date1904; }
   void StoreResult(int sheet, std::int32_t row, std::int32_t col, const Variant& value) override;
 
  private:

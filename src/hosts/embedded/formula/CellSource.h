@@ -51,6 +51,9 @@ class CellSource {
     (void)sheet;
     return std::nullopt;
   }
+  // True when the workbook counts dates from 1904-01-01 (serial 0), as files from old Mac
+  // programs do; date functions then read and give serials of that system.
+  virtual bool Date1904() const { return false; }
   // A defined name that stands for a value ("Rate" = 0.07) rather than cells.
   virtual std::optional<Variant> DefinedConstant(std::string_view name, int sheet) const {
     (void)name;

@@ -6,6 +6,8 @@
 // 1900-01-01..1900-02-28, 61 onward are real days counted from 1899-12-30. DATE takes years
 // 0..1899 as 1900 + year. This calendar arithmetic is kept here rather than in the shared
 // date helpers because formulas must reproduce the spreadsheet's own rules to the day.
+// In a workbook of the 1904 system every serial these functions read or give is 1462 days
+// smaller; they convert at their edges.
 
 #include <cmath>
 
@@ -78,15 +80,26 @@ void AddMonths(std::int64_t& y, int& m, double months) {
   m = static_cast<int>(total - y * 12) + 1;
 }
 
-Value SerialResult(double serial) {
-  if (serial < 0 || serial > kMaxSerial) return Value::Err(ErrorCode::Num);
+// Days between the workbook's serials and those of the 1900 system.
+double Shift1904(const EvalContext& cx) { return cx.source->Date1904() ? kDate1904Offset : 0.0; }
+
+// A serial of the 1900 system as the workbook counts it.
+Value SerialResult(const EvalContext& cx, double serial) {
+  serial -= Shift1904(cx);
+  if (serial < 0 || serial > kMaxSerial - Shift1904(cx)) return Value::Err(ErrorCode::Num);
   return Value(Variant(serial));
 }
 
-// A serial argument: a number or a text that reads as a date; negative or past 9999 is #NUM!.
+// A serial argument (a number or a text that reads as a date) as a serial of the 1900
+// system; negative or past 9999 is #NUM!.
 bool SerialArg(const EvalContext& cx, const Value& v, double& out, Value& err) {
   if (!NumberArg(cx, v, out, err)) return false;
-  if (out < 0 || out >= kMaxSerial + 1) {
+  if (out < 0) {
+    err = Value::Err(ErrorCode::Num);
+    return false;
+  }
+  out += Shift1904(cx);
+  if (out >= kMaxSerial + 1) {
     err = Value::Err(ErrorCode::Num);
     return false;
   }
@@ -103,7 +116,7 @@ Value Date(const EvalContext& cx, std::span<Value> args) {
   std::int64_t year = static_cast<std::int64_t>(y);
   int month = 1;
   AddMonths(year, month, m - 1);
-  return SerialResult(SerialOf(year, month, static_cast<int>(d)));
+  return SerialResult(cx, SerialOf(year, month, static_cast<int>(d)));
 }
 
 Value DateValue(const EvalContext& cx, std::span<Value> args) {
@@ -112,7 +125,7 @@ Value DateValue(const EvalContext& cx, std::span<Value> args) {
   if (!v.IsString()) return Value::Err(ErrorCode::Value);
   const auto serial = ToDateSerial(v);
   if (!serial) return Value::Err(ErrorCode::Value);
-  return SerialResult(std::floor(*serial));
+  return SerialResult(cx, std::floor(*serial));
 }
 
 template <class Part>
@@ -156,8 +169,8 @@ Value Weekday(const EvalContext& cx, std::span<Value> args) {
   return Value(Variant(static_cast<double>((dow0 - firstDay + 7) % 7 + firstNumber)));
 }
 
-Value Today(const EvalContext&, std::span<Value>) { return Value(Variant(std::floor(TodaySerial()))); }
-Value Now(const EvalContext&, std::span<Value>) { return Value(Variant(NowSerial())); }
+Value Today(const EvalContext& cx, std::span<Value>) { return Value(Variant(std::floor(TodaySerial()) - Shift1904(cx))); }
+Value Now(const EvalContext& cx, std::span<Value>) { return Value(Variant(NowSerial() - Shift1904(cx))); }
 
 Value MonthShift(const EvalContext& cx, std::span<Value> args, bool endOfMonth) {
   double serial = 0, months = 0;
@@ -171,7 +184,7 @@ Value MonthShift(const EvalContext& cx, std::span<Value> args, bool endOfMonth) 
   if (y < 1900 || y > 9999) return Value::Err(ErrorCode::Num);
   const int last = DaysInMonth(y, m);
   const int day = endOfMonth ? last : std::min(start.d, last);
-  return SerialResult(SerialOf(y, m, day));
+  return SerialResult(cx, SerialOf(y, m, day));
 }
 
 Value EDate(const EvalContext& cx, std::span<Value> args) { return MonthShift(cx, args, false); }

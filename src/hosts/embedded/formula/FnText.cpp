@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/DateSerial.h"
 #include "base/Format.h"
 #include "base/Text.h"
 #include "hosts/embedded/formula/FnSupport.h"
@@ -322,6 +323,8 @@ Value TextFn(const EvalContext& cx, std::span<Value> args) {
   if (!CoerceToNumber(value, x, code2)) return Value::Err(code2);
   if (code.empty()) return Text("");
   if (EqualsNoCase(code, "General")) return Text(CoerceToText(Variant(x)));
+  // The formatter counts dates in the 1900 system.
+  if (cx.source->Date1904() && IsDateFormatCode(code)) x += kDate1904Offset;
   return Text(Format(Variant(x), TimeCodesForFormatter(code)));
 }
 

@@ -67,6 +67,25 @@ TEST(DateFunctions, WeekdaysAndMonthArithmetic) {
                  });
 }
 
+TEST(DateFunctions, WorkbooksOfThe1904System) {
+  class Grid1904 : public TestGrid {
+   public:
+    bool Date1904() const override { return true; }
+  } g;
+  ExpectCases(g, {
+                     {"=DATE(1904,1,1)", 0},
+                     {"=DATE(2024,1,15)", 45306 - 1462},
+                     {"=DATE(1903,12,31)", Err(ErrorCode::Num)},
+                     {"=YEAR(0)&\"-\"&MONTH(0)&\"-\"&DAY(0)", "1904-1-1"},
+                     {"=WEEKDAY(0)", 6},                          // 1904-01-01 was a Friday
+                     {"=EOMONTH(DATE(2024,1,15),1)", DateSerial(2024, 2, 29) - 1462},
+                     {"=DATEVALUE(\"2024-01-15\")", 45306 - 1462},
+                     {"=TEXT(43844,\"yyyy-mm-dd\")", "2024-01-15"},
+                     {"=TEXT(43844,\"0.0\")", "43844.0"},
+                     {"=TODAY()-(DATE(YEAR(TODAY()),MONTH(TODAY()),DAY(TODAY())))", 0},
+                 });
+}
+
 TEST(DateFunctions, TodayAndNowFollowTheLocalClock) {
   TestGrid g;
   const double before = TodaySerial();
