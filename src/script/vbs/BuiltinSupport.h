@@ -55,12 +55,7 @@ class TextView {
 };
 
 // A one-dimensional array with lower bound 0.
-inline Value MakeArray(std::vector<Value> items) {
-  auto* rep = new ArrayRep();
-  rep->dims.push_back({0, static_cast<std::int32_t>(items.size())});
-  rep->items = std::move(items);
-  return Value::AdoptArray(rep);
-}
+inline Value MakeArray(std::vector<Value> items) { return Value::ArrayOf(std::move(items)); }
 
 // Decimal rounding of the value as its 15 significant digits show it (so 2.675 is "2.675",
 // not 2.67499...), half to even or half away from zero.

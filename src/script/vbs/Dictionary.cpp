@@ -31,7 +31,11 @@ std::u16string Dictionary::KeyOf(const Value& raw) const {
   switch (key.Type()) {
     case Vt::Empty: return u"E";
     case Vt::Null: return u"N";
-    case Vt::String: return u"S" + (textCompare_ ? LowerText(key.AsString()) : key.AsString());
+    case Vt::String: {
+      std::u16string k = u"S";
+      k += textCompare_ ? LowerText(key.AsString()) : key.AsString();
+      return k;
+    }
     case Vt::Object: {
       char buf[32];
       std::snprintf(buf, sizeof buf, "O%p", static_cast<void*>(key.AsObject()));
@@ -44,7 +48,9 @@ std::u16string Dictionary::KeyOf(const Value& raw) const {
       if (d == 0) d = 0;  // -0 and 0
       std::uint64_t bits;
       std::memcpy(&bits, &d, sizeof bits);
-      return U16("D" + std::to_string(bits));
+      std::u16string k = u"D";
+      k += U16(std::to_string(bits));
+      return k;
     }
   }
 }

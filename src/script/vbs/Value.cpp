@@ -19,6 +19,13 @@ Value Value::Object(class Object* obj) {
   return r;
 }
 
+Value Value::ArrayOf(std::vector<Value> items) {
+  auto* rep = new ArrayRep();
+  rep->dims.push_back({0, static_cast<std::int32_t>(items.size())});
+  rep->items = std::move(items);
+  return AdoptArray(rep);
+}
+
 bool Value::IsNumber() const {
   switch (vt_) {
     case Vt::Byte:

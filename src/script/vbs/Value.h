@@ -127,6 +127,8 @@ class Value {
   // An object reference; null is Nothing. Takes a new reference.
   static Value Object(class Object* obj);
   static Value Nothing() { return Object(nullptr); }
+  // A one-dimensional array with lower bound 0 (what Array(...) makes).
+  static Value ArrayOf(std::vector<Value> items);
   // Takes over a reference the caller already owns.
   static Value AdoptArray(ArrayRep* rep) {
     Value r(Vt::Array);

@@ -262,12 +262,15 @@ TEST(HostBinding, ByRefOutArgumentsCollectionsAndErrors) {
       .Method("Fail", [](Args&) -> Value { throw ScriptException(err::kInvalidCall); })
       .Method("Crash", [](Args&) -> Value { throw std::runtime_error("disk on fire"); })
       .Property("ReadOnly", [](Args&) { return Value::Long(1); })
+      .Method("Names", [](Args&) { return Value::ArrayOf({Value::Text("a"), Value::Text("b")}); })
       .Items([] { return std::vector<Value>{Value::Long(1), Value::Long(2), Value::Long(3)}; });
   Harness h;
   h.engine.AddNamedObject("Helper", obj);
-  Outcome o = h.Run("Helper.Fill x\nOut.Print x\nFor Each v In Helper\n s = s + v\nNext\nOut.Print s");
+  Outcome o = h.Run(
+      "Helper.Fill x\nOut.Print x\nFor Each v In Helper\n s = s + v\nNext\nOut.Print s\n"
+      "Out.Print UBound(Helper.Names), Join(Helper.Names, \"+\"), Helper.Names()(1)");
   EXPECT_TRUE(o.ok) << o.error.Report("\n");
-  EXPECT_EQ(o.out, "filled\n6");
+  EXPECT_EQ(o.out, "filled\n6\n1 a+b b");
 
   o = h.Run("x = 1\nHelper.Fail");
   EXPECT_EQ(o.error.number, 5);
