@@ -315,6 +315,8 @@ void p_mctlBtnEvents_Click(const std::string& parameter, const std::string& capt
   } catch (const std::exception& e) {
     Log({"Dispatch Error ", e.what()});
   }
+  // Closes the "Begin:" line, so the log's indentation does not grow with every click.
+  Log({"End: Dispatch ", parameter, ",", caption});
 }
 
 void p_mctlCmbEvents_Change(const std::string& parameter, const std::string& caption) {

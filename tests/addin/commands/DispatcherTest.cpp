@@ -308,6 +308,8 @@ TEST_F(CommandTest, ButtonAndComboEventsLogAndDispatch) {
   p_mctlBtnEvents_Click("ToggleGridLines", "Grid Lines", cancel);
   EXPECT_FALSE(app->ActiveWindow()->DisplayGridlines());
   EXPECT_EQ(log.Count("Begin: Dispatch ToggleGridLines,Grid Lines"), 1);
+  EXPECT_EQ(log.Count("End: Dispatch ToggleGridLines,Grid Lines"), 1);
+  EXPECT_EQ(TraceLog::Instance().Depth(), 0);
   p_mctlCmbEvents_Change("ToggleGridLines", "Grid Lines");
   EXPECT_TRUE(app->ActiveWindow()->DisplayGridlines());
   EXPECT_EQ(log.Count("Begin: ComboChange(ToggleGridLines,Grid Lines)"), 1);
