@@ -39,8 +39,9 @@ void ClassInstance::FinalRelease() {
     ResetRefs(1);
     try {
       interp_->CallProcedure(*cls_.terminate, this, nullptr, 0);
-    } catch (const ScriptException&) {
-      // An error in a terminate handler has nowhere to go.
+    } catch (...) {
+      // An error in a terminate handler has nowhere to go: the object is being released from a
+      // destructor, which must not throw.
     }
     Release();
     return;

@@ -25,6 +25,24 @@ namespace {
 // Leaves this much of the thread's stack unused, for the frames between two checks.
 constexpr std::size_t kStackMargin = 512 * 1024;
 
+// The lowest address of this thread's stack (0 when unknown). Asked once per thread: for the
+// main thread the C library reads /proc to answer.
+std::uintptr_t ThreadStackLow() {
+  thread_local std::uintptr_t low = 0;
+  thread_local bool known = false;
+  if (!known) {
+    known = true;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* addr = nullptr;
+      std::size_t size = 0;
+      if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = reinterpret_cast<std::uintptr_t>(addr);
+      pthread_attr_destroy(&attr);
+    }
+  }
+  return low;
+}
+
 Value IntResult(std::int64_t r) {
   if (r >= -32768 && r <= 32767) return Value::Integer(static_cast<std::int16_t>(r));
   if (r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max())
@@ -142,17 +160,10 @@ struct Interpreter::DepthGuard {
     if (in.depth_ == 0) {
       // The outermost entry sets how deep this run may go on this thread's stack.
       std::size_t budget = in.options_.maxStackBytes;
-      pthread_attr_t attr;
-      if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        void* addr = nullptr;
-        std::size_t size = 0;
-        if (pthread_attr_getstack(&attr, &addr, &size) == 0) {
-          const auto low = reinterpret_cast<std::uintptr_t>(addr);
-          const std::size_t avail = here > low ? here - low : 0;
-          const std::size_t usable = avail > kStackMargin ? avail - kStackMargin : 0;
-          if (usable < budget) budget = usable;
-        }
-        pthread_attr_destroy(&attr);
+      if (const std::uintptr_t low = ThreadStackLow()) {
+        const std::size_t avail = here > low ? here - low : 0;
+        const std::size_t usable = avail > kStackMargin ? avail - kStackMargin : 0;
+        if (usable < budget) budget = usable;
       }
       in.stackLimit_ = here > budget ? here - budget : 0;
     }
