@@ -141,6 +141,7 @@ const char* const kRecordedMacro =
     "Frm.dtpFrom = #1/31/2024#\r\n"
     "Frm.txtLabel.Caption = \"A caption\"\r\n"
     "Frm.txtArr(1) = \"second\"\r\n"
+    "Frm.txtArr(2).Selected(4) = True\r\n"
     "Frm.cmbKind = \"Sum\"\r\n"
     "On Error Goto 0\r\n"
     "\r\n"
@@ -168,6 +169,7 @@ TEST(HostBinding, RecordedMacroSetsTheDialogAndPressesItsButton) {
   EXPECT_EQ(ToUtf8(ToText(f.Get("dtpFrom").value)), "1/31/2024");
   EXPECT_EQ(f.Get("txtLabel").caption, "A caption");
   EXPECT_EQ(f.array[1]->value.Utf8(), "second");
+  EXPECT_TRUE(f.array[2]->selected[4]);
   EXPECT_EQ(f.Get("cmbKind").value.Utf8(), "Sum");
   ASSERT_EQ(tf.log.size(), 3u);
   EXPECT_EQ(tf.log[0], "ScreenRefresh True");
