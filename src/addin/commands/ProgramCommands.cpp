@@ -97,7 +97,9 @@ bool Help(std::string_view topic) {
   std::string page;
   if (topic == "Contents") {
     page = "index.html";
-  } else if (topic.size() > 5 && topic.substr(topic.size() - 5) == ".html") {
+  } else if (topic.size() > 5 && topic.substr(topic.size() - 5) == ".html" &&
+             topic.find_first_of("/\\") == std::string_view::npos && topic[0] != '.') {
+    // A page of the help folder, never a path that leaves it.
     page = std::string(topic);
   } else {
     page = HelpTopicFor(topic);

@@ -57,6 +57,24 @@ TEST_F(CommandTest, ProgramDocumentsAndWorkbooksThatAreMissingAreNamed) {
   EXPECT_EQ(app->ActiveWorkbook()->Name(), "sample.xlsx");
 }
 
+TEST_F(CommandTest, HelpOpensPagesOfTheHelpFolderOnly) {
+  const std::string help = gState().sHelpFile;
+  gState().sHelpFile = prefs.Folder() / "help";
+  std::filesystem::create_directories(gState().sHelpFile);
+  std::ofstream(gState().sHelpFile + "/index.html") << "contents";
+  std::ofstream(gState().sHelpFile + "/groupsummary.html") << "page";
+  EXPECT_TRUE(DispatchCommand("Help Contents", "Help").ok);
+  EXPECT_TRUE(DispatchCommand("Help Group Summary", "").ok);
+  EXPECT_TRUE(DispatchCommand("Help groupsummary.html", "").ok);
+  EXPECT_EQ(ui.Opened(), (std::vector<std::string>{gState().sHelpFile + "/index.html",
+                                                   gState().sHelpFile + "/groupsummary.html",
+                                                   gState().sHelpFile + "/groupsummary.html"}));
+  EXPECT_FALSE(DispatchCommand("Help ../groupsummary.html", "").ok);
+  EXPECT_EQ(Messages().back(), "The help page " + gState().sHelpFile + "/groupsummaryhtml.html was not found.");
+  EXPECT_EQ(ui.Opened().size(), 3u);
+  gState().sHelpFile = help;
+}
+
 TEST_F(CommandTest, ToolWindowsThatAreNotBuiltSaySo) {
   EXPECT_FALSE(DispatchCommand("Shortcuts", "Shortcuts").ok);
   EXPECT_EQ(Messages().back(), "Shortcuts is not available in this version of Tallyframe.");
