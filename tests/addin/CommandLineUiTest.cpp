@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
 
 #include "addin/CommandLineUi.h"
@@ -99,6 +100,32 @@ TEST(CommandLineUi, StatusWithoutATerminalPrintsEachNewMessageOnce) {
   ui.StatusClose();
   EXPECT_EQ(err.str(), "Tagging...\nFormatting Output Sheet... - 1 Columns Formatted.\n");
   EXPECT_FALSE(ui.StatusCancelRequested());
+}
+
+}  // namespace
+}  // namespace tf
+
+namespace tf {
+namespace {
+
+TEST(CommandLineUi, CtrlCRequestsACancelUntilTheStatusFormCloses) {
+  std::istringstream in;
+  std::ostringstream err;
+  CommandLineUi::Options o;
+  o.catchInterrupt = true;
+  CommandLineUi ui(in, err, o);
+  ui.StatusShow("Tagging...");
+  EXPECT_FALSE(ui.StatusCancelRequested());
+  std::raise(SIGINT);
+  EXPECT_TRUE(ui.StatusCancelRequested());
+  EXPECT_TRUE(ui.StatusCancelRequested());  // it stays set while the form is open
+  ui.StatusClose();
+  EXPECT_FALSE(ui.StatusCancelRequested());
+  // The next long operation can be cancelled again.
+  ui.StatusShow("Sorting...");
+  std::raise(SIGINT);
+  EXPECT_TRUE(ui.StatusCancelRequested());
+  ui.StatusClose();
 }
 
 }  // namespace
