@@ -184,3 +184,20 @@ TEST(Errors, LineAndColumnOfErrorsInsideContinuedLines) {
 
 }  // namespace
 }  // namespace tf::vbs::test
+
+namespace tf::vbs::test {
+namespace {
+
+TEST(Errors, CheckCompilesWithoutRunning) {
+  Harness h;
+  EXPECT_TRUE(h.engine.Check("Out.Print \"ran\"\nSub S()\nEnd Sub"));
+  EXPECT_TRUE(h.lines.empty());
+  EXPECT_FALSE(h.engine.Execute("S"));  // nothing was defined
+  EXPECT_FALSE(h.engine.Check("For i = 1 To\nNext"));
+  EXPECT_EQ(h.engine.LastError().number, 1023);
+  EXPECT_EQ(h.engine.LastError().line, 1);
+  EXPECT_TRUE(h.engine.LastError().compile);
+}
+
+}  // namespace
+}  // namespace tf::vbs::test
