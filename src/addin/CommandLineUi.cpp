@@ -115,18 +115,15 @@ std::optional<std::string> CommandLineUi::ReadLine(const std::string& prompt) {
 MsgBoxResult CommandLineUi::MsgBox(const std::string& text, MsgBoxButtons buttons, const std::string& title) {
   shown_.push_back(MsgBoxText(text));
   Print(title, text);
-  switch (buttons) {
-    case MsgBoxButtons::OK:
-      return MsgBoxResult::OK;
-    case MsgBoxButtons::OKCancel:
-      if (options_.answer == Answer::Yes) return MsgBoxResult::OK;
-      if (options_.answer == Answer::No) return MsgBoxResult::Cancel;
-      break;
-    case MsgBoxButtons::YesNo:
-    case MsgBoxButtons::YesNoCancel:
-      if (options_.answer == Answer::Yes) return MsgBoxResult::Yes;
-      if (options_.answer == Answer::No) return MsgBoxResult::No;
-      break;
+  if (buttons == MsgBoxButtons::OK) return MsgBoxResult::OK;
+  if (options_.answer != Answer::Ask) {
+    // The answer given on the command line, shown beside the question it answered.
+    const bool yes = options_.answer == Answer::Yes;
+    const bool ok = buttons == MsgBoxButtons::OKCancel;
+    err_ << "  -> " << (ok ? (yes ? "OK" : "Cancel") : (yes ? "Yes" : "No")) << '\n';
+    err_.flush();
+    if (ok) return yes ? MsgBoxResult::OK : MsgBoxResult::Cancel;
+    return yes ? MsgBoxResult::Yes : MsgBoxResult::No;
   }
   const MsgBoxResult cautious = buttons == MsgBoxButtons::YesNo ? MsgBoxResult::No : MsgBoxResult::Cancel;
   if (!options_.interactive) {
