@@ -52,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error.message.empty()) std::abort();
     return 0;
   }
+  // The text as stored for the user reads as well.
+  if (!tf::Formula::Parse(tf::Formula::Normalized(text), 5, 3, error)) std::abort();
   // What is written back reads again, to text that is the same once more.
   for (const auto& [row, col] : {std::pair{5, 3}, std::pair{1, 1}, std::pair{1048576, 16384}}) {
     const std::string printed = tf::Formula::FromTree(f->Tree())->Text(row, col);

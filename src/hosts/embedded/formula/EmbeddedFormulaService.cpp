@@ -68,7 +68,7 @@ embedded::FormulaCheck EmbeddedFormulaService::Check(std::string_view text, std:
                       std::to_string(error.position) + ").";
       return;
     }
-    check.text = f->Text(1, 1);
+    check.text = Formula::Normalized(text);
   });
   return check;
 }

@@ -5,6 +5,7 @@
 #include "hosts/embedded/formula/FnSupport.h"
 #include "hosts/embedded/formula/FormulaPrinter.h"
 #include "hosts/embedded/formula/FunctionTable.h"
+#include "hosts/embedded/formula/Lexer.h"
 #include "hosts/embedded/formula/Parser.h"
 
 namespace tf {
@@ -47,6 +48,40 @@ FormulaPtr Formula::Parse(std::string_view text, std::int32_t row, std::int32_t 
 }
 
 FormulaPtr Formula::FromTree(Ast ast) { return std::shared_ptr<Formula>(new Formula(std::move(ast))); }
+
+std::string Formula::Normalized(std::string_view text) {
+  std::string_view body = text;
+  while (!body.empty() && (body.front() == ' ' || body.front() == '\t' || body.front() == '\n' || body.front() == '\r'))
+    body.remove_prefix(1);
+  if (!body.empty() && body.front() == '=') body.remove_prefix(1);
+  std::string out = "=";
+  out += body;
+  std::vector<Token> tokens;
+  ParseError error;
+  Lexer lexer(body);
+  if (!lexer.Tokenize(tokens, error)) return out;
+  for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    const bool known = t.kind == TokenKind::Func && FunctionTable::Instance().Find(t.text) != kUnknownFunction;
+    const bool word = known || t.kind == TokenKind::Ref || t.kind == TokenKind::Error ||
+                      (t.kind == TokenKind::Name && !t.ref.hasSheet && (EqualsNoCase(t.text, "TRUE") || EqualsNoCase(t.text, "FALSE")));
+    if (!word) continue;
+    // Capitals from after the sheet prefix (if any) to the end of the token.
+    std::size_t from = t.pos, to = tokens[i + 1].pos;
+    while (to > from && (body[to - 1] == ' ' || body[to - 1] == '\t' || body[to - 1] == '\n' || body[to - 1] == '\r')) --to;
+    if (t.kind == TokenKind::Ref && t.ref.hasSheet) {
+      const std::size_t bang = body.rfind('!', to - 1);
+      if (bang == std::string_view::npos || bang < from) continue;
+      from = bang + 1;
+      if (t.ref.invalid) continue;
+    }
+    for (std::size_t k = from; k < to; ++k) {
+      char& c = out[k + 1];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return out;
+}
 
 std::string Formula::Text(std::int32_t row, std::int32_t col) const {
   if (!source_.empty() && row == sourceRow_ && col == sourceCol_) return source_;

@@ -27,6 +27,10 @@ class Formula {
   static FormulaPtr Parse(std::string_view text, std::int32_t row, std::int32_t col, ParseError& error);
   // A formula made from an edited tree; it keeps no typed text.
   static FormulaPtr FromTree(Ast ast);
+  // Formula text as the spreadsheet stores what a user typed: "=" first, the names of known
+  // functions, references, TRUE / FALSE and error values in capitals; blanks, texts, sheet
+  // names, defined names and other functions' names as typed.
+  static std::string Normalized(std::string_view text);
 
   const Ast& Tree() const { return ast_; }
 

@@ -44,6 +44,16 @@ TEST(Parser, WritesFormulasBackForTheCellTheySitIn) {
   for (const Row& row : rows) EXPECT_EQ(TextAt(row.text, row.from, row.to), row.expected) << row.text;
 }
 
+TEST(Parser, NormalisedTextKeepsWhatTheUserTyped) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"=sum(a1:b$2) + if (c3,true,#n/a)", "=SUM(A1:B$2) + IF (C3,TRUE,#N/A)"},
+      {"  =\"abc\"&'my sheet'!a1&Sheet1!x:y&myName", "=\"abc\"&'my sheet'!A1&Sheet1!X:Y&myName"},
+      {"sum(1)+myFunc(a1)", "=SUM(1)+myFunc(A1)"},
+      {"=vlookup(a1,Data!$a:$c,2,false)", "=VLOOKUP(A1,Data!$A:$C,2,FALSE)"},
+  };
+  for (const auto& [typed, stored] : rows) EXPECT_EQ(Formula::Normalized(typed), stored) << typed;
+}
+
 TEST(Parser, WrittenTextReadsBackTheSame) {
   // Forms where writing a formula back could join tokens that were apart when read.
   const char* texts[] = {
