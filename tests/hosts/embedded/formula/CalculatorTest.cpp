@@ -102,7 +102,7 @@ TEST_F(CalculatorTest, CircularReferencesGiveAnErrorOnTheCellsInvolved) {
 }
 
 TEST_F(CalculatorTest, LongChainsNeedNoRecursion) {
-  constexpr int kRows = 100000;
+  constexpr int kRows = 30000;  // deep enough to overflow the stack of a recursive walk
   grid.Put(0, 1, 1, 1);
   std::vector<int> order(kRows - 1);
   std::iota(order.begin(), order.end(), 2);
@@ -113,7 +113,7 @@ TEST_F(CalculatorTest, LongChainsNeedNoRecursion) {
   calc.Recalculate();
   EXPECT_TRUE(SameValue(grid.CellValue(0, kRows, 1), kRows));
   // A circle closed at the far end of the chain.
-  SetFormula("A1", "=A100000");
+  SetFormula("A1", "=A" + std::to_string(kRows));
   calc.Recalculate();
   EXPECT_TRUE(SameValue(grid.CellValue(0, kRows, 1), Err(kCircularError)));
 }

@@ -48,6 +48,8 @@ TEST(Statistical, RangesSkipTextBooleansAndBlanksTypedArgumentsDoNot) {
                      {"=COUNTBLANK(A1:A7)", 1},
                      {"=COUNTBLANK(C1:C3)", 3},          // empty text counts as blank
                      {"=COUNTBLANK(A:A)", 1048576 - 6},
+                     {"=INT(AVERAGE(A1:A7))", 13},       // the worksheet index's summary row
+                     {"=INT(AVERAGE(A4:A5))", Err(ErrorCode::Div0)},
                  });
 }
 
