@@ -6,6 +6,7 @@
 //   QueryByFormula/Engine     the whole query step in the embedded engine: the formula written to
 //                             a 65,536-row column (checked, filled, parsed, calculated)
 //   Recalc/Chain              A1 changes and 100,000 formulas A2=A1+1 ... recalculate in order
+//   Recalc/ChainBuild/n       a chain of n formulas entered in shuffled order and calculated
 //   Recalc/ChainEngine        the same through the engine, from writing A1 to the last result
 //   Parse                     reading the query formula's text
 //
@@ -141,6 +142,31 @@ void RecalcChain(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (kChain - 1));
 }
 BENCHMARK(RecalcChain)->Name("Recalc/Chain")->Unit(benchmark::kMillisecond);
+
+// Entering a chain of n formulas in shuffled order and calculating it all: the cost per
+// formula must not grow with n.
+void RecalcChainBuild(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  std::vector<std::int32_t> order;
+  for (std::int32_t r = 2; r <= n; ++r) order.push_back(r);
+  std::uint32_t seed = 7;
+  for (std::size_t i = order.size(); i > 1; --i) {
+    seed = seed * 1664525u + 1013904223u;
+    std::swap(order[i - 1], order[seed % i]);
+  }
+  tf::ParseError error;
+  const tf::FormulaPtr next = tf::Formula::Parse("=A1+1", 2, 1, error);
+  for (auto _ : state) {
+    Columns data(n, 1);
+    data.At(1, 1) = tf::Variant(1);
+    tf::Calculator calc(data);
+    for (std::int32_t r : order) calc.Set(0, r, 1, next);
+    calc.Recalculate();
+    if (data.At(n, 1).Number() != n) state.SkipWithError("wrong result");
+  }
+  state.SetItemsProcessed(state.iterations() * (n - 1));
+}
+BENCHMARK(RecalcChainBuild)->Name("Recalc/ChainBuild")->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 void RecalcChainEngine(benchmark::State& state) {
   tf::embedded::EngineServices services;

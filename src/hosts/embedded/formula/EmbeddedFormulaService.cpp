@@ -306,6 +306,17 @@ const Formula* EmbeddedFormulaService::FormulaAt(std::uint32_t sheet, std::int32
   return calc_.Find(static_cast<int>(sheet), row, col);
 }
 
+std::optional<std::string> EmbeddedFormulaService::HyperlinkTarget(std::uint32_t sheet, std::int32_t row,
+                                                                  std::int32_t col) {
+  std::optional<std::string> target;
+  Guarded([&] {
+    cells_.Refresh();
+    if (const Formula* f = calc_.Find(static_cast<int>(sheet), row, col))
+      target = f->HyperlinkTarget(cells_, static_cast<int>(sheet), row, col);
+  });
+  return target;
+}
+
 bool EmbeddedFormulaService::IsCircular(std::uint32_t sheet, std::int32_t row, std::int32_t col) const {
   return calc_.IsCircular(static_cast<int>(sheet), row, col);
 }

@@ -35,6 +35,9 @@ class EmbeddedFormulaService : public embedded::FormulaService {
   // part in a circular reference.
   const Formula* FormulaAt(std::uint32_t sheet, std::int32_t row, std::int32_t col) const;
   bool IsCircular(std::uint32_t sheet, std::int32_t row, std::int32_t col) const;
+  // The link of a cell whose formula is a HYPERLINK call (the cell itself shows the friendly
+  // name); nothing for other cells.
+  std::optional<std::string> HyperlinkTarget(std::uint32_t sheet, std::int32_t row, std::int32_t col);
 
  private:
   void Load(embedded::Sheet& sheet);

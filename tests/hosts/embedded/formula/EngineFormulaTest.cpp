@@ -198,6 +198,11 @@ TEST_F(EngineFormulaTest, ResultsReadAsTheAddinExpects) {
   R("A2").SetFormula("=HYPERLINK(\"[Book1]'Sheet1'!A1\",\"Sheet1\")");
   EXPECT_EQ(R("A2").Value(), Variant("Sheet1"));
   EXPECT_EQ(R("A2").Formula(), "=HYPERLINK(\"[Book1]'Sheet1'!A1\",\"Sheet1\")");
+  auto* service = dynamic_cast<EmbeddedFormulaService*>(Model().Formulas());
+  ASSERT_NE(service, nullptr);
+  const std::uint32_t id = Model().SheetAt(0).Id();
+  EXPECT_EQ(service->HyperlinkTarget(id, 2, 1), "[Book1]'Sheet1'!A1");
+  EXPECT_FALSE(service->HyperlinkTarget(id, 1, 1).has_value());
   R("A3").SetFormula("=\"\"");
   EXPECT_EQ(R("A3").Value(), Variant(""));
   R("A4").SetFormula("=Z99");
