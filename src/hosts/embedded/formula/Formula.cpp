@@ -134,9 +134,9 @@ std::optional<std::string> Formula::HyperlinkTarget(const CellSource& source, in
 
 std::string_view Formula::ResultFormatHint() const {
   const Node& top = Outermost(ast_);
-  for (std::string_view name : {"DATE", "TODAY", "EDATE", "EOMONTH", "DATEVALUE"})
-    if (IsCallTo(top, name)) return "m/d/yyyy";
+  if (IsCallTo(top, "DATE") || IsCallTo(top, "TODAY")) return "m/d/yyyy";
   if (IsCallTo(top, "NOW")) return "m/d/yyyy h:mm";
+  if (IsCallTo(top, "TIME")) return "h:mm AM/PM";
   return {};
 }
 

@@ -56,8 +56,9 @@ class Formula {
                                              std::int32_t col) const;
 
   // A number format that suits the result, as the spreadsheet applies one when a formula is
-  // entered: "m/d/yyyy" for DATE, TODAY, EDATE, EOMONTH, DATEVALUE at the top; "m/d/yyyy h:mm"
-  // for NOW. Empty when none.
+  // entered into a cell of the General format: "m/d/yyyy" when the outermost call is DATE or
+  // TODAY, "m/d/yyyy h:mm" for NOW, "h:mm AM/PM" for TIME. Empty otherwise (EDATE, EOMONTH
+  // and DATEVALUE give plain serials, as they do in the spreadsheet).
   std::string_view ResultFormatHint() const;
 
  private:
