@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "addin/ProgramState.h"
+#include "addin/host/Application.h"
 #include "addin/TraceLog.h"
 #include "addin/MenuEvents.h"
 #include "addin/commands/AllForms.h"
@@ -13,6 +14,7 @@
 #include "addin/commands/ResourceMenuEvents.h"
 #include "base/Path.h"
 #include "base/Text.h"
+#include "resources/MenuAppEvents.h"
 #include "resources/clsResources.h"
 #include "resources/modLanguage.h"
 #include "table/clsWorksheetSchema.h"
@@ -70,6 +72,9 @@ bool BuildMenus() {
   if (!resources || !gState().application) return false;
   static CommandBarDispatcher* dispatcher = new CommandBarDispatcher;  // heard for the process's life
   resources->LoadAllMenus();
+  // Right-clicks, sheet activation and workbook changes keep the menus current (quick stats,
+  // sheet links, check marks, open-workbook lists). Subscribing again after "Reset" is harmless.
+  gState().application->Subscribe(&MenuAppEvents::Instance());
   return resources->HookMenuEvents(*dispatcher);
 }
 

@@ -204,7 +204,19 @@ bool EmbeddedApplication::DoubleClick(const host::WorksheetPtr& sheet, std::int3
 
 bool EmbeddedApplication::RightClick(const host::WorksheetPtr& sheet, std::int32_t row, std::int32_t col) {
   bool cancel = false;
-  const host::Range target(sheet, host::Area::Cell(row, col));
+  // As the host does: a right-click inside the active sheet's selection keeps the selection
+  // and targets all of it; anywhere else it first selects the clicked cell.
+  host::Range target(sheet, host::Area::Cell(row, col));
+  const host::Range selection = Selection();
+  bool inside = false;
+  if (!selection.IsNothing() && selection.Parent() == sheet) {
+    for (const host::Area& a : selection.Areas()) inside = inside || a.Contains(row, col);
+  }
+  if (inside) {
+    target = selection;
+  } else if (ActiveSheet() == sheet) {
+    target.Select();
+  }
   Raise([&](host::ApplicationEvents& l) { l.SheetBeforeRightClick(sheet, target, cancel); });
   return cancel;
 }

@@ -320,3 +320,33 @@ TEST_F(CommandTest, ButtonAndComboEventsLogAndDispatch) {
 
 }  // namespace
 }  // namespace tf
+
+namespace tf::test {
+namespace {
+
+// The program's own menus, built as a front end builds them, react to the user's right-click:
+// a column selection gets its quick statistics in the cell menu.
+TEST_F(CommandTest, ARightClickOnAColumnSelectionShowsQuickStatsInTheBuiltMenus) {
+  FillSales();
+  resources->UnloadAllMenus();
+  auto shipped = std::make_shared<clsResources>();
+  ASSERT_TRUE(shipped->Load(std::string(TF_SOURCE_DIR) + "/data/tally.dat", false));
+  gState().resources = shipped;
+  ASSERT_TRUE(BuildMenus());
+
+  sheet->Range("C2:C6").Select();
+  app->RightClick(sheet, 3, 3);
+  EXPECT_EQ(Selection(), "C2:C6");  // the click inside the selection keeps it
+  host::CommandBarPtr cell = app->CommandBars().Item("Cell");
+  ASSERT_NE(cell, nullptr);
+  host::CommandBarControlPtr popup = cell->Controls().Find("Tallyframe Quick Stats");
+  ASSERT_NE(popup, nullptr);
+
+  app->RightClick(sheet, 2, 1);  // outside: selects the cell; no statistics for one cell
+  EXPECT_EQ(Selection(), "A2");
+  EXPECT_EQ(cell->Controls().Find("Tallyframe Quick Stats"), nullptr);
+  shipped->UnloadAllMenus();
+}
+
+}  // namespace
+}  // namespace tf::test
