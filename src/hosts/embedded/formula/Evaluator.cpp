@@ -7,6 +7,7 @@
 #include "hosts/embedded/formula/Coerce.h"
 #include "hosts/embedded/formula/FnSupport.h"
 #include "hosts/embedded/formula/FunctionTable.h"
+#include "hosts/embedded/formula/Utf8.h"
 
 namespace tf {
 
@@ -152,6 +153,9 @@ Value Evaluator::EvalBinary(const Node& node) {
     case Op::Concat: {
       std::string text = a.IsString() ? a.Text() : CoerceToText(a);
       text += b.IsString() ? b.Text() : CoerceToText(b);
+      // A cell holds at most 32,767 characters; longer results are #VALUE! (and a chain of
+      // "&" cannot grow without bound).
+      if (text.size() > kMaxTextChars && Utf8Length(text) > kMaxTextChars) return Value::Err(ErrorCode::Value);
       return Value(Variant(std::move(text)));
     }
     case Op::Eq: return Value(Variant(CompareForFormula(a, b) == 0));

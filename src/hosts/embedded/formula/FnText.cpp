@@ -16,9 +16,13 @@ namespace tf {
 
 namespace {
 
-constexpr double kMaxTextLength = 32767;
+constexpr double kMaxTextLength = static_cast<double>(kMaxTextChars);
 
-Value Text(std::string s) { return Value(Variant(std::move(s))); }
+// A result longer than a cell can hold is #VALUE!.
+Value Text(std::string s) {
+  if (s.size() > kMaxTextChars && Utf8Length(s) > kMaxTextChars) return Value::Err(ErrorCode::Value);
+  return Value(Variant(std::move(s)));
+}
 
 Value Len(const EvalContext& cx, std::span<Value> args) {
   std::string s;

@@ -7,6 +7,9 @@
 
 namespace tf {
 
+// The most characters a cell's text holds; text functions give #VALUE! beyond it.
+constexpr std::size_t kMaxTextChars = 32767;
+
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view chars);
 void AppendUtf8(std::string& out, char32_t c);

@@ -59,6 +59,9 @@ TEST(TextFunctions, CaseBlanksAndJoining) {
                      {"=REPT(\"ab\",-1)", Err(ErrorCode::Value)},
                      {"=REPT(\"ab\",20000)", Err(ErrorCode::Value)},
                      {"=LEN(REPT(\"é\",32767))", 32767},
+                     {"=REPT(\"a\",20000)&REPT(\"b\",20000)", Err(ErrorCode::Value)},  // past a cell's 32,767
+                     {"=LEN(SUBSTITUTE(REPT(\"a\",20000),\"a\",\"bb\"))", Err(ErrorCode::Value)},
+                     {"=LEN(CONCATENATE(REPT(\"a\",20000),REPT(\"é\",12767)))", 32767},
                      {"=CHAR(65)&CODE(\"a\")", "A97"},
                  });
 }
