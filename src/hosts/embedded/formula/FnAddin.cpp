@@ -54,7 +54,11 @@ std::string SoundEx(std::string_view text) {
   code += "0000";
   code.resize(4);
   const bool vowel = f == 'A' || f == 'E' || f == 'I' || f == 'O' || f == 'U' || f == 'Y';
-  if (vowel) return std::string(1, f) + code.substr(0, 3);
+  if (vowel) {
+    code.pop_back();
+    code.insert(code.begin(), f);
+    return code;
+  }
   code[0] = f;
   return code;
 }

@@ -41,7 +41,9 @@ FormulaPtr Formula::Parse(std::string_view text, std::int32_t row, std::int32_t 
     return nullptr;
   }
   auto formula = std::shared_ptr<Formula>(new Formula(std::move(ast)));
-  formula->source_ = "=" + std::string(body);
+  formula->source_.reserve(body.size() + 1);
+  formula->source_.push_back('=');
+  formula->source_ += body;
   formula->sourceRow_ = row;
   formula->sourceCol_ = col;
   return formula;

@@ -86,7 +86,10 @@ std::string Parser::Describe(std::size_t index) const {
                                spelling.back() == '\r'))
     spelling.remove_suffix(1);
   if (spelling.size() > 40) spelling = spelling.substr(0, 40);
-  return "\"" + std::string(spelling) + "\"";
+  std::string quoted = "\"";
+  quoted += spelling;
+  quoted += "\"";
+  return quoted;
 }
 
 bool Parser::Unexpected() {
