@@ -44,7 +44,6 @@ std::string CsvWriter::Write(const Sheet& sheet, const FileProgress& progress) {
   std::string out;
   if (!sheet.HasUsedCells()) return out;
   const Area used = sheet.UsedArea();
-  std::string buffer;
   for (std::int32_t r = 1; r <= used.row2; ++r) {
     for (std::int32_t c = 1; c <= used.col2; ++c) {
       if (c > 1) out.push_back(',');

@@ -499,6 +499,10 @@ void WorksheetReader::StartCell(const XmlAttrs& a) {
       if (name[0] == 'r') r = at[1];
       else if (name[0] == 's') styleIndex = at[1];
       else if (name[0] == 't') t = at[1];
+    } else if (name[0] == 'v' && name[1] == 'm' && name[2] == '\0') {
+      NotKept("linked data types and pictures in cells were kept as the values they show");
+    } else if (name[0] == 'c' && name[1] == 'm' && name[2] == '\0') {
+      NotKept("dynamic array formulas were kept as ordinary formulas with their last results");
     } else if (XmlAttrs::Matches(name, "r")) {
       r = at[1];
     } else if (XmlAttrs::Matches(name, "s")) {

@@ -121,6 +121,9 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
   }
   if (const Relationship* r = wbRels.FirstOfType("vbaProject"); r != nullptr && !r->external && !package_.Find(r->target).empty()) {
     book.vbaProject = package_.ReadAll(r->target, kSmallPartBytes);
+    if (!Relationships::Load(package_, r->target, depth).All().empty()) {
+      warnings.Add("the digital signature of the macros was not kept (the macros were)");
+    }
   }
   for (const char* type : {"connections", "externalLink"}) {
     if (wbRels.FirstOfType(type) != nullptr) {
@@ -192,6 +195,7 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
       warnings.Add("threaded comments were kept as plain comments (replies in one text)", e.name);
     }
     if (sheetRels.FirstOfType("pivotTable") != nullptr) warnings.Add("pivot tables were not kept; their cells were", e.name);
+    if (sheetRels.FirstOfType("printerSettings") != nullptr) warnings.Add("printer-specific settings were not kept", e.name);
     if (sheetRels.FirstOfType("queryTable") != nullptr) warnings.Add("query tables were not kept; their cells were", e.name);
   }
   if (book.SheetCount() == 0) throw IoError("it has no worksheets (only chart or macro sheets, which are not read)");

@@ -223,5 +223,32 @@ TEST(XlsxReaderTest, ColumnWidthsReadAsTheHostShowsThem) {
   EXPECT_FALSE(s.Col(3).customWidth);
 }
 
+TEST(XlsxReaderTest, SaysWhatItDoesNotKeep) {
+  struct Case {
+    const char* sheetData;
+    const char* after;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"", "<dataValidations count=\"1\"><dataValidation type=\"list\" sqref=\"A1\"><formula1>\"a,b\"</formula1></dataValidation></dataValidations>",
+       "data validation rules"},
+      {"<row r=\"1\"><c r=\"A1\" vm=\"1\" t=\"e\"><v>#VALUE!</v></c></row>", "", "linked data types"},
+      {"<row r=\"1\"><c r=\"A1\" cm=\"1\"><f t=\"array\" ref=\"A1:A3\">SEQUENCE(3)</f><v>1</v></c></row>", "", "dynamic array"},
+      {"<row r=\"1\"><c r=\"A1\" t=\"e\"><v>#SPILL!</v></c></row>", "", "#SPILL!"},
+      {"", "<drawing r:id=\"rId9\"/>", "charts, pictures and shapes"},
+      {"", "<extLst><ext uri=\"{x}\"><x14:sparklineGroups xmlns:x14=\"x\"/></ext></extLst>", "sparklines"},
+      {"", "<pageSetup orientation=\"portrait\"/><headerFooter differentFirst=\"1\"><firstHeader>x</firstHeader></headerFooter>", "first or even pages"},
+      {"", "<sheetProtection sheet=\"1\" formatCells=\"0\"/>", "permissions of sheet protection"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    Loaded l = LoadParts(MinimalWorkbook(c.sheetData, c.after));
+    ASSERT_TRUE(l.result.ok) << l.result.message;
+    EXPECT_TRUE(HasWarning(l.result, c.warning));
+  }
+  Loaded clean = LoadParts(MinimalWorkbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
+  EXPECT_TRUE(clean.result.warnings.empty());
+}
+
 }  // namespace
 }  // namespace tf::embedded::io
