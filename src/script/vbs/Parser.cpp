@@ -512,6 +512,8 @@ void Parser::ParseSingleLineBody(Block& out, bool allowElse) {
     if (allowElse && At(Tok::KwElse)) return;
     if (At(Tok::KwEnd) && PeekAt(1).kind == Tok::KwIf) return;
     if (At(Tok::Colon)) {
+      // "If a Then b : End Function" on one line: the End closes the procedure, not the If.
+      if (PeekAt(1).kind == Tok::KwEnd && PeekAt(2).kind != Tok::KwIf) return;
       ++pos_;
       continue;
     }

@@ -39,6 +39,8 @@ TEST(Procedure, SubsAndFunctions) {
       {"Public and Private procedures", "Private Sub P()\n Out.Print \"p\"\nEnd Sub\nPublic Function Q()\n Q = \"q\"\nEnd Function\nP\nOut.Print Q", "p\nq"},
       {"parenthesised single argument", "Sub S(x)\n Out.Print x\nEnd Sub\nS (1 + 2)", "3"},
       {"argument list starting with parentheses", "Sub S(a, b)\n Out.Print a + b\nEnd Sub\nS (1), 2\nS (1) + 1, 2", "3\n4"},
+      {"a procedure on one line", "Function Max(a, b) : If a > b Then Max = a Else Max = b : End Function\nOut.Print Max(3, 9), Max(4, 1)", "9 4"},
+      {"nested loops on one line", "Dim m(1, 1)\nFor i = 0 To 1 : For j = 0 To 1 : m(i, j) = i + j : Next : Next\nOut.Print m(1, 1)", "2"},
       {"omitted built-in arguments", "Out.Print InStr(1, \"abc\", \"c\"), Mid(\"abcdef\", 2, ), Replace(\"aXa\", \"a\", \"b\", , 1)", "3 bcdef bXa"},
   });
 }
