@@ -18,11 +18,6 @@ const Formula* Calculator::Find(int sheet, std::int32_t row, std::int32_t col) c
   return id == kNoEntry ? nullptr : entries_[id].formula.get();
 }
 
-FormulaPtr Calculator::FindShared(int sheet, std::int32_t row, std::int32_t col) const {
-  const std::uint32_t id = FindId(sheet, row, col);
-  return id == kNoEntry ? nullptr : entries_[id].formula;
-}
-
 bool Calculator::IsCircular(int sheet, std::int32_t row, std::int32_t col) const {
   const std::uint32_t id = FindId(sheet, row, col);
   return id != kNoEntry && entries_[id].circular;

@@ -45,7 +45,6 @@ class Calculator {
   void Clear();
 
   const Formula* Find(int sheet, std::int32_t row, std::int32_t col) const;
-  FormulaPtr FindShared(int sheet, std::int32_t row, std::int32_t col) const;
   std::size_t Size() const { return byCell_.size(); }
   bool IsCircular(int sheet, std::int32_t row, std::int32_t col) const;
 

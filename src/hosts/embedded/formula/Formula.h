@@ -40,8 +40,6 @@ class Formula {
 
   // Holds TODAY() or NOW(): its value changes without any cell changing.
   bool IsVolatile() const { return volatile_; }
-  // Names a defined name; its cells are known only to the workbook.
-  bool UsesNames() const { return usesNames_; }
   // Names a sheet in a reference or a sheet-scoped name ("Data!A1").
   bool NamesSheets() const { return namesSheets_; }
 

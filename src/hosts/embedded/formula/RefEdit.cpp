@@ -106,29 +106,6 @@ bool AdjustRefs(std::vector<RefNode>& refs, std::string_view formulaSheet, std::
   return changed;
 }
 
-bool RebaseRefs(std::vector<RefNode>& refs, std::int32_t newRow, std::int32_t newCol) {
-  bool changed = false;
-  for (RefNode& ref : refs) {
-    if (ref.invalid) continue;
-    bool off = false;
-    for (const RefCorner* c : {&ref.first, &ref.last}) {
-      if (!ref.wholeCols && !c->absRow) {
-        const std::int64_t r = static_cast<std::int64_t>(c->row) + newRow;
-        off = off || r < 1 || r > kMaxRows;
-      }
-      if (!ref.wholeRows && !c->absCol) {
-        const std::int64_t k = static_cast<std::int64_t>(c->col) + newCol;
-        off = off || k < 1 || k > kMaxCols;
-      }
-    }
-    if (off) {
-      ref.invalid = true;
-      changed = true;
-    }
-  }
-  return changed;
-}
-
 bool RenameSheetRefs(Ast& ast, std::string_view oldName, std::string_view newName) {
   bool changed = false;
   for (RefNode& ref : ast.refs) {

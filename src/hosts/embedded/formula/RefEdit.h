@@ -1,6 +1,7 @@
 #pragma once
-// How references follow the cells they name when rows or columns are inserted or deleted,
-// when a formula is copied, and when a sheet is renamed or deleted.
+// How references follow the cells they name when rows or columns are inserted or deleted, and
+// when a sheet is renamed or deleted. (A copied formula needs no edit: its tree is the same,
+// anchored at another cell, and references that would fall off the sheet write as #REF!.)
 
 #include <cstdint>
 #include <string>
@@ -36,10 +37,6 @@ bool MoveCell(const SheetEdit& edit, std::int32_t& row, std::int32_t& col);
 // set when one names other cells than before (so that the formula's text changes).
 bool AdjustRefs(std::vector<RefNode>& refs, std::string_view formulaSheet, std::int32_t row, std::int32_t col,
                 std::int32_t newRow, std::int32_t newCol, const SheetEdit& edit, bool* retargeted = nullptr);
-
-// A formula copied to (newRow, newCol): relative references keep their offsets, and those that
-// would point off the sheet become #REF!. True when one did.
-bool RebaseRefs(std::vector<RefNode>& refs, std::int32_t newRow, std::int32_t newCol);
 
 // References and sheet-scoped names naming sheet oldName now name newName. True when any did.
 bool RenameSheetRefs(Ast& ast, std::string_view oldName, std::string_view newName);

@@ -61,13 +61,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::string EncodeUtf8(std::u32string_view chars) {
-  std::string out;
-  out.reserve(chars.size());
-  for (char32_t c : chars) AppendUtf8(out, c);
-  return out;
-}
-
 std::size_t Utf8Length(std::string_view text) {
   std::size_t n = 0;
   for (char c : text)

@@ -11,7 +11,6 @@ namespace tf {
 constexpr std::size_t kMaxTextChars = 32767;
 
 std::u32string DecodeUtf8(std::string_view text);
-std::string EncodeUtf8(std::u32string_view chars);
 void AppendUtf8(std::string& out, char32_t c);
 
 // Number of characters, and the byte offset reached after skipping n characters from byte

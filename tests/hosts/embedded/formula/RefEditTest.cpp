@@ -103,12 +103,7 @@ TEST(RefEdit, CopiesMoveRelativeReferences) {
   const FormulaPtr f = Formula::Parse("=A1+$A$1+A$1+$A1", 2, 2, error);
   ASSERT_TRUE(f);
   EXPECT_EQ(f->Text(5, 4), "=C4+$A$1+C$1+$A4");
-  std::vector<RefNode> refs = f->Tree().refs;
-  EXPECT_FALSE(RebaseRefs(refs, 5, 4));
-  EXPECT_TRUE(RebaseRefs(refs, 1, 4));  // A1 would land on row 0
-  Ast ast = f->Tree();
-  ast.refs = refs;
-  EXPECT_EQ(Formula::FromTree(ast)->Text(1, 4), "=#REF!+$A$1+C$1+#REF!");
+  EXPECT_EQ(f->Text(1, 4), "=#REF!+$A$1+C$1+#REF!");  // A1 would land on row 0
 }
 
 }  // namespace
