@@ -33,6 +33,7 @@ std::uint64_t XmlParser::Line() const { return XML_GetCurrentLineNumber(parser_)
 void XmlParser::OnStart(void* self, const char* name, const char** atts) {
   auto* p = static_cast<XmlParser*>(self);
   if (p->failed_) return;
+  p->lastEvent_ = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(p->parser_));
   if (++p->depth_ > p->maxDepth_) {
     p->Fail("its XML nests elements deeper than " + std::to_string(p->maxDepth_) + " levels");
     return;
@@ -43,13 +44,20 @@ void XmlParser::OnStart(void* self, const char* name, const char** atts) {
 void XmlParser::OnEnd(void* self, const char* name) {
   auto* p = static_cast<XmlParser*>(self);
   if (p->failed_) return;
+  p->lastEvent_ = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(p->parser_));
   --p->depth_;
   p->handler_.End(LocalName(name));
 }
 
 void XmlParser::OnText(void* self, const char* text, int length) {
   auto* p = static_cast<XmlParser*>(self);
-  if (p->capture_ && !p->failed_) p->text_.append(text, static_cast<std::size_t>(length));
+  p->lastEvent_ = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(p->parser_));
+  if (!p->capture_ || p->failed_) return;
+  if (p->text_.size() + static_cast<std::size_t>(length) > kMaxTextBytes) {
+    p->Fail("it holds a text longer than " + std::to_string(kMaxTextBytes >> 20) + " MB");
+    return;
+  }
+  p->text_.append(text, static_cast<std::size_t>(length));
 }
 
 void XmlParser::OnDoctype(void* self, const char*, const char*, const char*, int) {
@@ -70,6 +78,12 @@ void XmlParser::Feed(const char* data, std::size_t size, bool final, std::string
       throw IoError(std::string(what) + " is not well-formed XML (line " + std::to_string(XML_GetCurrentLineNumber(parser_)) +
                     ", column " + std::to_string(XML_GetCurrentColumnNumber(parser_)) + ": " +
                     XML_ErrorString(XML_GetErrorCode(parser_)) + ")");
+    }
+    // Expat keeps an unfinished token whole in memory: refuse one that grows past the limit.
+    // Every event records where it was, so the distance from the last one is the token.
+    fed_ += static_cast<std::uint64_t>(n);
+    if (fed_ - lastEvent_ > kMaxTokenBytes) {
+      throw IoError(std::string(what) + ": it holds a single XML token larger than " + std::to_string(kMaxTokenBytes >> 20) + " MB");
     }
     data += n;
     size -= static_cast<std::size_t>(n);

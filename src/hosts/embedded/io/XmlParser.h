@@ -18,6 +18,12 @@ namespace tf::embedded::io {
 
 class XmlParser {
  public:
+  // The longest text a handler may collect, and the longest single token (a tag with its
+  // attributes, a run of text) the parser may have to hold: far beyond anything a workbook
+  // part has (a cell holds at most 32,767 characters), and small enough to bound memory.
+  static constexpr std::size_t kMaxTextBytes = 32u << 20;
+  static constexpr std::uint64_t kMaxTokenBytes = 64u << 20;
+
   XmlParser(XmlHandler& handler, int maxDepth);
   ~XmlParser();
   XmlParser(const XmlParser&) = delete;
@@ -66,6 +72,8 @@ class XmlParser {
   std::string failure_;
   std::string text_;
   std::string taken_;
+  std::uint64_t fed_ = 0;
+  std::uint64_t lastEvent_ = 0;  // byte position of the last event
 };
 
 // The local part of a tag name ("x:c" -> "c").

@@ -11,6 +11,9 @@
 #include "TestFiles.h"
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/io/FileLayer.h"
+#include "hosts/embedded/io/IoError.h"
+#include "hosts/embedded/io/MemoryPackage.h"
+#include "hosts/embedded/io/XlsxReader.h"
 
 namespace tf::embedded::io {
 namespace {
@@ -182,6 +185,28 @@ TEST(HostileInputTest, LyingHintsCostNoMemory) {
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(book.SheetAt(0).Value(1, 1), Variant("x"));
   EXPECT_LT(book.SheetAt(0).MemoryBytes(), 1u << 20);
+}
+
+TEST(HostileInputTest, HugeTokensAndTextsAreRefusedBeforeTheyFillMemory) {
+  // Parts held in memory (a zip of them would already be refused as a bomb): one tag with an
+  // endless attribute, one cell with an endless value.
+  const std::pair<std::string, const char*> cases[] = {
+      {SheetXml("<row r=\"1\"><c r=\"A1\" x=\"" + std::string(100u << 20, 'a') + "\"/></row>"), "single XML token"},
+      {SheetXml("<row r=\"1\"><c r=\"A1\"><v>" + Repeat("1234567890 ", 4u << 20) + "</v></c></row>"), "text longer than"},
+  };
+  for (const auto& [sheet, expected] : cases) {
+    MemoryPackage package;
+    for (const auto& [name, content] : MinimalWorkbook()) package.Add(name, content);
+    package.Add("xl/worksheets/sheet1.xml", sheet);
+    Book book;
+    std::vector<std::string> warnings;
+    try {
+      XlsxReader(package, ReadLimits{}).Read(book, {}, warnings);
+      ADD_FAILURE() << "read without complaint";
+    } catch (const IoError& e) {
+      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(HostileInputTest, MissingFilesAndFoldersAreNamed) {
