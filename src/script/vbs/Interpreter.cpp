@@ -557,12 +557,25 @@ Value Interpreter::LetValue(Value v) {
 
 void Interpreter::ExecAssign(const AssignStmt& s, Frame& f) {
   Value v = Eval(*s.value, f);
-  if (s.target->kind == ExprKind::Name && !v.IsObject()) {
+  if (s.target->kind == ExprKind::Name && !v.IsObject() && !s.isSet) {
     const auto& n = static_cast<const NameExpr&>(*s.target);
     if (n.bind == Bind::Local && n.args.empty() && !n.parens) {
-      if (s.isSet) Raise(err::kObjectRequired);
       f.slots[n.slot].Deref() = std::move(v);
       return;
+    }
+    // a(i) = v on a one-dimensional array, the common case of array loops.
+    if (n.args.size() == 1 && n.args[0] && (n.bind == Bind::Local || n.bind == Bind::Global)) {
+      Value* arr = n.bind == Bind::Local ? &f.slots[n.slot].Deref()
+                   : n.entry->kind == EntryKind::Variable ? &n.entry->value
+                                                          : nullptr;
+      if (arr && arr->IsArray() && arr->AsArray()->dims.size() == 1) {
+        Value iv = Eval(*n.args[0], f);
+        // The index expression may have changed the variable; look again.
+        if (!arr->IsArray()) RaiseNamed(err::kTypeMismatch, n.name);
+        const std::size_t flat = FlatIndex(*arr->AsArray(), &iv, 1);
+        arr->MutableArray()->items[flat] = std::move(v);
+        return;
+      }
     }
   }
   if (s.isSet) {
@@ -1083,8 +1096,23 @@ Value Interpreter::BinaryValues(const BinaryExpr& b, const Value& l, const Value
       }
       default: break;
     }
-  } else if (lt == Vt::Double && rt == Vt::Double) {
-    const double x = l.AsDouble(), y = r.AsDouble();
+  } else if ((lt == Vt::Double || lt == Vt::Integer || lt == Vt::Long) &&
+             (rt == Vt::Double || rt == Vt::Integer || rt == Vt::Long)) {
+    // Doubles, or a Double with a whole number: the result is a Double.
+    const double x = lt == Vt::Double ? l.AsDouble() : static_cast<double>(WholeOf(l));
+    const double y = rt == Vt::Double ? r.AsDouble() : static_cast<double>(WholeOf(r));
+    switch (b.op) {
+      case BinOp::Add:
+        if (std::isfinite(x + y)) return Value::Double(x + y);
+        break;
+      case BinOp::Sub:
+        if (std::isfinite(x - y)) return Value::Double(x - y);
+        break;
+      case BinOp::Mul:
+        if (std::isfinite(x * y)) return Value::Double(x * y);
+        break;
+      default: break;
+    }
     switch (b.op) {
       case BinOp::Lt: return Value::Bool(x < y);
       case BinOp::Le: return Value::Bool(x <= y);
