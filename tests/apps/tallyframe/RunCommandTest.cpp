@@ -215,3 +215,40 @@ TEST_F(RunCommandTest, HelpListsTheDialogsControlsAndCommandsListsCaptions) {
 
 }  // namespace
 }  // namespace tf
+
+namespace tf {
+namespace {
+
+// tallyframe script: a plain script file runs, MsgBox prints, a failing script reports the
+// five parts of its error, and EndScript is a normal end.
+TEST_F(RunCommandTest, ScriptFilesRunAndReportTheirErrors) {
+  const std::string ok = folder / "ok.vbs";
+  test::WriteFile(ok, "Dim total\r\nFor i = 1 To 4: total = total + i: Next\r\nMsgBox \"Total \" & total\r\n");
+  Result r = Run({"script", ok});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Total 10"), std::string::npos) << r.out;
+
+  const std::string bad = folder / "bad.vbs";
+  test::WriteFile(bad, "x = 1\ny = x / 0\n");
+  r = Run({"script", bad});
+  EXPECT_EQ(r.status, 1);
+  for (const char* part : {"Description: Division by zero", "Script Text: y = x / 0", "Error Number: 11",
+                           "Line Number: 2", "Column Number: 1"}) {
+    EXPECT_NE(r.err.find(part), std::string::npos) << part << " in " << r.err;
+  }
+
+  const std::string ended = folder / "ended.vbs";
+  test::WriteFile(ended, "MsgBox \"before\"\nEndScript\nMsgBox \"after\"\n");
+  r = Run({"script", ended});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("before"), std::string::npos);
+  EXPECT_EQ(r.out.find("after"), std::string::npos);
+
+  const std::string asks = folder / "asks.vbs";  // no terminal: InputBox is refused, not hung
+  test::WriteFile(asks, "name = InputBox(\"Name?\")\n");
+  EXPECT_EQ(Run({"script", asks}).status, 1);
+  EXPECT_EQ(Run({"script", folder / "missing.vbs"}).status, 3);
+}
+
+}  // namespace
+}  // namespace tf
