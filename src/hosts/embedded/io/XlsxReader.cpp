@@ -23,7 +23,14 @@ namespace {
 
 constexpr std::uint64_t kSmallPartBytes = 64ull << 20;
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string Quoted(std::string_view name) {
+  std::string out;
+  out.reserve(name.size() + 2);
+  out += '"';
+  out += name;
+  out += '"';
+  return out;
+}
 
 // Why a zip without a workbook part is not a workbook, as precisely as the parts tell.
 [[noreturn]] void NotAWorkbook(const Package& package) {
@@ -222,7 +229,8 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
     if (n.name.empty() || EqualsNoCase(n.name, "_xlnm._FilterDatabase")) continue;  // the writer derives it
     DefinedName d;
     d.name = n.name;
-    d.refersTo = "=" + StripFuturePrefixes(n.text);
+    d.refersTo = '=';
+    d.refersTo += StripFuturePrefixes(n.text);
     d.hidden = n.hidden;
     d.comment = n.comment;
     if (n.localSheet >= 0) {
