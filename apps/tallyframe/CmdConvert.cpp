@@ -2,6 +2,7 @@
 // it in the format of OUT's extension (.xlsx, .xlsm or .csv). Formulas without results are
 // calculated first, so the output holds their values.
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -45,6 +46,14 @@ int RunConvertCommand(const Args& args) {
   }
   if (in.empty() || out.empty()) {
     std::fputs(kUsage, stderr);
+    return 2;
+  }
+  // Refuse an output type before the work of reading.
+  const std::size_t dot = out.find_last_of('.');
+  std::string ext = dot == std::string::npos || out.find('/', dot) != std::string::npos ? std::string() : out.substr(dot);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext != ".xlsx" && ext != ".xlsm" && ext != ".csv") {
+    std::fprintf(stderr, "tallyframe convert: cannot write \"%s\": the output must end in .xlsx, .xlsm or .csv\n", out.c_str());
     return 2;
   }
   embedded::Book book;

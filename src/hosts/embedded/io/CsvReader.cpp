@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <map>
 
 #include "base/Text.h"
@@ -48,6 +49,47 @@ std::string_view IsoFormatOf(std::string_view t) {
   if (t.size() == 10) return "yyyy-mm-dd";
   const std::size_t colons = static_cast<std::size_t>(std::count(t.begin(), t.end(), ':'));
   return colons >= 2 ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd hh:mm";
+}
+
+// Files separated by semicolons come from systems that write a decimal comma ("1.234,56",
+// "-0,5"); such a field is that number.
+bool DecimalCommaNumber(std::string_view t, double& out) {
+  t = TrimView(t);
+  bool negative = false;
+  if (!t.empty() && t.front() == '-') {
+    negative = true;
+    t.remove_prefix(1);
+  }
+  const std::size_t comma = t.find(',');
+  if (t.empty() || comma == std::string_view::npos || comma == 0 || comma + 1 == t.size()) return false;
+  const std::string_view whole = t.substr(0, comma);
+  const std::string_view fraction = t.substr(comma + 1);
+  for (char c : fraction) {
+    if (!IsDigit(c)) return false;
+  }
+  // The whole part: digits, optionally grouped by dots in threes.
+  std::string digits;
+  std::size_t group = 0;
+  bool grouped = false;
+  for (char c : whole) {
+    if (c == '.') {
+      if ((grouped && group != 3) || (!grouped && (group == 0 || group > 3))) return false;
+      grouped = true;
+      group = 0;
+    } else if (IsDigit(c)) {
+      digits.push_back(c);
+      ++group;
+    } else {
+      return false;
+    }
+  }
+  if (grouped && group != 3) return false;
+  if (digits.size() > 1 && digits[0] == '0') return false;  // leading zeros stay text
+  const std::string text = digits + "." + std::string(fraction);
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
+  if (negative) out = -out;
+  return true;
 }
 
 }  // namespace
@@ -148,6 +190,11 @@ CsvReport CsvReader::Read(std::string_view bytes, Book& book, const std::string&
     Cell& cell = column[static_cast<std::size_t>(row - 1)];
     maxCol = std::max(maxCol, col);
     lastRow = row;
+    double european = 0.0;
+    if (sep == ';' && DecimalCommaNumber(field, european)) {
+      cell = Cell::Number(european);
+      return;
+    }
     const TypedValue v = ParseTypedInput(field);
     switch (v.kind) {
       case TypedValue::Kind::Number:

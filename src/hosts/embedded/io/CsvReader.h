@@ -5,7 +5,9 @@
 // as if it had been typed into a cell (numbers, dates, booleans, error values, text), with
 // two exceptions that keep data intact: digits with leading zeros ("00123") and whole numbers
 // of more than 15 digits stay text, since a number would lose them; and a field beginning
-// with "=" stays text, so that a file cannot plant formulas.
+// with "=" stays text, so that a file cannot plant formulas. In a file separated by semicolons,
+// numbers with a decimal comma ("1.234,56") are read as such, as the systems that write those
+// files mean them.
 
 #include <string>
 #include <string_view>

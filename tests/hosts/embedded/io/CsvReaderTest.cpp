@@ -131,6 +131,18 @@ TEST(CsvReaderTest, TypesValuesAsASpreadsheetDoesAndKeepsWhatANumberWouldLose) {
   }
 }
 
+TEST(CsvReaderTest, SemicolonFilesUseTheDecimalComma) {
+  Read r = ReadText("Konto;Betrag;Code;Text\n4000;1.234,56;007;1,2,3\n4010;-0,5;12;x\n");
+  const Sheet& s = r.sheet();
+  EXPECT_EQ(s.Value(2, 2), Variant(1234.56));
+  EXPECT_EQ(s.Value(3, 2), Variant(-0.5));
+  EXPECT_EQ(s.Value(2, 3), Variant("007"));
+  EXPECT_EQ(s.Value(2, 4), Variant("1,2,3"));
+  EXPECT_EQ(s.Value(3, 3), Variant(12.0));
+  // With commas as separators the same text is not a number.
+  EXPECT_EQ(ReadText("a,b\n\"1,5\",x\n").sheet().Value(2, 1), Variant("1,5"));
+}
+
 TEST(CsvReaderTest, SheetNamesComeFromTheFileName) {
   EXPECT_EQ(CsvReader::SheetNameFor("/data/q1 [draft].csv"), "q1 _draft_");
   EXPECT_EQ(CsvReader::SheetNameFor("a-very-long-export-name-from-the-ledger-system.csv"), "a-very-long-export-name-from-th");
