@@ -36,6 +36,9 @@ std::string Thousands(std::int64_t n) {
   return out;
 }
 
+// "1 comment", "2,000 comments".
+std::string Count(std::int64_t n, const char* one, const char* many) { return Thousands(n) + " " + (n == 1 ? one : many); }
+
 }  // namespace
 
 int RunInfoCommand(const Args& args) {
@@ -67,8 +70,8 @@ int RunInfoCommand(const Args& args) {
       continue;
     }
     const host::Area used = s.UsedArea();
-    std::printf("  Used range: %s (%s rows x %s columns)\n", RangeAddress(used.row1, used.col1, used.row2, used.col2).c_str(),
-                Thousands(used.RowCount()).c_str(), Thousands(used.ColCount()).c_str());
+    std::printf("  Used range: %s (%s x %s)\n", RangeAddress(used.row1, used.col1, used.row2, used.col2).c_str(),
+                Count(used.RowCount(), "row", "rows").c_str(), Count(used.ColCount(), "column", "columns").c_str());
     std::string headers;
     for (std::int32_t c = used.col1; c <= used.col2; ++c) {
       if (c > used.col1) headers += " | ";
@@ -77,10 +80,11 @@ int RunInfoCommand(const Args& args) {
     }
     std::printf("  Columns: %s\n", headers.c_str());
     std::string extras;
-    if (!s.formulas.empty()) extras += ", " + Thousands(static_cast<std::int64_t>(s.formulas.size())) + " formulas";
-    if (!s.comments.empty()) extras += ", " + Thousands(static_cast<std::int64_t>(s.comments.size())) + " comments";
-    if (!s.hyperlinks.empty()) extras += ", " + Thousands(static_cast<std::int64_t>(s.hyperlinks.size())) + " hyperlinks";
-    if (!s.merged.empty()) extras += ", " + Thousands(static_cast<std::int64_t>(s.merged.size())) + " merged areas";
+    auto size = [](const auto& container) { return static_cast<std::int64_t>(container.size()); };
+    if (!s.formulas.empty()) extras += ", " + Count(size(s.formulas), "formula", "formulas");
+    if (!s.comments.empty()) extras += ", " + Count(size(s.comments), "comment", "comments");
+    if (!s.hyperlinks.empty()) extras += ", " + Count(size(s.hyperlinks), "hyperlink", "hyperlinks");
+    if (!s.merged.empty()) extras += ", " + Count(size(s.merged), "merged area", "merged areas");
     if (s.autoFilter) extras += ", auto-filter";
     if (s.view.frozen) extras += ", frozen panes";
     if (!extras.empty()) std::printf("  Also: %s\n", extras.substr(2).c_str());
