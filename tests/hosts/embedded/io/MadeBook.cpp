@@ -119,6 +119,12 @@ std::unique_ptr<Book> MakeBook() {
   between.formula2 = "=10";
   between.format.hasItalic = true;
   between.format.italic = true;
+  between.format.hasFill = true;
+  between.format.fill.pattern = FillPattern::LightGray;
+  between.format.fill.color = Color::FromRgb(0xDDEBF7);
+  between.format.fill.patternColor = Color::FromRgb(0x1F4E79);
+  between.format.hasBorders = true;
+  between.format.borders.top = {BorderStyle::Thin, Color::FromRgb(0x808080)};
   between.priority = 2;
   between.stopIfTrue = true;
   s.conditionalFormats.push_back(between);
