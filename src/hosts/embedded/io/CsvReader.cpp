@@ -7,6 +7,7 @@
 
 #include "base/Text.h"
 #include "hosts/embedded/TypedInput.h"
+#include "hosts/embedded/io/IoCancelled.h"
 #include "hosts/embedded/io/IoError.h"
 #include "hosts/embedded/io/TextEncoding.h"
 

@@ -5,6 +5,7 @@
 
 #include "base/Convert.h"
 #include "base/DateSerial.h"
+#include "hosts/embedded/io/IoCancelled.h"
 #include "hosts/embedded/io/IoError.h"
 
 namespace tf::embedded::io {

@@ -13,6 +13,7 @@
 #include "hosts/embedded/io/AtomicFile.h"
 #include "hosts/embedded/io/CsvReader.h"
 #include "hosts/embedded/io/CsvWriter.h"
+#include "hosts/embedded/io/IoCancelled.h"
 #include "hosts/embedded/io/IoError.h"
 #include "hosts/embedded/io/XlsxReader.h"
 #include "hosts/embedded/io/XlsxWriter.h"

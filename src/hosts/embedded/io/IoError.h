@@ -13,10 +13,4 @@ class IoError : public std::runtime_error {
   explicit IoError(const std::string& reason) : std::runtime_error(reason) {}
 };
 
-// The progress callback asked to stop.
-class IoCancelled : public std::runtime_error {
- public:
-  IoCancelled() : std::runtime_error("cancelled") {}
-};
-
 }  // namespace tf::embedded::io

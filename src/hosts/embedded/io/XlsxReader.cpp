@@ -7,6 +7,7 @@
 #include "hosts/embedded/io/CommentsReader.h"
 #include "hosts/embedded/io/DocPropsReader.h"
 #include "hosts/embedded/io/FormulaText.h"
+#include "hosts/embedded/io/IoCancelled.h"
 #include "hosts/embedded/io/IoError.h"
 #include "hosts/embedded/io/Relationships.h"
 #include "hosts/embedded/io/SharedStringsReader.h"

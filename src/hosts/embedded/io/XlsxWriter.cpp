@@ -21,6 +21,7 @@
 #include "hosts/embedded/io/ColumnWidth.h"
 #include "hosts/embedded/io/FastDeflate.h"
 #include "hosts/embedded/io/FormulaText.h"
+#include "hosts/embedded/io/IoCancelled.h"
 #include "hosts/embedded/io/IoError.h"
 #include "hosts/embedded/io/OoxmlText.h"
 #include "hosts/embedded/io/PackageEditor.h"
