@@ -1,5 +1,6 @@
 #include "hosts/embedded/io/CsvWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -64,6 +65,8 @@ std::string CsvWriter::Write(const Sheet& sheet, const FileProgress& progress) {
     out += "\r\n";
     if ((r & 4095) == 0 && progress && !progress(static_cast<double>(r) / used.row2)) throw IoCancelled();
   }
+  const bool ascii = std::all_of(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) out.insert(0, "\xEF\xBB\xBF");
   return out;
 }
 

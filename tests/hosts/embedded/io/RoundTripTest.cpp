@@ -138,6 +138,13 @@ TEST(RoundTripTest, CsvCarriesValuesOfTheActiveSheet) {
   EXPECT_EQ(s.Value(3, 4), Variant::Error(ErrorCode::NA));
   EXPECT_EQ(s.Value(5, 3), Variant("Acme"));  // a formula's result
   EXPECT_EQ(s.Value(5, 4), Variant(true));
+  // ASCII text goes without a byte-order mark; other text gets one, so spreadsheet programs
+  // read it as UTF-8.
+  EXPECT_NE(test::ReadFile(path).substr(0, 3), "\xEF\xBB\xBF");
+  Book accents;
+  accents.AddSheet("S").SetText(1, 1, "Caf\xC3\xA9 \xE2\x82\xAC");
+  ASSERT_TRUE(files.Save(accents, dir.File("accents.csv"), {}).ok);
+  EXPECT_EQ(test::ReadFile(dir.File("accents.csv")), "\xEF\xBB\xBF" "Caf\xC3\xA9 \xE2\x82\xAC\r\n");
 }
 
 // ---- Saving never damages the file that was there --------------------------------------
