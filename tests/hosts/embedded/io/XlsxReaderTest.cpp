@@ -223,6 +223,23 @@ TEST(XlsxReaderTest, ColumnWidthsReadAsTheHostShowsThem) {
   EXPECT_FALSE(s.Col(3).customWidth);
 }
 
+TEST(XlsxReaderTest, TheSampleWorkbookReadsWhole) {
+  Book book;
+  const FileResult r = FileLayer().Load(std::string(TF_SOURCE_DIR) + "/data/sample.xlsx", book, {});
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+  ASSERT_EQ(book.SheetCount(), 4);
+  EXPECT_EQ(book.SheetAt(0).Name(), "Invoices");
+  EXPECT_EQ(book.SheetAt(3).visibility, SheetVisibility::Hidden);
+  const Sheet& invoices = book.SheetAt(0);
+  EXPECT_EQ(invoices.Value(1, 6), Variant("Amount"));
+  EXPECT_TRUE(invoices.Value(2, 4).IsDate());
+  EXPECT_TRUE(invoices.view.frozen);
+  ASSERT_TRUE(invoices.autoFilter.has_value());
+  EXPECT_EQ(book.SheetAt(2).Value(2, 5).Type(), VarType::String);  // bank accounts keep their zeros
+  EXPECT_EQ(book.SheetAt(1).FindFormula(2, 9)->text, "=G2*H2");
+}
+
 TEST(XlsxReaderTest, SaysWhatItDoesNotKeep) {
   struct Case {
     const char* sheetData;
