@@ -11,6 +11,7 @@
 #include "base/DateSerial.h"
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/io/FileLayer.h"
+#include "hosts/embedded/io/ZipPackage.h"
 
 namespace tf::embedded::io {
 namespace {
@@ -101,6 +102,12 @@ TEST(RoundTripTest, MacrosSurviveAnXlsmAndAreReportedWhenAnXlsxCannotHoldThem) {
   ASSERT_TRUE(m.loaded.ok) << m.saved.message << m.loaded.message;
   EXPECT_EQ(m.book->vbaProject, b.vbaProject);
   EXPECT_EQ(m.book->codeName, "ThisWorkbook");
+  // An .xlsm without macros still says it is one, or spreadsheet programs refuse to open it.
+  Book noMacros;
+  noMacros.AddSheet("S");
+  ASSERT_TRUE(FileLayer().Save(noMacros, dir.File("empty.xlsm"), {}).ok);
+  auto package = ZipPackage::OpenFile(dir.File("empty.xlsm"), ReadLimits{});
+  EXPECT_NE(package->ReadAll("[Content_Types].xml", 1 << 20).find("macroEnabled.main+xml"), std::string::npos);
   Reloaded x = SaveAndLoad(b, dir.File("plain.xlsx"));
   ASSERT_TRUE(x.loaded.ok);
   EXPECT_TRUE(HasWarning(x.saved, "save as .xlsm"));
