@@ -23,6 +23,10 @@ struct ReadLimits {
   // costs R records), 16 bytes each.
   std::int64_t maxCellSlots = 128ll << 20;
   std::uint32_t maxSheets = 4096;
+  // Formula texts: each at most this long (the host allows 8,192 characters), and all of them
+  // together (shared formulas are expanded to every cell that shares them).
+  std::size_t maxFormulaBytes = 32u << 10;
+  std::uint64_t maxAllFormulaBytes = 1ull << 30;
 };
 
 }  // namespace tf::embedded::io

@@ -658,7 +658,7 @@ void WorksheetReader::EndCell() {
   if (formulaType_ == "shared") {
     if (!formulaText_.empty()) {
       text = StripFuturePrefixes(formulaText_);
-      if (formulaSi_ >= 0) shared_[formulaSi_] = SharedFormula{row, col, text};
+      if (formulaSi_ >= 0 && text.size() <= context_.limits->maxFormulaBytes) shared_[formulaSi_] = SharedFormula{row, col, text};
     } else {
       auto it = shared_.find(formulaSi_);
       if (it == shared_.end()) {
@@ -681,7 +681,18 @@ void WorksheetReader::EndCell() {
     if (formulaText_.empty()) return;
     text = StripFuturePrefixes(formulaText_);
   }
-  formula.text = "=" + text;
+  if (text.size() > context_.limits->maxFormulaBytes) {
+    NotKept("formulas longer than the host allows were kept as their values");
+    return;
+  }
+  *context_.formulaBytes += text.size() + 1;
+  if (*context_.formulaBytes > context_.limits->maxAllFormulaBytes) {
+    Fail("its formulas take more than " + Thousands(static_cast<std::int64_t>(context_.limits->maxAllFormulaBytes)) + " bytes");
+    return;
+  }
+  formula.text.reserve(text.size() + 1);
+  formula.text = '=';
+  formula.text += text;
   formula.cached = hasValue_ || type_ == 'i';
   slot.flags |= kCellHasFormula;
   sheet_.formulas[CellPos{row, col}] = std::move(formula);
@@ -713,6 +724,12 @@ void WorksheetReader::StartCol(const XmlAttrs& a) {
   }
   if (info.IsDefault()) return;
   const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(last, kMaxCols));
+  // Column entries may overlap; a file that repeats wide ones endlessly is refused.
+  columnEntries_ += end - first + 1;
+  if (columnEntries_ > 64ll * kMaxCols) {
+    Fail("it has more column entries than a sheet has columns, many times over");
+    return;
+  }
   for (auto c = static_cast<std::int32_t>(first); c <= end; ++c) sheet_.MutableCol(c) = info;
 }
 
@@ -762,6 +779,10 @@ void WorksheetReader::StartSelection(const XmlAttrs& a) {
 }
 
 void WorksheetReader::StartHyperlink(const XmlAttrs& a) {
+  if (sheet_.hyperlinks.size() >= 65530) {
+    NotKept("hyperlinks beyond the 65,530 a sheet can hold were not kept");
+    return;
+  }
   Hyperlink link;
   if (!ParseAreaRef(a.View("ref"), link.area)) return;
   if (const char* id = a.Get("id")) {

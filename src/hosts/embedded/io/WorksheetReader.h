@@ -26,6 +26,7 @@ struct SheetReadContext {
   WarningList* warnings = nullptr;
   const ReadLimits* limits = nullptr;
   std::int64_t* cellSlots = nullptr;  // records allocated so far in the workbook
+  std::uint64_t* formulaBytes = nullptr;  // formula text kept so far in the workbook
 };
 
 class WorksheetReader : public XmlPartReader {
@@ -120,6 +121,7 @@ class WorksheetReader : public XmlPartReader {
   bool inRuleFormula_ = false;
   bool inHeaderFooter_ = false;
   bool inColBreaks_ = false;
+  std::int64_t columnEntries_ = 0;  // column attributes set, for the bound on <col> ranges
 };
 
 }  // namespace tf::embedded::io

@@ -142,6 +142,7 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
 
   // ---- Sheets ------------------------------------------------------------------------------
   std::int64_t cellSlots = 0;
+  std::uint64_t formulaBytes = 0;
   SheetReadContext context;
   context.sharedStrings = &sharedStrings;
   context.xfStyles = &xfStyles;
@@ -149,6 +150,7 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
   context.warnings = &warnings;
   context.limits = &limits_;
   context.cellSlots = &cellSlots;
+  context.formulaBytes = &formulaBytes;
   std::vector<std::uint32_t> sheetIds(wb.sheets.size(), 0);  // by position in the workbook part
   for (std::size_t i = 0; i < wb.sheets.size(); ++i) {
     const WorkbookPart::SheetEntry& e = wb.sheets[i];

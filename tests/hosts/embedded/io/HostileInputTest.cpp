@@ -74,6 +74,8 @@ TEST(HostileInputTest, EachBadFileIsRefusedWithItsReason) {
   const Parts good = MinimalWorkbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
   ReadLimits smallBudget;
   smallBudget.maxCellSlots = 1000;
+  ReadLimits smallFormulaBudget;
+  smallFormulaBudget.maxAllFormulaBytes = 10000;
   const std::vector<Case> cases = {
       {"an empty workbook file", "empty.xlsx", [] { return std::string(); }, {"empty"}},
       {"text named like a workbook", "text.xlsx", [] { return std::string("Vendor,Amount\nAcme,1\n"); }, {"not an .xlsx workbook"}},
@@ -148,6 +150,21 @@ TEST(HostileInputTest, EachBadFileIsRefusedWithItsReason) {
       {"more rows than a sheet holds", "many.xlsx", [] { return ZipBytes(MinimalWorkbook(Repeat("<row/>", 1048577))); }, {"more rows than a sheet can hold"}},
       {"a number that is not one", "nan.xlsx", [] { return ZipBytes(MinimalWorkbook("<row><c r=\"C3\"><v>nan</v></c></row>")); }, {"C3", "not a number"}},
       {"more cells than the budget", "big.xlsx", [] { return ZipBytes(MinimalWorkbook("<row r=\"5000\"><c r=\"A5000\"><v>1</v></c></row>")); }, {"more cells than the limit"}, smallBudget},
+      {"column entries repeated without end", "cols.xlsx",
+       [] {
+         Parts p = MinimalWorkbook();
+         p["xl/worksheets/sheet1.xml"] = SheetXml("", "", "<cols>" + Repeat("<col min=\"1\" max=\"16384\" width=\"20\" customWidth=\"1\"/>", 100) + "</cols>");
+         return ZipBytes(p);
+       },
+       {"column entries"}},
+      {"a shared formula expanded past the formula budget", "shared.xlsx",
+       [] {
+         const std::string master = "<row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A5000\" si=\"0\">" + Repeat("B1+", 1000) + "1</f><v>1</v></c></row>";
+         std::string rows;
+         for (int r = 2; r <= 5000; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><f t=\"shared\" si=\"0\"/><v>1</v></c></row>";
+         return ZipBytes(MinimalWorkbook(master + rows));
+       },
+       {"formulas take more than"}, smallFormulaBudget},
       {"a type no one reads", "notes.pdf", [] { return std::string("%PDF-1.4"); }, {"\".pdf\"", "cannot be opened"}},
       {"binary data named like text", "data.csv", [] { return std::string("\x01\x02\0\0\xff\xfe\0\x05garbage\0\0\0", 16); }, {"binary"}},
       {"a text with too many columns", "wide.csv", [] { return Repeat("1,", 16384) + "1\n"; }, {"more fields than a sheet has columns"}},
