@@ -831,6 +831,12 @@ void WorksheetReader::EndFilterColumn() {
 void WorksheetReader::EndRule() {
   inRule_ = false;
   if (cfAreas_.empty()) return;
+  // Each rule keeps its own copy of the areas: bound the copies a sheet may make.
+  cfAreaCopies_ += static_cast<std::int64_t>(cfAreas_.size());
+  if (cfAreaCopies_ > (4ll << 20)) {
+    NotKept("conditional formats beyond the millions of areas a sheet can sensibly hold were not kept");
+    return;
+  }
   ConditionalFormat cf;
   cf.areas = cfAreas_;
   cf.priority = rulePriority_;

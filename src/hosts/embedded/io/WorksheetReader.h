@@ -121,7 +121,8 @@ class WorksheetReader : public XmlPartReader {
   bool inRuleFormula_ = false;
   bool inHeaderFooter_ = false;
   bool inColBreaks_ = false;
-  std::int64_t columnEntries_ = 0;  // column attributes set, for the bound on <col> ranges
+  std::int64_t columnEntries_ = 0;
+  std::int64_t cfAreaCopies_ = 0;   // areas kept by conditional-format rules, for their bound  // column attributes set, for the bound on <col> ranges
 };
 
 }  // namespace tf::embedded::io
