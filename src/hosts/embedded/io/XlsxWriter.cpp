@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <unistd.h>
@@ -736,8 +737,9 @@ void Writer::Run(const std::string& path) {
 
   if (!book_.vbaProject.empty()) {
     if (macroEnabled_) {
-      char name[] = "/tmp/tallyframe-vba-XXXXXX";
-      const int fd = ::mkstemp(name);
+      // libxlsxwriter takes the project from a file: a private temporary one.
+      std::string name = (std::filesystem::temp_directory_path() / "tallyframe-vba-XXXXXX").string();
+      const int fd = ::mkstemp(name.data());
       if (fd < 0) throw IoError("the VBA project could not be staged (" + std::string(std::strerror(errno)) + ")");
       vbaTemp_ = name;
       const std::string& bytes = book_.vbaProject;
@@ -786,7 +788,7 @@ void Writer::Run(const std::string& path) {
   const std::int32_t first = std::clamp(book_.firstVisibleTab, 0, book_.SheetCount() - 1);
   if (first > 0) worksheet_set_first_sheet(sheets[static_cast<std::size_t>(first)]);
   WriteCustomProperties();
-  // The default format of styles with a quote prefix needs its xf index before close.
+  // The cell formats with a quote prefix, by the xf index libxlsxwriter gave them.
   std::vector<std::int32_t> quoteXfs;
   for (lxw_format* f : quotePrefixFormats_) quoteXfs.push_back(lxw_format_get_xf_index(f));
   Progress(0.75);
