@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "base/AllocatorSettings.h"
 
 namespace tf::app {
 
@@ -47,6 +48,7 @@ int RunHelp(const Args&) {
 
 int main(int argc, char** argv) {
   using namespace tf::app;
+  tf::KeepFreedMemoryForReuse();
   if (argc < 2) {
     RunHelp({});
     return 2;

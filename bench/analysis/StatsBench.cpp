@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "base/AllocatorSettings.h"
 #include "addin/Form.h"
 #include "addin/ProgramState.h"
 #include "addin/modPerUser.h"
@@ -158,6 +159,7 @@ int WriteXlsx(const char* path) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--csv") == 0) return WriteCsv(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--xlsx") == 0) return WriteXlsx(argv[2]);
+  tf::KeepFreedMemoryForReuse();  // as the program does
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "BenchBook.h"
+#include "base/AllocatorSettings.h"
 #include "hosts/embedded/io/FileLayer.h"
 
 namespace {
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: io_read_memory make|read FILE\n");
     return 2;
   }
+  tf::KeepFreedMemoryForReuse();  // as the program does
   tf::embedded::io::FileLayer files;
   if (std::strcmp(argv[1], "make") == 0) {
     const bool ok = tf::bench::WriteSharedTextWorkbook(argv[2]);

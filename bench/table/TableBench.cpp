@@ -17,6 +17,7 @@
 #include "addin/host/Application.h"
 #include "addin/host/Workbook.h"
 #include "addin/host/Worksheet.h"
+#include "base/AllocatorSettings.h"
 #include "base/DateSerial.h"
 #include "base/Variant.h"
 #include "hosts/embedded/EmbeddedApplication.h"
@@ -93,7 +94,7 @@ Workbook& Shared() {
 }
 
 void BM_Init(benchmark::State& state) {
-  Workbook& w = Shared();
+  Shared();  // the sheet the schema reads
   tf::clsWorksheetSchema schema;
   for (auto _ : state) {
     if (!schema.Init("", "", false, true)) state.SkipWithError("refused");
@@ -132,10 +133,11 @@ void SortBy(benchmark::State& state, const std::vector<std::pair<int, int>>& key
 }
 
 void BM_Sort3(benchmark::State& state) { SortBy(state, {{1, 1}, {4, 2}, {3, 1}}); }
-BENCHMARK(BM_Sort3)->Unit(benchmark::kMillisecond);
+// Elapsed time and the CPU time of every thread: a large sort moves its columns on two.
+BENCHMARK(BM_Sort3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_Sort6(benchmark::State& state) { SortBy(state, {{1, 1}, {5, 1}, {4, 2}, {9, 1}, {3, 1}, {2, 2}}); }
-BENCHMARK(BM_Sort6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sort6)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_Writer(benchmark::State& state) {
   Workbook& w = Shared();
@@ -190,6 +192,7 @@ int WriteCsv(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--csv") == 0) return WriteCsv(argv[2]);
+  tf::KeepFreedMemoryForReuse();  // as the program does
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

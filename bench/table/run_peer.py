@@ -5,8 +5,10 @@
 
 Prints the median of several runs of each measure and the ratio of pandas' sort time to ours
 (above 1: ours is faster). The data comes from the benchmark binary itself (--csv), so both
-sides sort exactly the same 65,535 rows by the same keys and orders. Both sides are timed in
-CPU time of the process, so that other work on a shared machine does not count.
+sides sort exactly the same 65,535 rows by the same keys and orders. The sorts are compared in
+elapsed time (what the user waits for; ours moves the columns on two threads) and in CPU time
+of the whole process (all the work done, every thread counted); the other measures in CPU
+time, so that other work on a shared machine does not count.
 """
 import json
 import os
@@ -33,7 +35,10 @@ def run_ours(binary):
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median":
             unit = {"ms": 1e-3, "us": 1e-6, "ns": 1e-9}[b["time_unit"]]
-            medians[b["run_name"]] = b["cpu_time"] * unit
+            # Sorts run with real time measured: their names end in "/real_time".
+            name = b["run_name"].split("/")[0]
+            medians[name] = b["cpu_time"] * unit
+            medians[name + ".real"] = b["real_time"] * unit
     return medians
 
 
@@ -43,9 +48,10 @@ def run_pandas(csv):
     for name, keys in (("BM_Sort3", SORT3), ("BM_Sort6", SORT6)):
         by = [k for k, _ in keys]
         asc = [a for _, a in keys]
-        times = timeit.repeat(lambda: df.sort_values(by=by, ascending=asc), number=1, repeat=REPEATS,
-                              timer=time.process_time)
-        result[name] = statistics.median(times)
+        for suffix, timer in (("", time.process_time), (".real", time.perf_counter)):
+            times = timeit.repeat(lambda: df.sort_values(by=by, ascending=asc), number=1, repeat=REPEATS,
+                                  timer=timer)
+            result[name + suffix] = statistics.median(times)
     return result
 
 
@@ -64,8 +70,10 @@ def main():
     print("Writer 65,533 x 10           %8.3f ms  %6.1f M cells/s" %
           (ours["BM_Writer"] * 1e3, 65533 * 10 / ours["BM_Writer"] / 1e6))
     for name in ("BM_Sort3", "BM_Sort6"):
-        print("%-8s ours %8.3f ms   pandas %8.3f ms   pandas/ours %5.2f" %
-              (name, ours[name] * 1e3, peer[name] * 1e3, peer[name] / ours[name]))
+        for suffix, what in ((".real", "elapsed"), ("", "CPU    ")):
+            key = name + suffix
+            print("%-8s %s ours %8.3f ms   pandas %8.3f ms   pandas/ours %5.2f" %
+                  (name, what, ours[key] * 1e3, peer[key] * 1e3, peer[key] / ours[key]))
 
 
 if __name__ == "__main__":

@@ -100,7 +100,9 @@ TEST(ShippedMenuCaptions, EveryItemHasATranslationRowMatchingTheFile) {
     ASSERT_NE(menu, nullptr) << key;
     const clsMenuItem* item = menu->Item(text(1));
     ASSERT_NE(item, nullptr) << key;
-    if (item->Command != "...") EXPECT_EQ(item->Caption, text(2)) << key;
+    if (item->Command != "...") {
+      EXPECT_EQ(item->Caption, text(2)) << key;
+    }
     EXPECT_FALSE(text(3).empty()) << key;
   }
   sqlite3_finalize(st);

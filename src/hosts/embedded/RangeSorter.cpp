@@ -1,8 +1,13 @@
 #include "hosts/embedded/RangeSorter.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
 #include <cstring>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "base/Text.h"
@@ -23,15 +28,11 @@ struct KeyRanks {
   std::uint32_t count = 0;  // ranks run 0..count-1
 };
 
-// A small open-addressing map from a number's bits to its rank, for the numbers of one key.
+// A small open-addressing map from a number's bits to its rank, for the numbers of one key. It
+// grows with the distinct numbers, so a key of few values stays in the core's cache.
 class NumberRanks {
  public:
-  explicit NumberRanks(std::size_t expected) {
-    std::size_t size = 16;
-    while (size < expected * 2) size <<= 1;
-    keys_.assign(size, 0);
-    values_.assign(size, kFree);
-  }
+  NumberRanks() : keys_(kStart, 0), values_(kStart, kFree) {}
   // Adds a number; true when it was not there yet.
   bool Add(double v) {
     const std::uint64_t k = Bits(v);
@@ -42,16 +43,18 @@ class NumberRanks {
     }
     keys_[i] = k;
     values_[i] = 0;
+    if (++used_ * 2 > keys_.size()) Grow();
     return true;
   }
   std::uint32_t& operator[](double v) {
     const std::uint64_t k = Bits(v);
     std::size_t i = Slot(k);
-    while (keys_[i] != k) i = (i + 1) & (keys_.size() - 1);
+    while (keys_[i] != k || values_[i] == kFree) i = (i + 1) & (keys_.size() - 1);
     return values_[i];
   }
 
  private:
+  static constexpr std::size_t kStart = 256;
   static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
   static std::uint64_t Bits(double v) {
     if (v == 0.0) v = 0.0;  // -0 and 0 are one number
@@ -59,81 +62,243 @@ class NumberRanks {
     std::memcpy(&k, &v, sizeof k);
     return k;
   }
-  std::size_t Slot(std::uint64_t k) const { return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> 40) & (keys_.size() - 1); }
+  // The top bits of the product: whole numbers differ only in their high bits, which the
+  // multiplication carries up, never down.
+  std::size_t Slot(std::uint64_t k) const { return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> shift_); }
+  void Grow() {
+    --shift_;
+    std::vector<std::uint64_t> keys(keys_.size() * 2, 0);
+    std::vector<std::uint32_t> values(keys_.size() * 2, kFree);
+    keys.swap(keys_);
+    values.swap(values_);
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+      if (values[j] == kFree) continue;
+      std::size_t i = Slot(keys[j]);
+      while (values_[i] != kFree) i = (i + 1) & (keys_.size() - 1);
+      keys_[i] = keys[j];
+      values_[i] = values[j];
+    }
+  }
   std::vector<std::uint64_t> keys_;
   std::vector<std::uint32_t> values_;
+  std::size_t used_ = 0;
+  int shift_ = 64 - 8;  // 64 - log2(kStart)
 };
+
+// The cells of one key line from `first` to `last`, read straight from the column's storage
+// when sorting rows (cells past the stored ones are empty).
+class KeyCells {
+ public:
+  KeyCells(const Sheet& sheet, bool byRows, std::int32_t keyLine, std::int32_t first)
+      : sheet_(sheet), byRows_(byRows), keyLine_(keyLine), first_(first) {
+    if (byRows) {
+      const std::vector<Cell>& column = sheet.Column(keyLine);
+      base_ = column.data() + (first - 1);
+      stored_ = column.size() >= static_cast<std::size_t>(first) ? column.size() - static_cast<std::size_t>(first - 1) : 0;
+    }
+  }
+  const Cell& operator[](std::size_t i) const {
+    if (byRows_) return i < stored_ ? base_[i] : kEmpty;
+    return sheet_.At(keyLine_, first_ + static_cast<std::int32_t>(i));
+  }
+
+ private:
+  static inline const Cell kEmpty{};
+  const Sheet& sheet_;
+  bool byRows_;
+  std::int32_t keyLine_;
+  std::int32_t first_;
+  const Cell* base_ = nullptr;
+  std::size_t stored_ = 0;
+};
+
+// A number's bits as an integer in the same order (-0 taken as 0).
+std::uint64_t OrderedBits(double v) {
+  if (v == 0.0) v = 0.0;
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return (b >> 63) != 0 ? ~b : (b | (1ull << 63));
+}
+
+// Sorts by the bits `from`..`bits` of each item's key, eleven bits at a time from the lowest
+// (stable passes). One reading counts the digits of every pass; a pass whose digit is the same
+// in every item is skipped. The bits below `from` must already be in order.
+template <class T, class KeyOf>
+void RadixSort(std::vector<T>& v, int from, int bits, KeyOf keyOf) {
+  constexpr int kDigit = 11;
+  constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+  const int passes = bits > from ? (bits - from + kDigit - 1) / kDigit : 0;
+  if (passes == 0 || v.size() < 2) return;
+  std::vector<std::size_t> count(static_cast<std::size_t>(passes) * kBuckets, 0);
+  for (const T& x : v) {
+    const std::uint64_t key = keyOf(x);
+    for (int p = 0; p < passes; ++p) ++count[p * kBuckets + ((key >> (from + p * kDigit)) & (kBuckets - 1))];
+  }
+  std::vector<T> tmp(v.size());
+  for (int p = 0; p < passes; ++p) {
+    std::size_t* c = count.data() + p * kBuckets;
+    if (std::find(c, c + kBuckets, v.size()) != c + kBuckets) continue;
+    std::size_t sum = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+      const std::size_t here = c[b];
+      c[b] = sum;
+      sum += here;
+    }
+    const int shift = from + p * kDigit;
+    for (const T& x : v) tmp[c[(keyOf(x) >> shift) & (kBuckets - 1)]++] = x;
+    v.swap(tmp);
+  }
+}
+
+// Ranks of the numbers of a key with many distinct ones, by line: a radix sort of the numbers
+// with their lines beats hashing them all.
+std::uint32_t RankManyNumbers(const KeyCells& cells, std::size_t n, std::vector<std::uint32_t>& lineRank) {
+  struct Keyed {
+    std::uint64_t key;
+    std::uint32_t line;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (cells[i].kind == CellKind::Number) keyed.push_back({OrderedBits(cells[i].number), static_cast<std::uint32_t>(i)});
+  }
+  RadixSort(keyed, 0, 64, [](const Keyed& k) { return k.key; });
+  lineRank.assign(n, 0);
+  std::uint32_t rank = 0;
+  for (std::size_t j = 0; j < keyed.size(); ++j) {
+    if (j > 0 && keyed[j].key != keyed[j - 1].key) ++rank;
+    lineRank[keyed[j].line] = rank;
+  }
+  return keyed.empty() ? 0 : rank + 1;
+}
+
+// With case: lower case first for texts equal but for case, as the host sorts them.
+int CaseTieBreak(std::string_view x, std::string_view y) {
+  for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) {
+    if (x[i] != y[i]) return x[i] > y[i] ? -1 : 1;
+  }
+  return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
+}
+
+// The first sixteen bytes of an ASCII text, in order for comparing as two integers (zeros
+// past the end).
+std::pair<std::uint64_t, std::uint64_t> Prefix(std::string_view text) {
+  std::uint64_t part[2] = {0, 0};
+  for (std::size_t i = 0; i < 16 && i < text.size(); ++i) {
+    part[i / 8] |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (56 - 8 * (i % 8));
+  }
+  return {part[0], part[1]};
+}
+
+// Sorts the distinct texts of a key by the host's collation and gives each its rank (texts
+// equal but for case share one unless `matchCase`). When every text is ASCII, they are
+// compared as lower-case copies side by side in one buffer, their first sixteen bytes as two
+// integers: plain integer and byte comparisons on memory at hand instead of folding each
+// character of texts spread over the pool.
+template <class SetRank>
+std::uint32_t RankTexts(const StringPool& strings, const std::vector<std::uint32_t>& texts, bool matchCase, SetRank setRank) {
+  struct Entry {
+    std::pair<std::uint64_t, std::uint64_t> prefix;
+    std::string_view key;
+    std::uint32_t id;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(texts.size());
+  bool ascii = true;
+  std::size_t bytes = 0;
+  for (std::uint32_t id : texts) {
+    const std::string_view t = strings.Get(id);
+    bytes += t.size();
+    for (char ch : t) ascii = ascii && (static_cast<unsigned char>(ch) & 0x80u) == 0;
+    entries.push_back({{0, 0}, t, id});
+  }
+  std::string folded;
+  if (ascii) {
+    folded.reserve(bytes);
+    for (Entry& e : entries) {
+      const std::size_t at = folded.size();
+      for (char ch : e.key) folded.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
+      e.key = std::string_view(folded).substr(at, e.key.size());
+      e.prefix = Prefix(e.key);
+    }
+  }
+  const auto compare = [&](const Entry& a, const Entry& b) {
+    int c;
+    if (!ascii) c = CompareNoCase(a.key, b.key);
+    else if (a.prefix != b.prefix) c = a.prefix < b.prefix ? -1 : 1;
+    else c = a.key.compare(b.key);
+    if (c != 0 || !matchCase) return c;
+    return CaseTieBreak(strings.Get(a.id), strings.Get(b.id));
+  };
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
+  std::uint32_t rank = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0 && compare(entries[i - 1], entries[i]) != 0) ++rank;
+    setRank(entries[i].id, rank);
+  }
+  return entries.empty() ? 0 : rank + 1;
+}
 
 KeyRanks RankKey(const Sheet& sheet, bool byRows, std::int32_t keyLine, std::int32_t first, std::int32_t last,
                  bool matchCase, bool descending) {
   const StringPool& strings = sheet.Parent().strings;
   const std::size_t n = static_cast<std::size_t>(last - first + 1);
-  std::vector<const Cell*> cells(n);
-  std::size_t numberCells = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::int32_t pos = first + static_cast<std::int32_t>(i);
-    cells[i] = &(byRows ? sheet.At(pos, keyLine) : sheet.At(keyLine, pos));
-    numberCells += cells[i]->kind == CellKind::Number;
-  }
+  const KeyCells cells(sheet, byRows, keyLine, first);
 
-  // Numbers: the distinct ones, sorted, give the ranks.
-  NumberRanks numberRank(numberCells);
+  // Numbers: the distinct ones, sorted, give the ranks; a hash keeps them while they are few.
+  // Texts: a table indexed by string id when the pool is not much larger than the block, else
+  // a hash map.
+  constexpr std::size_t kHashedNumbers = 4096;
+  NumberRanks numberRank;
   std::vector<double> numbers;
-  for (const Cell* c : cells) {
-    if (c->kind == CellKind::Number && numberRank.Add(c->number)) numbers.push_back(c->number == 0.0 ? 0.0 : c->number);
-  }
-  std::sort(numbers.begin(), numbers.end());
-  for (std::size_t i = 0; i < numbers.size(); ++i) numberRank[numbers[i]] = static_cast<std::uint32_t>(i);
-
-  // Texts: the distinct ones ranked by the host's collation (without case unless asked);
-  // texts equal but for case share a rank. A table indexed by string id when the pool is
-  // not much larger than the block, else a hash map.
+  bool manyNumbers = false;
   constexpr std::uint32_t kUnseen = 0xFFFFFFFFu;
   const bool table = strings.Size() <= 16 * n + 4096;
   std::vector<std::uint32_t> textRankTable(table ? strings.Size() : 0, kUnseen);
   std::unordered_map<std::uint32_t, std::uint32_t> textRankMap;
   std::vector<std::uint32_t> texts;
-  for (const Cell* c : cells) {
-    if (c->kind != CellKind::String) continue;
-    if (table) {
-      if (textRankTable[c->string] == kUnseen) {
-        textRankTable[c->string] = 0;
-        texts.push_back(c->string);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Cell& c = cells[i];
+    if (c.kind == CellKind::Number) {
+      if (!manyNumbers && numberRank.Add(c.number)) {
+        numbers.push_back(c.number == 0.0 ? 0.0 : c.number);
+        manyNumbers = numbers.size() > kHashedNumbers;
       }
-    } else if (textRankMap.emplace(c->string, 0).second) {
-      texts.push_back(c->string);
+    } else if (c.kind == CellKind::String) {
+      if (table) {
+        if (textRankTable[c.string] == kUnseen) {
+          textRankTable[c.string] = 0;
+          texts.push_back(c.string);
+        }
+      } else if (textRankMap.emplace(c.string, 0).second) {
+        texts.push_back(c.string);
+      }
     }
   }
-  const auto compare = [&](std::uint32_t a, std::uint32_t b) {
-    const std::string_view x = strings.Get(a), y = strings.Get(b);
-    const int c = CompareNoCase(x, y);
-    if (c != 0 || !matchCase) return c;
-    // With case: lower case first for texts equal but for case, as the host sorts them.
-    for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) {
-      if (x[i] != y[i]) return x[i] > y[i] ? -1 : 1;
-    }
-    return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
-  };
-  std::sort(texts.begin(), texts.end(), [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
-  std::uint32_t distinctTexts = 0;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0 && compare(texts[i - 1], texts[i]) != 0) ++distinctTexts;
-    if (table) textRankTable[texts[i]] = distinctTexts;
-    else textRankMap[texts[i]] = distinctTexts;
+  std::uint32_t numberCount = 0;
+  std::vector<std::uint32_t> lineNumberRank;  // by line, when there are many numbers
+  if (manyNumbers) {
+    numberCount = RankManyNumbers(cells, n, lineNumberRank);
+  } else {
+    std::sort(numbers.begin(), numbers.end());
+    for (std::size_t i = 0; i < numbers.size(); ++i) numberRank[numbers[i]] = static_cast<std::uint32_t>(i);
+    numberCount = static_cast<std::uint32_t>(numbers.size());
   }
-  if (!texts.empty()) ++distinctTexts;
+  const std::uint32_t distinctTexts = RankTexts(strings, texts, matchCase, [&](std::uint32_t id, std::uint32_t rank) {
+    if (table) textRankTable[id] = rank;
+    else textRankMap[id] = rank;
+  });
 
-  const auto numberCount = static_cast<std::uint32_t>(numbers.size());
   const std::uint32_t textBase = numberCount, boolBase = textBase + distinctTexts, errorBase = boolBase + 2;
   const std::uint32_t filled = errorBase + 1;  // ranks of values that are not empty
   KeyRanks out;
   out.rank.resize(n);
   out.count = filled + 1;
   for (std::size_t i = 0; i < n; ++i) {
-    const Cell& c = *cells[i];
+    const Cell& c = cells[i];
     std::uint32_t r = 0;
     switch (c.kind) {
-      case CellKind::Number: r = numberRank[c.number]; break;
+      case CellKind::Number: r = manyNumbers ? lineNumberRank[i] : numberRank[c.number]; break;
       case CellKind::String: r = textBase + (table ? textRankTable[c.string] : textRankMap[c.string]); break;
       case CellKind::Boolean: r = boolBase + (c.boolean ? 1u : 0u); break;
       case CellKind::Error: r = errorBase; break;  // all error values sort as equals
@@ -142,18 +307,6 @@ KeyRanks RankKey(const Sheet& sheet, bool byRows, std::int32_t keyLine, std::int
     out.rank[i] = descending ? filled - 1 - r : r;
   }
   return out;
-}
-
-// Sorts integers by their low `bits` bits, byte by byte from the lowest (stable passes).
-void RadixSort(std::vector<std::uint64_t>& v, int bits) {
-  std::vector<std::uint64_t> tmp(v.size());
-  for (int shift = 0; shift < bits; shift += 8) {
-    std::size_t count[257] = {};
-    for (std::uint64_t x : v) ++count[((x >> shift) & 0xFF) + 1];
-    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-    for (std::uint64_t x : v) tmp[count[(x >> shift) & 0xFF]++] = x;
-    v.swap(tmp);
-  }
 }
 
 int BitsFor(std::uint64_t count) {
@@ -165,19 +318,24 @@ int BitsFor(std::uint64_t count) {
 // The new order of the lines: order[i] is the old index of the line that goes to place i.
 // Lines with equal keys keep their order (the old index breaks ties).
 std::vector<std::uint32_t> SortedOrder(const std::vector<KeyRanks>& keys, std::size_t n) {
-  int keyBits = 0;
-  for (const KeyRanks& k : keys) keyBits += BitsFor(k.count);
+  std::vector<int> keyBits;
+  int totalBits = 0;
+  for (const KeyRanks& k : keys) {
+    keyBits.push_back(BitsFor(k.count));
+    totalBits += keyBits.back();
+  }
   const int indexBits = BitsFor(n);
   std::vector<std::uint32_t> order(n);
-  if (keyBits + indexBits <= 64) {
+  if (totalBits + indexBits <= 64) {
     // Every key and the line's index packed into one integer: a plain integer sort.
-    std::vector<std::uint64_t> packed(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      std::uint64_t v = 0;
-      for (const KeyRanks& k : keys) v = (v << BitsFor(k.count)) | k.rank[i];
-      packed[i] = (v << indexBits) | i;
+    std::vector<std::uint64_t> packed(n, 0);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      const std::uint32_t* rank = keys[k].rank.data();
+      const int shift = keyBits[k];
+      for (std::size_t i = 0; i < n; ++i) packed[i] = (packed[i] << shift) | rank[i];
     }
-    RadixSort(packed, keyBits + indexBits);
+    for (std::size_t i = 0; i < n; ++i) packed[i] = (packed[i] << indexBits) | i;
+    RadixSort(packed, indexBits, totalBits + indexBits, [](std::uint64_t x) { return x; });
     const std::uint64_t mask = indexBits == 64 ? ~0ull : ((1ull << indexBits) - 1);
     for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(packed[i] & mask);
     return order;
@@ -190,6 +348,54 @@ std::vector<std::uint32_t> SortedOrder(const std::vector<KeyRanks>& keys, std::s
     return false;
   });
   return order;
+}
+
+// Runs work(item, slot) for every item in [0, count): on this thread (slot 0) and, when
+// `parallel` and the machine has a second core, on one more thread (slot 1) that takes items
+// from the same counter. The first exception of either thread is thrown here once both stop.
+template <class Work>
+void ShareOut(std::size_t count, bool parallel, Work work) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  const auto run = [&](int slot, std::exception_ptr& error) {
+    try {
+      for (std::size_t i = next++; i < count && !failed; i = next++) work(i, slot);
+    } catch (...) {
+      error = std::current_exception();
+      failed = true;
+    }
+  };
+  std::exception_ptr mine, theirs;
+  std::thread other;
+  if (parallel && count > 1 && std::thread::hardware_concurrency() > 1) {
+    try {
+      other = std::thread(run, 1, std::ref(theirs));
+    } catch (const std::system_error&) {
+      // No thread to be had: this one does it all.
+    }
+  }
+  run(0, mine);
+  if (other.joinable()) other.join();
+  if (mine) std::rethrow_exception(mine);
+  if (theirs) std::rethrow_exception(theirs);
+}
+
+// Work on fewer cells than this is not worth a second thread.
+constexpr std::size_t kParallelCells = std::size_t{1} << 17;
+
+// Puts each column's cells in the new order. The copy out runs in order first, which streams
+// the column into the core's cache, so the random reads of the gather that follows hit the
+// cache. Columns are independent: a large sort shares them between two threads.
+void GatherColumns(const std::vector<Cell*>& columns, const std::vector<std::uint32_t>& order) {
+  const std::size_t n = order.size();
+  std::vector<Cell> scratch[2];
+  ShareOut(columns.size(), n * columns.size() >= kParallelCells, [&](std::size_t c, int slot) {
+    std::vector<Cell>& from = scratch[slot];
+    from.resize(n);
+    Cell* base = columns[c];
+    std::copy(base, base + n, from.begin());
+    for (std::size_t i = 0; i < n; ++i) base[i] = from[order[i]];
+  });
 }
 
 }  // namespace
@@ -261,10 +467,12 @@ SortResult SortBlock(Sheet& sheet, const Area& area, const host::SortSpec& spec)
   const std::int32_t end = stored;
   const std::size_t n = static_cast<std::size_t>(end - first + 1);
 
-  std::vector<KeyRanks> keys;
-  for (const host::SortKey& k : spec.keys) {
-    keys.push_back(RankKey(sheet, byRows, k.index, first, end, spec.matchCase, k.order == host::SortOrder::Descending));
-  }
+  // Each key is ranked on its own (the sheet is only read), so large sorts rank two at once.
+  std::vector<KeyRanks> keys(spec.keys.size());
+  ShareOut(keys.size(), n * keys.size() >= kParallelCells, [&](std::size_t i, int) {
+    const host::SortKey& k = spec.keys[i];
+    keys[i] = RankKey(sheet, byRows, k.index, first, end, spec.matchCase, k.order == host::SortOrder::Descending);
+  });
   const std::vector<std::uint32_t> order = SortedOrder(keys, n);
   bool moved = false;
   for (std::size_t i = 0; i < n && !moved; ++i) moved = order[i] != i;
@@ -275,20 +483,14 @@ SortResult SortBlock(Sheet& sheet, const Area& area, const host::SortSpec& spec)
   for (std::size_t i = 0; i < n; ++i) newLine[order[i]] = first + static_cast<std::int32_t>(i);
 
   if (byRows) {
-    std::vector<Cell> scratch(n);
+    std::vector<Cell*> lines;  // the first sorted cell of each column that holds any
     for (std::int32_t c = d.col1; c <= std::min(d.col2, sheet.ColumnSlots()); ++c) {
       auto& v = sheet.MutableColumn(c);
       if (static_cast<std::int32_t>(v.size()) < first) continue;
       if (static_cast<std::int32_t>(v.size()) < end) v.resize(end);
-      const Cell* base = v.data() + (first - 1);
-      // The gather reads rows at random: fetch a few rows ahead so the misses overlap.
-      constexpr std::size_t kAhead = 16;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(base + order[i + kAhead]);
-        scratch[i] = base[order[i]];
-      }
-      std::copy(scratch.begin(), scratch.end(), v.begin() + (first - 1));
+      lines.push_back(v.data() + (first - 1));
     }
+    GatherColumns(lines, order);
   } else {
     std::vector<Cell> scratch(n);
     for (std::int32_t r = d.row1; r <= d.row2; ++r) {

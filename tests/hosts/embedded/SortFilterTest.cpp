@@ -3,6 +3,10 @@
 
 #include "EngineFixture.h"
 #include "addin/host/Font.h"
+#include "base/Text.h"
+
+#include <algorithm>
+#include <numeric>
 
 namespace tf::embedded {
 namespace {
@@ -171,6 +175,72 @@ TEST_F(EngineTest, SortWithCaseAndWithKeysTooWideToPack) {
                                   {5, host::SortOrder::Ascending}}, host::SortHeader::No));
   const Block sorted = R("C1").Resize(n, 1).Values();
   for (std::int32_t i = 1; i < n; ++i) ASSERT_LT(sorted(i, 1).Number(), sorted(i + 1, 1).Number()) << i;
+}
+
+
+// A sheet large enough for the paths taken only by big sorts (keys ranked and columns moved on
+// two threads, many distinct numbers ranked by a radix sort, ASCII texts compared by their
+// folded prefixes) must come out exactly as a plain stable sort by the host's order says.
+TEST_F(EngineTest, LargeSortMatchesAStableSortByTheHostOrder) {
+  constexpr std::int32_t n = 30000;
+  const char* const words[] = {"Transfer", "transfer", "TRANSFERS", "Invoice", "invoice-adjustment-long-tail", "acme", "Émile", "éclair", "Zoë"};
+  Block b(n, 5);
+  std::uint64_t x = 12345;
+  const auto next = [&x] {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint32_t>(x >> 33);
+  };
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::uint32_t r = next();
+    // Texts sharing long prefixes, case variants and a few non-ASCII ones; some blanks.
+    if (r % 50 != 0) b(i, 1) = Variant(std::string(words[r % 9]) + " " + std::to_string((r >> 8) % 40));
+    // Many distinct numbers with repeats, negatives and zeros of both signs.
+    const std::uint32_t q = next();
+    b(i, 2) = Variant(q % 7 == 0 ? (q % 2 ? -0.0 : 0.0) : static_cast<double>(static_cast<std::int32_t>(q % 20000) - 10000) / 8.0);
+    // Every kind of value.
+    const std::uint32_t k = next() % 6;
+    b(i, 3) = k == 0 ? Variant(static_cast<double>(next() % 30)) : k == 1 ? Variant("k" + std::to_string(next() % 30))
+            : k == 2 ? Variant(next() % 2 == 0) : k == 3 ? Variant::Error(ErrorCode::Div0) : k == 4 ? Variant::Date(40000.0 + next() % 5) : Variant();
+    b(i, 4) = Variant(static_cast<double>(i));
+    b(i, 5) = Variant("row " + std::to_string(i));
+  }
+  R("A1").Resize(n, 5).SetValues(b);
+
+  const auto kindOf = [](const Variant& v) {
+    if (v.IsEmpty()) return 4;
+    if (v.IsString()) return 1;
+    if (v.IsBoolean()) return 2;
+    if (v.IsError()) return 3;
+    return 0;
+  };
+  // <0, 0, >0 for a before b by one key (blanks last in either direction).
+  const auto compare = [&](const Variant& a, const Variant& b2, bool descending) {
+    const int ka = kindOf(a), kb = kindOf(b2);
+    if (ka == 4 || kb == 4) return ka == kb ? 0 : (ka == 4 ? 1 : -1);
+    int c = ka != kb ? (ka < kb ? -1 : 1) : 0;
+    if (c == 0 && ka == 0) c = a.Number() < b2.Number() ? -1 : (a.Number() > b2.Number() ? 1 : 0);
+    if (c == 0 && ka == 1) c = CompareNoCase(a.Text(), b2.Text());
+    if (c == 0 && ka == 2) c = a.Bool() == b2.Bool() ? 0 : (a.Bool() ? 1 : -1);
+    return descending ? -c : c;
+  };
+  const std::pair<std::int32_t, bool> keys[] = {{1, false}, {3, true}, {2, false}};
+  std::vector<std::int32_t> expected(n);
+  std::iota(expected.begin(), expected.end(), 1);
+  std::stable_sort(expected.begin(), expected.end(), [&](std::int32_t l, std::int32_t r) {
+    for (const auto& [col, desc] : keys) {
+      const int c = compare(b(l, col), b(r, col), desc);
+      if (c != 0) return c < 0;
+    }
+    return false;
+  });
+
+  R("A1").Resize(n, 5).Sort(Spec({{1, host::SortOrder::Ascending}, {3, host::SortOrder::Descending},
+                                  {2, host::SortOrder::Ascending}}, host::SortHeader::No));
+  const Block sorted = R("A1").Resize(n, 5).Values();
+  for (std::int32_t i = 1; i <= n; ++i) {
+    ASSERT_EQ(sorted(i, 4).Number(), expected[i - 1]) << "place " << i;
+    ASSERT_EQ(sorted(i, 5).Text(), "row " + std::to_string(expected[i - 1])) << "place " << i;
+  }
 }
 
 }  // namespace
