@@ -8,37 +8,68 @@
 
 namespace tf::embedded::io {
 
-XmlParser::XmlParser(XmlHandler& handler, int maxDepth) : handler_(handler), maxDepth_(maxDepth) {
-  parser_ = XML_ParserCreate(nullptr);
-  if (parser_ == nullptr) throw IoError("there is not enough memory to parse XML");
-  XML_SetUserData(parser_, this);
-  XML_SetElementHandler(parser_, &XmlParser::OnStart, &XmlParser::OnEnd);
-  XML_SetCharacterDataHandler(parser_, &XmlParser::OnText);
-  XML_SetStartDoctypeDeclHandler(parser_, &XmlParser::OnDoctype);
-  XML_SetEntityDeclHandler(parser_, &XmlParser::OnEntity);
-  XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
+namespace {
+
+// Whether a document is in UTF-8 (or its subset ASCII): neither a UTF-16 byte-order mark, nor
+// the zero bytes of UTF-16 text, nor an XML declaration naming another encoding.
+bool LooksUtf8(std::string_view head) {
+  if (head.substr(0, 2) == "\xFE\xFF" || head.substr(0, 2) == "\xFF\xFE") return false;
+  if (head.substr(0, 4).find('\0') != std::string_view::npos) return false;
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+  if (head.substr(0, 5) != "<?xml") return true;
+  const std::string_view decl = head.substr(0, head.find("?>"));
+  const std::size_t at = decl.find("encoding");
+  if (at == std::string_view::npos) return true;
+  std::size_t q = decl.find_first_of("\"'", at);
+  if (q == std::string_view::npos) return false;
+  const std::size_t close = decl.find(decl[q], q + 1);
+  if (close == std::string_view::npos) return false;
+  std::string name(decl.substr(q + 1, close - q - 1));
+  for (char& c : name) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii";
 }
 
-XmlParser::~XmlParser() { XML_ParserFree(parser_); }
+}  // namespace
+
+XmlParser::XmlParser(XmlHandler& handler, int maxDepth, Engine engine)
+    : handler_(handler), maxDepth_(maxDepth), engine_(engine) {}
+
+XmlParser::~XmlParser() {
+  if (parser_ != nullptr) XML_ParserFree(parser_);
+}
 
 void XmlParser::Fail(std::string reason) {
   if (failed_) return;
   failed_ = true;
   failure_ = std::move(reason);
-  XML_StopParser(parser_, XML_FALSE);
+  if (parser_ != nullptr) XML_StopParser(parser_, XML_FALSE);
 }
 
-std::uint64_t XmlParser::Line() const { return XML_GetCurrentLineNumber(parser_); }
+std::uint64_t XmlParser::Line() const {
+  if (scanner_) return scanner_->Line();
+  return parser_ != nullptr ? XML_GetCurrentLineNumber(parser_) : 1;
+}
+
+void XmlParser::Start(const char* name, const char** atts) {
+  if (failed_) return;
+  if (++depth_ > maxDepth_) {
+    Fail("its XML nests elements deeper than " + std::to_string(maxDepth_) + " levels");
+    return;
+  }
+  handler_.Start(LocalName(name), XmlAttrs(atts));
+}
+
+void XmlParser::ScanEnd(const char* name) {
+  if (failed_) return;
+  --depth_;
+  handler_.End(LocalName(name));
+}
 
 void XmlParser::OnStart(void* self, const char* name, const char** atts) {
   auto* p = static_cast<XmlParser*>(self);
   if (p->failed_) return;
   p->lastEvent_ = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(p->parser_));
-  if (++p->depth_ > p->maxDepth_) {
-    p->Fail("its XML nests elements deeper than " + std::to_string(p->maxDepth_) + " levels");
-    return;
-  }
-  p->handler_.Start(LocalName(name), XmlAttrs(atts));
+  p->Start(name, atts);
 }
 
 void XmlParser::OnEnd(void* self, const char* name) {
@@ -70,6 +101,45 @@ void XmlParser::OnEntity(void* self, const char*, int, const char*, int, const c
 }
 
 void XmlParser::Feed(const char* data, std::size_t size, bool final, std::string_view what) {
+  if (!chosen_) {
+    // Keep the first bytes until they show the encoding.
+    head_.append(data, size);
+    if (head_.size() < 512 && !final) return;
+    chosen_ = true;
+    const std::string head = std::move(head_);
+    head_.clear();
+    if (engine_ == Engine::Choose && LooksUtf8(head)) {
+      XmlScanSink& sink = *this;
+      scanner_ = std::make_unique<XmlScanner>(sink, kMaxTextBytes, kMaxTokenBytes);
+    } else {
+      parser_ = XML_ParserCreate(nullptr);
+      if (parser_ == nullptr) throw IoError("there is not enough memory to parse XML");
+      XML_SetUserData(parser_, this);
+      XML_SetElementHandler(parser_, &XmlParser::OnStart, &XmlParser::OnEnd);
+      XML_SetCharacterDataHandler(parser_, &XmlParser::OnText);
+      XML_SetStartDoctypeDeclHandler(parser_, &XmlParser::OnDoctype);
+      XML_SetEntityDeclHandler(parser_, &XmlParser::OnEntity);
+      XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
+    }
+    Feed(head.data(), head.size(), final, what);
+    return;
+  }
+  if (scanner_) FeedScanner(data, size, final, what);
+  else FeedExpat(data, size, final, what);
+}
+
+void XmlParser::FeedScanner(const char* data, std::size_t size, bool final, std::string_view what) {
+  try {
+    scanner_->Feed(data, size, final);
+  } catch (const XmlScanError& e) {
+    if (failed_) throw IoError(std::string(what) + ": " + failure_);
+    if (e.Refused()) throw IoError(std::string(what) + ": " + e.what());
+    throw IoError(std::string(what) + " is not well-formed XML (line " + std::to_string(e.Line()) + ": " + e.what() + ")");
+  }
+  if (failed_) throw IoError(std::string(what) + ": " + failure_);
+}
+
+void XmlParser::FeedExpat(const char* data, std::size_t size, bool final, std::string_view what) {
   while (true) {
     const int n = size > static_cast<std::size_t>(INT_MAX / 2) ? INT_MAX / 2 : static_cast<int>(size);
     const bool last = final && static_cast<std::size_t>(n) == size;

@@ -1,22 +1,25 @@
 #pragma once
-// Streaming XML through expat for the parts of a package. It refuses what workbook parts never
-// contain and hostile files do: a DOCTYPE (and so every entity definition, which rules out
-// entity expansion bombs) and nesting deeper than the limit. A handler stops the parse with
-// Fail(reason); the reason then comes back as the IoError of Parse.
+// Streaming XML for the parts of a package: documents in UTF-8 (all that spreadsheet programs
+// write) go through our XmlScanner, others through expat. Both refuse what workbook parts
+// never contain and hostile files do: a DOCTYPE (and so every entity definition, which rules
+// out entity expansion bombs) and nesting deeper than the limit. A handler stops the parse
+// with Fail(reason); the reason then comes back as the IoError of Parse.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "hosts/embedded/io/Package.h"
 #include "hosts/embedded/io/XmlHandler.h"
+#include "hosts/embedded/io/XmlScanner.h"
 
 typedef struct XML_ParserStruct* XML_Parser;
 
 namespace tf::embedded::io {
 
-class XmlParser {
+class XmlParser : private XmlScanSink {
  public:
   // The longest text a handler may collect, and the longest single token (a tag with its
   // attributes, a run of text) the parser may have to hold: far beyond anything a workbook
@@ -24,8 +27,12 @@ class XmlParser {
   static constexpr std::size_t kMaxTextBytes = 32u << 20;
   static constexpr std::uint64_t kMaxTokenBytes = 64u << 20;
 
-  XmlParser(XmlHandler& handler, int maxDepth);
-  ~XmlParser();
+  // Which parser reads the document: chosen from its first bytes, or expat whatever they are
+  // (for comparing the two).
+  enum class Engine { Choose, Expat };
+
+  XmlParser(XmlHandler& handler, int maxDepth, Engine engine = Engine::Choose);
+  ~XmlParser() override;
   XmlParser(const XmlParser&) = delete;
   XmlParser& operator=(const XmlParser&) = delete;
 
@@ -62,10 +69,22 @@ class XmlParser {
   static void OnEntity(void* self, const char* name, int isParam, const char* value, int length, const char* base,
                        const char* sysid, const char* pubid, const char* notation);
   void Feed(const char* data, std::size_t size, bool final, std::string_view what);
+  void FeedExpat(const char* data, std::size_t size, bool final, std::string_view what);
+  void FeedScanner(const char* data, std::size_t size, bool final, std::string_view what);
+  void Start(const char* name, const char** atts);
+  // XmlScanSink
+  void ScanStart(const char* name, const char** atts) override { Start(name, atts); }
+  void ScanEnd(const char* name) override;
+  std::string* ScanTextTarget() override { return capture_ && !failed_ ? &text_ : nullptr; }
+  bool ScanStopped() const override { return failed_; }
 
-  XML_Parser parser_;
   XmlHandler& handler_;
   int maxDepth_;
+  Engine engine_;
+  XML_Parser parser_ = nullptr;
+  std::unique_ptr<XmlScanner> scanner_;
+  bool chosen_ = false;
+  std::string head_;  // the first bytes, kept until the parser is chosen
   int depth_ = 0;
   bool capture_ = false;
   bool failed_ = false;
