@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Text.h"
+
 namespace tf::embedded::io {
 
 namespace {
@@ -16,24 +18,6 @@ bool EndsName(char c) { return IsSpace(c) || c == '/' || c == '>' || c == '='; }
 bool BadNameStart(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
 
 bool BadNameChar(char c) { return c == '"' || c == '\'' || c == '<' || c == '&'; }
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
 // Length of the valid UTF-8 sequence at p (0 when it is not one).
 std::size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
@@ -198,7 +182,7 @@ const char* XmlScanner::Reference(const char* p, const char* end, std::string& o
     const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
                          (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
     if (!allowed) Error("a reference to an invalid character number", at);
-    AppendUtf8(out, cp);
+    AppendChar(out, static_cast<char32_t>(cp));
   } else {
     Error("a reference to an undefined entity", at);
   }
