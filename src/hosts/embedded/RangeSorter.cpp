@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <functional>
-#include <cstring>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -16,9 +16,6 @@
 namespace tf::embedded {
 
 namespace {
-
-// Ascending rank of a value's kind; empty cells are handled apart.
-enum Kind : std::uint8_t { kNumber = 0, kText = 1, kBoolean = 2, kError = 3, kEmpty = 4 };
 
 // One key's order as a dense rank per line: equal keys share a rank, and comparing ranks
 // compares the keys in the host's order with the key's direction applied (empty cells last
