@@ -7,18 +7,8 @@
 namespace tf::vbs::test {
 namespace {
 
-struct Case {
-  const char* expr;
-  const char* expected;  // "TypeName text"
-};
-
-void Check(const std::vector<Case>& cases) {
-  Harness h;
-  for (const Case& c : cases) EXPECT_EQ(h.Eval(c.expr), c.expected) << c.expr;
-}
-
 TEST(Expression, ArithmeticKeepsOrPromotesTheSubtype) {
-  Check({
+  CheckExpressions({
       {"1 + 2", "Integer 3"},
       {"32767 + 1", "Long 32768"},
       {"2147483647 + 1", "Double 2147483648"},
@@ -56,7 +46,7 @@ TEST(Expression, ArithmeticKeepsOrPromotesTheSubtype) {
 }
 
 TEST(Expression, PrecedenceAndAssociativity) {
-  Check({
+  CheckExpressions({
       {"2 + 3 * 4", "Integer 14"},
       {"(2 + 3) * 4", "Integer 20"},
       {"10 - 2 - 3", "Integer 5"},
@@ -75,7 +65,7 @@ TEST(Expression, PrecedenceAndAssociativity) {
 }
 
 TEST(Expression, Literals) {
-  Check({
+  CheckExpressions({
       {"&HFF", "Integer 255"},
       {"&HFFFF", "Integer -1"},
       {"&H8000&", "Long 32768"},
@@ -101,7 +91,7 @@ TEST(Expression, Literals) {
 }
 
 TEST(Expression, ComparisonRules) {
-  Check({
+  CheckExpressions({
       {"1 < 2", "Boolean True"},
       {"\"a\" < \"b\"", "Boolean True"},
       {"\"a\" < \"B\"", "Boolean False"},  // binary comparison
@@ -121,7 +111,7 @@ TEST(Expression, ComparisonRules) {
 }
 
 TEST(Expression, LogicalOperatorsAreBitwiseAndFollowNullTables) {
-  Check({
+  CheckExpressions({
       {"True And False", "Boolean False"},
       {"5 And 3", "Integer 1"},
       {"5 Or 3", "Integer 7"},
@@ -146,7 +136,7 @@ TEST(Expression, LogicalOperatorsAreBitwiseAndFollowNullTables) {
 }
 
 TEST(Expression, ErrorsOfOperators) {
-  Check({
+  CheckExpressions({
       {"1 / 0", "error 11 Division by zero"},
       {"0 / 0", "error 6 Overflow"},
       {"1 \\ 0", "error 11 Division by zero"},

@@ -7,18 +7,8 @@
 namespace tf::vbs::test {
 namespace {
 
-struct Case {
-  const char* expr;
-  const char* expected;
-};
-
-void Check(const std::vector<Case>& cases) {
-  Harness h;
-  for (const Case& c : cases) EXPECT_EQ(h.Eval(c.expr), c.expected) << c.expr;
-}
-
 TEST(Library, Text) {
-  Check({
+  CheckExpressions({
       {"Len(\"abc\")", "Long 3"},
       {"Len(12.5)", "Long 4"},
       {"Len(Empty)", "Long 0"},
@@ -91,7 +81,7 @@ TEST(Library, Text) {
 }
 
 TEST(Library, Math) {
-  Check({
+  CheckExpressions({
       {"Abs(-3)", "Integer 3"},
       {"Abs(-2.5)", "Double 2.5"},
       {"Abs(-32768)", "Long 32768"},
@@ -132,7 +122,7 @@ TEST(Library, Math) {
 }
 
 TEST(Library, Conversions) {
-  Check({
+  CheckExpressions({
       {"CStr(1.5)", "String 1.5"},
       {"CStr(1/3)", "String 0.333333333333333"},
       {"CStr(0.1 + 0.2)", "String 0.3"},
@@ -215,7 +205,7 @@ TEST(Library, Conversions) {
 }
 
 TEST(Library, Dates) {
-  Check({
+  CheckExpressions({
       {"Year(#3/15/2024#)", "Integer 2024"},
       {"Month(#3/15/2024#)", "Integer 3"},
       {"Day(#3/15/2024#)", "Integer 15"},
@@ -282,7 +272,7 @@ TEST(Library, Dates) {
 }
 
 TEST(Library, NumberFormats) {
-  Check({
+  CheckExpressions({
       {"FormatNumber(1234.567)", "String 1,234.57"},
       {"FormatNumber(1234.567, 1)", "String 1,234.6"},
       {"FormatNumber(0.5, 0)", "String 1"},
@@ -304,7 +294,7 @@ TEST(Library, NumberFormats) {
 }
 
 TEST(Library, ArraysAndEngine) {
-  Check({
+  CheckExpressions({
       {"UBound(Array(1, 2, 3))", "Long 2"},
       {"LBound(Array(1, 2, 3))", "Long 0"},
       {"UBound(Array())", "Long -1"},

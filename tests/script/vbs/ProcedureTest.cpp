@@ -8,22 +8,8 @@
 namespace tf::vbs::test {
 namespace {
 
-struct Case {
-  const char* name;
-  const char* script;
-  const char* out;
-};
-
-void Check(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    Outcome o = RunScript(c.script);
-    EXPECT_TRUE(o.ok) << c.name << ": " << o.error.Report("\n");
-    EXPECT_EQ(o.out, c.out) << c.name;
-  }
-}
-
 TEST(Procedure, SubsAndFunctions) {
-  Check({
+  CheckScripts({
       {"function result by its name", "Function Add(a, b)\n Add = a + b\nEnd Function\nOut.Print Add(2, 3)", "5"},
       {"function without a result is Empty", "Function F()\nEnd Function\nOut.Print TypeName(F())", "Empty"},
       {"calls without parentheses", "Sub Show(a, b)\n Out.Print a & \"-\" & b\nEnd Sub\nShow 1, 2", "1-2"},
@@ -46,7 +32,7 @@ TEST(Procedure, SubsAndFunctions) {
 }
 
 TEST(Procedure, ByRefAndByVal) {
-  Check({
+  CheckScripts({
       {"ByRef is the default", "Sub Inc(x)\n x = x + 1\nEnd Sub\nn = 1\nInc n\nOut.Print n", "2"},
       {"ByVal copies", "Sub Inc(ByVal x)\n x = x + 1\nEnd Sub\nn = 1\nInc n\nOut.Print n", "1"},
       {"parentheses pass by value", "Sub Inc(x)\n x = x + 1\nEnd Sub\nn = 1\nInc (n)\nCall Inc((n))\nOut.Print n", "1"},
@@ -64,7 +50,7 @@ TEST(Procedure, ByRefAndByVal) {
 }
 
 TEST(Procedure, Classes) {
-  Check({
+  CheckScripts({
       {"fields and methods",
        "Class Counter\n Public Count\n Public Sub Add(n)\n  Count = Count + n\n End Sub\nEnd Class\n"
        "Set c = New Counter\nc.Add 2\nc.Add 3\nOut.Print c.Count, TypeName(c)",

@@ -1,5 +1,7 @@
 #include "ScriptHarness.h"
 
+#include <gtest/gtest.h>
+
 #include "script/vbs/Coerce.h"
 
 namespace tf::vbs::test {
@@ -71,6 +73,19 @@ Outcome RunScript(const std::string& code) {
 std::string EvalText(const std::string& expression) {
   Harness h;
   return h.Eval(expression);
+}
+
+void CheckScripts(const std::vector<ScriptCase>& cases) {
+  for (const ScriptCase& c : cases) {
+    Outcome o = RunScript(c.script);
+    EXPECT_TRUE(o.ok) << c.name << ": " << o.error.Report("\n");
+    EXPECT_EQ(o.out, c.out) << c.name;
+  }
+}
+
+void CheckExpressions(const std::vector<ExpressionCase>& cases) {
+  Harness h;
+  for (const ExpressionCase& c : cases) EXPECT_EQ(h.Eval(c.expr), c.expected) << c.expr;
 }
 
 }  // namespace tf::vbs::test

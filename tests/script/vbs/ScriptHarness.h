@@ -47,4 +47,19 @@ class Harness {
 Outcome RunScript(const std::string& code);
 std::string EvalText(const std::string& expression);
 
+// A table of scripts, each run on its own engine: it must succeed and print `out`.
+struct ScriptCase {
+  const char* name;
+  const char* script;
+  const char* out;
+};
+void CheckScripts(const std::vector<ScriptCase>& cases);
+
+// A table of expressions evaluated on one engine, with their "TypeName text".
+struct ExpressionCase {
+  const char* expr;
+  const char* expected;
+};
+void CheckExpressions(const std::vector<ExpressionCase>& cases);
+
 }  // namespace tf::vbs::test

@@ -8,22 +8,8 @@
 namespace tf::vbs::test {
 namespace {
 
-struct Case {
-  const char* name;
-  const char* script;
-  const char* out;
-};
-
-void Check(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    Outcome o = RunScript(c.script);
-    EXPECT_TRUE(o.ok) << c.name << ": " << o.error.Report("\n");
-    EXPECT_EQ(o.out, c.out) << c.name;
-  }
-}
-
 TEST(Statement, Lexical) {
-  Check({
+  CheckScripts({
       {"keywords and names ignore case", "DIM x : X = 5 : out.PRINT x", "5"},
       {"comments", "x = 1 ' one\nRem a remark\nx = x + 1 : REM another\nOut.Print x", "2"},
       {"line continuation", "x = 1 + _\n    2 _\n    + 3\nOut.Print _\n x", "6"},
@@ -36,7 +22,7 @@ TEST(Statement, Lexical) {
 }
 
 TEST(Statement, DimConstAndAssignment) {
-  Check({
+  CheckScripts({
       {"undeclared variables start Empty", "Out.Print TypeName(zz)", "Empty"},
       {"Const", "Const A = 10, B = \"x\"\nOut.Print A * 2 & B", "20x"},
       {"Const from other constants", "Const A = 2\nConst B = A * 3\nOut.Print B", "6"},
@@ -50,7 +36,7 @@ TEST(Statement, DimConstAndAssignment) {
 }
 
 TEST(Statement, ReDimAndErase) {
-  Check({
+  CheckScripts({
       {"ReDim", "Dim a()\nReDim a(3)\nOut.Print UBound(a)", "3"},
       {"ReDim Preserve keeps elements", "ReDim a(2)\na(0) = 1: a(2) = 3\nReDim Preserve a(4)\nOut.Print a(0), a(2), UBound(a)", "1 3 4"},
       {"ReDim Preserve shrinks", "ReDim a(4)\na(1) = 7\nReDim Preserve a(1)\nOut.Print UBound(a), a(1)", "1 7"},
@@ -63,7 +49,7 @@ TEST(Statement, ReDimAndErase) {
 }
 
 TEST(Statement, IfAndSelect) {
-  Check({
+  CheckScripts({
       {"block If", "x = 5\nIf x > 3 Then\n Out.Print \"big\"\nElseIf x > 1 Then\n Out.Print \"mid\"\nElse\n Out.Print \"small\"\nEnd If", "big"},
       {"ElseIf", "x = 2\nIf x > 3 Then\n Out.Print 1\nElseIf x > 1 Then\n Out.Print 2\nElse\n Out.Print 3\nEnd If", "2"},
       {"Else", "x = 0\nIf x > 3 Then\n Out.Print 1\nElseIf x > 1 Then\n Out.Print 2\nElse\n Out.Print 3\nEnd If", "3"},
@@ -86,7 +72,7 @@ TEST(Statement, IfAndSelect) {
 }
 
 TEST(Statement, Loops) {
-  Check({
+  CheckScripts({
       {"For with Step", "For i = 10 To 1 Step -3\n s = s & i & \",\"\nNext\nOut.Print s, i", "10,7,4,1, -2"},
       {"For runs zero times", "For i = 5 To 1\n Out.Print \"never\"\nNext\nOut.Print i", "5"},
       {"For with fractional step", "For x = 0 To 1 Step 0.25\n n = n + 1\nNext\nOut.Print n", "5"},
@@ -107,7 +93,7 @@ TEST(Statement, Loops) {
 }
 
 TEST(Statement, WithBlocks) {
-  Check({
+  CheckScripts({
       {"With on Err", "With Err\n .Number = 5\n .Description = \"d\"\n Out.Print .Number, .Description\nEnd With", "5 d"},
       {"nested With", "With Err\n With Err\n  .Source = \"s\"\n End With\n Out.Print .Source\nEnd With", "s"},
       {"call with a With member argument", "With Err\n .Description = \"q\"\n Out.Print .Description, Len(.Description)\nEnd With", "q 1"},
@@ -115,7 +101,7 @@ TEST(Statement, WithBlocks) {
 }
 
 TEST(Statement, ExecuteEvalAndRandomize) {
-  Check({
+  CheckScripts({
       {"Execute at top level", "Execute \"x = 40 + 2\"\nOut.Print x", "42"},
       {"ExecuteGlobal defines procedures", "ExecuteGlobal \"Function Twice(n): Twice = n * 2: End Function\"\nOut.Print Twice(21)", "42"},
       {"Eval sees locals", "Function F(a)\n b = 2\n F = Eval(\"a * b\")\nEnd Function\nOut.Print F(21)", "42"},
