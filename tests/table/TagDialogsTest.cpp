@@ -49,16 +49,24 @@ class TagDialogTest : public test::TableTest {
     Fill({{"+"}}, 3, 4);
     Fill({{"x"}}, 5, 4);
   }
-};
-
-TEST_F(TagDialogTest, TypedValuesCompareByTheColumnsType) {
-  struct Case {
+  // Each case runs on freshly set tags: the dialog must succeed silently and leave these tags.
+  struct TagCase {
     const char* column;
     const char* op;
     const char* value;
     std::vector<std::string> tags;
   };
-  const Case cases[] = {
+  void CheckTags(const std::vector<TagCase>& cases) {
+    for (const TagCase& c : cases) {
+      ResetTags();
+      EXPECT_TRUE(Tag(c.column, c.op, c.value).empty()) << c.column << c.op << c.value;
+      EXPECT_EQ(Tags(), c.tags) << c.column << c.op << c.value;
+    }
+  }
+};
+
+TEST_F(TagDialogTest, TypedValuesCompareByTheColumnsType) {
+  CheckTags({
       // Existing tags stay; "x" is not a tag and is left as it is.
       {"Amount", ">", "100", {"+", "+", "", "x", ""}},
       {"Amount", "=", "100", {"", "+", "", "+", ""}},
@@ -68,22 +76,11 @@ TEST_F(TagDialogTest, TypedValuesCompareByTheColumnsType) {
       {"Vendor", "<", "b", {"+", "+", "+", "x", ""}},
       {"Due", "=", "1/5/2024", {"+", "+", "", "x", "+"}},
       {"Due", ">=", "2/1/2024", {"", "+", "", "+", ""}},
-  };
-  for (const Case& c : cases) {
-    ResetTags();
-    EXPECT_TRUE(Tag(c.column, c.op, c.value).empty()) << c.column << c.op << c.value;
-    EXPECT_EQ(Tags(), c.tags) << c.column << c.op << c.value;
-  }
+  });
 }
 
 TEST_F(TagDialogTest, SpecialEntriesTestTheKindOfValueAndThePreviousRow) {
-  struct Case {
-    const char* column;
-    const char* op;
-    const char* value;
-    std::vector<std::string> tags;
-  };
-  const Case cases[] = {
+  CheckTags({
       {"Amount", "=", "Any Numeric Value", {"+", "+", "", "+", "+"}},
       {"Amount", "<>", "Any Numeric Value", {"", "+", "+", "x", ""}},
       {"Amount", "=", "Any Text Value", {"", "+", "+", "x", ""}},
@@ -93,12 +90,7 @@ TEST_F(TagDialogTest, SpecialEntriesTestTheKindOfValueAndThePreviousRow) {
       {"Amount", "<", "Value in previous row", {"", "+", "", "x", "+"}},
       {"Amount", "=", "Value in previous row", {"", "+", "", "x", ""}},
       {"Vendor", "=", "Value in previous row", {"", "+", "", "x", ""}},
-  };
-  for (const Case& c : cases) {
-    ResetTags();
-    EXPECT_TRUE(Tag(c.column, c.op, c.value).empty()) << c.column << c.op << c.value;
-    EXPECT_EQ(Tags(), c.tags) << c.column << c.op << c.value;
-  }
+  });
 }
 
 TEST_F(TagDialogTest, ChecksNameWhatIsMissingAndTagNothing) {
