@@ -91,6 +91,23 @@ std::string Write(const Corner& c) {
   return out;
 }
 
+// The end of the quoted text (a string, or a quoted sheet name) that starts at `i`: just past
+// its closing quote, a doubled quote standing for one; the end of `f` when it is not closed.
+std::size_t QuotedEnd(std::string_view f, std::size_t i) {
+  const char quote = f[i];
+  std::size_t j = i + 1;
+  while (j < f.size()) {
+    if (f[j] != quote) {
+      ++j;
+    } else if (j + 1 < f.size() && f[j + 1] == quote) {
+      j += 2;
+    } else {
+      return j + 1;
+    }
+  }
+  return j;
+}
+
 // Hands every piece of a formula to the callbacks: `onRef` gets a reference (one corner or
 // "a:b") and returns its replacement; `onFunc` gets a function name and returns its
 // replacement; `onWord` gets any other word. Everything else is copied.
@@ -102,34 +119,8 @@ std::string Scan(std::string_view f, const std::function<std::string(std::string
   std::size_t i = 0;
   while (i < f.size()) {
     const char c = f[i];
-    if (c == '"') {
-      std::size_t j = i + 1;
-      while (j < f.size()) {
-        if (f[j] == '"') {
-          if (j + 1 < f.size() && f[j + 1] == '"') {
-            j += 2;
-            continue;
-          }
-          ++j;
-          break;
-        }
-        ++j;
-      }
-      out.append(f.substr(i, j - i));
-      i = j;
-    } else if (c == '\'') {
-      std::size_t j = i + 1;
-      while (j < f.size()) {
-        if (f[j] == '\'') {
-          if (j + 1 < f.size() && f[j + 1] == '\'') {
-            j += 2;
-            continue;
-          }
-          ++j;
-          break;
-        }
-        ++j;
-      }
+    if (c == '"' || c == '\'') {
+      const std::size_t j = QuotedEnd(f, i);
       out.append(f.substr(i, j - i));
       i = j;
     } else if (c == '[') {
