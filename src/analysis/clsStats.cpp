@@ -57,6 +57,18 @@ constexpr std::array<StatName, kStatCount> kNames{{
     {2866, "Errors"},
 }};
 
+// The data cells of a column (row 2 to the last row), read in one block; false, with the
+// host's reason in the trace log under `who`, when the host refuses the read.
+bool ColumnData(const clsWorksheetSchema& schema, std::int32_t col, std::int32_t last, const char* who, Block& values) {
+  try {
+    values = schema.Values(2, col, last, col);
+    return true;
+  } catch (const host::HostError& e) {
+    Log({who, e.what()});
+    return false;
+  }
+}
+
 }  // namespace
 
 StatsSelection AllStats() {
@@ -178,12 +190,7 @@ bool clsStats::ColumnStats(std::int32_t col, const clsWorksheetSchema& schema) {
   const std::int32_t last = schema.LastRow();
   if (last >= 2) {
     Block values;
-    try {
-      values = schema.Values(2, col, last, col);
-    } catch (const host::HostError& e) {
-      Log({"clsStats.ColumnStats: ", e.what()});
-      ok = false;
-    }
+    ok = ColumnData(schema, col, last, "clsStats.ColumnStats: ", values);
     buffer_.reserve(buffer_.size() + values.Cells().size());
     for (const Variant& v : values.Cells()) {
       ++TotalItems;
@@ -287,12 +294,7 @@ void clsStats::TextColumnStats(std::int32_t col, const clsWorksheetSchema& schem
   const std::int32_t last = schema.LastRow();
   if (last < 2) return;
   Block values;
-  try {
-    values = schema.Values(2, col, last, col);
-  } catch (const host::HostError& e) {
-    Log({"clsStats.TextColumnStats: ", e.what()});
-    return;
-  }
+  if (!ColumnData(schema, col, last, "clsStats.TextColumnStats: ", values)) return;
   bool first = true;
   for (const Variant& v : values.Cells()) {
     if (v.IsEmpty()) {
@@ -314,12 +316,7 @@ void clsStats::DateColumnStats(std::int32_t col, const clsWorksheetSchema& schem
   const std::int32_t last = schema.LastRow();
   if (last < 2) return;
   Block values;
-  try {
-    values = schema.Values(2, col, last, col);
-  } catch (const host::HostError& e) {
-    Log({"clsStats.DateColumnStats: ", e.what()});
-    return;
-  }
+  if (!ColumnData(schema, col, last, "clsStats.DateColumnStats: ", values)) return;
   for (const Variant& v : values.Cells()) {
     if (v.IsEmpty()) {
       ++BlankItems;
