@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "addin/ProgramState.h"
-#include "addin/commands/ProgramStart.h"
+#include "commands/ProgramStart.h"
 #include "addin/host/HostError.h"
 #include "hosts/embedded/EmbeddedApplication.h"
 #include "hosts/embedded/EngineServices.h"
@@ -15,7 +15,7 @@ namespace tf::app {
 
 AppSession::AppSession(CommandLineUi::Answer answer) {
   embedded::io::InstallFileLayer();
-  embedded::EngineServices::SetDefaultFormulaFactory(MakeFormulaService);
+  embedded::EngineServices::SetDefaultFormulaFactory(formula::MakeFormulaService);
   app_ = embedded::CreateEmbeddedApplication();
   ui_ = std::make_unique<CommandLineUi>(std::cin, std::cerr, CommandLineUi::DetectOptions(answer));
   previousUi_ = gState().ui;

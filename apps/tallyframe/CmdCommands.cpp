@@ -9,8 +9,8 @@
 
 #include "AppSession.h"
 #include "Commands.h"
-#include "addin/commands/AllForms.h"
-#include "addin/commands/CommandCatalog.h"
+#include "commands/AllForms.h"
+#include "commands/CommandCatalog.h"
 
 namespace tf::app {
 

@@ -20,7 +20,7 @@
 
 #include "Commands.h"
 #include "addin/ProgramState.h"
-#include "addin/commands/ProgramStart.h"
+#include "commands/ProgramStart.h"
 #include "addin/host/CommandBars.h"
 #include "base/Text.h"
 #include "hosts/embedded/EmbeddedApplication.h"

@@ -27,6 +27,8 @@
 #include "hosts/embedded/formula/Evaluator.h"
 #include "hosts/embedded/formula/Formula.h"
 
+using namespace tf::formula;
+
 namespace {
 
 constexpr std::int32_t kRows = 65536;
@@ -103,7 +105,7 @@ BENCHMARK(QueryHandWritten)->Name("QueryByFormula/HandWritten")->Unit(benchmark:
 
 void QueryEngine(benchmark::State& state) {
   tf::embedded::EngineServices services;
-  services.formulas = tf::MakeFormulaService;
+  services.formulas = tf::formula::MakeFormulaService;
   auto app = tf::embedded::CreateEmbeddedApplication(services);
   auto book = app->AddWorkbook();
   auto sheet = book->ActiveSheet();
@@ -170,7 +172,7 @@ BENCHMARK(RecalcChainBuild)->Name("Recalc/ChainBuild")->Arg(30000)->Arg(100000)-
 
 void RecalcChainEngine(benchmark::State& state) {
   tf::embedded::EngineServices services;
-  services.formulas = tf::MakeFormulaService;
+  services.formulas = tf::formula::MakeFormulaService;
   auto app = tf::embedded::CreateEmbeddedApplication(services);
   auto book = app->AddWorkbook();
   auto sheet = book->ActiveSheet();

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "addin/Control.h"
-#include "resources/LocalizableForm.h"
+#include "addin/LocalizableForm.h"
 
 namespace tf {
 

@@ -12,7 +12,7 @@
 //     RegisterForm("QBETag", [] { auto f = std::make_shared<frmQBE>(); f->bTag = true; return f; });
 //   }
 //
-// and adds one call of it to RegisterAllForms (src/addin/commands/AllForms.cpp), which the
+// and adds one call of it to RegisterAllForms (src/commands/AllForms.cpp), which the
 // program and the tests call before the first dialog is created. A key ending in "Tag" names
 // the same dialog as its base key in tagging mode: its maker switches that mode on.
 

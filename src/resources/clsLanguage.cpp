@@ -10,7 +10,7 @@
 #include "addin/TraceLog.h"
 #include "addin/modPerUser.h"
 #include "base/Text.h"
-#include "resources/LocalizableForm.h"
+#include "addin/LocalizableForm.h"
 #include "resources/LocalizableMenu.h"
 
 namespace tf {

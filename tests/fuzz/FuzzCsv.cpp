@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "hosts/embedded/Book.h"
-#include "hosts/embedded/io/CsvReader.h"
+#include "hosts/embedded/io/csv/CsvReader.h"
 #include "hosts/embedded/io/IoError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -14,6 +14,8 @@
 #include "hosts/embedded/formula/Formula.h"
 #include "hosts/embedded/formula/RefEdit.h"
 
+using namespace tf::formula;
+
 namespace {
 
 class Cells : public tf::CellSource {

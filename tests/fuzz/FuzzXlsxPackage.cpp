@@ -7,8 +7,8 @@
 
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/io/IoError.h"
-#include "hosts/embedded/io/XlsxReader.h"
-#include "hosts/embedded/io/ZipPackage.h"
+#include "hosts/embedded/io/xlsx/XlsxReader.h"
+#include "hosts/embedded/io/package/ZipPackage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tf::embedded;

@@ -9,8 +9,8 @@
 
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/io/IoError.h"
-#include "hosts/embedded/io/MemoryPackage.h"
-#include "hosts/embedded/io/XlsxReader.h"
+#include "hosts/embedded/io/package/MemoryPackage.h"
+#include "hosts/embedded/io/xlsx/XlsxReader.h"
 
 namespace {
 const char* kRels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";

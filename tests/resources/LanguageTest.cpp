@@ -11,7 +11,7 @@
 #include "addin/PreferencesStore.h"
 #include "addin/TestSupport.h"
 #include "addin/modPerUser.h"
-#include "resources/LocalizableForm.h"
+#include "addin/LocalizableForm.h"
 #include "resources/LocalizableMenu.h"
 
 namespace tf {

@@ -43,7 +43,7 @@ class TableTest : public ::testing::Test {
     gState().sDateFormat = "dd-mmm-yyyy";
     gState().bTagEntireRow = false;
     embedded::EngineServices services;
-    services.formulas = MakeFormulaService;
+    services.formulas = formula::MakeFormulaService;
     app = embedded::CreateEmbeddedApplication(services);
     gState().application = app.get();
     book = app->AddWorkbook();

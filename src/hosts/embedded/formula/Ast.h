@@ -13,7 +13,7 @@
 #include "base/Block.h"
 #include "base/Variant.h"
 
-namespace tf {
+namespace tf::formula {
 
 enum class NodeKind : std::uint8_t {
   Number,    // numbers[a], source spelling texts[aux]
@@ -81,4 +81,4 @@ struct Ast {
   std::uint32_t KidIndex(const Node& node, std::uint32_t i) const { return kids[node.a + i]; }
 };
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -2,7 +2,7 @@
 
 #include "base/Text.h"
 
-namespace tf {
+namespace tf::formula {
 
 void BookCells::Refresh() {
   sheets_.clear();
@@ -120,4 +120,4 @@ void BookCells::StoreResult(int sheet, std::int32_t row, std::int32_t col, const
   if (embedded::Sheet* s = SheetOf(sheet)) s->SetFormulaResult(row, col, value);
 }
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -12,7 +12,7 @@
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/formula/Calculator.h"
 
-namespace tf {
+namespace tf::formula {
 
 class BookCells : public CalcHost {
  public:
@@ -39,4 +39,4 @@ class BookCells : public CalcHost {
   mutable std::unordered_map<std::string, FormulaPtr> names_;
 };
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
@@ -257,4 +257,4 @@ void Calculator::Calculate(std::uint32_t id) {
   host_.StoreResult(e.sheet, e.row, e.col, value);
 }
 
-}  // namespace tf
+}  // namespace tf::formula

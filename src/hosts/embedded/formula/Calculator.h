@@ -17,7 +17,7 @@
 #include "hosts/embedded/formula/Evaluator.h"
 #include "hosts/embedded/formula/Formula.h"
 
-namespace tf {
+namespace tf::formula {
 
 // The workbook as the calculator sees it: cells to read, and a place to put results.
 class CalcHost : public CellSource {
@@ -126,4 +126,4 @@ class Calculator {
   std::vector<std::uint32_t> tarjan_;
 };
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -10,7 +10,7 @@
 
 #include "base/Variant.h"
 
-namespace tf {
+namespace tf::formula {
 
 // A block of cells on one sheet, corners in order.
 struct Area {
@@ -62,4 +62,4 @@ class CellSource {
   }
 };
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -6,7 +6,7 @@
 #include "base/Convert.h"
 #include "base/Text.h"
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -264,4 +264,4 @@ double CleanSum(double a, double b) {
   return r;
 }
 
-}  // namespace tf
+}  // namespace tf::formula

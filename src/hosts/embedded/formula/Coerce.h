@@ -10,7 +10,7 @@
 
 #include "base/Variant.h"
 
-namespace tf {
+namespace tf::formula {
 
 // A text read as a number the way a spreadsheet reads typed input: blanks around it, a sign,
 // a leading "$", thousands separators in groups of three, a decimal point, an exponent, a
@@ -48,4 +48,4 @@ Variant PowerResult(double x, double y);
 // The sum or difference with the last-bit noise of cancellation removed (0.3-0.1-0.2 is 0).
 double CleanSum(double a, double b);
 
-}  // namespace tf
+}  // namespace tf::formula

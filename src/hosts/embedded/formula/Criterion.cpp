@@ -5,7 +5,7 @@
 #include "hosts/embedded/formula/Utf8.h"
 #include "hosts/embedded/formula/Wildcard.h"
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -111,4 +111,4 @@ bool Criterion::Matches(const Variant& cell) const {
   return false;
 }
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -9,7 +9,7 @@
 #include "base/Variant.h"
 #include "hosts/embedded/formula/Ast.h"
 
-namespace tf {
+namespace tf::formula {
 
 class Criterion {
  public:
@@ -32,4 +32,4 @@ class Criterion {
   bool wildcard_ = false;
 };
 
-}  // namespace tf
+}  // namespace tf::formula

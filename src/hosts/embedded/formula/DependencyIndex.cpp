@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 // Blocks wider than this many columns go to the sheet's plain list rather than into every
@@ -43,4 +43,4 @@ void DependencyIndex::Build(Column& column) {
   column.sorted = true;
 }
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -16,7 +16,7 @@
 
 #include "hosts/embedded/formula/CellSource.h"
 
-namespace tf {
+namespace tf::formula {
 
 class DependencyIndex {
  public:
@@ -103,4 +103,4 @@ class DependencyIndex {
   std::size_t size_ = 0;
 };
 
-}  // namespace tf
+}  // namespace tf::formula

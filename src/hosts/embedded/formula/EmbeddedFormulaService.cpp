@@ -6,7 +6,7 @@
 #include "base/Address.h"
 #include "hosts/embedded/Book.h"
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -22,8 +22,8 @@ void Guarded(F&& f) {
   }
 }
 
-tf::Area OnSheet(int sheet, const HostArea& a) {
-  return tf::Area{sheet, std::max(1, a.row1), std::max(1, a.col1), std::min(kMaxRows, a.row2), std::min(kMaxCols, a.col2)};
+formula::Area OnSheet(int sheet, const HostArea& a) {
+  return formula::Area{sheet, std::max(1, a.row1), std::max(1, a.col1), std::min(kMaxRows, a.row2), std::min(kMaxCols, a.col2)};
 }
 
 // Parses the formulas of a column filled with one formula only once: the text of a cell is
@@ -104,7 +104,7 @@ void EmbeddedFormulaService::CellsChanged(std::uint32_t sheetId, const HostArea&
     const int sid = static_cast<int>(sheetId);
     embedded::Sheet* sheet = cells_.SheetOf(sid);
     if (!sheet) return;
-    const tf::Area block = OnSheet(sid, area);
+    const formula::Area block = OnSheet(sid, area);
     std::vector<std::pair<std::int32_t, std::int32_t>> gone;
     calc_.ForEachIn(block, [&](std::int32_t r, std::int32_t c) {
       if (!sheet->At(r, c).HasFormula()) gone.emplace_back(r, c);
@@ -179,7 +179,7 @@ void EmbeddedFormulaService::CellsShifted(const embedded::ShiftEvent& shift) {
     const HostArea& a = shift.area;
     SheetEdit edit;
     edit.sheet = sheet->Name();
-    tf::Area moved{sid, 1, 1, kMaxRows, kMaxCols};
+    formula::Area moved{sid, 1, 1, kMaxRows, kMaxCols};
     switch (shift.kind) {
       case embedded::ShiftEvent::Kind::InsertDown:
       case embedded::ShiftEvent::Kind::DeleteUp:
@@ -188,7 +188,7 @@ void EmbeddedFormulaService::CellsShifted(const embedded::ShiftEvent& shift) {
         edit.count = shift.kind == embedded::ShiftEvent::Kind::InsertDown ? a.RowCount() : -a.RowCount();
         edit.spanFirst = a.col1;
         edit.spanLast = a.col2;
-        moved = tf::Area{sid, a.row1, a.col1, kMaxRows, a.col2};
+        moved = formula::Area{sid, a.row1, a.col1, kMaxRows, a.col2};
         break;
       case embedded::ShiftEvent::Kind::InsertRight:
       case embedded::ShiftEvent::Kind::DeleteLeft:
@@ -197,7 +197,7 @@ void EmbeddedFormulaService::CellsShifted(const embedded::ShiftEvent& shift) {
         edit.count = shift.kind == embedded::ShiftEvent::Kind::InsertRight ? a.ColCount() : -a.ColCount();
         edit.spanFirst = a.row1;
         edit.spanLast = a.row2;
-        moved = tf::Area{sid, a.row1, a.col1, a.row2, kMaxCols};
+        moved = formula::Area{sid, a.row1, a.col1, a.row2, kMaxCols};
         break;
     }
     std::vector<std::tuple<int, std::int32_t, std::int32_t, FormulaPtr>> all;
@@ -321,4 +321,4 @@ bool EmbeddedFormulaService::IsCircular(std::uint32_t sheet, std::int32_t row, s
   return calc_.IsCircular(static_cast<int>(sheet), row, col);
 }
 
-}  // namespace tf
+}  // namespace tf::formula

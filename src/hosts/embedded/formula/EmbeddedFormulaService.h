@@ -2,7 +2,7 @@
 // The formula service of the embedded engine: it keeps a Calculator in step with the formula
 // texts of one workbook and writes results into its cells. Install it once at start-up:
 //
-//   tf::embedded::EngineServices::SetDefaultFormulaFactory(tf::MakeFormulaService);
+//   tf::embedded::EngineServices::SetDefaultFormulaFactory(tf::formula::MakeFormulaService);
 //
 // Formula texts it cannot read (written by another program in a form this engine does not
 // know) stay as they are and keep the result the file carried.
@@ -15,7 +15,7 @@
 #include "hosts/embedded/formula/Calculator.h"
 #include "hosts/embedded/formula/RefEdit.h"
 
-namespace tf {
+namespace tf::formula {
 
 class EmbeddedFormulaService : public embedded::FormulaService {
  public:
@@ -59,4 +59,4 @@ class EmbeddedFormulaService : public embedded::FormulaService {
 // The factory for EngineServices.
 std::unique_ptr<embedded::FormulaService> MakeFormulaService(embedded::Book& book);
 
-}  // namespace tf
+}  // namespace tf::formula

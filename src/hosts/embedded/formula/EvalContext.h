@@ -5,7 +5,7 @@
 
 #include "hosts/embedded/formula/CellSource.h"
 
-namespace tf {
+namespace tf::formula {
 
 struct EvalContext {
   const CellSource* source = nullptr;
@@ -14,4 +14,4 @@ struct EvalContext {
   std::int32_t col = 1;
 };
 
-}  // namespace tf
+}  // namespace tf::formula

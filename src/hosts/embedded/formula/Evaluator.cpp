@@ -9,7 +9,7 @@
 #include "hosts/embedded/formula/FunctionTable.h"
 #include "hosts/embedded/formula/Utf8.h"
 
-namespace tf {
+namespace tf::formula {
 
 bool Evaluator::ResolveRef(const CellSource& source, const RefNode& ref, int sheet, std::int32_t row,
                            std::int32_t col, Area& out) {
@@ -225,4 +225,4 @@ Value Evaluator::EvalLazy(const Node& node, int kind) {
   return Value::Err(ErrorCode::Value);
 }
 
-}  // namespace tf
+}  // namespace tf::formula

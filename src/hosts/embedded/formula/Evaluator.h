@@ -11,7 +11,7 @@
 #include "hosts/embedded/formula/EvalContext.h"
 #include "hosts/embedded/formula/Value.h"
 
-namespace tf {
+namespace tf::formula {
 
 class Evaluator {
  public:
@@ -43,4 +43,4 @@ class Evaluator {
   std::vector<Value> stack_;
 };
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -10,7 +10,7 @@
 #include "hosts/embedded/formula/Utf8.h"
 #include "hosts/embedded/formula/Wildcard.h"
 
-namespace tf {
+namespace tf::formula {
 
 std::string SoundEx(std::string_view text) {
   // 1. Upper case; everything but A-Z becomes a blank; trim.
@@ -93,4 +93,4 @@ constexpr FunctionSpec kAddin[] = {
 
 std::span<const FunctionSpec> AddinFunctions() { return kAddin; }
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -16,7 +16,7 @@
 #include "hosts/embedded/formula/FnSupport.h"
 #include "hosts/embedded/formula/FunctionTable.h"
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -250,4 +250,4 @@ constexpr FunctionSpec kDate[] = {
 
 std::span<const FunctionSpec> DateFunctions() { return kDate; }
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -4,7 +4,7 @@
 #include "hosts/embedded/formula/FnSupport.h"
 #include "hosts/embedded/formula/FunctionTable.h"
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -57,4 +57,4 @@ constexpr FunctionSpec kInfo[] = {
 
 std::span<const FunctionSpec> InfoFunctions() { return kInfo; }
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -4,7 +4,7 @@
 #include "hosts/embedded/formula/FnSupport.h"
 #include "hosts/embedded/formula/FunctionTable.h"
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -70,4 +70,4 @@ constexpr FunctionSpec kLogical[] = {
 
 std::span<const FunctionSpec> LogicalFunctions() { return kLogical; }
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -10,7 +10,7 @@
 #include "hosts/embedded/formula/Utf8.h"
 #include "hosts/embedded/formula/Wildcard.h"
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -240,4 +240,4 @@ constexpr FunctionSpec kLookup[] = {
 
 std::span<const FunctionSpec> LookupFunctions() { return kLookup; }
 
-}  // namespace tf
+}  // namespace tf::formula

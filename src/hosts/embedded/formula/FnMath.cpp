@@ -8,7 +8,7 @@
 #include "hosts/embedded/formula/FnSupport.h"
 #include "hosts/embedded/formula/FunctionTable.h"
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -148,4 +148,4 @@ constexpr FunctionSpec kMath[] = {
 
 std::span<const FunctionSpec> MathFunctions() { return kMath; }
 
-}  // namespace tf
+}  // namespace tf::formula

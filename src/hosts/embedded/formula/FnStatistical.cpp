@@ -9,7 +9,7 @@
 #include "hosts/embedded/formula/FnSupport.h"
 #include "hosts/embedded/formula/FunctionTable.h"
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -274,4 +274,4 @@ constexpr FunctionSpec kStatistical[] = {
 
 std::span<const FunctionSpec> StatisticalFunctions() { return kStatistical; }
 
-}  // namespace tf
+}  // namespace tf::formula

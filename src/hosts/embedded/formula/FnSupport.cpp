@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tf {
+namespace tf::formula {
 
 Variant ScalarOf(const EvalContext& cx, const Value& v) {
   switch (v.kind) {
@@ -115,4 +115,4 @@ std::int32_t ColsOf(const Value& v) {
   return 1;
 }
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -10,7 +10,7 @@
 #include "hosts/embedded/formula/EvalContext.h"
 #include "hosts/embedded/formula/Value.h"
 
-namespace tf {
+namespace tf::formula {
 
 // The one value an argument stands for. A block of cells gives the cell in the formula's own
 // row (one column) or column (one row), as the spreadsheet does outside array formulas, and
@@ -64,4 +64,4 @@ Variant ItemAt(const EvalContext& cx, const Value& table, std::int32_t row, std:
 std::int32_t RowsOf(const Value& v);
 std::int32_t ColsOf(const Value& v);
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -12,7 +12,7 @@
 #include "hosts/embedded/formula/Utf8.h"
 #include "hosts/embedded/formula/Wildcard.h"
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -401,4 +401,4 @@ constexpr FunctionSpec kText[] = {
 
 std::span<const FunctionSpec> TextFunctions() { return kText; }
 
-}  // namespace tf
+}  // namespace tf::formula

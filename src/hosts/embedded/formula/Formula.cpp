@@ -8,7 +8,7 @@
 #include "hosts/embedded/formula/Lexer.h"
 #include "hosts/embedded/formula/Parser.h"
 
-namespace tf {
+namespace tf::formula {
 
 Formula::Formula(Ast ast) : ast_(std::move(ast)) { Scan(); }
 
@@ -142,4 +142,4 @@ std::string_view Formula::ResultFormatHint() const {
   return {};
 }
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -14,7 +14,7 @@
 #include "hosts/embedded/formula/CellSource.h"
 #include "hosts/embedded/formula/ParseError.h"
 
-namespace tf {
+namespace tf::formula {
 
 class Formula;
 using FormulaPtr = std::shared_ptr<const Formula>;
@@ -72,4 +72,4 @@ class Formula {
   bool namesSheets_ = false;
 };
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -6,7 +6,7 @@
 #include "hosts/embedded/formula/Coerce.h"
 #include "hosts/embedded/formula/FunctionTable.h"
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -85,7 +85,7 @@ class Printer {
   Printer(const Ast& ast, std::int32_t row, std::int32_t col) : ast_(ast), row_(row), col_(col) {}
 
   void Node(std::uint32_t index) {
-    const tf::Node& node = ast_.nodes[index];
+    const formula::Node& node = ast_.nodes[index];
     switch (node.kind) {
       case NodeKind::Number: out_ += ast_.texts[node.aux]; return;
       case NodeKind::Text: out_ += Quoted(ast_.texts[node.a]); return;
@@ -136,7 +136,7 @@ class Printer {
 
   // True when a node's text ends with a bare number or name.
   bool EndsBare(std::uint32_t index) const {
-    const tf::Node& node = ast_.nodes[index];
+    const formula::Node& node = ast_.nodes[index];
     switch (node.kind) {
       case NodeKind::Number:
       case NodeKind::Name: return true;
@@ -223,4 +223,4 @@ std::string PrintFormula(const Ast& ast, std::int32_t row, std::int32_t col) {
   return text;
 }
 
-}  // namespace tf
+}  // namespace tf::formula

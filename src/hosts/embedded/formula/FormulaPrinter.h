@@ -7,9 +7,9 @@
 
 #include "hosts/embedded/formula/Ast.h"
 
-namespace tf {
+namespace tf::formula {
 
 // "=" followed by the formula as it reads in cell (row, col).
 std::string PrintFormula(const Ast& ast, std::int32_t row, std::int32_t col);
 
-}  // namespace tf
+}  // namespace tf::formula

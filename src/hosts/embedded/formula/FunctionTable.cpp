@@ -3,7 +3,7 @@
 #include <cassert>
 #include <string>
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -46,4 +46,4 @@ const FunctionSpec& FunctionTable::At(std::uint16_t id) const {
   return id < specs_.size() ? specs_[id] : kUnknown;
 }
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -11,7 +11,7 @@
 
 #include "hosts/embedded/formula/Value.h"
 
-namespace tf {
+namespace tf::formula {
 
 struct EvalContext;
 
@@ -56,4 +56,4 @@ std::span<const FunctionSpec> DateFunctions();
 std::span<const FunctionSpec> LookupFunctions();
 std::span<const FunctionSpec> AddinFunctions();
 
-}  // namespace tf
+}  // namespace tf::formula

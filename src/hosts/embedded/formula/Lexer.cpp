@@ -6,7 +6,7 @@
 #include "base/Address.h"
 #include "hosts/embedded/formula/FunctionTable.h"
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -399,4 +399,4 @@ bool Lexer::ReadAfterSheet(Token& token, std::string sheet, ParseError& error) {
   return false;
 }
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -8,7 +8,7 @@
 #include "hosts/embedded/formula/ParseError.h"
 #include "hosts/embedded/formula/Token.h"
 
-namespace tf {
+namespace tf::formula {
 
 class Lexer {
  public:
@@ -37,4 +37,4 @@ class Lexer {
   std::size_t pos_ = 0;
 };
 
-}  // namespace tf
+}  // namespace tf::formula

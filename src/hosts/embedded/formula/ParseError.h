@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <string>
 
-namespace tf {
+namespace tf::formula {
 
 struct ParseError {
   std::string message;
   std::size_t position = 0;
 };
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -7,7 +7,7 @@
 #include "hosts/embedded/formula/FunctionTable.h"
 #include "hosts/embedded/formula/Lexer.h"
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -534,4 +534,4 @@ bool Parser::ArrayConstant(std::uint32_t& out) {
   return true;
 }
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -11,7 +11,7 @@
 #include "hosts/embedded/formula/ParseError.h"
 #include "hosts/embedded/formula/Token.h"
 
-namespace tf {
+namespace tf::formula {
 
 class Parser {
  public:
@@ -61,4 +61,4 @@ class Parser {
   ParseError* error_ = nullptr;
 };
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -2,7 +2,7 @@
 
 #include "base/Text.h"
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -136,4 +136,4 @@ bool DropSheetRefs(Ast& ast, std::string_view name) {
   return changed;
 }
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -11,7 +11,7 @@
 #include "base/Address.h"
 #include "hosts/embedded/formula/Ast.h"
 
-namespace tf {
+namespace tf::formula {
 
 enum class EditAxis : std::uint8_t { Rows, Cols };
 
@@ -45,4 +45,4 @@ bool DropSheetRefs(Ast& ast, std::string_view name);
 
 bool SameSheetName(std::string_view a, std::string_view b);
 
-}  // namespace tf
+}  // namespace tf::formula

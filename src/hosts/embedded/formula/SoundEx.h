@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace tf {
+namespace tf::formula {
 
 std::string SoundEx(std::string_view text);
 
-}  // namespace tf
+}  // namespace tf::formula

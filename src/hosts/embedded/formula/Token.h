@@ -8,7 +8,7 @@
 #include "base/Variant.h"
 #include "hosts/embedded/formula/Ast.h"
 
-namespace tf {
+namespace tf::formula {
 
 enum class TokenKind : std::uint8_t {
   End,
@@ -39,4 +39,4 @@ struct Token {
   RefNode ref;                 // corners hold sheet coordinates here, not anchor offsets
 };
 
-}  // namespace tf
+}  // namespace tf::formula

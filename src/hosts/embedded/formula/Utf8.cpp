@@ -1,6 +1,6 @@
 #include "hosts/embedded/formula/Utf8.h"
 
-namespace tf {
+namespace tf::formula {
 
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;
@@ -78,4 +78,4 @@ std::size_t Utf8Skip(std::string_view text, std::size_t from, std::size_t n) {
   return i < text.size() ? i : text.size();
 }
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tf {
+namespace tf::formula {
 
 // The most characters a cell's text holds; text functions give #VALUE! beyond it.
 constexpr std::size_t kMaxTextChars = 32767;
@@ -19,4 +19,4 @@ void AppendUtf8(std::string& out, char32_t c);
 std::size_t Utf8Length(std::string_view text);
 std::size_t Utf8Skip(std::string_view text, std::size_t from, std::size_t n);
 
-}  // namespace tf
+}  // namespace tf::formula

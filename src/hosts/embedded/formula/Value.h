@@ -9,7 +9,7 @@
 #include "base/Variant.h"
 #include "hosts/embedded/formula/CellSource.h"
 
-namespace tf {
+namespace tf::formula {
 
 struct Value {
   enum class Kind : std::uint8_t { Scalar, Ref, Array, Missing };
@@ -48,4 +48,4 @@ struct Value {
   bool IsError() const { return kind == Kind::Scalar && scalar.IsError(); }
 };
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-namespace tf {
+namespace tf::formula {
 
 namespace {
 
@@ -133,4 +133,4 @@ LikeResult LikeMatch(std::u32string_view text, std::u32string_view pattern) {
   return MatchElements(elements, text) ? LikeResult::Match : LikeResult::NoMatch;
 }
 
-}  // namespace tf
+}  // namespace tf::formula

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace tf {
+namespace tf::formula {
 
 // "*" any run of characters, "?" one character, "~" before one of "*?~" takes it literally.
 // The whole text must match the whole pattern.
@@ -20,4 +20,4 @@ enum class LikeResult { Match, NoMatch, BadPattern };
 // Characters compare by code. BadPattern for a "[" without "]" or a descending range.
 LikeResult LikeMatch(std::u32string_view text, std::u32string_view pattern);
 
-}  // namespace tf
+}  // namespace tf::formula

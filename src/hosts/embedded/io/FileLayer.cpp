@@ -11,13 +11,13 @@
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/EngineServices.h"
 #include "hosts/embedded/io/AtomicFile.h"
-#include "hosts/embedded/io/CsvReader.h"
-#include "hosts/embedded/io/CsvWriter.h"
+#include "hosts/embedded/io/csv/CsvReader.h"
+#include "hosts/embedded/io/csv/CsvWriter.h"
 #include "hosts/embedded/io/IoCancelled.h"
 #include "hosts/embedded/io/IoError.h"
-#include "hosts/embedded/io/XlsxReader.h"
-#include "hosts/embedded/io/XlsxWriter.h"
-#include "hosts/embedded/io/ZipPackage.h"
+#include "hosts/embedded/io/xlsx/XlsxReader.h"
+#include "hosts/embedded/io/xlsx/XlsxWriter.h"
+#include "hosts/embedded/io/package/ZipPackage.h"
 
 namespace tf::embedded::io {
 

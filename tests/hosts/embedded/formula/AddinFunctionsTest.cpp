@@ -4,7 +4,7 @@
 
 #include "hosts/embedded/formula/SoundEx.h"
 
-namespace tf::test {
+namespace tf::formula::test {
 namespace {
 
 TEST(AddinFunctions, LikeMatchesTheWholeTextByCharacterCode) {
@@ -57,4 +57,4 @@ TEST(AddinFunctions, SoundExCodes) {
 }
 
 }  // namespace
-}  // namespace tf::test
+}  // namespace tf::formula::test

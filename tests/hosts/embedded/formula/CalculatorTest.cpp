@@ -7,7 +7,7 @@
 #include <numeric>
 #include <random>
 
-namespace tf::test {
+namespace tf::formula::test {
 namespace {
 
 class CalculatorTest : public ::testing::Test {
@@ -161,4 +161,4 @@ TEST_F(CalculatorTest, OtherSheetsAndNames) {
 }
 
 }  // namespace
-}  // namespace tf::test
+}  // namespace tf::formula::test

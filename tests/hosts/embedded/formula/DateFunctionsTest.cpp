@@ -5,7 +5,7 @@
 
 #include "base/DateSerial.h"
 
-namespace tf::test {
+namespace tf::formula::test {
 namespace {
 
 TEST(DateFunctions, SerialsAndParts) {
@@ -101,4 +101,4 @@ TEST(DateFunctions, TodayAndNowFollowTheLocalClock) {
 }
 
 }  // namespace
-}  // namespace tf::test
+}  // namespace tf::formula::test

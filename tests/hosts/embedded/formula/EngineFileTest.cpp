@@ -14,7 +14,7 @@
 #include "hosts/embedded/io/FileLayer.h"
 #include "VariantPrinter.h"
 
-namespace tf {
+namespace tf::formula {
 namespace {
 
 std::filesystem::path Scratch() {
@@ -36,7 +36,7 @@ TEST(EngineFile, FormulasWithoutResultsAreCalculatedOnOpenAndSavedWithResults) {
   {
     embedded::EngineServices services;
     services.fileIo = &files;
-    services.formulas = MakeFormulaService;
+    services.formulas = formula::MakeFormulaService;
     auto app = embedded::CreateEmbeddedApplication(services);
     auto book = app->OpenWorkbook(copy.string());
     auto data = book->Worksheet("Data");
@@ -63,4 +63,4 @@ TEST(EngineFile, FormulasWithoutResultsAreCalculatedOnOpenAndSavedWithResults) {
 }
 
 }  // namespace
-}  // namespace tf
+}  // namespace tf::formula

@@ -15,7 +15,7 @@
 #include "hosts/embedded/formula/EmbeddedFormulaService.h"
 #include "VariantPrinter.h"
 
-namespace tf {
+namespace tf::formula {
 namespace {
 
 using host::Range;
@@ -24,7 +24,7 @@ class EngineFormulaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     embedded::EngineServices services;
-    services.formulas = MakeFormulaService;
+    services.formulas = formula::MakeFormulaService;
     app = embedded::CreateEmbeddedApplication(services);
     book = app->AddWorkbook();
     sheet = book->ActiveSheet();
@@ -213,4 +213,4 @@ TEST_F(EngineFormulaTest, ResultsReadAsTheAddinExpects) {
 }
 
 }  // namespace
-}  // namespace tf
+}  // namespace tf::formula

@@ -2,7 +2,7 @@
 
 #include "TestGrid.h"
 
-namespace tf::test {
+namespace tf::formula::test {
 namespace {
 
 TEST(LogicalFunctions, ConditionsAndBranches) {
@@ -82,4 +82,4 @@ TEST(InfoFunctions, KindsOfValues) {
 }
 
 }  // namespace
-}  // namespace tf::test
+}  // namespace tf::formula::test

@@ -2,7 +2,7 @@
 
 #include "TestGrid.h"
 
-namespace tf::test {
+namespace tf::formula::test {
 namespace {
 
 // A price list sorted by code: A1:C5, then an unsorted list of names in E1:E4.
@@ -118,4 +118,4 @@ TEST(LookupFunctions, HyperlinkShowsItsTextAndKeepsItsTarget) {
 }
 
 }  // namespace
-}  // namespace tf::test
+}  // namespace tf::formula::test

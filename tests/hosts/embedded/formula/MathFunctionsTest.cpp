@@ -3,7 +3,7 @@
 
 #include "TestGrid.h"
 
-namespace tf::test {
+namespace tf::formula::test {
 namespace {
 
 TEST(MathFunctions, Rounding) {
@@ -62,4 +62,4 @@ TEST(MathFunctions, ArithmeticAndDomains) {
 }
 
 }  // namespace
-}  // namespace tf::test
+}  // namespace tf::formula::test

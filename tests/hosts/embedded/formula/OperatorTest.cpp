@@ -3,7 +3,7 @@
 
 #include "TestGrid.h"
 
-namespace tf::test {
+namespace tf::formula::test {
 namespace {
 
 TEST(Operators, CoerceAndCompareAsTheSpreadsheetDoes) {
@@ -107,4 +107,4 @@ TEST(Operators, DefinedNamesAndOtherSheets) {
 }
 
 }  // namespace
-}  // namespace tf::test
+}  // namespace tf::formula::test

@@ -3,7 +3,7 @@
 
 #include "TestGrid.h"
 
-namespace tf::test {
+namespace tf::formula::test {
 namespace {
 
 std::string TextAt(const std::string& text, const std::string& from, const std::string& to) {
@@ -159,4 +159,4 @@ TEST(Parser, UnknownFunctionGivesNameErrorOnlyWhereUsed) {
 }
 
 }  // namespace
-}  // namespace tf::test
+}  // namespace tf::formula::test

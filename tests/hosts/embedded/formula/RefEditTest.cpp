@@ -5,7 +5,7 @@
 
 #include "hosts/embedded/formula/RefEdit.h"
 
-namespace tf::test {
+namespace tf::formula::test {
 namespace {
 
 struct Row {
@@ -107,4 +107,4 @@ TEST(RefEdit, CopiesMoveRelativeReferences) {
 }
 
 }  // namespace
-}  // namespace tf::test
+}  // namespace tf::formula::test

@@ -3,7 +3,7 @@
 
 #include "TestGrid.h"
 
-namespace tf::test {
+namespace tf::formula::test {
 namespace {
 
 // A column with a number, numeric text, a boolean, a blank, text, and another number:
@@ -122,4 +122,4 @@ TEST(Statistical, ConditionalAggregates) {
 }
 
 }  // namespace
-}  // namespace tf::test
+}  // namespace tf::formula::test

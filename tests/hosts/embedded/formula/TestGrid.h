@@ -19,7 +19,7 @@
 #include "hosts/embedded/formula/Formula.h"
 #include "VariantPrinter.h"
 
-namespace tf::test {
+namespace tf::formula::test {
 
 class TestGrid : public CalcHost {
  public:
@@ -137,4 +137,4 @@ inline void ExpectCases(const TestGrid& grid, const std::vector<Case>& cases, co
   }
 }
 
-}  // namespace tf::test
+}  // namespace tf::formula::test

@@ -3,7 +3,7 @@
 
 #include "TestGrid.h"
 
-namespace tf::test {
+namespace tf::formula::test {
 namespace {
 
 TEST(TextFunctions, PiecesAndPositions) {
@@ -87,4 +87,4 @@ TEST(TextFunctions, TextAndValue) {
 }
 
 }  // namespace
-}  // namespace tf::test
+}  // namespace tf::formula::test

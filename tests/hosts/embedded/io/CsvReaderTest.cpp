@@ -5,7 +5,7 @@
 #include "TestFiles.h"
 #include "base/DateSerial.h"
 #include "hosts/embedded/Book.h"
-#include "hosts/embedded/io/CsvReader.h"
+#include "hosts/embedded/io/csv/CsvReader.h"
 #include "hosts/embedded/io/FileLayer.h"
 
 namespace tf::embedded::io {

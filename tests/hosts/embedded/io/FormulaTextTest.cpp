@@ -2,7 +2,7 @@
 // references must move and nothing else.
 #include <gtest/gtest.h>
 
-#include "hosts/embedded/io/FormulaText.h"
+#include "hosts/embedded/io/xlsx/FormulaText.h"
 
 namespace tf::embedded::io {
 namespace {

@@ -12,8 +12,8 @@
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/io/FileLayer.h"
 #include "hosts/embedded/io/IoError.h"
-#include "hosts/embedded/io/MemoryPackage.h"
-#include "hosts/embedded/io/XlsxReader.h"
+#include "hosts/embedded/io/package/MemoryPackage.h"
+#include "hosts/embedded/io/xlsx/XlsxReader.h"
 
 namespace tf::embedded::io {
 namespace {

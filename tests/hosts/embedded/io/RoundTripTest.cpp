@@ -11,7 +11,7 @@
 #include "base/DateSerial.h"
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/io/FileLayer.h"
-#include "hosts/embedded/io/ZipPackage.h"
+#include "hosts/embedded/io/package/ZipPackage.h"
 
 namespace tf::embedded::io {
 namespace {

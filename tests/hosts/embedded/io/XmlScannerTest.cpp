@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "hosts/embedded/io/IoError.h"
-#include "hosts/embedded/io/Package.h"
-#include "hosts/embedded/io/XmlParser.h"
+#include "hosts/embedded/io/package/Package.h"
+#include "hosts/embedded/io/xml/XmlParser.h"
 
 namespace tf::embedded::io {
 namespace {

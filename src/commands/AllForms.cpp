@@ -1,0 +1,17 @@
+#include "commands/AllForms.h"
+
+#include "addin/FormFactory.h"
+#include "commands/AddinForms.h"
+#include "analysis/AnalysisForms.h"
+#include "table/TableForms.h"
+
+namespace tf {
+
+void RegisterAllForms() {
+  // One call per subsystem folder that owns dialogs (each registers its own keys).
+  RegisterAddinForms();
+  RegisterTableForms();
+  RegisterAnalysisForms();
+}
+
+}  // namespace tf

@@ -1,0 +1,274 @@
+#include "hosts/embedded/io/xlsx/FormulaText.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <functional>
+
+#include "base/Address.h"
+
+namespace tf::embedded::io {
+
+namespace {
+
+bool IsWordChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+         c == '$' || c == '\\' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+struct Corner {
+  bool hasCol = false, hasRow = false;
+  bool absCol = false, absRow = false;
+  std::int32_t col = 0, row = 0;
+};
+
+// A reference corner: "$A$1", "A1", "A" (column only), "1" (row only).
+bool ParseCorner(std::string_view w, Corner& c) {
+  c = Corner{};
+  std::size_t at = 0;
+  const bool firstDollar = at < w.size() && w[at] == '$';
+  if (firstDollar) ++at;
+  std::size_t letters = 0;
+  std::int64_t col = 0;
+  while (at < w.size() && ((w[at] >= 'A' && w[at] <= 'Z') || (w[at] >= 'a' && w[at] <= 'z'))) {
+    col = col * 26 + (Upper(w[at]) - 'A' + 1);
+    ++at;
+    if (++letters > 3) return false;
+  }
+  bool rowDollar = false;
+  if (letters > 0) {
+    if (col > kMaxCols) return false;
+    c.hasCol = true;
+    c.absCol = firstDollar;
+    c.col = static_cast<std::int32_t>(col);
+    rowDollar = at < w.size() && w[at] == '$';
+    if (rowDollar) ++at;
+  } else {
+    rowDollar = firstDollar;
+  }
+  std::size_t digits = 0;
+  std::int64_t row = 0;
+  while (at < w.size() && w[at] >= '0' && w[at] <= '9') {
+    row = row * 10 + (w[at] - '0');
+    ++at;
+    if (++digits > 7) return false;
+  }
+  if (digits > 0) {
+    if (row < 1 || row > kMaxRows) return false;
+    c.hasRow = true;
+    c.absRow = rowDollar;
+    c.row = static_cast<std::int32_t>(row);
+  } else if (rowDollar) {
+    return false;
+  }
+  return at == w.size() && (c.hasCol || c.hasRow);
+}
+
+bool Move(Corner& c, std::int32_t dr, std::int32_t dc) {
+  if (c.hasCol && !c.absCol) {
+    c.col += dc;
+    if (c.col < 1 || c.col > kMaxCols) return false;
+  }
+  if (c.hasRow && !c.absRow) {
+    c.row += dr;
+    if (c.row < 1 || c.row > kMaxRows) return false;
+  }
+  return true;
+}
+
+std::string Write(const Corner& c) {
+  std::string out;
+  if (c.hasCol) {
+    if (c.absCol) out += '$';
+    out += ColumnLetters(c.col);
+  }
+  if (c.hasRow) {
+    if (c.absRow) out += '$';
+    out += std::to_string(c.row);
+  }
+  return out;
+}
+
+// The end of the quoted text (a string, or a quoted sheet name) that starts at `i`: just past
+// its closing quote, a doubled quote standing for one; the end of `f` when it is not closed.
+std::size_t QuotedEnd(std::string_view f, std::size_t i) {
+  const char quote = f[i];
+  std::size_t j = i + 1;
+  while (j < f.size()) {
+    if (f[j] != quote) {
+      ++j;
+    } else if (j + 1 < f.size() && f[j + 1] == quote) {
+      j += 2;
+    } else {
+      return j + 1;
+    }
+  }
+  return j;
+}
+
+// Hands every piece of a formula to the callbacks: `onRef` gets a reference (one corner or
+// "a:b") and returns its replacement; `onFunc` gets a function name and returns its
+// replacement; `onWord` gets any other word. Everything else is copied.
+std::string Scan(std::string_view f, const std::function<std::string(std::string_view)>& onRef,
+                 const std::function<std::string(std::string_view)>& onFunc,
+                 const std::function<std::string(std::string_view)>& onWord) {
+  std::string out;
+  out.reserve(f.size() + 8);
+  std::size_t i = 0;
+  while (i < f.size()) {
+    const char c = f[i];
+    if (c == '"' || c == '\'') {
+      const std::size_t j = QuotedEnd(f, i);
+      out.append(f.substr(i, j - i));
+      i = j;
+    } else if (c == '[') {
+      int depth = 0;
+      std::size_t j = i;
+      while (j < f.size()) {
+        if (f[j] == '[') ++depth;
+        if (f[j] == ']' && --depth == 0) {
+          ++j;
+          break;
+        }
+        ++j;
+      }
+      out.append(f.substr(i, j - i));
+      i = j;
+    } else if (c == '#') {
+      std::size_t j = i + 1;
+      while (j < f.size() && (std::isalnum(static_cast<unsigned char>(f[j])) || f[j] == '/' || f[j] == '!' || f[j] == '?' || f[j] == '_')) ++j;
+      out.append(f.substr(i, j - i));
+      i = j;
+    } else if (IsWordChar(c)) {
+      std::size_t j = i;
+      while (j < f.size() && IsWordChar(f[j])) ++j;
+      const std::string_view word = f.substr(i, j - i);
+      if (j < f.size() && f[j] == '(') {
+        out += onFunc(word);
+        i = j;
+      } else if (j < f.size() && f[j] == '!') {
+        out.append(word);  // an unquoted sheet name
+        i = j;
+      } else {
+        // A range "a:b" is one reference, so that it turns into #REF! as a whole.
+        std::size_t k = j;
+        if (k < f.size() && f[k] == ':' && k + 1 < f.size() && IsWordChar(f[k + 1])) {
+          std::size_t m = k + 1;
+          while (m < f.size() && IsWordChar(f[m])) ++m;
+          Corner a, b;
+          const std::string_view second = f.substr(k + 1, m - k - 1);
+          if (ParseCorner(word, a) && ParseCorner(second, b) && a.hasCol == b.hasCol && a.hasRow == b.hasRow &&
+              !(m < f.size() && f[m] == '(')) {
+            out += onRef(f.substr(i, m - i));
+            i = m;
+            continue;
+          }
+        }
+        Corner one;
+        if (ParseCorner(word, one) && one.hasCol && one.hasRow && !std::isdigit(static_cast<unsigned char>(word[0]))) {
+          out += onRef(word);
+        } else {
+          out += onWord(word);
+        }
+        i = j;
+      }
+    } else {
+      out.push_back(c);
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string Same(std::string_view w) { return std::string(w); }
+
+bool StartsNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t k = 0; k < prefix.size(); ++k) {
+    if (Upper(text[k]) != Upper(prefix[k])) return false;
+  }
+  return true;
+}
+
+std::string Unprefixed(std::string_view w) {
+  for (bool again = true; again;) {
+    again = false;
+    for (std::string_view p : {std::string_view("_xlfn."), std::string_view("_xlws."), std::string_view("_xlpm.")}) {
+      if (StartsNoCase(w, p)) {
+        w.remove_prefix(p.size());
+        again = true;
+      }
+    }
+  }
+  return std::string(w);
+}
+
+// Functions added after the 2007 file format; files carry them with "_xlfn.".
+constexpr std::array<std::string_view, 138> kFutureFunctions = {
+    "ACOT", "ACOTH", "AGGREGATE", "ARABIC", "BASE", "BETA.DIST", "BETA.INV", "BINOM.DIST", "BINOM.DIST.RANGE",
+    "BINOM.INV", "BITAND", "BITLSHIFT", "BITOR", "BITRSHIFT", "BITXOR", "CEILING.MATH", "CEILING.PRECISE",
+    "CHISQ.DIST", "CHISQ.DIST.RT", "CHISQ.INV", "CHISQ.INV.RT", "CHISQ.TEST", "COMBINA", "CONCAT",
+    "CONFIDENCE.NORM", "CONFIDENCE.T", "COT", "COTH", "COVARIANCE.P", "COVARIANCE.S", "CSC", "CSCH", "DAYS",
+    "DECIMAL", "ERF.PRECISE", "ERFC.PRECISE", "EXPON.DIST", "F.DIST", "F.DIST.RT", "F.INV", "F.INV.RT", "F.TEST",
+    "FILTERXML", "FLOOR.MATH", "FLOOR.PRECISE", "FORECAST.ETS", "FORECAST.ETS.CONFINT", "FORECAST.ETS.SEASONALITY",
+    "FORECAST.ETS.STAT", "FORECAST.LINEAR", "FORMULATEXT", "GAMMA", "GAMMA.DIST", "GAMMA.INV", "GAMMALN.PRECISE",
+    "GAUSS", "HYPGEOM.DIST", "IFNA", "IFS", "IMCOSH", "IMCOT", "IMCSC", "IMCSCH", "IMSEC", "IMSECH", "IMSINH",
+    "IMTAN", "ISFORMULA", "ISOWEEKNUM", "LOGNORM.DIST", "LOGNORM.INV", "MAXIFS", "MINIFS", "MODE.MULT",
+    "MODE.SNGL", "MUNIT", "NEGBINOM.DIST", "NORM.DIST", "NORM.INV", "NORM.S.DIST", "NORM.S.INV", "NUMBERVALUE",
+    "PDURATION", "PERCENTILE.EXC", "PERCENTILE.INC", "PERCENTRANK.EXC", "PERCENTRANK.INC", "PERMUTATIONA", "PHI",
+    "POISSON.DIST", "QUARTILE.EXC", "QUARTILE.INC", "QUERYSTRING", "RANK.AVG", "RANK.EQ", "RRI", "SEC", "SECH",
+    "SHEET", "SHEETS", "SKEW.P", "STDEV.P", "STDEV.S", "SWITCH", "T.DIST", "T.DIST.2T", "T.DIST.RT", "T.INV",
+    "T.INV.2T", "T.TEST", "TEXTJOIN", "UNICHAR", "UNICODE", "VAR.P", "VAR.S", "WEBSERVICE", "WEIBULL.DIST", "XOR",
+    "Z.TEST", "ANCHORARRAY", "RANDARRAY", "SEQUENCE", "SINGLE", "SORTBY", "UNIQUE", "XLOOKUP", "XMATCH", "LET",
+    "LAMBDA", "TEXTBEFORE", "TEXTAFTER", "TEXTSPLIT", "VSTACK", "HSTACK", "TOCOL", "TOROW", "CHOOSECOLS",
+    "CHOOSEROWS",
+};
+
+std::string UpperText(std::string_view w) {
+  std::string u(w);
+  for (char& c : u) c = Upper(c);
+  return u;
+}
+
+}  // namespace
+
+std::string ShiftFormula(std::string_view formula, std::int32_t rowOffset, std::int32_t colOffset) {
+  if (rowOffset == 0 && colOffset == 0) return std::string(formula);
+  auto onRef = [&](std::string_view ref) -> std::string {
+    const std::size_t colon = ref.find(':');
+    if (colon == std::string_view::npos) {
+      Corner c;
+      ParseCorner(ref, c);
+      return Move(c, rowOffset, colOffset) ? Write(c) : "#REF!";
+    }
+    Corner a, b;
+    ParseCorner(ref.substr(0, colon), a);
+    ParseCorner(ref.substr(colon + 1), b);
+    if (!Move(a, rowOffset, colOffset) || !Move(b, rowOffset, colOffset)) return "#REF!";
+    return Write(a) + ":" + Write(b);
+  };
+  return Scan(formula, onRef, Same, Same);
+}
+
+std::string StripFuturePrefixes(std::string_view formula) {
+  if (formula.find("_xl") == std::string_view::npos && formula.find("_XL") == std::string_view::npos) {
+    return std::string(formula);
+  }
+  return Scan(formula, Same, Unprefixed, Unprefixed);
+}
+
+std::string AddFuturePrefixes(std::string_view formula) {
+  auto onFunc = [](std::string_view name) -> std::string {
+    const std::string upper = UpperText(name);
+    if (upper == "SORT" || upper == "FILTER") return "_xlfn._xlws." + std::string(name);
+    for (std::string_view f : kFutureFunctions) {
+      if (f == upper) return "_xlfn." + std::string(name);
+    }
+    return std::string(name);
+  };
+  return Scan(formula, Same, onFunc, Same);
+}
+
+}  // namespace tf::embedded::io

@@ -1,0 +1,128 @@
+#pragma once
+// Reads one worksheet part into a Sheet: cells of every type with their formulas (shared
+// formulas expanded to each cell, array formulas with their area) and cached results, rows and
+// columns (heights, widths, hidden, formats), the view (frozen panes, display switches,
+// selection), merged cells, hyperlinks, auto-filter, conditional formats, protection, page
+// setup. What the sheet holds beyond that is reported through the warning list.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "hosts/embedded/Book.h"
+#include "hosts/embedded/io/ReadLimits.h"
+#include "hosts/embedded/io/package/Relationships.h"
+#include "hosts/embedded/io/WarningList.h"
+#include "hosts/embedded/io/xml/XmlPartReader.h"
+
+namespace tf::embedded::io {
+
+// What every sheet of a workbook shares while it is read.
+struct SheetReadContext {
+  const std::vector<std::uint32_t>* sharedStrings = nullptr;
+  const std::vector<std::uint32_t>* xfStyles = nullptr;
+  const std::vector<DiffStyle>* dxfs = nullptr;
+  WarningList* warnings = nullptr;
+  const ReadLimits* limits = nullptr;
+  std::int64_t* cellSlots = nullptr;  // records allocated so far in the workbook
+  std::uint64_t* formulaBytes = nullptr;  // formula text kept so far in the workbook
+};
+
+class WorksheetReader : public XmlPartReader {
+ public:
+  WorksheetReader(Sheet& sheet, const Relationships& rels, const SheetReadContext& context, std::uint64_t partBytes);
+
+  void Start(std::string_view name, const XmlAttrs& attrs) override;
+  void End(std::string_view name) override;
+
+  // After the parse: settles what needs the whole sheet (rows hidden by the filter).
+  void Finish();
+  // The VML part of the sheet's legacy drawing (comment boxes), empty when none.
+  const std::string& VmlPart() const { return vmlPart_; }
+
+ private:
+  struct SharedFormula {
+    std::int32_t row = 0, col = 0;
+    std::string text;
+  };
+
+  void StartCell(const XmlAttrs& a);
+  void EndCell();
+  void StartRow(const XmlAttrs& a);
+  void StartCol(const XmlAttrs& a);
+  void StartSheetView(const XmlAttrs& a);
+  void StartPane(const XmlAttrs& a);
+  void StartSelection(const XmlAttrs& a);
+  void StartFormula(const XmlAttrs& a);
+  void EndFilterColumn();
+  void EndRule();
+  void StartHyperlink(const XmlAttrs& a);
+  void Reserve(const XmlAttrs& a);
+  bool StyleOf(const char* s, std::uint32_t& style);
+  void NotKept(std::string_view what) { context_.warnings->Add(what, sheet_.Name()); }
+  void Skip() { skipDepth_ = 1; }
+  void Fail(const std::string& reason) { parser_->Fail(reason); }
+
+  Sheet& sheet_;
+  const Relationships& rels_;
+  SheetReadContext context_;
+  std::uint64_t partBytes_;
+  std::string vmlPart_;
+
+  // Where the parse is.
+  int skipDepth_ = 0;
+  bool inExtList_ = false;
+  bool inSheetData_ = false;
+  bool inCell_ = false;
+  bool inValue_ = false;
+  bool inFormula_ = false;
+  bool inInline_ = false;
+  bool inInlineText_ = false;
+  bool inPhonetic_ = false;
+  bool inCols_ = false;
+  bool sawSheetView_ = false;
+  bool inSheetView_ = false;
+  bool fitToPage_ = false;
+  std::string activePane_;
+
+  // The row and cell being read.
+  std::int32_t row_ = 0;
+  std::int32_t lastCol_ = 0;
+  std::int32_t col_ = 0;
+  std::uint32_t cellStyle_ = 0;
+  char type_ = 'n';
+  bool hasValue_ = false;
+  std::string value_;
+  std::string inline_;
+  bool hasFormula_ = false;
+  std::string formulaType_;
+  std::string formulaRef_;
+  std::int64_t formulaSi_ = -1;
+  std::string formulaText_;
+  std::map<std::int64_t, SharedFormula> shared_;
+
+  // Auto-filter column and conditional-format rule being read.
+  FilterColumn filterColumn_;
+  std::vector<std::string> filterValues_;
+  bool filterBlank_ = false;
+  std::vector<std::string> customFilters_;
+  bool customAnd_ = false;
+  bool filterUnkept_ = false;
+  bool inFilterColumn_ = false;
+  std::vector<Area> cfAreas_;
+  bool inRule_ = false;
+  std::string ruleType_;
+  std::string ruleOperator_;
+  std::int64_t ruleDxf_ = -1;
+  std::int32_t rulePriority_ = 1;
+  bool ruleStop_ = false;
+  std::vector<std::string> ruleFormulas_;
+  bool inRuleFormula_ = false;
+  bool inHeaderFooter_ = false;
+  bool inColBreaks_ = false;
+  std::int64_t columnEntries_ = 0;
+  std::int64_t cfAreaCopies_ = 0;   // areas kept by conditional-format rules, for their bound  // column attributes set, for the bound on <col> ranges
+};
+
+}  // namespace tf::embedded::io

@@ -1,0 +1,377 @@
+#include "hosts/embedded/io/xml/XmlScanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/Text.h"
+
+namespace tf::embedded::io {
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+// Characters that end a name in a tag.
+bool EndsName(char c) { return IsSpace(c) || c == '/' || c == '>' || c == '='; }
+
+// A name may not start with these (nor hold quotes, '<' or '&').
+bool BadNameStart(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
+
+bool BadNameChar(char c) { return c == '"' || c == '\'' || c == '<' || c == '&'; }
+
+// Length of the valid UTF-8 sequence at p (0 when it is not one).
+std::size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
+  const unsigned char c = *p;
+  std::size_t n;
+  std::uint32_t min;
+  std::uint32_t cp;
+  if (c >= 0xC2 && c <= 0xDF) n = 2, min = 0x80, cp = c & 0x1F;
+  else if (c >= 0xE0 && c <= 0xEF) n = 3, min = 0x800, cp = c & 0x0F;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4, min = 0x10000, cp = c & 0x07;
+  else return 0;
+  if (static_cast<std::size_t>(end - p) < n) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+}  // namespace
+
+XmlScanner::XmlScanner(XmlScanSink& sink, std::size_t maxTextBytes, std::uint64_t maxTokenBytes)
+    : sink_(sink), maxTextBytes_(maxTextBytes), maxTokenBytes_(maxTokenBytes) {}
+
+std::uint64_t XmlScanner::Line() const {
+  return line_ + static_cast<std::uint64_t>(std::count(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
+}
+
+void XmlScanner::Error(const std::string& reason, std::size_t at) const {
+  const std::size_t upto = std::min(at, buf_.size());
+  const auto line = line_ + static_cast<std::uint64_t>(std::count(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(upto), '\n'));
+  throw XmlScanError(reason, false, line);
+}
+
+void XmlScanner::Refuse(const std::string& reason) const { throw XmlScanError(reason, true, Line()); }
+
+void XmlScanner::CheckUtf8(const char* p, const char* end, std::size_t at) const {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  const auto* e = reinterpret_cast<const unsigned char*>(end);
+  while (u < e) {
+    if (*u < 0x80) {
+      ++u;
+      continue;
+    }
+    const std::size_t n = Utf8Length(u, e);
+    if (n == 0) Error("not valid UTF-8", at + static_cast<std::size_t>(reinterpret_cast<const char*>(u) - p));
+    u += n;
+  }
+}
+
+void XmlScanner::Compact() {
+  if (pos_ == 0) return;
+  line_ += static_cast<std::uint64_t>(std::count(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
+  buf_.erase(0, pos_);
+  pos_ = 0;
+}
+
+void XmlScanner::Feed(const char* data, std::size_t size, bool final) {
+  Compact();
+  buf_.append(data, size);
+  final_ = final;
+  if (!started_) {
+    if (buf_.size() < 3 && !final) return;
+    if (buf_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
+    started_ = true;
+  }
+  while (pos_ < buf_.size() && !sink_.ScanStopped()) {
+    const bool done = buf_[pos_] == '<' ? ScanMarkup() : ScanText();
+    if (!done) break;
+  }
+  if (sink_.ScanStopped()) return;
+  if (buf_.size() - pos_ > maxTokenBytes_) {
+    Refuse("it holds a single XML token larger than " + std::to_string(maxTokenBytes_ >> 20) + " MB");
+  }
+  if (!final) return;
+  if (pos_ < buf_.size()) Error("unclosed token", pos_);
+  if (!rootSeen_) Error("no element found", pos_);
+  if (!openAt_.empty()) Error("the element <" + std::string(open_.c_str() + openAt_.back()) + "> is not closed", pos_);
+}
+
+bool XmlScanner::ScanText() {
+  const char* begin = buf_.data() + pos_;
+  const char* end = buf_.data() + buf_.size();
+  const auto* lt = static_cast<const char*>(std::memchr(begin, '<', static_cast<std::size_t>(end - begin)));
+  if (lt == nullptr) {
+    if (!final_) return false;
+    lt = end;
+  }
+  if (openAt_.empty()) {
+    // Outside the root element only white space may stand.
+    for (const char* p = begin; p < lt; ++p) {
+      if (!IsSpace(*p)) Error(rootSeen_ ? "junk after the document element" : "text before the document element", pos_);
+    }
+  } else if (std::string* out = sink_.ScanTextTarget()) {
+    AppendText(*out, begin, lt, false);
+  }
+  pos_ += static_cast<std::size_t>(lt - begin);
+  return true;
+}
+
+// Appends character data: references decoded, line ends as "\n", UTF-8 checked.
+void XmlScanner::AppendText(std::string& out, const char* p, const char* end, bool cdata) {
+  CheckUtf8(p, end, static_cast<std::size_t>(p - buf_.data()));
+  while (p < end) {
+    const char* run = p;
+    while (p < end && *p != '&' && *p != '\r') ++p;
+    out.append(run, static_cast<std::size_t>(p - run));
+    if (p == end) break;
+    if (*p == '\r') {
+      out.push_back('\n');
+      p += (p + 1 < end && p[1] == '\n') ? 2 : 1;
+    } else if (cdata) {
+      out.push_back(*p++);
+    } else {
+      p = Reference(p, end, out);
+    }
+  }
+  if (out.size() > maxTextBytes_) Refuse("it holds a text longer than " + std::to_string(maxTextBytes_ >> 20) + " MB");
+}
+
+// Appends an attribute value: references decoded, white space characters as spaces.
+void XmlScanner::AppendValue(std::string& out, const char* p, const char* end) {
+  while (p < end) {
+    const char c = *p;
+    if (c == '&') {
+      p = Reference(p, end, out);
+    } else if (c == '\r' || c == '\n' || c == '\t') {
+      out.push_back(' ');
+      p += (c == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+    } else {
+      out.push_back(c);
+      ++p;
+    }
+  }
+}
+
+// Decodes the reference at p ('&'); returns the position after its ';'.
+const char* XmlScanner::Reference(const char* p, const char* end, std::string& out) {
+  const std::size_t at = static_cast<std::size_t>(p - buf_.data());
+  const auto* semi = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - p, 12))));
+  if (semi == nullptr) Error("an '&' that does not start a reference", at);
+  const std::string_view name(p + 1, static_cast<std::size_t>(semi - p - 1));
+  if (name == "lt") out.push_back('<');
+  else if (name == "gt") out.push_back('>');
+  else if (name == "amp") out.push_back('&');
+  else if (name == "apos") out.push_back('\'');
+  else if (name == "quot") out.push_back('"');
+  else if (name.size() >= 2 && name[0] == '#') {
+    const bool hex = name[1] == 'x';
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    std::uint32_t cp = 0;
+    if (digits.empty() || digits.size() > 8) Error("a bad character reference", at);
+    for (char d : digits) {
+      std::uint32_t v;
+      if (d >= '0' && d <= '9') v = static_cast<std::uint32_t>(d - '0');
+      else if (hex && d >= 'a' && d <= 'f') v = static_cast<std::uint32_t>(d - 'a' + 10);
+      else if (hex && d >= 'A' && d <= 'F') v = static_cast<std::uint32_t>(d - 'A' + 10);
+      else Error("a bad character reference", at);
+      cp = cp * (hex ? 16 : 10) + v;
+    }
+    const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+                         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+    if (!allowed) Error("a reference to an invalid character number", at);
+    AppendChar(out, static_cast<char32_t>(cp));
+  } else {
+    Error("a reference to an undefined entity", at);
+  }
+  return semi + 1;
+}
+
+bool XmlScanner::ScanMarkup() {
+  if (pos_ + 1 >= buf_.size()) {
+    if (final_) Error("unclosed token", pos_);
+    return false;
+  }
+  const char next = buf_[pos_ + 1];
+  if (next == '/') return ScanEndTag();
+  if (next == '?' || next == '!') return ScanSpecial();
+  return ScanStartTag();
+}
+
+bool XmlScanner::ScanStartTag() {
+  char* const base = buf_.data();
+  const std::size_t size = buf_.size();
+  const std::size_t start = pos_;
+  std::size_t q = pos_ + 1;
+  if (BadNameStart(base[q]) || EndsName(base[q]) || BadNameChar(base[q])) Error("a start tag without a proper name", q);
+  while (q < size && !EndsName(base[q])) {
+    if (BadNameChar(base[q])) Error("a bad character in a name", q);
+    ++q;
+  }
+  if (q >= size) return final_ ? (Error("unclosed token", start), false) : false;
+  if (base[q] == '=') Error("a bad character in a name", q);
+  const std::size_t nameEnd = q;
+  attributes_.clear();
+  bool selfClosing = false;
+  while (true) {
+    const std::size_t before = q;
+    while (q < size && IsSpace(base[q])) ++q;
+    if (q >= size) return final_ ? (Error("unclosed token", start), false) : false;
+    const char c = base[q];
+    if (c == '>') break;
+    if (c == '/') {
+      if (q + 1 >= size) return final_ ? (Error("unclosed token", start), false) : false;
+      if (base[q + 1] != '>') Error("a '/' in a tag that does not close it", q);
+      selfClosing = true;
+      ++q;
+      break;
+    }
+    if (q == before) Error("attributes not separated by white space", q);
+    Attribute a{};
+    a.name = q;
+    if (BadNameStart(c) || EndsName(c) || BadNameChar(c)) Error("an attribute without a proper name", q);
+    while (q < size && !EndsName(base[q])) {
+      if (BadNameChar(base[q])) Error("a bad character in a name", q);
+      ++q;
+    }
+    a.nameEnd = q;
+    while (q < size && IsSpace(base[q])) ++q;
+    if (q >= size) return final_ ? (Error("unclosed token", start), false) : false;
+    if (base[q] != '=') Error("an attribute without a value", q);
+    ++q;
+    while (q < size && IsSpace(base[q])) ++q;
+    if (q >= size) return final_ ? (Error("unclosed token", start), false) : false;
+    const char quote = base[q];
+    if (quote != '"' && quote != '\'') Error("an attribute value without quotes", q);
+    a.value = q + 1;
+    const auto* close = static_cast<const char*>(std::memchr(base + a.value, quote, size - a.value));
+    if (close == nullptr) return final_ ? (Error("unclosed token", start), false) : false;
+    a.valueEnd = static_cast<std::size_t>(close - base);
+    a.plain = true;
+    for (std::size_t i = a.value; i < a.valueEnd; ++i) {
+      const char v = base[i];
+      if (v == '<') Error("a '<' in an attribute value", i);
+      if (v == '&' || v == '\r' || v == '\n' || v == '\t') a.plain = false;
+    }
+    CheckUtf8(base + a.value, base + a.valueEnd, a.value);
+    attributes_.push_back(a);
+    q = a.valueEnd + 1;
+  }
+  // The whole tag is in the buffer: a second root, duplicate attributes, then the names and
+  // values are ended in place (or decoded apart) for the sink.
+  if (openAt_.empty() && rootSeen_) Error("junk after the document element", start);
+  for (std::size_t i = 0; i < attributes_.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      const Attribute& x = attributes_[i];
+      const Attribute& y = attributes_[j];
+      if (x.nameEnd - x.name == y.nameEnd - y.name && std::memcmp(base + x.name, base + y.name, x.nameEnd - x.name) == 0) {
+        Error("a duplicate attribute", x.name);
+      }
+    }
+  }
+  std::size_t decodedCount = 0;
+  for (const Attribute& a : attributes_) decodedCount += a.plain ? 0 : 1;
+  if (decoded_.size() < decodedCount) decoded_.resize(decodedCount);
+  atts_.clear();
+  std::size_t d = 0;
+  for (const Attribute& a : attributes_) {
+    atts_.push_back(base + a.name);
+    if (a.plain) {
+      atts_.push_back(base + a.value);
+    } else {
+      decoded_[d].clear();
+      AppendValue(decoded_[d], base + a.value, base + a.valueEnd);
+      atts_.push_back(decoded_[d].c_str());
+      ++d;
+    }
+  }
+  atts_.push_back(nullptr);
+  const auto endHere = [&](std::size_t at) {
+    if (base[at] == '\n') ++line_;  // the line count must not lose it
+    base[at] = '\0';
+  };
+  for (const Attribute& a : attributes_) {
+    endHere(a.nameEnd);
+    base[a.valueEnd] = '\0';
+  }
+  endHere(nameEnd);
+  const char* name = base + start + 1;
+  pos_ = q + 1;
+  rootSeen_ = true;
+  openAt_.push_back(open_.size());
+  open_.append(name, nameEnd - start - 1);
+  open_.push_back('\0');
+  sink_.ScanStart(name, atts_.data());
+  if (selfClosing && !sink_.ScanStopped()) {
+    sink_.ScanEnd(open_.c_str() + openAt_.back());
+    open_.resize(openAt_.back());
+    openAt_.pop_back();
+  }
+  return true;
+}
+
+bool XmlScanner::ScanEndTag() {
+  const char* base = buf_.data();
+  const std::size_t start = pos_;
+  const auto* gt = static_cast<const char*>(std::memchr(base + start, '>', buf_.size() - start));
+  if (gt == nullptr) return final_ ? (Error("unclosed token", start), false) : false;
+  const char* name = base + start + 2;
+  const char* nameEnd = gt;
+  while (nameEnd > name && IsSpace(nameEnd[-1])) --nameEnd;
+  for (const char* p = name; p < nameEnd; ++p) {
+    if (IsSpace(*p)) Error("an end tag with more than a name", static_cast<std::size_t>(p - base));
+  }
+  const std::size_t length = static_cast<std::size_t>(nameEnd - name);
+  if (openAt_.empty()) Error("an end tag without a start tag", start);
+  const char* open = open_.c_str() + openAt_.back();
+  if (open_.size() - openAt_.back() - 1 != length || std::memcmp(open, name, length) != 0) {
+    Error("mismatched tag: <" + std::string(open) + "> ended by </" + std::string(name, length) + ">", start);
+  }
+  pos_ = static_cast<std::size_t>(gt - base) + 1;
+  sink_.ScanEnd(open);
+  open_.resize(openAt_.back());
+  openAt_.pop_back();
+  return true;
+}
+
+// Comments, CDATA sections, processing instructions and the declarations after "<!".
+bool XmlScanner::ScanSpecial() {
+  const std::string_view rest(buf_.data() + pos_, buf_.size() - pos_);
+  const auto need = [&](std::string_view prefix) {
+    // True when `rest` starts with `prefix`; false (wait) when it may once it is longer.
+    return rest.size() >= prefix.size() && rest.compare(0, prefix.size(), prefix) == 0;
+  };
+  const auto incomplete = [&](std::string_view prefix) { return rest.size() < prefix.size() && prefix.compare(0, rest.size(), rest) == 0; };
+  const auto closeAt = [&](std::size_t from, std::string_view terminator) -> std::size_t {
+    const std::size_t at = rest.find(terminator, from);
+    return at == std::string_view::npos ? at : at + terminator.size();
+  };
+  if (rest[1] == '?') {
+    const std::size_t end = closeAt(2, "?>");
+    if (end == std::string_view::npos) return final_ ? (Error("unclosed token", pos_), false) : false;
+    CheckUtf8(rest.data(), rest.data() + end, pos_);
+    pos_ += end;
+    return true;
+  }
+  if (need("<!--")) {
+    const std::size_t end = closeAt(4, "-->");
+    if (end == std::string_view::npos) return final_ ? (Error("unclosed token", pos_), false) : false;
+    pos_ += end;
+    return true;
+  }
+  if (need("<![CDATA[")) {
+    if (openAt_.empty()) Error("a CDATA section outside the document element", pos_);
+    const std::size_t end = closeAt(9, "]]>");
+    if (end == std::string_view::npos) return final_ ? (Error("unclosed token", pos_), false) : false;
+    if (std::string* out = sink_.ScanTextTarget()) AppendText(*out, rest.data() + 9, rest.data() + end - 3, true);
+    pos_ += end;
+    return true;
+  }
+  if (need("<!DOCTYPE")) Refuse("it holds a DOCTYPE declaration, which workbook parts never have");
+  if (!final_ && (incomplete("<!--") || incomplete("<![CDATA[") || incomplete("<!DOCTYPE"))) return false;
+  Error("a bad declaration after '<!'", pos_);
+}
+
+}  // namespace tf::embedded::io
