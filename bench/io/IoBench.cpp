@@ -100,4 +100,23 @@ void BM_ReadCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same sheet as a European system exports it: semicolons, decimal commas with dots between
+// thousands ("12.345,67"), day-first dates ("31/12/2023"), so that the separators and the date
+// order are decided from the file's values.
+void BM_ReadCsvEuropean(benchmark::State& state) {
+  const std::string path = BenchFile("european.csv");
+  if (!tf::bench::WriteEuropeanCsv(path)) state.SkipWithError("the input could not be written");
+  FileLayer files;
+  std::int64_t cells = 0;
+  for (auto _ : state) {
+    Book book;
+    const auto r = files.Load(path, book, {});
+    if (!r.ok) state.SkipWithError(r.message.c_str());
+    cells = Cells(book);
+  }
+  state.SetItemsProcessed(state.iterations() * cells);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadCsvEuropean)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
