@@ -8,12 +8,16 @@
 // are asked at the terminal, else refused. With --help the dialog's controls are listed instead.
 //
 // The workbook is saved only with -o (a new file) or --in-place, atomically, and only when the
-// command succeeded. --print writes the result sheet (the command's output sheet, else the
+// command succeeded. With --in-place the workbook is locked from before it is read until it is
+// saved (".~lock.BOOK#", as LibreOffice locks it): another run waits for it up to 30 seconds,
+// a book open in LibreOffice is refused. --print writes the result sheet (the command's output sheet, else the
 // active sheet) as an aligned table to standard output.
 //
 // Exit status: 0 done; 1 refused (the dialog would stay open, a question was not answered, the
 // command failed); 2 usage error; 3 file error.
 
+#include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -30,6 +34,7 @@
 #include "commands/Dispatcher.h"
 #include "addin/host/HostError.h"
 #include "hosts/embedded/EmbeddedApplication.h"
+#include "hosts/embedded/io/WorkbookLock.h"
 #include "table/OutputSheet.h"
 
 namespace tf::app {
@@ -129,6 +134,24 @@ host::WorkbookPtr BookToSave(embedded::EmbeddedApplication& app, const host::Wor
   return nullptr;
 }
 
+// How long a run waits for another run that has locked the workbook.
+constexpr std::chrono::seconds kLockWait{30};
+
+// Locks the workbook for a change in place; false after printing why not.
+bool LockBook(embedded::io::WorkbookLock& lock, const std::string& path, CommandLineUi& ui) {
+  bool told = false;
+  const std::string why = lock.Acquire(path, kLockWait, [&](const std::string& holder) {
+    if (!told) {
+      std::cerr << "tallyframe run: waiting up to " << kLockWait.count() << " seconds for \"" << path << "\": " << holder << '\n';
+      told = true;
+    }
+    return !ui.CancelRequested();
+  });
+  if (why.empty()) return true;
+  std::cerr << "tallyframe run: cannot change \"" << path << "\": " << why << '\n';
+  return false;
+}
+
 // Sets the controls and presses the buttons. nullopt when the dialog got through; else the
 // exit status.
 std::optional<int> DriveDialog(Form& form, const RunArgs& args) {
@@ -174,6 +197,11 @@ int RunCommand(const RunArgs& args) {
   embedded::EmbeddedApplication& app = session.App();
   if (!IsKnownCommand(args.commandLine)) {
     return Usage("unknown command \"" + args.commandLine + "\" (tallyframe commands lists them)");
+  }
+  embedded::io::WorkbookLock lock;
+  std::error_code ec;
+  if (args.inPlace && !args.help && std::filesystem::is_regular_file(args.book, ec) && !LockBook(lock, args.book, session.Ui())) {
+    return kExitFile;
   }
   host::WorkbookPtr book = session.Open(args.book, !args.output.empty() || args.inPlace);
   if (!book) return kExitFile;
