@@ -89,7 +89,7 @@ FileResult Cancelled(const std::string& verb, const std::string& path) {
 }
 
 void LoadInto(const std::string& path, Book& book, const FileProgress& progress, const ReadLimits& limits,
-              std::vector<std::string>& warnings) {
+              const CsvOptions& csv, std::vector<std::string>& warnings) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     throw IoError(errno == ENOENT ? "the file does not exist" : "it could not be read (" + std::string(std::strerror(errno)) + ")");
@@ -129,7 +129,7 @@ void LoadInto(const std::string& path, Book& book, const FileProgress& progress,
     for (char c : bytes.substr(0, 4096)) zeros += c == '\0';
     if (zeros * 3 < std::min<std::size_t>(bytes.size(), 4096)) throw IoError("it is a binary file, not delimited text");
   }
-  CsvReader(limits).Read(bytes, book, CsvReader::SheetNameFor(path), progress, warnings);
+  CsvReader(limits, csv).Read(bytes, book, CsvReader::SheetNameFor(path), progress, warnings);
 }
 
 // Whether `path` names the file the book was read from (or last saved to).
@@ -165,7 +165,7 @@ FileResult FileLayer::Load(const std::string& path, Book& book, const FileProgre
   try {
     // Taken before the content is read: a change while it is read shows at the next save.
     const FileStamp stamp = StampFile(path);
-    LoadInto(path, book, progress, limits_, result.warnings);
+    LoadInto(path, book, progress, limits_, csv_, result.warnings);
     book.source = stamp;
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(path, ec);
@@ -227,11 +227,12 @@ FileResult FileLayer::Save(const Book& book, const std::string& path, const File
   return result;
 }
 
-void InstallFileLayer() {
+void InstallFileLayer(const CsvOptions& csv) {
   // Before any command-line Ui takes Ctrl-C, so that a second Ctrl-C, which ends the program,
   // still removes the temporary file of a save.
   ExitCleanup::Install();
   static FileLayer layer;
+  layer.SetCsvOptions(csv);
   EngineServices::SetDefaultFileIo(&layer);
 }
 

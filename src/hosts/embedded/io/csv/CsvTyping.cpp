@@ -1,0 +1,406 @@
+#include "hosts/embedded/io/csv/CsvTyping.h"
+
+#include <algorithm>
+
+#include "base/Address.h"
+#include "base/Text.h"
+#include "hosts/embedded/TypedInput.h"
+
+namespace tf::embedded::io {
+
+namespace {
+
+constexpr std::uint8_t kDate = 1;
+constexpr std::uint8_t kReadAs1 = 2;
+constexpr std::uint8_t kFits0 = 4;
+constexpr std::uint8_t kFits1 = 8;
+constexpr int kMonthFirst = 0;
+constexpr int kDayFirst = 1;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits that a number would change: a leading zero before more digits ("007", "-0012"),
+// or a whole number of more than 15 significant digits.
+bool NumberWouldLoseDigits(std::string_view t) {
+  t = TrimView(t);
+  if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
+  if (t.size() >= 2 && t[0] == '0' && IsDigit(t[1])) return true;
+  std::size_t digits = 0;
+  bool leading = true;
+  for (char c : t) {
+    if (!IsDigit(c)) return false;
+    if (leading && c == '0') continue;
+    leading = false;
+    ++digits;
+  }
+  return digits > 15;
+}
+
+// yyyy-mm-dd, optionally with a time: shown back in the same form rather than as m/d/yyyy.
+std::string_view IsoFormatOf(std::string_view t) {
+  t = TrimView(t);
+  if (t.size() < 10 || !IsDigit(t[0]) || !IsDigit(t[3]) || t[4] != '-' || t[7] != '-') return {};
+  if (t.size() == 10) return "yyyy-mm-dd";
+  const std::size_t colons = static_cast<std::size_t>(std::count(t.begin(), t.end(), ':'));
+  return colons >= 2 ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd hh:mm";
+}
+
+// The digits and separators of a field that looks like a number with a separator in it: digits,
+// "." and "," (and the thousands separators of `extra`), with a sign, currency sign, percent
+// and parentheses around. Empty when the field is anything else.
+std::string NumberCore(std::string_view t, std::string_view extra) {
+  std::string core;
+  bool separator = false, digit = false;
+  for (char c : t) {
+    if (IsDigit(c)) {
+      digit = true;
+      core += c;
+    } else if (c == '.' || c == ',' || extra.find(c) != std::string_view::npos) {
+      separator = true;
+      core += c;
+    } else if (c != '-' && c != '+' && c != '$' && c != '%' && c != '(' && c != ')') {
+      return std::string();
+    }
+  }
+  return digit && separator ? core : std::string();
+}
+
+// Whether digits and separators read as a number with `decimal` before the fraction and
+// `thousands` between groups of three digits (the first group one to three digits, without a
+// leading zero; a whole part without groups may not have one either).
+bool Fits(std::string_view core, char decimal, char thousands) {
+  const std::size_t point = core.find(decimal);
+  if (point != std::string_view::npos && core.find(decimal, point + 1) != std::string_view::npos) return false;
+  const std::string_view whole = core.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : core.substr(point + 1);
+  for (char c : fraction) {
+    if (!IsDigit(c)) return false;
+  }
+  if (whole.empty()) return !fraction.empty();
+  if (whole.find(thousands) == std::string_view::npos) {
+    for (char c : whole) {
+      if (!IsDigit(c)) return false;
+    }
+    return !(whole.size() > 1 && whole[0] == '0');
+  }
+  std::size_t group = 0;
+  bool first = true;
+  for (std::size_t i = 0; i <= whole.size(); ++i) {
+    if (i == whole.size() || whole[i] == thousands) {
+      if (first ? (group == 0 || group > 3) : group != 3) return false;
+      first = false;
+      group = 0;
+    } else if (IsDigit(whole[i])) {
+      if (first && group == 0 && whole[i] == '0') return false;
+      ++group;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A date of three numbers, the year last: d/m/y or m/d/y with "/", "-" or "." between
+// ("31/12/2023", "05-06-23", "31.12.2023"), optionally followed by a time.
+struct DateShape {
+  int first = 0, second = 0, year = 0;
+  std::size_t firstLength = 0, secondLength = 0, yearLength = 0;
+  char mark = '/';
+  std::size_t end = 0;  // where the time (if any) begins
+};
+
+bool ReadDigits(std::string_view t, std::size_t& i, std::size_t maxDigits, int& value, std::size_t& length) {
+  const std::size_t start = i;
+  value = 0;
+  while (i < t.size() && IsDigit(t[i]) && i - start < maxDigits) value = value * 10 + (t[i++] - '0');
+  length = i - start;
+  return length > 0 && !(i < t.size() && IsDigit(t[i]));
+}
+
+bool DateShapeOf(std::string_view t, DateShape& d) {
+  std::size_t i = 0;
+  if (!ReadDigits(t, i, 2, d.first, d.firstLength) || i >= t.size()) return false;
+  d.mark = t[i++];
+  if (d.mark != '/' && d.mark != '-' && d.mark != '.') return false;
+  if (!ReadDigits(t, i, 2, d.second, d.secondLength) || i >= t.size() || t[i++] != d.mark) return false;
+  if (!ReadDigits(t, i, 4, d.year, d.yearLength)) return false;
+  if (d.yearLength != 4 && (d.yearLength != 2 || d.mark == '.')) return false;  // "1.12.20" is a version
+  if (i < t.size() && t[i] != ' ' && t[i] != 'T') return false;
+  d.end = i;
+  return true;
+}
+
+int FullYear(const DateShape& d) { return d.yearLength == 2 ? (d.year < 30 ? 2000 + d.year : 1900 + d.year) : d.year; }
+
+bool ValidDate(int y, int m, int d) {
+  if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (d > kDays[m - 1]) return false;
+  if (m == 2 && d == 29) return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0 || y == 1900;
+  return true;
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string Values(std::int64_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+}  // namespace
+
+CsvTyping::CsvTyping(Book& book, char separator, const CsvOptions& options, std::string_view text)
+    : book_(book), text_(text), dates_(options.dates) {
+  if (options.decimal != 0) {
+    const char thousands = options.thousands != 0 ? options.thousands : (options.decimal == ',' ? '.' : ',');
+    readings_.push_back({options.decimal, thousands});
+  } else if (options.thousands == '.' || options.thousands == ',') {
+    readings_.push_back({options.thousands == '.' ? ',' : '.', options.thousands});
+  } else if (options.thousands != 0) {
+    readings_ = {{'.', options.thousands}, {',', options.thousands}};
+  } else if (separator == ',') {
+    readings_.push_back({'.', ','});
+  } else {
+    readings_ = {{'.', ','}, {',', '.'}};
+  }
+  customNumbers_ = readings_.size() == 2 && separator == ';' ? 1 : 0;
+}
+
+CsvTyping::Column& CsvTyping::ColumnAt(std::int32_t col) {
+  if (static_cast<std::size_t>(col) >= columns_.size()) columns_.resize(static_cast<std::size_t>(col) + 1);
+  return columns_[static_cast<std::size_t>(col)];
+}
+
+StyleId CsvTyping::StyleFor(std::string_view code) {
+  if (code.empty()) return 0;
+  auto it = styles_.find(code);
+  if (it != styles_.end()) return it->second;
+  CellStyle s;
+  s.numberFormat = book_.styles.InternFormat(code);
+  const StyleId id = book_.styles.Intern(s);
+  styles_.emplace(std::string(code), id);
+  return id;
+}
+
+Cell CsvTyping::Text(std::string_view field) { return Cell::String(book_.strings.Intern(field)); }
+
+// A field that types alone, as if it had been typed into a cell: two exceptions keep data
+// intact (digits a number would lose stay text; "=..." stays text, so no file plants formulas).
+Cell CsvTyping::Plain(std::string_view field) {
+  const TypedValue v = ParseTypedInput(field);
+  switch (v.kind) {
+    case TypedValue::Kind::Number:
+      if (NumberWouldLoseDigits(field)) return Text(field);
+      return Cell::Number(v.number, StyleFor(v.impliedFormat));
+    case TypedValue::Kind::Date: {
+      const std::string_view iso = IsoFormatOf(field);
+      return Cell::Number(v.number, StyleFor(iso.empty() ? v.impliedFormat : iso));
+    }
+    case TypedValue::Kind::Boolean: return Cell::Boolean(v.boolean);
+    case TypedValue::Kind::Error: return Cell::Error(v.error);
+    default: return Text(field);  // text, formula-like, apostrophe
+  }
+}
+
+// The number a field is with the given separators, written the way the typed-input rules read
+// numbers ("." before the fraction, "," between thousands); text when it is none.
+Cell CsvTyping::Number(std::string_view field, const Reading& reading) {
+  std::string normal;
+  normal.reserve(field.size());
+  for (char c : field) {
+    if (c == reading.decimal) {
+      normal += '.';
+    } else if (c == reading.thousands) {
+      normal += ',';
+    } else if (c == '.' || c == ',') {
+      return Text(field);
+    } else {
+      normal += c;
+    }
+  }
+  const TypedValue v = ParseTypedInput(normal);
+  if (v.kind != TypedValue::Kind::Number) return Text(field);
+  std::string digits = normal;
+  digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+  if (NumberWouldLoseDigits(digits)) return Text(field);
+  return Cell::Number(v.number, StyleFor(v.impliedFormat));
+}
+
+// The date a field is, read month-first or day-first; text when it is none. Day-first dates
+// are shown day-first, with the field's own marks and widths ("31.12.2023" as dd.mm.yyyy).
+Cell CsvTyping::Date(std::string_view field, int dayFirst) {
+  const std::string_view t = TrimView(field);
+  DateShape d;
+  if (!DateShapeOf(t, d)) return Plain(field);
+  const std::string_view first = t.substr(0, d.firstLength);
+  const std::string_view second = t.substr(d.firstLength + 1, d.secondLength);
+  const std::string_view year = t.substr(d.firstLength + d.secondLength + 2, d.yearLength);
+  const std::string_view time = t.substr(d.end);
+  std::string monthFirst = dayFirst ? std::string(second) + "/" + std::string(first) : std::string(first) + "/" + std::string(second);
+  monthFirst += "/" + std::string(year) + std::string(time);
+  const TypedValue v = ParseTypedInput(monthFirst);
+  if (v.kind != TypedValue::Kind::Date) return Text(field);
+  if (!dayFirst && d.mark != '.') return Cell::Number(v.number, StyleFor(v.impliedFormat));
+  std::string code = std::string(d.firstLength == 2 ? (dayFirst ? "dd" : "mm") : (dayFirst ? "d" : "m")) + d.mark +
+                     std::string(d.secondLength == 2 ? (dayFirst ? "mm" : "dd") : (dayFirst ? "m" : "d")) + d.mark +
+                     (d.yearLength == 4 ? "yyyy" : "yy");
+  if (!time.empty()) code += std::count(time.begin(), time.end(), ':') >= 2 ? " h:mm:ss" : " h:mm";
+  return Cell::Number(v.number, StyleFor(code));
+}
+
+int CsvTyping::Lean(const std::int64_t (&column)[2], const std::int64_t (&file)[2], int custom) const {
+  if (column[0] != column[1]) return column[1] > column[0] ? 1 : 0;
+  if (file[0] != file[1]) return file[1] > file[0] ? 1 : 0;
+  return custom;
+}
+
+int CsvTyping::Decide(const std::int64_t (&column)[2], const std::int64_t (&file)[2], int custom, Source& source) const {
+  source = column[0] != column[1] ? Source::Column : file[0] != file[1] ? Source::File : Source::Custom;
+  return Lean(column, file, custom);
+}
+
+Cell CsvTyping::Type(std::string_view field, std::int32_t row, std::int32_t col, std::size_t offset) {
+  const std::string_view t = TrimView(field);
+  if (t.empty()) return Plain(field);
+  const bool rememberable = offset != std::string_view::npos && field.size() <= 255;
+
+  // Dates of three numbers.
+  DateShape d;
+  if (IsDigit(t[0]) && DateShapeOf(t, d)) {
+    if (dates_ != DateOrder::Auto) return Date(field, dates_ == DateOrder::DayFirst ? kDayFirst : kMonthFirst);
+    if (d.mark == '.') return Date(field, kDayFirst);  // dotted dates are day-first wherever they are written
+    const int year = FullYear(d);
+    const bool fits[2] = {ValidDate(year, d.first, d.second), ValidDate(year, d.second, d.first)};
+    if (!fits[0] && !fits[1]) return Plain(field);
+    if (d.first == d.second || !rememberable) return Date(field, fits[0] ? kMonthFirst : kDayFirst);
+    Column& c = ColumnAt(col);
+    if (fits[0] && fits[1]) {
+      ++c.eitherDates;
+      if (c.dateExample.empty()) c.dateExample = std::string(t);
+    } else {
+      ++c.onlyDates[fits[1]];
+      ++fileDates_[fits[1]];
+    }
+    const int lean = Lean(c.onlyDates, fileDates_, kMonthFirst);
+    c.remembered.push_back({offset, row, static_cast<std::uint8_t>(field.size()),
+                            static_cast<std::uint8_t>(kDate | (lean ? kReadAs1 : 0) | (fits[0] ? kFits0 : 0) | (fits[1] ? kFits1 : 0))});
+    return Date(field, lean);
+  }
+
+  // Numbers with separators.
+  if (readings_.size() == 1 && readings_[0].decimal == '.' && readings_[0].thousands == ',') return Plain(field);
+  const char thousands = readings_[0].thousands;
+  const std::string_view thousandsMarks =
+      thousands == ' ' || thousands == '\'' ? std::string_view(&readings_[0].thousands, 1) : std::string_view();
+  const std::string core = NumberCore(t, thousandsMarks);
+  if (core.empty()) return Plain(field);
+  if (readings_.size() == 1) return Number(field, readings_[0]);
+  const bool fits[2] = {Fits(core, readings_[0].decimal, readings_[0].thousands), Fits(core, readings_[1].decimal, readings_[1].thousands)};
+  if (!fits[0] && !fits[1]) return Plain(field);
+  Column& c = ColumnAt(col);
+  if (fits[0] && fits[1]) {
+    ++c.eitherNumbers;
+    if (c.numberExample.empty()) c.numberExample = std::string(t);
+  } else {
+    ++c.onlyNumbers[fits[1]];
+    ++fileNumbers_[fits[1]];
+  }
+  const int lean = Lean(c.onlyNumbers, fileNumbers_, customNumbers_);
+  if (rememberable) {
+    c.remembered.push_back({offset, row, static_cast<std::uint8_t>(field.size()),
+                            static_cast<std::uint8_t>((lean ? kReadAs1 : 0) | (fits[0] ? kFits0 : 0) | (fits[1] ? kFits1 : 0))});
+  }
+  return Number(field, readings_[static_cast<std::size_t>(lean)]);
+}
+
+std::string CsvTyping::ColumnName(const Sheet& sheet, std::int32_t col) const {
+  std::string name = ColumnLetters(col);
+  const Cell& header = sheet.At(1, col);
+  if (header.kind == CellKind::String) name += " (" + Quoted(sheet.TextOf(header)) + ")";
+  return name;
+}
+
+void CsvTyping::Finish(Sheet& sheet, std::vector<std::string>& warnings) {
+  std::vector<std::string> numbersInDoubt, datesInDoubt;
+  std::string numberExample, dateExample;
+  int numbersInDoubtRead = 0;
+  for (std::size_t col = 1; col < columns_.size(); ++col) {
+    Column& c = columns_[col];
+    Source numberSource = Source::Custom, dateSource = Source::Custom;
+    c.numberDecision = Decide(c.onlyNumbers, fileNumbers_, customNumbers_, numberSource);
+    c.dateDecision = Decide(c.onlyDates, fileDates_, kMonthFirst, dateSource);
+    std::int64_t misfitNumbers = 0, misfitDates = 0;
+    std::string misfitNumber, misfitDate;
+    std::vector<Cell>& cells = sheet.MutableColumn(static_cast<std::int32_t>(col));
+    for (const Remembered& r : c.remembered) {
+      const bool date = (r.flags & kDate) != 0;
+      const int decision = date ? c.dateDecision : c.numberDecision;
+      const int readAs = (r.flags & kReadAs1) ? 1 : 0;
+      const bool fitsDecision = (r.flags & (decision ? kFits1 : kFits0)) != 0;
+      const std::string_view field = text_.substr(static_cast<std::size_t>(r.offset), r.length);
+      if (!fitsDecision) {
+        (date ? misfitDates : misfitNumbers)++;
+        std::string& example = date ? misfitDate : misfitNumber;
+        if (example.empty()) example = std::string(TrimView(field));
+      }
+      if (readAs == decision) continue;
+      Cell& cell = cells[static_cast<std::size_t>(r.row - 1)];
+      cell = date ? Date(field, decision) : Number(field, readings_[static_cast<std::size_t>(decision)]);
+    }
+    c.remembered = {};
+    const std::string name = ColumnName(sheet, static_cast<std::int32_t>(col));
+    if (numberSource == Source::Custom && c.eitherNumbers > 0) {
+      numbersInDoubt.push_back(name);
+      numbersInDoubtRead = c.numberDecision;
+      if (numberExample.empty()) numberExample = c.numberExample;
+    }
+    if (dateSource == Source::Custom && c.eitherDates > 0) {
+      datesInDoubt.push_back(name);
+      if (dateExample.empty()) dateExample = c.dateExample;
+    }
+    const char* decimalName[2] = {"decimal points", "decimal commas"};
+    if (misfitNumbers > 0) {
+      const int d = c.numberDecision;
+      warnings.push_back("column " + name + " mixes decimal points and decimal commas: it was read with " + decimalName[d] +
+                         ", and " + Values(misfitNumbers, "value", "values") + (misfitNumbers == 1 ? " that only fits " : " that only fit ") +
+                         (readings_[static_cast<std::size_t>(1 - d)].decimal == ',' ? "a decimal comma" : "a decimal point") +
+                         ", such as " + Quoted(misfitNumber) + (misfitNumbers == 1 ? ", stays text" : ", stay text"));
+    }
+    if (misfitDates > 0) {
+      const int d = c.dateDecision;
+      warnings.push_back("column " + name + " mixes month-first and day-first dates: it was read " +
+                         (d ? "day-first" : "month-first") + ", and " + Values(misfitDates, "value", "values") +
+                         (misfitDates == 1 ? " that only fits " : " that only fit ") + (d ? "month-first" : "day-first") + ", such as " + Quoted(misfitDate) +
+                         (misfitDates == 1 ? ", stays text" : ", stay text"));
+    }
+  }
+  auto list = [](const std::vector<std::string>& names) {
+    std::string out = names.size() == 1 ? "column " : "columns ";
+    for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i];
+    return out;
+  };
+  if (!numbersInDoubt.empty()) {
+    const bool comma = readings_[static_cast<std::size_t>(numbersInDoubtRead)].decimal == ',';
+    warnings.push_back("numbers such as " + Quoted(numberExample) + " in " + list(numbersInDoubt) +
+                       " can be read with a decimal point or a decimal comma; they were read with a " +
+                       (comma ? "decimal comma, as files separated by semicolons mostly mean them" : "decimal point") +
+                       " (--decimal chooses)");
+  }
+  if (!datesInDoubt.empty()) {
+    warnings.push_back("dates such as " + Quoted(dateExample) + " in " + list(datesInDoubt) +
+                       " can be month/day/year or day/month/year; they were read month-first (--dates dmy reads them day-first)");
+  }
+}
+
+char CsvTyping::DecimalOf(std::int32_t col) const {
+  if (readings_.size() == 1) return readings_[0].decimal;
+  if (col < 0 || static_cast<std::size_t>(col) >= columns_.size() || columns_[static_cast<std::size_t>(col)].numberDecision < 0) {
+    return readings_[static_cast<std::size_t>(customNumbers_)].decimal;
+  }
+  return readings_[static_cast<std::size_t>(columns_[static_cast<std::size_t>(col)].numberDecision)].decimal;
+}
+
+bool CsvTyping::DayFirstOf(std::int32_t col) const {
+  if (dates_ != DateOrder::Auto) return dates_ == DateOrder::DayFirst;
+  if (col < 0 || static_cast<std::size_t>(col) >= columns_.size()) return false;
+  return columns_[static_cast<std::size_t>(col)].dateDecision == kDayFirst;
+}
+
+}  // namespace tf::embedded::io
