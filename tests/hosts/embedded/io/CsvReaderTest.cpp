@@ -179,6 +179,8 @@ TEST(CsvReaderTest, EachColumnsDecimalSeparatorIsDecidedFromAllItsValues) {
       {"files separated by commas keep the decimal point", "n,x\n\"1,5\",x\n\"1.000\",x\n", {Variant("1,5"), Variant(1.0)}, {}},
       {"leading zeros and lists are no numbers either way", "n;x\n007,5;x\n1,2,3;x\n0.125;x\n",
        {Variant("007,5"), Variant("1,2,3"), Variant(0.125)}, {}},
+      {"more digits than a number holds stay text", "n;x\n2.500,00;x\n1.234.567.890.123.456;x\n1.234.567.890.123,45;x\n",
+       {Variant(2500.0), Variant("1.234.567.890.123.456"), Variant(1234567890123.45)}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

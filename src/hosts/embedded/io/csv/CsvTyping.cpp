@@ -1,8 +1,10 @@
 #include "hosts/embedded/io/csv/CsvTyping.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "base/Address.h"
+#include "base/DateSerial.h"
 #include "base/Text.h"
 #include "hosts/embedded/TypedInput.h"
 
@@ -140,7 +142,14 @@ bool ValidDate(int y, int m, int d) {
   return true;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  out.append(s);
+  out += '"';
+  return out;
+}
 
 std::string Values(std::int64_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
@@ -202,6 +211,37 @@ Cell CsvTyping::Plain(std::string_view field) {
 // The number a field is with the given separators, written the way the typed-input rules read
 // numbers ("." before the fraction, "," between thousands); text when it is none.
 Cell CsvTyping::Number(std::string_view field, const Reading& reading) {
+  // Most such fields are a sign and digits with separators: read straight away, as the
+  // typed-input rules would read them (a grouped number shows its groups).
+  const std::string_view t = TrimView(field);
+  std::string_view core = t;
+  if (!core.empty() && (core.front() == '-' || core.front() == '+')) core.remove_prefix(1);
+  if (!core.empty() && core.size() < 64 && Fits(core, reading.decimal, reading.thousands)) {
+    char digits[72];
+    std::size_t n = 0, significant = 0;
+    bool grouped = false, fraction = false;
+    if (t.front() == '-') digits[n++] = '-';
+    for (char c : core) {
+      if (c == reading.thousands) {
+        grouped = true;
+      } else if (c == reading.decimal) {
+        fraction = true;
+        digits[n++] = '.';
+      } else {
+        if (!fraction && (significant > 0 || c != '0')) ++significant;
+        digits[n++] = c;
+      }
+    }
+    double value = 0.0;
+    const auto r = std::from_chars(digits, digits + n, value);
+    if (r.ec == std::errc() && r.ptr == digits + n) {
+      if (!fraction && significant > 15) return Text(field);
+      if (!grouped) return Cell::Number(value);
+      StyleId& style = fraction ? groupedDecimals_ : groupedWhole_;
+      if (style == 0) style = StyleFor(fraction ? "#,##0.00" : "#,##0");
+      return Cell::Number(value, style);
+    }
+  }
   std::string normal;
   normal.reserve(field.size());
   for (char c : field) {
@@ -229,20 +269,48 @@ Cell CsvTyping::Date(std::string_view field, int dayFirst) {
   const std::string_view t = TrimView(field);
   DateShape d;
   if (!DateShapeOf(t, d)) return Plain(field);
-  const std::string_view first = t.substr(0, d.firstLength);
-  const std::string_view second = t.substr(d.firstLength + 1, d.secondLength);
-  const std::string_view year = t.substr(d.firstLength + d.secondLength + 2, d.yearLength);
+  const int month = dayFirst ? d.second : d.first;
+  const int day = dayFirst ? d.first : d.second;
+  const int year = FullYear(d);
   const std::string_view time = t.substr(d.end);
-  std::string monthFirst = dayFirst ? std::string(second) + "/" + std::string(first) : std::string(first) + "/" + std::string(second);
-  monthFirst += "/" + std::string(year) + std::string(time);
-  const TypedValue v = ParseTypedInput(monthFirst);
-  if (v.kind != TypedValue::Kind::Date) return Text(field);
-  if (!dayFirst && d.mark != '.') return Cell::Number(v.number, StyleFor(v.impliedFormat));
-  std::string code = std::string(d.firstLength == 2 ? (dayFirst ? "dd" : "mm") : (dayFirst ? "d" : "m")) + d.mark +
-                     std::string(d.secondLength == 2 ? (dayFirst ? "mm" : "dd") : (dayFirst ? "m" : "d")) + d.mark +
-                     (d.yearLength == 4 ? "yyyy" : "yy");
-  if (!time.empty()) code += std::count(time.begin(), time.end(), ':') >= 2 ? " h:mm:ss" : " h:mm";
-  return Cell::Number(v.number, StyleFor(code));
+  double serial = 0.0;
+  if (time.empty()) {
+    if (!ValidDate(year, month, day)) return Text(field);
+    serial = DateSerial(year, month, day);
+  } else {
+    // The time is read by the typed-input rules, from the date written month-first.
+    std::string monthFirst = std::to_string(month);
+    monthFirst += '/';
+    monthFirst += std::to_string(day);
+    monthFirst += '/';
+    monthFirst += std::to_string(year);
+    monthFirst.append(time);
+    const TypedValue v = ParseTypedInput(monthFirst);
+    if (v.kind != TypedValue::Kind::Date) return Text(field);
+    serial = v.number;
+  }
+  // Month-first dates with "/" or "-" are shown as the typed-input rules show them; others
+  // day-first (or as dotted), with the field's own marks and widths ("31.12.2023" as dd.mm.yyyy).
+  const bool plain = !dayFirst && d.mark != '.';
+  const std::size_t key = (plain ? 0 : 1 + (dayFirst ? 1 : 0) * 24 + (d.mark == '/' ? 0 : d.mark == '-' ? 8 : 16) +
+                                           (d.firstLength == 2 ? 4 : 0) + (d.secondLength == 2 ? 2 : 0) + (d.yearLength == 4 ? 1 : 0)) *
+                              2 + (time.empty() ? 0 : 1);
+  StyleId& style = dateStyles_[key];
+  if (style == 0) {
+    std::string code;
+    if (plain) {
+      code = "m/d/yyyy";
+    } else {
+      code = d.firstLength == 2 ? (dayFirst ? "dd" : "mm") : (dayFirst ? "d" : "m");
+      code += d.mark;
+      code += d.secondLength == 2 ? (dayFirst ? "mm" : "dd") : (dayFirst ? "m" : "d");
+      code += d.mark;
+      code += d.yearLength == 4 ? "yyyy" : "yy";
+    }
+    if (!time.empty()) code += " h:mm";
+    style = StyleFor(code);
+  }
+  return Cell::Number(serial, style);
 }
 
 int CsvTyping::Lean(const std::int64_t (&column)[2], const std::int64_t (&file)[2], int custom) const {

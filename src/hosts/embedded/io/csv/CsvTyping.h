@@ -85,6 +85,9 @@ class CsvTyping {
   std::int64_t fileDates_[2] = {};
   std::vector<Column> columns_;    // by column number
   std::map<std::string, StyleId, std::less<>> styles_;
+  // The styles most fields take, found once.
+  StyleId groupedDecimals_ = 0, groupedWhole_ = 0;
+  StyleId dateStyles_[2 * 49] = {};
 };
 
 }  // namespace tf::embedded::io
