@@ -1,5 +1,6 @@
 // tallyframe run BOOK COMMANDLINE [--sheet NAME] [--select RANGE] [--set CONTROL=VALUE]...
 //                [--press BUTTON]... [--yes|--no] [-o OUT | --in-place] [--print] [--help]
+//                [--decimal SEP] [--thousands SEP] [--dates ORDER]
 //
 // Opens the workbook, activates the sheet, selects the range and dispatches the command line as
 // the ribbon or a menu would. A command with a dialog gets its controls set in the order given
@@ -25,6 +26,7 @@
 
 #include "AppSession.h"
 #include "Commands.h"
+#include "CsvFlags.h"
 #include "SheetPrinter.h"
 #include "addin/Control.h"
 #include "addin/Form.h"
@@ -34,6 +36,7 @@
 #include "commands/Dispatcher.h"
 #include "addin/host/HostError.h"
 #include "hosts/embedded/EmbeddedApplication.h"
+#include "hosts/embedded/io/FileLayer.h"
 #include "hosts/embedded/io/WorkbookLock.h"
 #include "table/OutputSheet.h"
 
@@ -55,6 +58,7 @@ constexpr const char* kUsage =
     "  -o OUT        save the workbook to OUT; --in-place saves it over BOOK\n"
     "  --print       print the result sheet as a table\n"
     "  --help        list the dialog's controls, values and choices instead of running it\n"
+    "  --decimal, --thousands, --dates   how a .csv BOOK is read (tallyframe convert --help)\n"
     "exit status: 0 done, 1 refused or failed, 2 usage error, 3 file error\n";
 
 struct RunArgs {
@@ -69,6 +73,7 @@ struct RunArgs {
   bool inPlace = false;
   bool print = false;
   bool help = false;
+  embedded::io::CsvOptions csv;
 };
 
 int Usage(const std::string& problem) {
@@ -86,7 +91,10 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
       (void)option;
       return args[++i];
     };
-    if (a == "--sheet" || a == "--select" || a == "--set" || a == "--press" || a == "-o" || a == "--output") {
+    std::string problem;
+    if (TakeCsvFlag(args, i, out.csv, problem)) {
+      if (!problem.empty()) return Usage(problem);
+    } else if (a == "--sheet" || a == "--select" || a == "--set" || a == "--press" || a == "-o" || a == "--output") {
       const std::optional<std::string> v = value(a.c_str());
       if (!v) return Usage(a + " needs a value");
       if (a == "--sheet") out.sheet = *v;
@@ -194,6 +202,7 @@ std::optional<int> DriveDialog(Form& form, const RunArgs& args) {
 
 int RunCommand(const RunArgs& args) {
   AppSession session(args.answer);
+  embedded::io::InstallFileLayer(args.csv);
   embedded::EmbeddedApplication& app = session.App();
   if (!IsKnownCommand(args.commandLine)) {
     return Usage("unknown command \"" + args.commandLine + "\" (tallyframe commands lists them)");

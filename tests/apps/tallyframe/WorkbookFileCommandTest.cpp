@@ -1,6 +1,7 @@
-// What happens to a workbook when several programs reach for it, run as a user runs them:
-// tallyframe processes started together, killed mid-save, or meeting another program's lock or
-// change. Nothing is lost silently and nothing is left behind.
+// Workbook files on the command line, run as a user runs the program: what happens to a
+// workbook when several programs reach for it (tallyframe processes started together, killed
+// mid-save, or meeting another program's lock or change: nothing is lost silently and nothing
+// is left behind), and how a .csv from elsewhere is read.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -34,7 +35,7 @@ struct Finished {
   std::string err;
 };
 
-class FileSafetyCommandTest : public ::testing::Test {
+class WorkbookFileCommandTest : public ::testing::Test {
  protected:
   // Starts the program with standard input from /dev/null, the data folder and the
   // preferences in the scratch folder; its standard error goes to a file of its own.
@@ -128,7 +129,7 @@ class FileSafetyCommandTest : public ::testing::Test {
   std::map<pid_t, std::string> errFiles_;
 };
 
-TEST_F(FileSafetyCommandTest, ARunKilledMidSaveLeavesTheOldFileAndNoTemporaryOrLock) {
+TEST_F(WorkbookFileCommandTest, ARunKilledMidSaveLeavesTheOldFileAndNoTemporaryOrLock) {
   const std::string book = MakeBook("sales.xlsx", 60000);
   const std::string before = test::ReadFile(book);
   const pid_t run = Start({"run", book, "TagCells", "--select", "A3:A4", "--in-place"});
@@ -141,7 +142,7 @@ TEST_F(FileSafetyCommandTest, ARunKilledMidSaveLeavesTheOldFileAndNoTemporaryOrL
   EXPECT_EQ(test::ReadFile(book), before);
 }
 
-TEST_F(FileSafetyCommandTest, TemporariesAndLocksLeftByKilledRunsAreClearedByTheNextRun) {
+TEST_F(WorkbookFileCommandTest, TemporariesAndLocksLeftByKilledRunsAreClearedByTheNextRun) {
   const std::string book = MakeBook("sales.xlsx", 4);
   // What a run killed by SIGKILL or a power cut leaves: a temporary and its lock (its process
   // is gone). A temporary written after the next run began is not provably stale and stays.
@@ -166,7 +167,7 @@ TEST_F(FileSafetyCommandTest, TemporariesAndLocksLeftByKilledRunsAreClearedByThe
   EXPECT_EQ(Leftovers(), std::vector<std::string>{".sales.xlsx.tf-Recent"});
 }
 
-TEST_F(FileSafetyCommandTest, TwoRunsChangingOneBookInPlaceKeepBothChanges) {
+TEST_F(WorkbookFileCommandTest, TwoRunsChangingOneBookInPlaceKeepBothChanges) {
   // Large enough that the first run still holds the lock when the second starts, small enough
   // that it is done well within the 30 seconds the second waits.
   const std::string book = MakeBook("sales.xlsx", 30000);
@@ -190,7 +191,7 @@ TEST_F(FileSafetyCommandTest, TwoRunsChangingOneBookInPlaceKeepBothChanges) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
-TEST_F(FileSafetyCommandTest, AVersionAnotherProgramSavesDuringARunIsNotOverwritten) {
+TEST_F(WorkbookFileCommandTest, AVersionAnotherProgramSavesDuringARunIsNotOverwritten) {
   const std::string book = MakeBook("sales.xlsx", 60000);
   const pid_t run = Start({"run", book, "TagCells", "--select", "A3:A4", "--in-place"});
   // Another program (one that takes no lock) saves its version while the run is saving.
@@ -205,7 +206,7 @@ TEST_F(FileSafetyCommandTest, AVersionAnotherProgramSavesDuringARunIsNotOverwrit
   EXPECT_TRUE(Leftovers().empty());
 }
 
-TEST_F(FileSafetyCommandTest, ABookLockedInAnotherProgramIsRefusedAndLeftAsItIs) {
+TEST_F(WorkbookFileCommandTest, ABookLockedInAnotherProgramIsRefusedAndLeftAsItIs) {
   const std::string book = MakeBook("sales.xlsx", 4);
   const std::string other = MakeBook("other.xlsx", 4);
   const std::string before = test::ReadFile(book);
@@ -225,6 +226,42 @@ TEST_F(FileSafetyCommandTest, ABookLockedInAnotherProgramIsRefusedAndLeftAsItIs)
   }
   // Reading it is not changing it.
   EXPECT_EQ(Run({"info", book}).status, 0);
+}
+
+TEST_F(WorkbookFileCommandTest, ACsvIsReadAsItsValuesSayOrAsTheOptionsSay) {
+  const std::string csv = folder / "ledger.csv";
+  test::WriteFile(csv, "Konto;Betrag;Datum\n4000;1.000;05/06/2023\n4010;2.500,00;07/08/2023\n");
+  const std::string out = folder / "out.csv";
+  Finished f = Run({"convert", csv, out});
+  ASSERT_EQ(f.status, 0) << f.err;
+  EXPECT_EQ(test::ReadFile(out), "Konto,Betrag,Datum\r\n4000,1000,2023-05-06\r\n4010,2500,2023-07-08\r\n");
+  EXPECT_NE(f.err.find("tallyframe convert: warning: dates such as \"05/06/2023\" in column C (\"Datum\") can be month/day/year"),
+            std::string::npos) << f.err;
+
+  f = Run({"convert", csv, out, "--decimal", ".", "--dates", "DMY"});
+  ASSERT_EQ(f.status, 0) << f.err;
+  EXPECT_EQ(test::ReadFile(out), "Konto,Betrag,Datum\r\n4000,1,2023-06-05\r\n4010,\"2.500,00\",2023-08-07\r\n");
+  EXPECT_EQ(f.err, "");
+
+  struct Refused {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Refused refused[] = {
+      {{"convert", csv, out, "--decimal", ";"}, "--decimal ;: the decimal separator must be \".\" or \",\""},
+      {{"info", csv, "--thousands", "_"}, "--thousands _: the thousands separator must be \",\", \".\", \" \" (a blank) or \"'\""},
+      {{"run", csv, "Stats", "--decimal", ",", "--thousands", ","}, "the decimal and thousands separators must differ"},
+      {{"quickstats", csv, "--select", "B:B", "--dates", "ymd"}, "the order must be dmy (day first) or mdy (month first)"},
+      {{"convert", csv, out, "--dates"}, "--dates needs a value"},
+  };
+  std::filesystem::remove(out);
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.says);
+    f = Run(c.args);
+    EXPECT_EQ(f.status, 2);
+    EXPECT_NE(f.err.find(c.says), std::string::npos) << f.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
 }
 
 }  // namespace
