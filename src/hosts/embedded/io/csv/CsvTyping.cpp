@@ -313,21 +313,33 @@ Cell CsvTyping::Date(std::string_view field, int dayFirst) {
   return Cell::Number(serial, style);
 }
 
-int CsvTyping::Lean(const std::int64_t (&column)[2], const std::int64_t (&file)[2], int custom) const {
-  if (column[0] != column[1]) return column[1] > column[0] ? 1 : 0;
-  if (file[0] != file[1]) return file[1] > file[0] ? 1 : 0;
+int CsvTyping::Lean(const Evidence& column, const Evidence& file, int custom) {
+  if (column.only[0] != column.only[1]) return column.only[1] > column.only[0] ? 1 : 0;
+  if (file.only[0] != file.only[1]) return file.only[1] > file.only[0] ? 1 : 0;
   return custom;
 }
 
-int CsvTyping::Decide(const std::int64_t (&column)[2], const std::int64_t (&file)[2], int custom, Source& source) const {
-  source = column[0] != column[1] ? Source::Column : file[0] != file[1] ? Source::File : Source::Custom;
-  return Lean(column, file, custom);
+int CsvTyping::Note(Column& column, bool date, const bool (&fits)[2], std::string_view field, std::int32_t row, std::size_t offset) {
+  Evidence& own = date ? column.dates : column.numbers;
+  Evidence& file = date ? fileDates_ : fileNumbers_;
+  if (fits[0] && fits[1]) {
+    if (own.either++ == 0) own.example = std::string(TrimView(field));
+  } else {
+    ++own.only[fits[1]];
+    ++file.only[fits[1]];
+  }
+  const int lean = Lean(own, file, date ? kMonthFirst : customNumbers_);
+  if (offset != std::string_view::npos && field.size() <= 255) {
+    column.remembered.push_back({offset, row, static_cast<std::uint8_t>(field.size()),
+                                 static_cast<std::uint8_t>((date ? kDate : 0) | (lean ? kReadAs1 : 0) | (fits[0] ? kFits0 : 0) |
+                                                           (fits[1] ? kFits1 : 0))});
+  }
+  return lean;
 }
 
 Cell CsvTyping::Type(std::string_view field, std::int32_t row, std::int32_t col, std::size_t offset) {
   const std::string_view t = TrimView(field);
   if (t.empty()) return Plain(field);
-  const bool rememberable = offset != std::string_view::npos && field.size() <= 255;
 
   // Dates of three numbers.
   DateShape d;
@@ -337,19 +349,8 @@ Cell CsvTyping::Type(std::string_view field, std::int32_t row, std::int32_t col,
     const int year = FullYear(d);
     const bool fits[2] = {ValidDate(year, d.first, d.second), ValidDate(year, d.second, d.first)};
     if (!fits[0] && !fits[1]) return Plain(field);
-    if (d.first == d.second || !rememberable) return Date(field, fits[0] ? kMonthFirst : kDayFirst);
-    Column& c = ColumnAt(col);
-    if (fits[0] && fits[1]) {
-      ++c.eitherDates;
-      if (c.dateExample.empty()) c.dateExample = std::string(t);
-    } else {
-      ++c.onlyDates[fits[1]];
-      ++fileDates_[fits[1]];
-    }
-    const int lean = Lean(c.onlyDates, fileDates_, kMonthFirst);
-    c.remembered.push_back({offset, row, static_cast<std::uint8_t>(field.size()),
-                            static_cast<std::uint8_t>(kDate | (lean ? kReadAs1 : 0) | (fits[0] ? kFits0 : 0) | (fits[1] ? kFits1 : 0))});
-    return Date(field, lean);
+    if (d.first == d.second) return Date(field, kMonthFirst);  // the same either way
+    return Date(field, Note(ColumnAt(col), true, fits, field, row, offset));
   }
 
   // Numbers with separators.
@@ -362,20 +363,7 @@ Cell CsvTyping::Type(std::string_view field, std::int32_t row, std::int32_t col,
   if (readings_.size() == 1) return Number(field, readings_[0]);
   const bool fits[2] = {Fits(core, readings_[0].decimal, readings_[0].thousands), Fits(core, readings_[1].decimal, readings_[1].thousands)};
   if (!fits[0] && !fits[1]) return Plain(field);
-  Column& c = ColumnAt(col);
-  if (fits[0] && fits[1]) {
-    ++c.eitherNumbers;
-    if (c.numberExample.empty()) c.numberExample = std::string(t);
-  } else {
-    ++c.onlyNumbers[fits[1]];
-    ++fileNumbers_[fits[1]];
-  }
-  const int lean = Lean(c.onlyNumbers, fileNumbers_, customNumbers_);
-  if (rememberable) {
-    c.remembered.push_back({offset, row, static_cast<std::uint8_t>(field.size()),
-                            static_cast<std::uint8_t>((lean ? kReadAs1 : 0) | (fits[0] ? kFits0 : 0) | (fits[1] ? kFits1 : 0))});
-  }
-  return Number(field, readings_[static_cast<std::size_t>(lean)]);
+  return Number(field, readings_[static_cast<std::size_t>(Note(ColumnAt(col), false, fits, field, row, offset))]);
 }
 
 std::string CsvTyping::ColumnName(const Sheet& sheet, std::int32_t col) const {
@@ -388,55 +376,51 @@ std::string CsvTyping::ColumnName(const Sheet& sheet, std::int32_t col) const {
 void CsvTyping::Finish(Sheet& sheet, std::vector<std::string>& warnings) {
   std::vector<std::string> numbersInDoubt, datesInDoubt;
   std::string numberExample, dateExample;
-  int numbersInDoubtRead = 0;
+  bool numbersInDoubtComma = false;
   for (std::size_t col = 1; col < columns_.size(); ++col) {
     Column& c = columns_[col];
-    Source numberSource = Source::Custom, dateSource = Source::Custom;
-    c.numberDecision = Decide(c.onlyNumbers, fileNumbers_, customNumbers_, numberSource);
-    c.dateDecision = Decide(c.onlyDates, fileDates_, kMonthFirst, dateSource);
-    std::int64_t misfitNumbers = 0, misfitDates = 0;
-    std::string misfitNumber, misfitDate;
+    c.numbers.decision = Lean(c.numbers, fileNumbers_, customNumbers_);
+    c.dates.decision = Lean(c.dates, fileDates_, kMonthFirst);
+    std::int64_t misfits[2] = {};  // numbers, dates that do not fit their column's decision
+    std::string misfitExamples[2];
     std::vector<Cell>& cells = sheet.MutableColumn(static_cast<std::int32_t>(col));
     for (const Remembered& r : c.remembered) {
       const bool date = (r.flags & kDate) != 0;
-      const int decision = date ? c.dateDecision : c.numberDecision;
-      const int readAs = (r.flags & kReadAs1) ? 1 : 0;
-      const bool fitsDecision = (r.flags & (decision ? kFits1 : kFits0)) != 0;
+      const int decision = date ? c.dates.decision : c.numbers.decision;
       const std::string_view field = text_.substr(static_cast<std::size_t>(r.offset), r.length);
-      if (!fitsDecision) {
-        (date ? misfitDates : misfitNumbers)++;
-        std::string& example = date ? misfitDate : misfitNumber;
-        if (example.empty()) example = std::string(TrimView(field));
-      }
-      if (readAs == decision) continue;
-      Cell& cell = cells[static_cast<std::size_t>(r.row - 1)];
-      cell = date ? Date(field, decision) : Number(field, readings_[static_cast<std::size_t>(decision)]);
+      if (!(r.flags & (decision ? kFits1 : kFits0)) && misfits[date]++ == 0) misfitExamples[date] = std::string(TrimView(field));
+      if (((r.flags & kReadAs1) ? 1 : 0) == decision) continue;
+      cells[static_cast<std::size_t>(r.row - 1)] = date ? Date(field, decision) : Number(field, readings_[static_cast<std::size_t>(decision)]);
     }
     c.remembered = {};
+    // Decided on custom alone: neither the column nor the file held a field of one reading only.
+    const auto onCustom = [](const Evidence& own, const Evidence& file) {
+      return own.either > 0 && own.only[0] == own.only[1] && file.only[0] == file.only[1];
+    };
     const std::string name = ColumnName(sheet, static_cast<std::int32_t>(col));
-    if (numberSource == Source::Custom && c.eitherNumbers > 0) {
+    if (onCustom(c.numbers, fileNumbers_)) {
       numbersInDoubt.push_back(name);
-      numbersInDoubtRead = c.numberDecision;
-      if (numberExample.empty()) numberExample = c.numberExample;
+      numbersInDoubtComma = readings_[static_cast<std::size_t>(c.numbers.decision)].decimal == ',';
+      if (numberExample.empty()) numberExample = c.numbers.example;
     }
-    if (dateSource == Source::Custom && c.eitherDates > 0) {
+    if (onCustom(c.dates, fileDates_)) {
       datesInDoubt.push_back(name);
-      if (dateExample.empty()) dateExample = c.dateExample;
+      if (dateExample.empty()) dateExample = c.dates.example;
     }
-    const char* decimalName[2] = {"decimal points", "decimal commas"};
-    if (misfitNumbers > 0) {
-      const int d = c.numberDecision;
-      warnings.push_back("column " + name + " mixes decimal points and decimal commas: it was read with " + decimalName[d] +
-                         ", and " + Values(misfitNumbers, "value", "values") + (misfitNumbers == 1 ? " that only fits " : " that only fit ") +
-                         (readings_[static_cast<std::size_t>(1 - d)].decimal == ',' ? "a decimal comma" : "a decimal point") +
-                         ", such as " + Quoted(misfitNumber) + (misfitNumbers == 1 ? ", stays text" : ", stay text"));
+    const auto mixed = [&](const char* mixes, const std::string& readAs, std::int64_t n, const std::string& otherFit, const std::string& example) {
+      warnings.push_back("column " + name + " mixes " + mixes + ": it was read " + readAs + ", and " + Values(n, "value", "values") +
+                         (n == 1 ? " that only fits " : " that only fit ") + otherFit + ", such as " + Quoted(example) +
+                         (n == 1 ? ", stays text" : ", stay text"));
+    };
+    if (misfits[0] > 0) {
+      const bool comma = readings_[static_cast<std::size_t>(c.numbers.decision)].decimal == ',';
+      mixed("decimal points and decimal commas", comma ? "with decimal commas" : "with decimal points", misfits[0],
+            comma ? "a decimal point" : "a decimal comma", misfitExamples[0]);
     }
-    if (misfitDates > 0) {
-      const int d = c.dateDecision;
-      warnings.push_back("column " + name + " mixes month-first and day-first dates: it was read " +
-                         (d ? "day-first" : "month-first") + ", and " + Values(misfitDates, "value", "values") +
-                         (misfitDates == 1 ? " that only fits " : " that only fit ") + (d ? "month-first" : "day-first") + ", such as " + Quoted(misfitDate) +
-                         (misfitDates == 1 ? ", stays text" : ", stay text"));
+    if (misfits[1] > 0) {
+      const bool dayFirst = c.dates.decision == kDayFirst;
+      mixed("month-first and day-first dates", dayFirst ? "day-first" : "month-first", misfits[1],
+            dayFirst ? "month-first" : "day-first", misfitExamples[1]);
     }
   }
   auto list = [](const std::vector<std::string>& names) {
@@ -445,30 +429,15 @@ void CsvTyping::Finish(Sheet& sheet, std::vector<std::string>& warnings) {
     return out;
   };
   if (!numbersInDoubt.empty()) {
-    const bool comma = readings_[static_cast<std::size_t>(numbersInDoubtRead)].decimal == ',';
     warnings.push_back("numbers such as " + Quoted(numberExample) + " in " + list(numbersInDoubt) +
                        " can be read with a decimal point or a decimal comma; they were read with a " +
-                       (comma ? "decimal comma, as files separated by semicolons mostly mean them" : "decimal point") +
+                       (numbersInDoubtComma ? "decimal comma, as files separated by semicolons mostly mean them" : "decimal point") +
                        " (--decimal chooses)");
   }
   if (!datesInDoubt.empty()) {
     warnings.push_back("dates such as " + Quoted(dateExample) + " in " + list(datesInDoubt) +
                        " can be month/day/year or day/month/year; they were read month-first (--dates dmy reads them day-first)");
   }
-}
-
-char CsvTyping::DecimalOf(std::int32_t col) const {
-  if (readings_.size() == 1) return readings_[0].decimal;
-  if (col < 0 || static_cast<std::size_t>(col) >= columns_.size() || columns_[static_cast<std::size_t>(col)].numberDecision < 0) {
-    return readings_[static_cast<std::size_t>(customNumbers_)].decimal;
-  }
-  return readings_[static_cast<std::size_t>(columns_[static_cast<std::size_t>(col)].numberDecision)].decimal;
-}
-
-bool CsvTyping::DayFirstOf(std::int32_t col) const {
-  if (dates_ != DateOrder::Auto) return dates_ == DateOrder::DayFirst;
-  if (col < 0 || static_cast<std::size_t>(col) >= columns_.size()) return false;
-  return columns_[static_cast<std::size_t>(col)].dateDecision == kDayFirst;
 }
 
 }  // namespace tf::embedded::io

@@ -36,12 +36,6 @@ class CsvTyping {
   // Decides each column, types again the fields read otherwise so far, and reports.
   void Finish(Sheet& sheet, std::vector<std::string>& warnings);
 
-  // The decimal separator a column was read with, after Finish ('.' when it held no number
-  // that needed one).
-  char DecimalOf(std::int32_t col) const;
-  // Whether a column's dates were read day-first, after Finish.
-  bool DayFirstOf(std::int32_t col) const;
-
  private:
   struct Reading {
     char decimal;
@@ -54,17 +48,18 @@ class CsvTyping {
     std::uint8_t length;
     std::uint8_t flags;  // kDate, kReadAs1, kFits0, kFits1
   };
-  struct Column {
-    std::int64_t onlyNumbers[2] = {};  // numbers that fit only reading 0 / only reading 1
-    std::int64_t onlyDates[2] = {};    // dates valid only month-first / only day-first
-    std::int64_t eitherNumbers = 0;
-    std::int64_t eitherDates = 0;
-    std::string numberExample, dateExample;  // the first field that fits either way
-    std::vector<Remembered> remembered;
-    int numberDecision = -1;
-    int dateDecision = -1;
+  // What the fields of one kind (numbers, dates) in a column or the file tell.
+  struct Evidence {
+    std::int64_t only[2] = {};  // fields that fit only reading 0 / only reading 1
+    std::int64_t either = 0;    // fields that fit both
+    std::string example;        // the first of those
+    int decision = -1;          // after Finish
   };
-  enum class Source { Column, File, Custom };
+  struct Column {
+    Evidence numbers;  // readings: readings_[0], readings_[1]
+    Evidence dates;    // readings: month-first, day-first
+    std::vector<Remembered> remembered;
+  };
 
   Cell Plain(std::string_view field);
   Cell Number(std::string_view field, const Reading& reading);
@@ -72,8 +67,10 @@ class CsvTyping {
   Cell Text(std::string_view field);
   StyleId StyleFor(std::string_view code);
   Column& ColumnAt(std::int32_t col);
-  int Lean(const std::int64_t (&column)[2], const std::int64_t (&file)[2], int custom) const;
-  int Decide(const std::int64_t (&column)[2], const std::int64_t (&file)[2], int custom, Source& source) const;
+  // Counts a field that fits one reading or both, remembers it, and gives the reading it is
+  // typed with now: the one its column (else the file) leans to so far.
+  int Note(Column& column, bool date, const bool (&fits)[2], std::string_view field, std::int32_t row, std::size_t offset);
+  static int Lean(const Evidence& column, const Evidence& file, int custom);
   std::string ColumnName(const Sheet& sheet, std::int32_t col) const;
 
   Book& book_;
@@ -81,8 +78,7 @@ class CsvTyping {
   std::vector<Reading> readings_;  // one when fixed, else the decimal point and the decimal comma
   int customNumbers_ = 0;          // the reading of the file's kind
   DateOrder dates_;
-  std::int64_t fileNumbers_[2] = {};
-  std::int64_t fileDates_[2] = {};
+  Evidence fileNumbers_, fileDates_;
   std::vector<Column> columns_;    // by column number
   std::map<std::string, StyleId, std::less<>> styles_;
   // The styles most fields take, found once.
