@@ -183,8 +183,8 @@ Value Atn(CallEnv&, Value* a, int) {
 }
 
 Value Rnd(CallEnv& env, Value* a, int argc) {
-  if (Given(a, argc, 0)) return Value::Single(env.interp.NextRandom(ToDouble(a[0]), true));
-  return Value::Single(env.interp.NextRandom(0, false));
+  if (Given(a, argc, 0)) return Value::Single(env.interp.Random().Next(ToDouble(a[0]), true));
+  return Value::Single(env.interp.Random().Next(0, false));
 }
 
 // Tristate arguments: -1 true, 0 false, -2 the default.

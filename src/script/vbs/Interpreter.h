@@ -2,6 +2,10 @@
 // The runtime: walks the resolved syntax tree. Holds the global names, runs procedures in frames
 // of slots, reaches objects through the Object interface, and turns failures into the language's
 // runtime errors with On Error Resume Next semantics. Engine is its public face.
+//
+// Its code is in four files: Interpreter.cpp (making it, global names, compiling and running a
+// text), InterpreterStatements.cpp, InterpreterExpressions.cpp (names, variables, expressions)
+// and InterpreterCalls.cpp (procedures, built-ins, object members).
 
 #include <cstdint>
 #include <deque>
@@ -15,6 +19,7 @@
 #include "script/vbs/Ast.h"
 #include "script/vbs/EngineOptions.h"
 #include "script/vbs/Object.h"
+#include "script/vbs/RandomNumbers.h"
 #include "script/vbs/ScriptError.h"
 #include "script/vbs/Value.h"
 
@@ -115,9 +120,8 @@ class Interpreter {
   // A one-character text; the Latin-1 ones are made once per engine, as Chr and Mid(s, i, 1)
   // produce them in loops.
   Value SingleChar(char16_t c);
-  // Random numbers with the language's generator (Rnd, Randomize).
-  float NextRandom(double arg, bool hasArg);
-  void Randomize(double seed, bool hasSeed);
+  // The language's random number generator (Rnd, Randomize).
+  RandomNumbers& Random() { return random_; }
 
  private:
   friend class Resolver;
@@ -204,8 +208,7 @@ class Interpreter {
   std::uintptr_t stackLimit_ = 0;  // lowest frame address allowed in this run
   ClassInstance* liveInstances_ = nullptr;
   bool tearingDown_ = false;
-  std::uint32_t rndSeed_ = 0x50000;
-  float lastRnd_ = 0;
+  RandomNumbers random_;
   std::vector<Value> charCache_;
 };
 
