@@ -27,6 +27,35 @@ struct ChainScope {
 
 bool IsKeyword(Tok k) { return k >= Tok::KwAnd; }
 
+// The binary operators and their precedence levels, loosest first (Parser.h names the levels).
+struct BinaryOperator {
+  Tok token;
+  BinOp op;
+  int level;
+};
+constexpr BinaryOperator kBinaryOperators[] = {
+    {Tok::KwImp, BinOp::Imp, 0},
+    {Tok::KwEqv, BinOp::Eqv, 1},
+    {Tok::KwXor, BinOp::Xor, 2},
+    {Tok::KwOr, BinOp::Or, 3},
+    {Tok::KwAnd, BinOp::And, 4},
+    {Tok::Eq, BinOp::Eq, 5},
+    {Tok::Ne, BinOp::Ne, 5},
+    {Tok::Lt, BinOp::Lt, 5},
+    {Tok::Le, BinOp::Le, 5},
+    {Tok::Gt, BinOp::Gt, 5},
+    {Tok::Ge, BinOp::Ge, 5},
+    {Tok::KwIs, BinOp::Is, 5},
+    {Tok::Amp, BinOp::Concat, 6},
+    {Tok::Plus, BinOp::Add, 7},
+    {Tok::Minus, BinOp::Sub, 7},
+    {Tok::KwMod, BinOp::Mod, 8},
+    {Tok::Backslash, BinOp::IntDiv, 9},
+    {Tok::Star, BinOp::Mul, 10},
+    {Tok::Slash, BinOp::Div, 10},
+    {Tok::Caret, BinOp::Pow, 11},
+};
+
 // A name expression from an identifier token.
 ExprPtr MakeName(const Token& t) { return std::make_unique<NameExpr>(t.offset, t.text); }
 
@@ -555,7 +584,7 @@ StmtPtr Parser::ParseSelect() {
           default: Fail(err::kSyntax);
         }
         ++pos_;
-        item.a = ParseConcat();
+        item.a = ParseBinary(kCompareLevel + 1);
       } else {
         item.a = ParseExpr();
         if (Accept(Tok::KwTo)) {
@@ -958,69 +987,55 @@ void Parser::ParseBareArgs(ExprList& out) {
 
 ExprPtr Parser::ParseExpr() {
   Enter();
-  ExprPtr e = ParseImp();
+  ExprPtr e = ParseBinary(0);
   Leave();
   return e;
 }
 
-ExprPtr Parser::ParseImp() {
+ExprPtr Parser::ParseBinary(int level) {
+  // One loop for every level of binary operators: a left-associative chain of operands of the
+  // next tighter level. Comparisons count toward the chain limit before their operator is seen.
   ChainScope chainScope(chain_);
-  ExprPtr l = ParseEqv();
-  while (At(Tok::KwImp)) {
-    Link();
+  ExprPtr l = ParseOperand(level, false);
+  for (;;) {
+    if (level == kCompareLevel) Link();
+    BinOp op;
+    if (!OperatorAt(level, op)) return l;
+    if (level != kCompareLevel) Link();
     const std::uint32_t off = Cur().offset;
     ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::Imp, std::move(l), ParseEqv());
+    // "=<" and "=>" are accepted for <= and >=, as the language does.
+    if (op == BinOp::Eq && At(Tok::Lt) && !Cur().spaceBefore) {
+      op = BinOp::Le;
+      ++pos_;
+    } else if (op == BinOp::Eq && At(Tok::Gt) && !Cur().spaceBefore) {
+      op = BinOp::Ge;
+      ++pos_;
+    }
+    l = std::make_unique<BinaryExpr>(off, op, std::move(l), ParseOperand(level, true));
   }
-  return l;
 }
 
-ExprPtr Parser::ParseEqv() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseXor();
-  while (At(Tok::KwEqv)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::Eqv, std::move(l), ParseXor());
+ExprPtr Parser::ParseOperand(int level, bool right) {
+  // Not stands below And, a sign below * and /; ^ takes its operands directly, a sign only on
+  // its right (2 ^ -1).
+  switch (level) {
+    case kAndLevel: return ParseNot();
+    case kMulLevel: return ParseUnary();
+    case kPowLevel: return right ? ParsePowOperand() : ParsePrimary();
+    default: return ParseBinary(level + 1);
   }
-  return l;
 }
 
-ExprPtr Parser::ParseXor() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseOr();
-  while (At(Tok::KwXor)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::Xor, std::move(l), ParseOr());
+bool Parser::OperatorAt(int level, BinOp& op) const {
+  const Tok t = Cur().kind;
+  for (const BinaryOperator& o : kBinaryOperators) {
+    if (o.token == t && o.level == level) {
+      op = o.op;
+      return true;
+    }
   }
-  return l;
-}
-
-ExprPtr Parser::ParseOr() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseAnd();
-  while (At(Tok::KwOr)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::Or, std::move(l), ParseAnd());
-  }
-  return l;
-}
-
-ExprPtr Parser::ParseAnd() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseNot();
-  while (At(Tok::KwAnd)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::And, std::move(l), ParseNot());
-  }
-  return l;
+  return false;
 }
 
 ExprPtr Parser::ParseNot() {
@@ -1032,99 +1047,7 @@ ExprPtr Parser::ParseNot() {
     Leave();
     return e;
   }
-  return ParseCompare();
-}
-
-ExprPtr Parser::ParseCompare() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseConcat();
-  for (;;) {
-    Link();
-    BinOp op;
-    switch (Cur().kind) {
-      case Tok::Eq: op = BinOp::Eq; break;
-      case Tok::Ne: op = BinOp::Ne; break;
-      case Tok::Lt: op = BinOp::Lt; break;
-      case Tok::Le: op = BinOp::Le; break;
-      case Tok::Gt: op = BinOp::Gt; break;
-      case Tok::Ge: op = BinOp::Ge; break;
-      case Tok::KwIs: op = BinOp::Is; break;
-      default: return l;
-    }
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    // "=<" and "=>" are accepted for <= and >=, as the language does.
-    if (op == BinOp::Eq && At(Tok::Lt) && !Cur().spaceBefore) {
-      op = BinOp::Le;
-      ++pos_;
-    } else if (op == BinOp::Eq && At(Tok::Gt) && !Cur().spaceBefore) {
-      op = BinOp::Ge;
-      ++pos_;
-    }
-    l = std::make_unique<BinaryExpr>(off, op, std::move(l), ParseConcat());
-  }
-}
-
-ExprPtr Parser::ParseConcat() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseAdditive();
-  while (At(Tok::Amp)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::Concat, std::move(l), ParseAdditive());
-  }
-  return l;
-}
-
-ExprPtr Parser::ParseAdditive() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseMod();
-  while (At(Tok::Plus) || At(Tok::Minus)) {
-    Link();
-    const BinOp op = At(Tok::Plus) ? BinOp::Add : BinOp::Sub;
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, op, std::move(l), ParseMod());
-  }
-  return l;
-}
-
-ExprPtr Parser::ParseMod() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseIntDiv();
-  while (At(Tok::KwMod)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::Mod, std::move(l), ParseIntDiv());
-  }
-  return l;
-}
-
-ExprPtr Parser::ParseIntDiv() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseMul();
-  while (At(Tok::Backslash)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::IntDiv, std::move(l), ParseMul());
-  }
-  return l;
-}
-
-ExprPtr Parser::ParseMul() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseUnary();
-  while (At(Tok::Star) || At(Tok::Slash)) {
-    Link();
-    const BinOp op = At(Tok::Star) ? BinOp::Mul : BinOp::Div;
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, op, std::move(l), ParseUnary());
-  }
-  return l;
+  return ParseBinary(kCompareLevel);
 }
 
 ExprPtr Parser::ParseUnary() {
@@ -1138,19 +1061,7 @@ ExprPtr Parser::ParseUnary() {
     return e;
   }
   if (At(Tok::KwNot)) return ParseNot();
-  return ParsePow();
-}
-
-ExprPtr Parser::ParsePow() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParsePrimary();
-  while (At(Tok::Caret)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::Pow, std::move(l), ParsePowOperand());
-  }
-  return l;
+  return ParseBinary(kPowLevel);
 }
 
 ExprPtr Parser::ParsePowOperand() {

@@ -76,22 +76,18 @@ class Parser {
   StmtPtr ParseSet();
   StmtPtr ParseAssignOrCall();
 
-  // Expressions.
+  // Expressions. The binary operators have twelve levels of precedence, loosest first:
+  // Imp, Eqv, Xor, Or, And, comparisons (= <> < <= > >= Is), &, + -, Mod, \, * /, ^.
+  static constexpr int kAndLevel = 4;
+  static constexpr int kCompareLevel = 5;
+  static constexpr int kMulLevel = 10;
+  static constexpr int kPowLevel = 11;
   ExprPtr ParseExpr();
-  ExprPtr ParseImp();
-  ExprPtr ParseEqv();
-  ExprPtr ParseXor();
-  ExprPtr ParseOr();
-  ExprPtr ParseAnd();
+  ExprPtr ParseBinary(int level);
+  ExprPtr ParseOperand(int level, bool right);
+  bool OperatorAt(int level, BinOp& op) const;
   ExprPtr ParseNot();
-  ExprPtr ParseCompare();
-  ExprPtr ParseConcat();
-  ExprPtr ParseAdditive();
-  ExprPtr ParseMod();
-  ExprPtr ParseIntDiv();
-  ExprPtr ParseMul();
   ExprPtr ParseUnary();
-  ExprPtr ParsePow();
   ExprPtr ParsePowOperand();
   ExprPtr ParsePrimary();
   ExprPtr ParseChain(ExprPtr head);
