@@ -50,7 +50,12 @@ TEST(Expression, PrecedenceAndAssociativity) {
       {"2 + 3 * 4", "Integer 14"},
       {"(2 + 3) * 4", "Integer 20"},
       {"10 - 2 - 3", "Integer 5"},
-      {"-2 ^ 2", "Double -4"},
+      {"-2 ^ 2", "Double 4"},  // a sign binds tighter than ^ in this language
+      {"-3 ^ 2", "Double 9"},
+      {"2 * -3 ^ 2", "Double 18"},
+      {"-(3 ^ 2)", "Double -9"},
+      {"2 ^ -2 ^ 2", "Double 0.0625"},
+      {"2 ^ --1", "Double 2"},
       {"2 ^ 3 ^ 2", "Double 64"},
       {"5 \\ 2 * 3", "Integer 0"},
       {"10 Mod 4 \\ 3", "Integer 0"},

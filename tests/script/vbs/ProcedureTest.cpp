@@ -27,6 +27,10 @@ TEST(Procedure, SubsAndFunctions) {
       {"argument list starting with parentheses", "Sub S(a, b)\n Out.Print a + b\nEnd Sub\nS (1), 2\nS (1) + 1, 2", "3\n4"},
       {"a procedure on one line", "Function Max(a, b) : If a > b Then Max = a Else Max = b : End Function\nOut.Print Max(3, 9), Max(4, 1)", "9 4"},
       {"nested loops on one line", "Dim m(1, 1)\nFor i = 0 To 1 : For j = 0 To 1 : m(i, j) = i + j : Next : Next\nOut.Print m(1, 1)", "2"},
+      {"a procedure defined again: the last one wins, even for earlier calls",
+       "Out.Print Twice(1)\nFunction Twice(x)\n Twice = 0\nEnd Function\nSub Twice(x)\nEnd Sub\n"
+       "Function Twice(x)\n Twice = x * 2\nEnd Function\nOut.Print Twice(4)",
+       "2\n8"},
       {"omitted built-in arguments", "Out.Print InStr(1, \"abc\", \"c\"), Mid(\"abcdef\", 2, ), Replace(\"aXa\", \"a\", \"b\", , 1)", "3 bcdef bXa"},
   });
 }

@@ -55,7 +55,7 @@ TEST(Statement, IfAndSelect) {
       {"Else", "x = 0\nIf x > 3 Then\n Out.Print 1\nElseIf x > 1 Then\n Out.Print 2\nElse\n Out.Print 3\nEnd If", "3"},
       {"single-line If", "x = 1\nIf x = 1 Then Out.Print \"a\" : Out.Print \"b\" Else Out.Print \"c\"", "a\nb"},
       {"single-line Else", "x = 2\nIf x = 1 Then Out.Print \"a\" Else Out.Print \"c\" : Out.Print \"d\"", "c\nd"},
-      {"Then with a colon opens a block", "x = 1\nIf x = 1 Then:\n Out.Print \"a\"\nEnd If", "a"},
+      {"Then with a colon ends a one-line If", "x = 1\nIf x = 2 Then:\nOut.Print \"a\"", "a"},
       {"one-line If closed by End If", "If True Then Out.Print \"b\" : End If", "b"},
       {"nested single-line If", "x = 1 : y = 2\nIf x = 1 Then If y = 3 Then Out.Print \"no\" Else Out.Print \"yes\"", "yes"},
       {"Null condition is false", "If Null Then Out.Print 1 Else Out.Print 0", "0"},
@@ -68,6 +68,21 @@ TEST(Statement, IfAndSelect) {
        "one-two\nrange\nrange\nother\nbig"},
       {"Select on text", "s = \"b\"\nSelect Case s\nCase \"a\": Out.Print 1\nCase \"b\": Out.Print 2\nEnd Select", "2"},
       {"Select without a match", "Select Case 5\nCase 1\n Out.Print 1\nEnd Select\nOut.Print \"after\"", "after"},
+  });
+}
+
+TEST(Statement, SyntaxFormsOfTheLanguage) {
+  CheckScripts({
+      {"one-line If ending in End If", "If True Then Out.Print 1 End If\nIf False Then Out.Print 2 Else Out.Print 3 End If", "1\n3"},
+      {"Then : with statements after it", "If False Then : Out.Print 1 : Out.Print 2\nIf True Then : Out.Print 3", "3"},
+      {"End If after a block's Else line", "If False Then\n Out.Print 1\nElse Out.Print 2 End If", "2"},
+      {"a Case with its statement", "For Each v In Array(1, 2, 3)\n Select Case v\n  Case 1 Out.Print \"one\"\n  Case 2: Out.Print \"two\"\n  Case Else Out.Print \"else\"\n End Select\nNext", "one\ntwo\nelse"},
+      {"Sub and Function inside If blocks", "If False Then\nSub S\n Out.Print \"s\"\nEnd Sub\nPrivate Function F()\n F = 2\nEnd Function\nEnd If\nS\nOut.Print F()", "s\n2"},
+      {"Const in a one-line If", "If False Then Const C = \"c\"\nOut.Print C", "c"},
+      {"one-line Sub and Function", "Sub S() Out.Print \"s\" End Sub\nFunction F(x) F = x * 2 End Function\nS\nOut.Print F(4)", "s\n8"},
+      {"End Sub and End Class right after a statement", "Sub S\n Out.Print 1 End Sub\nClass C\n Public V End Class\nClass D\n Function G(x)\n  G = x End Function End Class\nS\nSet o = New D\nOut.Print o.G(5)", "1\n5"},
+      {"members of a parenthesised object", "Class C\n Public P\n Sub S()\n  Out.Print \"s\"\n End Sub\n Sub Class_Initialize()\n  P = 7\n End Sub\nEnd Class\nOut.Print (New C).P\nCall (New C).S()\nCall (New C).S", "7\ns\ns"},
+      {"a parenthesised name takes arguments", "Function F(a)\n a(0) = 2\n F = 1\nEnd Function\nx = Array(1)\ny = (F)(x)\nOut.Print y, ((x))(0)\nx = Array(1)\nCall (((F))) ((x))\nOut.Print x(0)\nCall (F)(x)\nOut.Print x(0)", "1 2\n1\n2"},
   });
 }
 
