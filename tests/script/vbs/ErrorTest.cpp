@@ -115,7 +115,7 @@ TEST(Errors, RuntimeErrorsCarryNumberDescriptionAndPosition) {
            {"Dim a(3)\nReDim a(5)", 10, 2, 1, "This array is fixed or temporarily locked"},
            {"For Each x In 5\nNext", 451, 1, 1, "Object not a collection"},
            {"x = UBound(5)", 13, 1, 1, "Type mismatch"},
-           {"s = \"x\"\nSelect Case s\nCase 1\nEnd Select", 13, 2, 1, "Type mismatch"},
+           {"a = Array(1)\nSelect Case a\nCase 1\nEnd Select", 13, 2, 1, "Type mismatch"},
            {"Err.Raise 1000, \"src\", \"custom text\"", 1000, 1, 1, "custom text"},
            {"Err.Raise 5", 5, 1, 1, "Invalid procedure call or argument"},
            {"Err.Raise vbObjectError + 7, \"me\", \"mine\"", -2147221497, 1, 1, "mine"},

@@ -103,6 +103,14 @@ TEST(Expression, ComparisonRules) {
       {"\"abc\" = \"ABC\"", "Boolean False"},
       {"\"10\" = 10", "Boolean True"},     // a numeric literal converts the text
       {"\"9\" < 10", "Boolean True"},
+      {"3 = \"test\"", "Boolean False"},  // a text that is no number is never equal to one
+      {"3 <> \"test\"", "Boolean True"},
+      {"3 < \"test\"", "Boolean True"},  // and stands after it
+      {"\"test\" > 3", "Boolean True"},
+      {"\"true\" <> True", "Boolean True"},  // True written in the script is the text "True"
+      {"\"True\" = True", "Boolean True"},
+      {"False = \"False\"", "Boolean True"},
+      {"\"-1\" = True", "Boolean False"},
       {"Null = Null", "Null Null"},
       {"Null <> 1", "Null Null"},
       {"Empty = 0", "Boolean True"},

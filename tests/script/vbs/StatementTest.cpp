@@ -67,6 +67,11 @@ TEST(Statement, IfAndSelect) {
        " Out.Print r\nNext",
        "one-two\nrange\nrange\nother\nbig"},
       {"Select on text", "s = \"b\"\nSelect Case s\nCase \"a\": Out.Print 1\nCase \"b\": Out.Print 2\nEnd Select", "2"},
+      {"a number against a text that is no number",
+       "s = \"N/A\"\nOut.Print 42 = s, 42 <> s, s = 42\nt = \"42\"\nOut.Print 42 = t\n"
+       "Select Case 3\nCase \"test\": Out.Print \"text\"\nCase 3: Out.Print \"three\"\nEnd Select\n"
+       "Select Case s\nCase 1: Out.Print \"one\"\nCase Else: Out.Print \"else\"\nEnd Select",
+       "False True False\nTrue\nthree\nelse"},
       {"Select without a match", "Select Case 5\nCase 1\n Out.Print 1\nEnd Select\nOut.Print \"after\"", "after"},
   });
 }
