@@ -174,6 +174,7 @@ class Interpreter {
   void AssignToGlobal(const NameExpr& n, Value value, bool isSet, Frame& f);
   void StoreInto(Value& slot, const ExprList& args, Value value, bool isSet, Frame& f, const std::string& name);
   Value LetValue(Value v);
+  static bool MayReachPropertyLet(const Expr& target);
 
   // Calls.
   void PrepareArgs(const ExprList& args, Frame& f, const Procedure* callee, ArgBuffer& out);

@@ -117,12 +117,12 @@ bool Interpreter::InvokeClassMember(ClassInstance& inst, int index, Access acces
       RaiseNamed(err::kTypeMismatch, m.name);
     }
     if (argc == 0) {
-      fv = value;
+      fv = access == Access::Let ? LetValue(value) : value;
       return true;
     }
     if (fv.IsArray()) {
       std::size_t flat = FlatIndex(*fv.AsArray(), argv, argc);
-      fv.MutableArray()->items[flat] = value;
+      fv.MutableArray()->items[flat] = access == Access::Let ? LetValue(value) : value;
       return true;
     }
     if (fv.IsObject()) {
@@ -192,11 +192,14 @@ Value Interpreter::InvokeWithArgs(Object* obj, int id, Access access, Value* arg
   Args a(argv, static_cast<std::size_t>(argc));
   Value result;
   bool ok = false;
+  // Host objects take a plain value without Set.
+  const Value plain = access == Access::Let && assign.IsObject() ? DefaultValue(assign) : Value();
+  const Value& given = access == Access::Let && assign.IsObject() ? plain : assign;
   try {
-    ok = obj->Invoke(id, access, a, assign, result);
+    ok = obj->Invoke(id, access, a, given, result);
     // A method read for its value, or a property used as a statement.
-    if (!ok && access == Access::Get) ok = obj->Invoke(id, Access::Call, a, assign, result);
-    if (!ok && access == Access::Call) ok = obj->Invoke(id, Access::Get, a, assign, result);
+    if (!ok && access == Access::Get) ok = obj->Invoke(id, Access::Call, a, given, result);
+    if (!ok && access == Access::Call) ok = obj->Invoke(id, Access::Get, a, given, result);
   } catch (const ScriptException&) {
     throw;
   } catch (const std::bad_alloc&) {

@@ -99,6 +99,13 @@ Value Interpreter::LetValue(Value v) {
   return v;
 }
 
+bool Interpreter::MayReachPropertyLet(const Expr& target) {
+  // obj.Prop = other without Set hands the object itself to a Property Let, which decides what
+  // to do with it; what stores the value (a variable, a field) takes its default value then.
+  if (target.kind == ExprKind::Member) return true;
+  return target.kind == ExprKind::Name && static_cast<const NameExpr&>(target).bind == Bind::MeMember;
+}
+
 void Interpreter::ExecAssign(const AssignStmt& s, Frame& f) {
   Value v = Eval(*s.value, f);
   if (s.target->kind == ExprKind::Name && !v.IsObject() && !s.isSet) {
@@ -124,7 +131,7 @@ void Interpreter::ExecAssign(const AssignStmt& s, Frame& f) {
   }
   if (s.isSet) {
     if (!v.IsObject()) Raise(err::kObjectRequired);
-  } else if (v.IsObject()) {
+  } else if (v.IsObject() && !MayReachPropertyLet(*s.target)) {
     v = DefaultValue(v);
   }
   Assign(*s.target, std::move(v), s.isSet, f);

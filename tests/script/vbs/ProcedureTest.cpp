@@ -65,6 +65,13 @@ TEST(Procedure, Classes) {
        " Public Property Get Obj()\n  Set Obj = o\n End Property\n Public Property Set Obj(x)\n  Set o = x\n End Property\nEnd Class\n"
        "Set pp = New P\npp.Value = 21\nSet pp.Obj = Err\nOut.Print pp.Value, TypeName(pp.Obj)",
        "42 ErrObject"},
+      {"an object assigned without Set reaches Property Let as itself",
+       "Class Holder\n Public Kind, Field\n Public Property Let Obj(v)\n  Kind = TypeName(v)\n End Property\n"
+       " Sub FromInside(v)\n  Obj = v\n End Sub\nEnd Class\n"
+       "Class Val\n Public Default Property Get V()\n  V = 42\n End Property\nEnd Class\n"
+       "Set h = New Holder\nSet w = New Val\nh.Obj = w\nOut.Print h.Kind\nh.Kind = \"\"\nh.FromInside w\nOut.Print h.Kind\n"
+       "h.Field = w\nOut.Print TypeName(h.Field)\nx = w\nOut.Print TypeName(x)",
+       "Val\nVal\nInteger\nInteger"},
       {"indexed property",
        "Class L\n Private items(3)\n Public Property Get Item(i)\n  Item = items(i)\n End Property\n"
        " Public Property Let Item(i, x)\n  items(i) = x\n End Property\nEnd Class\n"
