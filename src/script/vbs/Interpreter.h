@@ -143,6 +143,8 @@ class Interpreter {
   void ExecAssign(const AssignStmt& s, Frame& f);
   void ExecAppend(const AppendStmt& s, Frame& f);
   void ExecCall(const CallStmt& s, Frame& f);
+  bool ResumeInBody(ScriptException& e, const Stmt& s, Frame& f);
+  ExecStatus ResumeLoopBody(const Block& body, Frame& f);
   ExecStatus ExecIf(const IfStmt& s, Frame& f);
   ExecStatus ExecSelect(const SelectStmt& s, Frame& f);
   ExecStatus ExecFor(const ForStmt& s, Frame& f);
@@ -166,7 +168,9 @@ class Interpreter {
   bool EvalCondition(const Expr& e, Frame& f);
 
   // Values behind names.
-  Value* VariableRef(const NameExpr& n, Frame& f, bool create);
+  // The storage of a plain variable; `create` makes an undeclared one, `declare` even under
+  // Option Explicit (ReDim).
+  Value* VariableRef(const NameExpr& n, Frame& f, bool create, bool declare = false);
   Value* ElementRef(Value& array, const ExprList& indices, Frame& f);
   Value IndexInto(const Value& container, const ExprList& args, Frame& f, const std::string& name, Access access);
   std::size_t FlatIndex(const ArrayRep& rep, const Value* indices, int count) const;

@@ -18,7 +18,7 @@ using interp::WholeOf;
 
 // ---------------------------------------------------------------- names and variables
 
-Value* Interpreter::VariableRef(const NameExpr& n, Frame& f, bool create) {
+Value* Interpreter::VariableRef(const NameExpr& n, Frame& f, bool create, bool declare) {
   switch (n.bind) {
     case Bind::Local: return &f.slots[n.slot].Deref();
     case Bind::OuterLocal: return &f.outer->slots[n.slot].Deref();
@@ -34,7 +34,7 @@ Value* Interpreter::VariableRef(const NameExpr& n, Frame& f, bool create) {
       // A member of a global named object is not a variable to create.
       for (const Value& o : globalObjects_)
         if (o.AsObject()->FindMember(n.name) >= 0) return nullptr;
-      if (f.proc->optionExplicit) RaiseNamed(err::kUndefined, n.name);
+      if (f.proc->optionExplicit && !declare) RaiseNamed(err::kUndefined, n.name);
       if (f.global) {
         g.kind = EntryKind::Variable;
         return &g.value;

@@ -204,17 +204,22 @@ bool Interpreter::EvalCondition(const Expr& e, Frame& f) {
   return Truth(v);
 }
 
+bool Interpreter::ResumeInBody(ScriptException& e, const Stmt& s, Frame& f) {
+  // Under On Error Resume Next the "next statement" after a failing If, Select, For or loop
+  // header is the first one of its body, as the language does it.
+  Locate(e, s, f);
+  if (!f.resumeNext || !e.trappable) return false;
+  err_->Set(e);
+  return true;
+}
+
 ExecStatus Interpreter::ExecIf(const IfStmt& s, Frame& f) {
   for (const IfArm& arm : s.arms) {
     bool c;
     try {
       c = EvalCondition(*arm.cond, f);
     } catch (ScriptException& e) {
-      // Under On Error Resume Next the "next statement" after a failing condition is the first
-      // one of its block, as the language does it.
-      Locate(e, s, f);
-      if (!f.resumeNext || !e.trappable) throw;
-      err_->Set(e);
+      if (!ResumeInBody(e, s, f)) throw;
       c = true;
     }
     if (c) return ExecBlock(arm.body, f);
@@ -222,8 +227,22 @@ ExecStatus Interpreter::ExecIf(const IfStmt& s, Frame& f) {
   return ExecBlock(s.elseBody, f);
 }
 
+ExecStatus Interpreter::ResumeLoopBody(const Block& body, Frame& f) {
+  // A loop whose header failed runs its body once; its Next then finds the loop not set up.
+  ExecStatus st = ExecBlock(body, f);
+  if (st == ExecStatus::ExitFor) return ExecStatus::Normal;
+  if (st != ExecStatus::Normal) return st;
+  Raise(err::kForNotInitialized);
+}
+
 ExecStatus Interpreter::ExecSelect(const SelectStmt& s, Frame& f) {
-  Value test = Eval(*s.test, f);
+  Value test;
+  try {
+    test = Eval(*s.test, f);
+  } catch (ScriptException& e) {
+    if (!ResumeInBody(e, s, f)) throw;
+    return s.clauses.empty() ? ExecStatus::Normal : ExecBlock(s.clauses.front().body, f);
+  }
   const std::uint8_t testLiteral = s.test->kind == ExprKind::Literal ? kLeftLiteral : kNoLiteral;
   for (const CaseClause& clause : s.clauses) {
     bool match = false;
@@ -251,9 +270,15 @@ ExecStatus Interpreter::ExecSelect(const SelectStmt& s, Frame& f) {
 }
 
 ExecStatus Interpreter::ExecFor(const ForStmt& s, Frame& f) {
-  Value from = LoopNumber(Eval(*s.from, f));
-  Value to = LoopNumber(Eval(*s.to, f));
-  Value step = s.step ? LoopNumber(Eval(*s.step, f)) : Value::Integer(1);
+  Value from, to, step;
+  try {
+    from = LoopNumber(Eval(*s.from, f));
+    to = LoopNumber(Eval(*s.to, f));
+    step = s.step ? LoopNumber(Eval(*s.step, f)) : Value::Integer(1);
+  } catch (ScriptException& e) {
+    if (!ResumeInBody(e, s, f)) throw;
+    return ResumeLoopBody(s.body, f);
+  }
   const auto& varName = static_cast<const NameExpr&>(*s.var);
   Value* var = VariableRef(varName, f, true);
   if (!var) RaiseNamed(err::kIllegalAssign, varName.name);
@@ -281,7 +306,20 @@ ExecStatus Interpreter::ExecFor(const ForStmt& s, Frame& f) {
 }
 
 ExecStatus Interpreter::ExecForEach(const ForEachStmt& s, Frame& f) {
-  Value coll = Eval(*s.collection, f);
+  Value coll;
+  std::vector<Value> objectItems;
+  try {
+    coll = Eval(*s.collection, f);
+    if (coll.IsObject()) {
+      if (!coll.AsObject()) Raise(err::kObjectRequired);
+      if (!coll.AsObject()->Enumerate(objectItems)) Raise(err::kNotCollection);
+    } else if (!coll.IsArray()) {
+      Raise(err::kNotCollection);
+    }
+  } catch (ScriptException& e) {
+    if (!ResumeInBody(e, s, f)) throw;
+    return ResumeLoopBody(s.body, f);
+  }
   const auto& varName = static_cast<const NameExpr&>(*s.var);
   Value* var = VariableRef(varName, f, true);
   if (!var) RaiseNamed(err::kIllegalAssign, varName.name);
@@ -299,27 +337,37 @@ ExecStatus Interpreter::ExecForEach(const ForEachStmt& s, Frame& f) {
     const ArrayRep* rep = coll.AsArray();
     const std::size_t n = rep->items.size();
     for (std::size_t i = 0; i < n && !stop; ++i) stop = run(rep->items[i]);
-  } else if (coll.IsObject()) {
-    if (!coll.AsObject()) Raise(err::kObjectRequired);
-    std::vector<Value> items;
-    if (!coll.AsObject()->Enumerate(items)) Raise(err::kNotCollection);
-    for (std::size_t i = 0; i < items.size() && !stop; ++i) stop = run(items[i]);
   } else {
-    Raise(err::kNotCollection);
+    for (std::size_t i = 0; i < objectItems.size() && !stop; ++i) stop = run(objectItems[i]);
   }
   if (stop == 2) return ExecStatus::ExitDo;
   if (stop == 3) return ExecStatus::ExitProc;
+  // A loop that ran to its end leaves its variable Empty; Exit For leaves the last item.
+  if (stop == 0 && (coll.IsArray() ? !coll.AsArray()->items.empty() : !objectItems.empty())) *var = Value();
   return ExecStatus::Normal;
 }
 
 ExecStatus Interpreter::ExecDo(const DoStmt& s, Frame& f) {
+  // A failing condition at the top enters the body, as a failing If does; one at the bottom
+  // leaves the loop, its next statement being the one after Loop.
+  auto test = [&](bool& stop) {
+    try {
+      stop = EvalCondition(*s.cond, f) == s.until;
+    } catch (ScriptException& e) {
+      if (!ResumeInBody(e, s, f)) throw;
+      stop = !s.preTest;
+    }
+  };
   for (;;) {
     if (--pollCountdown_ == 0) RaiseIfCancelled();
-    if (s.cond && s.preTest && EvalCondition(*s.cond, f) == s.until) break;
+    bool stop = false;
+    if (s.cond && s.preTest) test(stop);
+    if (stop) break;
     ExecStatus st = ExecBlock(s.body, f);
     if (st == ExecStatus::ExitDo && !s.isWhileWend) break;
     if (st != ExecStatus::Normal) return st;
-    if (s.cond && !s.preTest && EvalCondition(*s.cond, f) == s.until) break;
+    if (s.cond && !s.preTest) test(stop);
+    if (stop) break;
   }
   return ExecStatus::Normal;
 }
@@ -343,7 +391,8 @@ void Interpreter::ExecReDim(const ReDimStmt& s, Frame& f) {
     Value fresh = NewArray(bounds, false);
     ArrayRep* rep = fresh.AsArray();
     const std::vector<ArrayDim>& dims = rep->dims;
-    Value* var = VariableRef(n, f, true);
+    // ReDim declares the name it sizes, under Option Explicit too.
+    Value* var = VariableRef(n, f, true, true);
     if (!var) RaiseNamed(err::kIllegalAssign, n.name);
     if (var->IsArray() && (var->AsArray()->fixed || var->AsArray()->locks > 0)) Raise(err::kArrayLocked);
     if (s.preserve && var->IsArray() && !var->AsArray()->dims.empty()) {
