@@ -185,7 +185,9 @@ Value Join(CallEnv& env, Value* a, int argc) {
   for (const Value& item : list.AsArray()->items) {
     if (!first) out += delim;
     first = false;
-    if (!item.IsNull()) out += ToText(item);
+    // Null has no text to join (13), as Empty has the empty one.
+    if (item.IsNull()) Fail(err::kTypeMismatch);
+    out += ToText(item);
     env.interp.CheckStringLength(out.size(), err::kOutOfStringSpace);
   }
   return Value::String(std::move(out));

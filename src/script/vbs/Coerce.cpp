@@ -181,6 +181,28 @@ bool ParseNumberText(std::u16string_view t, double& out) {
   return true;
 }
 
+bool ParseBoolText(std::u16string_view s, bool& out) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  s = s.substr(b, e - b);
+  auto same = [&](const char* word) {
+    std::size_t n = 0;
+    for (; word[n]; ++n)
+      if (n >= s.size() || (s[n] | 0x20) != word[n]) return false;
+    return n == s.size();
+  };
+  if (same("true") || same("#true#")) {
+    out = true;
+    return true;
+  }
+  if (same("false") || same("#false#")) {
+    out = false;
+    return true;
+  }
+  return false;
+}
+
 bool IsNumericValue(const Value& value) {
   const Value& v = value.Deref();
   switch (v.Type()) {
@@ -252,6 +274,8 @@ std::int16_t ToInteger(const Value& value) {
 }
 
 std::uint8_t ToByte(const Value& value) {
+  // True is all bits set: 255 as a Byte.
+  if (value.Deref().Type() == Vt::Boolean) return value.Deref().AsBool() ? 255 : 0;
   double d = StrictDouble(value);
   if (!(d >= -0.5 && d <= 255.5)) Overflow();
   double r = std::nearbyint(d);
@@ -290,21 +314,10 @@ bool ToBool(const Value& value) {
     case Vt::Date: return v.AsDouble() != 0;
     case Vt::Currency: return v.AsCurrency() != 0;
     case Vt::String: {
-      std::u16string_view s = v.AsString();
-      std::size_t b = 0, e = s.size();
-      while (b < e && IsBlank(s[b])) ++b;
-      while (e > b && IsBlank(s[e - 1])) --e;
-      s = s.substr(b, e - b);
-      auto same = [&](const char* word) {
-        std::size_t n = 0;
-        for (; word[n]; ++n)
-          if (n >= s.size() || (s[n] | 0x20) != word[n]) return false;
-        return n == s.size();
-      };
-      if (same("true")) return true;
-      if (same("false")) return false;
+      bool b;
+      if (ParseBoolText(v.AsString(), b)) return b;
       double d;
-      if (!ParseNumberText(s, d)) Mismatch();
+      if (!ParseNumberText(v.AsString(), d)) Mismatch();
       return d != 0;
     }
     case Vt::Object: return ToBool(ObjectDefault(v.AsObject()));

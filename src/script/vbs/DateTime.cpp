@@ -89,7 +89,9 @@ bool MakeDate(double year, double month, double day, double& serial) {
   std::int64_t y = static_cast<std::int64_t>(year);
   std::int64_t m = static_cast<std::int64_t>(month);
   std::int64_t d = static_cast<std::int64_t>(day);
-  if (y >= 0 && y < 100) y += 1900;
+  // Two-digit years follow the same window as dates in texts: 0-29 are 2000-2029, 30-99 are
+  // 1930-1999.
+  if (y >= 0 && y < 100) y += y < 30 ? 2000 : 1900;
   std::int64_t months = y * 12 + (m - 1);
   std::int64_t ny = months >= 0 ? months / 12 : -((-months + 11) / 12);
   int nm = static_cast<int>(months - ny * 12) + 1;

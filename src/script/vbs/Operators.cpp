@@ -213,10 +213,10 @@ LogicalOperand ToLogical(const Value& value) {
       o.bits = v.AsLong();
       return o;
     case Vt::String: {
-      const std::u16string& s = v.AsString();
-      if (CompareText(s, u"true", true) == 0 || CompareText(s, u"false", true) == 0) {
+      bool truth;
+      if (ParseBoolText(v.AsString(), truth)) {
         o.boolean = true;
-        o.bits = ToBool(v) ? -1 : 0;
+        o.bits = truth ? -1 : 0;
         return o;
       }
       o.rank = kLong;

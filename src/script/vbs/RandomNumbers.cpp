@@ -5,7 +5,9 @@
 namespace tf::vbs {
 
 float RandomNumbers::Next(double arg, bool hasArg) {
-  if (hasArg && arg == 0) return last_;
+  // The last number drawn is the state itself, so Rnd(0) before any other Rnd gives the first
+  // state's number, 0.01953125, as the language's generator does.
+  if (hasArg && arg == 0) return static_cast<float>(state_) / 16777216.0f;
   if (hasArg && arg < 0) {
     float fa = static_cast<float>(arg);
     std::uint32_t bits;
@@ -13,8 +15,7 @@ float RandomNumbers::Next(double arg, bool hasArg) {
     state_ = (bits + (bits >> 24)) & 0xFFFFFF;
   }
   state_ = (state_ * 0x43FD43FDu + 0xC39EC3u) & 0xFFFFFFu;
-  last_ = static_cast<float>(state_) / 16777216.0f;
-  return last_;
+  return static_cast<float>(state_) / 16777216.0f;
 }
 
 void RandomNumbers::Seed(double seed) {

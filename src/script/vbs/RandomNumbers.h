@@ -16,7 +16,6 @@ class RandomNumbers {
 
  private:
   std::uint32_t state_ = 0x50000;
-  float last_ = 0;
 };
 
 }  // namespace tf::vbs

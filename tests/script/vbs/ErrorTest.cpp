@@ -122,6 +122,12 @@ TEST(Errors, RuntimeErrorsCarryNumberDescriptionAndPosition) {
            {"With Nothing\n .X = 1\nEnd With", 424, 2, 2, "Object required: 'X'"},
            {"Sub Inner()\n  x = 1 / 0\nEnd Sub\nSub Outer()\n Inner\nEnd Sub\nOuter", 11, 2, 3, "Division by zero"},
            {"Execute \"y = 1 / 0\"", 11, 1, 1, "Division by zero"},
+           {"Execute 42", 13, 1, 1, "Type mismatch"},
+           {"ExecuteGlobal Null", 13, 1, 1, "Type mismatch"},
+           {"Execute Empty", 13, 1, 1, "Type mismatch"},
+           {"Err.Raise", 450, 1, 1, "Wrong number of arguments or invalid property assignment"},
+           {"Err.Raise &H8007000E", 7, 1, 1, "Out of memory"},
+           {"Err.Raise &H800A0009", 9, 1, 1, "Subscript out of range"},
        },
        false);
 }
@@ -175,6 +181,10 @@ TEST(Errors, OnErrorResumeNext) {
        "On Error Resume Next\nSelect Case 1 / 0\nCase 2\n Out.Print \"first\"\nCase Else\n Out.Print \"else\"\nEnd Select\nOut.Print Err.Number",
        "first\n11"},
       {"Err.Raise with a custom error", "On Error Resume Next\nErr.Raise 9999, \"MySource\", \"My text\"\nOut.Print Err.Number, Err.Source, Err.Description", "9999 MySource My text"},
+      {"a raise without source or description keeps the ones Err holds",
+       "On Error Resume Next\nErr.Raise 1000, \"src\", \"first text\"\nErr.Raise 1001\nOut.Print Err.Number, Err.Source, Err.Description\n"
+       "Err.Clear\nErr.Raise 5\nOut.Print Err.Description",
+       "1001 src first text\nInvalid procedure call or argument"},
       {"Err.Raise of a known number", "On Error Resume Next\nErr.Raise 13\nOut.Print Err.Description", "Type mismatch"},
       {"Err properties can be set", "Err.Number = 42\nOut.Print Err.Number", "42"},
       {"an error inside a loop body", "On Error Resume Next\nFor i = 1 To 3\n x = 1 / (i - 2)\n n = n + 1\nNext\nOut.Print n", "3"},

@@ -75,7 +75,10 @@ TEST(Expression, Literals) {
       {"&HFFFF", "Integer -1"},
       {"&H8000&", "Long 32768"},
       {"&H10000", "Long 65536"},
-      {"&HFFFFFFFF", "Long -1"},
+      {"&HFFFFFFFF", "Integer -1"},  // a literal is an Integer when it fits one
+      {"&h10&", "Integer 16"},
+      {"&HFFFF&", "Long 65535"},
+      {"&H7FFFFFFF", "Long 2147483647"},
       {"&O17", "Integer 15"},
       {"1E3", "Double 1000"},
       {".5", "Double 0.5"},

@@ -132,6 +132,7 @@ TEST(Statement, ExecuteEvalAndRandomize) {
       {"Eval compares, not assigns", "x = 1\nOut.Print Eval(\"x = 1\"), x", "True 1"},
       {"Randomize with a seed repeats", "Rnd -1: Randomize 7: a = Rnd\nRnd -1: Randomize 7: b = Rnd\nOut.Print a = b, a >= 0 And a < 1", "True True"},
       {"Rnd(0) repeats the last", "a = Rnd: Out.Print a = Rnd(0)", "True"},
+      {"Rnd(0) before any Rnd is the generator's first state", "Out.Print Rnd(0), Rnd(0)", "0.01953125 0.01953125"},
       {"Rnd of a negative number reseeds", "a = Rnd(-5): b = Rnd(-5): Out.Print a = b", "True"},
   });
 }
