@@ -9,6 +9,9 @@ namespace tf::vbs {
 
 namespace {
 
+// The most of a source line a report shows: a generated line can be megabytes long.
+constexpr std::size_t kReportLineChars = 240;
+
 ScriptError Describe(const ScriptException& e) {
   ScriptError out;
   out.number = e.number;
@@ -18,7 +21,12 @@ ScriptError Describe(const ScriptException& e) {
   if (e.located && e.unit) {
     out.line = e.unit->LineOf(e.offset);
     out.column = e.unit->ColumnOf(e.offset);
-    out.lineText = std::string(e.unit->LineText(out.line));
+    out.lineText = e.unit->Excerpt(out.line, out.column, kReportLineChars);
+  }
+  if (e.callerUnit) {
+    out.callerLine = e.callerUnit->LineOf(e.callerOffset);
+    out.callerLineText =
+        e.callerUnit->Excerpt(out.callerLine, e.callerUnit->ColumnOf(e.callerOffset), kReportLineChars);
   }
   return out;
 }

@@ -166,8 +166,9 @@ void Interpreter::CheckArrayElements(std::size_t count) const {
 
 // ---------------------------------------------------------------- compiling and running
 
-std::unique_ptr<Program> Interpreter::Compile(std::string code, bool expression, const Frame* scope) {
-  auto source = std::make_shared<const SourceText>(std::move(code));
+std::unique_ptr<Program> Interpreter::Compile(std::string code, bool expression, const Frame* scope,
+                                              bool dynamic) {
+  auto source = std::make_shared<const SourceText>(std::move(code), dynamic);
   Lexer lexer(source);
   Parser parser(source, lexer.Scan());
   std::unique_ptr<Program> program = expression ? parser.ParseExpressionProgram() : parser.ParseProgram();
@@ -290,7 +291,7 @@ void Interpreter::Execute(const std::u16string& code, Frame& frame, bool global)
   DepthGuard guard(*this);
   std::unique_ptr<Program> program;
   try {
-    program = Compile(ToUtf8(code), false, global ? nullptr : &frame);
+    program = Compile(ToUtf8(code), false, global ? nullptr : &frame, true);
   } catch (ScriptException& e) {
     e.trappable = true;  // a bad text given to Execute is the script's runtime error
     throw;
@@ -318,7 +319,7 @@ Value Interpreter::Evaluate(const std::u16string& code, Frame& frame) {
   DepthGuard guard(*this);
   std::unique_ptr<Program> program;
   try {
-    program = Compile(ToUtf8(code), true, frame.global ? nullptr : &frame);
+    program = Compile(ToUtf8(code), true, frame.global ? nullptr : &frame, true);
   } catch (ScriptException& e) {
     e.trappable = true;
     throw;
@@ -362,10 +363,16 @@ Value Interpreter::RunFrame(const Procedure& p, ClassInstance* me, Value* slots)
 }
 
 void Interpreter::Locate(ScriptException& e, const Stmt& s, const Frame& f) const {
-  if (e.located) return;
-  e.unit = f.proc->source;
-  e.offset = s.offset;
-  e.located = true;
+  if (!e.located) {
+    e.unit = f.proc->source;
+    e.offset = s.offset;
+    e.located = true;
+  }
+  // An error from Execute or Eval text also names the script's own statement that ran it.
+  if (!e.callerUnit && e.unit && e.unit->dynamic && !f.proc->source->dynamic) {
+    e.callerUnit = f.proc->source;
+    e.callerOffset = s.offset;
+  }
 }
 
 Value Interpreter::SingleChar(char16_t c) {

@@ -130,7 +130,8 @@ class Interpreter {
   struct LockList;
   struct SlotBuffer;
 
-  std::unique_ptr<Program> Compile(std::string code, bool expression, const Frame* scope);
+  // `dynamic`: text a script gave to Execute or Eval.
+  std::unique_ptr<Program> Compile(std::string code, bool expression, const Frame* scope, bool dynamic = false);
   void RunProgram(Program& program, Frame* scope);
   void RegisterDeclarations(Program& program);
   void InitFixedArrays(const Procedure& proc, Value* slots);

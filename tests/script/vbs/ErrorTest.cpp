@@ -197,6 +197,57 @@ TEST(Errors, OnErrorResumeNext) {
   }
 }
 
+TEST(Errors, ErrorsInExecuteTextNameTheCallingLineToo) {
+  struct Case {
+    const char* script;
+    int number;
+    int line;
+    const char* lineText;
+    int callerLine;
+    const char* callerText;
+  };
+  const Case cases[] = {
+      {"x = 1\nExecute \"y = 1\" & vbCrLf & \"z = 1 / 0\"", 11, 2, "z = 1 / 0", 2,
+       "Execute \"y = 1\" & vbCrLf & \"z = 1 / 0\""},
+      {"Sub S\n Execute \"a = (\"\nEnd Sub\nS", 1023, 1, "a = (", 2, " Execute \"a = (\""},
+      {"ExecuteGlobal \"Sub T : x = 1 / 0 : End Sub\"\nExecute \"Execute \"\"T\"\"\"", 11, 1,
+       "Sub T : x = 1 / 0 : End Sub", 2, "Execute \"Execute \"\"T\"\"\""},
+  };
+  for (const Case& c : cases) {
+    Outcome o = RunScript(c.script);
+    EXPECT_EQ(o.error.number, c.number) << c.script;
+    EXPECT_EQ(o.error.line, c.line) << c.script;
+    EXPECT_EQ(o.error.lineText, c.lineText) << c.script;
+    EXPECT_EQ(o.error.callerLine, c.callerLine) << c.script;
+    EXPECT_EQ(o.error.callerLineText, c.callerText) << c.script;
+  }
+  Outcome o = RunScript("Execute \"q = 1 / 0\"");
+  EXPECT_EQ(o.error.Report("\n"),
+            "Description: Division by zero\nScript Text: q = 1 / 0\nError Number: 11\nLine Number: 1\n"
+            "Column Number: 1\nCalled From: Line 1: Execute \"q = 1 / 0\"");
+  // An error in the script's own text has no calling line.
+  EXPECT_EQ(RunScript("x = 1 / 0").error.callerLine, 0);
+}
+
+TEST(Errors, ReportsShowAtMostAFewHundredCharactersOfALine) {
+  const std::string filler(100000, 'a');
+  Outcome late = RunScript("x = \"" + filler + "\" : y = 1 / 0");
+  EXPECT_EQ(late.error.number, 11);
+  EXPECT_LE(late.error.lineText.size(), 246u);
+  EXPECT_EQ(late.error.lineText.substr(0, 3), "...");
+  EXPECT_NE(late.error.lineText.find("y = 1 / 0"), std::string::npos);  // the part around the error
+  Outcome early = RunScript("y = 1 / 0 : x = \"" + filler + "\"");
+  EXPECT_EQ(early.error.lineText.substr(0, 9), "y = 1 / 0");
+  EXPECT_EQ(early.error.lineText.substr(early.error.lineText.size() - 3), "...");
+  EXPECT_LE(early.error.Report("\n").size(), 400u);
+  // Characters are never cut in half: the window counts characters, not bytes.
+  std::string accents;
+  for (int i = 0; i < 3000; ++i) accents += "\u00e9";
+  Outcome wide = RunScript("x = \"" + accents + "\" : y = 1 / 0");
+  EXPECT_EQ(wide.error.lineText.substr(0, 5), "...\u00e9");
+  EXPECT_NE(wide.error.lineText.find("y = 1 / 0"), std::string::npos);
+}
+
 TEST(Errors, LineAndColumnOfErrorsInsideContinuedLines) {
   Outcome o = RunScript("x = 1\ny = 2 + _\n  (3 / 0)");
   EXPECT_EQ(o.error.number, 11);
