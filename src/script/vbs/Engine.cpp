@@ -3,6 +3,7 @@
 #include <new>
 
 #include "script/vbs/Interpreter.h"
+#include "script/vbs/MemoryAccount.h"
 #include "script/vbs/SourceText.h"
 
 namespace tf::vbs {
@@ -48,6 +49,8 @@ void Engine::AddNamedObject(std::string_view name, const Ref<Object>& object, bo
 template <class F>
 bool Engine::Guarded(F&& body) {
   lastError_ = ScriptError();
+  // What the script makes while it runs is counted on this engine's account.
+  MemoryAccount::Scope memory(interp_->Memory());
   try {
     body();
     return true;

@@ -8,6 +8,7 @@
 #include "script/vbs/ErrObject.h"
 #include "script/vbs/InterpreterSupport.h"
 #include "script/vbs/Lexer.h"
+#include "script/vbs/MemoryAccount.h"
 #include "script/vbs/Parser.h"
 #include "script/vbs/Resolver.h"
 
@@ -48,7 +49,10 @@ Value& Frame::CreateDynamic(const std::string& lowerName) {
   return (*dynamic)[lowerName];
 }
 
-Interpreter::Interpreter(EngineOptions options) : options_(options), pollCountdown_(options.cancelPollInterval) {
+Interpreter::Interpreter(EngineOptions options)
+    : options_(options),
+      memory_(MemoryAccount::Make(options.maxScriptMemory, options.maxArrayElements)),
+      pollCountdown_(options.cancelPollInterval) {
   if (options_.cancelPollInterval == 0) options_.cancelPollInterval = pollCountdown_ = 1;
   err_ = MakeRef<ErrObject>();
   for (const auto* table : {&StringBuiltins(), &MathBuiltins(), &DateBuiltins(), &ConversionBuiltins(),
@@ -71,7 +75,11 @@ Interpreter::Interpreter(EngineOptions options) : options_(options), pollCountdo
   e.value = Value::Object(err_.Get());
 }
 
-Interpreter::~Interpreter() { ReleaseAllInstances(); }
+Interpreter::~Interpreter() {
+  ReleaseAllInstances();
+  // Texts and arrays that outlive the engine keep the account alive until they go.
+  memory_->Release();
+}
 
 void Interpreter::ReleaseAllInstances() {
   tearingDown_ = true;
@@ -230,6 +238,7 @@ Value Interpreter::NewArray(const std::vector<std::int32_t>& upperBounds, bool f
   rep->fixed = fixed;
   rep->dims = std::move(dims);
   rep->items.resize(total);
+  rep->Count();
   return v;
 }
 

@@ -27,6 +27,7 @@ namespace tf::vbs {
 
 class ClassInstance;
 class ErrObject;
+class MemoryAccount;
 class Interpreter;
 class ScriptUi;
 struct Frame;
@@ -96,6 +97,8 @@ class Interpreter {
   GlobalEntry* FindGlobal(std::string_view name);
   GlobalEntry& Global(std::string_view name);  // creates an undefined entry when missing
   const EngineOptions& Options() const { return options_; }
+  // What this engine's texts and arrays hold; active while it runs (Engine, host callbacks).
+  MemoryAccount* Memory() const { return memory_; }
 
   // ---- Used by built-ins and objects
   void Execute(const std::u16string& code, Frame& frame, bool global);
@@ -202,6 +205,7 @@ class Interpreter {
   void ReleaseAllInstances();
 
   EngineOptions options_;
+  MemoryAccount* memory_;
   ScriptUi* ui_ = nullptr;
   std::function<bool()> cancel_;
   unsigned pollCountdown_;

@@ -163,6 +163,7 @@ void Interpreter::ExecAppend(const AppendStmt& s, Frame& f) {
   if (var->IsString() && var->StringRep() == rep && rep->refs == 2) {
     snapshot = Value();
     for (std::size_t i = 0; i < count; ++i) rep->text += values[i].AsString();
+    rep->Recount();
     return;
   }
   std::u16string text = rep->text;
@@ -422,7 +423,9 @@ void Interpreter::ExecErase(const EraseStmt& s, Frame& f) {
     for (Value& v : rep->items) v = Value();
     return;
   }
-  *var = Value::AdoptArray(new ArrayRep());
+  Value empty = Value::AdoptArray(new ArrayRep());
+  empty.AsArray()->Count();
+  *var = std::move(empty);
 }
 
 }  // namespace tf::vbs
