@@ -4,6 +4,7 @@
 
 #include "script/vbs/BuiltinSupport.h"
 #include "script/vbs/Dictionary.h"
+#include "script/vbs/Locale.h"
 #include "script/vbs/ScriptUi.h"
 
 namespace tf::vbs {
@@ -106,8 +107,28 @@ Value RGB(CallEnv&, Value* a, int) {
   return Value::Long(part(0) | (part(1) << 8) | (part(2) << 16));
 }
 
-Value GetLocale(CallEnv&, Value*, int) { return Value::Long(1033); }
-Value SetLocale(CallEnv&, Value*, int) { return Value::Long(1033); }
+Value GetLocale(CallEnv& env, Value*, int) { return Value::Long(env.interp.CurrentLocale().lcid); }
+
+// SetLocale(1031), SetLocale("de-de"): the locale's conventions from now on; nothing or 0 is the
+// program's default (en-US). The previous locale's number is the result; one the engine does not
+// know is an invalid argument (5).
+Value SetLocale(CallEnv& env, Value* a, int argc) {
+  const std::int32_t previous = env.interp.CurrentLocale().lcid;
+  const Locale* locale = &Locale::Default();
+  if (Given(a, argc, 0)) {
+    const Value v = Plain(a[0].Deref());
+    double number;
+    if (v.IsString() && !v.AsString().empty() && !ParseNumberText(v.AsString(), number)) {
+      locale = Locale::Find(v.AsString());
+    } else if (!v.IsString() || !v.AsString().empty()) {
+      const std::int32_t lcid = ToLong(v);
+      if (lcid != 0) locale = Locale::Find(lcid);
+    }
+  }
+  if (!locale) Fail(err::kInvalidCall);
+  env.interp.SetCurrentLocale(*locale);
+  return Value::Long(previous);
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "script/vbs/ClassInstance.h"
 
 #include "script/vbs/Interpreter.h"
+#include "script/vbs/Locale.h"
 #include "script/vbs/MemoryAccount.h"
 
 namespace tf::vbs {
@@ -31,6 +32,7 @@ bool ClassInstance::Invoke(int member, Access access, Args& args, const Value& v
   for (std::size_t i = 0; i < args.Size(); ++i) argv[i] = args.Raw(i);
   // The host may call in between runs: what the script makes is counted all the same.
   MemoryAccount::Scope memory(interp_->Memory());
+  Locale::Scope locale(interp_->CurrentLocale());
   return interp_->InvokeClassMember(*this, index, access, argv.data(), static_cast<int>(argv.size()), value, result);
 }
 

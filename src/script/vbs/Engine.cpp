@@ -3,6 +3,7 @@
 #include <new>
 
 #include "script/vbs/Interpreter.h"
+#include "script/vbs/Locale.h"
 #include "script/vbs/MemoryAccount.h"
 #include "script/vbs/SourceText.h"
 
@@ -51,6 +52,7 @@ bool Engine::Guarded(F&& body) {
   lastError_ = ScriptError();
   // What the script makes while it runs is counted on this engine's account.
   MemoryAccount::Scope memory(interp_->Memory());
+  Locale::Scope locale(interp_->CurrentLocale());
   try {
     body();
     return true;

@@ -8,6 +8,7 @@
 #include "script/vbs/ErrObject.h"
 #include "script/vbs/InterpreterSupport.h"
 #include "script/vbs/Lexer.h"
+#include "script/vbs/Locale.h"
 #include "script/vbs/MemoryAccount.h"
 #include "script/vbs/Parser.h"
 #include "script/vbs/Resolver.h"
@@ -52,6 +53,7 @@ Value& Frame::CreateDynamic(const std::string& lowerName) {
 Interpreter::Interpreter(EngineOptions options)
     : options_(options),
       memory_(MemoryAccount::Make(options.maxScriptMemory, options.maxArrayElements)),
+      locale_(&Locale::Default()),
       pollCountdown_(options.cancelPollInterval) {
   if (options_.cancelPollInterval == 0) options_.cancelPollInterval = pollCountdown_ = 1;
   err_ = MakeRef<ErrObject>();
@@ -382,6 +384,11 @@ void Interpreter::Locate(ScriptException& e, const Stmt& s, const Frame& f) cons
     e.callerUnit = f.proc->source;
     e.callerOffset = s.offset;
   }
+}
+
+void Interpreter::SetCurrentLocale(const Locale& locale) {
+  locale_ = &locale;
+  Locale::SetActive(locale);  // the running script sees it at once
 }
 
 Value Interpreter::SingleChar(char16_t c) {

@@ -28,6 +28,7 @@ namespace tf::vbs {
 class ClassInstance;
 class ErrObject;
 class MemoryAccount;
+struct Locale;
 class Interpreter;
 class ScriptUi;
 struct Frame;
@@ -99,6 +100,9 @@ class Interpreter {
   const EngineOptions& Options() const { return options_; }
   // What this engine's texts and arrays hold; active while it runs (Engine, host callbacks).
   MemoryAccount* Memory() const { return memory_; }
+  // The locale of this engine's scripts (SetLocale); active while it runs.
+  const Locale& CurrentLocale() const { return *locale_; }
+  void SetCurrentLocale(const Locale& locale);
 
   // ---- Used by built-ins and objects
   void Execute(const std::u16string& code, Frame& frame, bool global);
@@ -206,6 +210,7 @@ class Interpreter {
 
   EngineOptions options_;
   MemoryAccount* memory_;
+  const Locale* locale_;
   ScriptUi* ui_ = nullptr;
   std::function<bool()> cancel_;
   unsigned pollCountdown_;

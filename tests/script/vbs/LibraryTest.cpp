@@ -283,6 +283,40 @@ TEST(Library, Dates) {
   });
 }
 
+TEST(Library, SetLocaleChangesHowNumbersAndDatesAreWrittenAndRead) {
+  CheckScripts({
+      {"SetLocale returns the previous locale", "Out.Print SetLocale(1031), GetLocale, SetLocale(0), GetLocale, SetLocale(\"fr-FR\"), GetLocale",
+       "1033 1031 1031 1033 1033 1036"},
+      {"de-DE numbers",
+       "SetLocale \"de-de\"\nOut.Print CStr(1.5), CDbl(\"1.234,5\") * 2, IsNumeric(\"1,5\"), FormatNumber(1234.5), "
+       "FormatCurrency(-1234.5), FormatPercent(0.125), CStr(True)",
+       "1,5 2469 True 1.234,50 -1.234,50 \u20ac 12,50% True"},
+      {"de-DE dates",
+       "SetLocale 1031\n" "d = DateSerial(2024, 1, 2) + TimeSerial(15, 4, 5)\n" "Out.Print CStr(d)\nOut.Print FormatDateTime(d, vbLongDate), MonthName(3), WeekdayName(1, True)\n"
+       "Out.Print CDate(\"31.12.2024\") = DateSerial(2024, 12, 31), CDate(\"3. M\u00e4rz 2024\") = DateSerial(2024, 3, 3), IsDate(\"1/2\")",
+       "02.01.2024 15:04:05\nDienstag, 2. Januar 2024 M\u00e4rz So\nTrue True True"},
+      {"en-GB reads and writes the day first",
+       "SetLocale \"en-gb\"\n" "d = DateSerial(2024, 1, 2) + TimeSerial(15, 4, 5)\n" "Out.Print CStr(d), FormatDateTime(d, vbLongDate), FormatCurrency(-1)\n"
+       "Out.Print Month(CDate(\"3/1/2024\")), Day(CDate(\"3/1/2024\"))",
+       "02/01/2024 15:04:05 02 January 2024 -\u00a31.00\n1 3"},
+      {"fr-FR groups with a no-break space and reads a blank too",
+       "SetLocale \"fr\"\nOut.Print FormatNumber(1234.5), CDbl(\"1 234,5\") * 2, MonthName(8)",
+       "1\u00a0234,50 2469 ao\u00fbt"},
+      {"en-US is the default",
+       "d = DateSerial(2024, 1, 2) + TimeSerial(15, 4, 5)\n" "Out.Print CStr(d), CStr(1.5), FormatCurrency(-1234.5), FormatDateTime(d, vbLongDate)",
+       "1/2/2024 3:04:05 PM 1.5 ($1,234.50) Tuesday, January 2, 2024"},
+      {"a locale the engine does not know is refused and changes nothing",
+       "On Error Resume Next\nSetLocale \"xx-yy\"\nOut.Print Err.Number, GetLocale\nErr.Clear\nSetLocale 12345\nOut.Print Err.Number, GetLocale",
+       "5 1033\n5 1033"},
+  });
+  // The locale belongs to the engine: it lasts from one run to the next, and another engine
+  // keeps its own.
+  Harness h;
+  ASSERT_TRUE(h.Run("SetLocale 1031").ok);
+  EXPECT_EQ(h.Run("Out.Print 2.5").out, "2,5");
+  EXPECT_EQ(EvalText("CStr(2.5)"), "String 2.5");
+}
+
 TEST(Library, NumberFormats) {
   CheckExpressions({
       {"FormatNumber(1234.567)", "String 1,234.57"},
