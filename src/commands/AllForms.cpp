@@ -3,6 +3,7 @@
 #include "addin/FormFactory.h"
 #include "commands/AddinForms.h"
 #include "analysis/AnalysisForms.h"
+#include "import/ImportForms.h"
 #include "table/TableForms.h"
 
 namespace tf {
@@ -12,6 +13,7 @@ void RegisterAllForms() {
   RegisterAddinForms();
   RegisterTableForms();
   RegisterAnalysisForms();
+  RegisterImportForms();
 }
 
 }  // namespace tf

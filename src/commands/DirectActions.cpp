@@ -15,6 +15,7 @@
 #include "table/TableHost.h"
 #include "table/TagCommands.h"
 #include "table/clsWorksheetSchema.h"
+#include "workbooks/index/modWorksheetIndex.h"
 
 namespace tf {
 
@@ -180,7 +181,7 @@ const std::vector<DirectAction>& Table() {
   using W = host::Window;
   static const std::vector<DirectAction> table = [] {
     std::vector<DirectAction> t = {
-        {"WorksheetIndex", nullptr},
+        {"WorksheetIndex", [](const auto&) { return WorksheetIndex(std::string()); }},
         {"FileRevert", [](const auto&) { return FileRevert(); }},
         {"FormatRows", nullptr},
         {"FormatCells", nullptr},

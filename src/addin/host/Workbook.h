@@ -48,6 +48,23 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   virtual WorksheetPtr AddWorksheet(const WorksheetPtr& before = nullptr, const WorksheetPtr& after = nullptr) = 0;
   virtual WorksheetPtr ActiveSheet() const = 0;
 
+  // Workbook.Sheets: every sheet in workbook order, worksheets and the others (chart sheets,
+  // "Chart"), each with its type name and name; `worksheet` is set for worksheets only. A host
+  // that keeps worksheets alone lists those.
+  struct SheetEntry {
+    std::string typeName;
+    std::string name;
+    WorksheetPtr worksheet;
+  };
+  virtual std::vector<SheetEntry> Sheets() const {
+    std::vector<SheetEntry> out;
+    for (std::int32_t i = 1; i <= WorksheetCount(); ++i) {
+      WorksheetPtr w = WorksheetAt(i);
+      out.push_back({w->TypeName(), w->Name(), w});
+    }
+    return out;
+  }
+
   virtual bool ProtectStructure() const = 0;
   virtual bool ProtectWindows() const = 0;
   virtual void Protect(const std::string& password, bool structure, bool windows) = 0;

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Starts or stops a throw-away PostgreSQL server for the ODBC tests, on loopback, in a folder of
+# its own, with a password login, and registers the drivers and a data source for it in
+# temporary ini files (never in /etc).
+#   pg-server.sh start DIR    prints nothing; writes DIR/env (shell assignments) for the tests
+#   pg-server.sh stop DIR     stops the server and removes DIR
+# A server that does not come up within 30 seconds is a clear failure, never a hang.
+set -euo pipefail
+action="${1:?start or stop}"
+dir="${2:?folder}"
+bin="${TF_PG_BIN:-/usr/lib/postgresql/15/bin}"
+
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u nobody -- "$@"
+  else
+    "$@"
+  fi
+}
+
+stop() {
+  if [ -f "$dir/data/postmaster.pid" ]; then
+    as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w -t 20 stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$dir"
+}
+
+case "$action" in
+  stop) stop; exit 0 ;;
+  start) ;;
+  *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+esac
+
+[ -x "$bin/initdb" ] || { echo "pg-server.sh: no PostgreSQL server in $bin (install postgresql)" >&2; exit 1; }
+stop
+mkdir -p "$dir"
+dir="$(cd "$dir" && pwd)"
+password="tf-$(od -An -N8 -tx1 /dev/urandom | tr -d ' \n')"
+printf '%s\n' "$password" >"$dir/pwfile"
+mkdir -p "$dir/data" "$dir/socket"
+[ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$dir"
+chmod 700 "$dir/data"
+if ! as_owner "$bin/initdb" -D "$dir/data" -U tally --pwfile="$dir/pwfile" -A scram-sha-256 -E UTF8 \
+     --locale=C.UTF-8 >"$dir/initdb.log" 2>&1; then
+  echo "pg-server.sh: initdb failed:" >&2; cat "$dir/initdb.log" >&2; exit 1
+fi
+rm -f "$dir/pwfile"
+
+# A free port on loopback: the kernel picks one.
+port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')"
+if ! as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
+     -o "-c listen_addresses=127.0.0.1 -p $port -k $dir/socket -c fsync=off -c full_page_writes=off" start >/dev/null; then
+  echo "pg-server.sh: the server did not start within 30 seconds:" >&2; cat "$dir/server.log" >&2
+  stop; exit 1
+fi
+PGPASSWORD="$password" "$bin/psql" -h 127.0.0.1 -p "$port" -U tally -d postgres -qAt \
+  -c "CREATE DATABASE tftest ENCODING 'UTF8' TEMPLATE template0" >/dev/null
+
+odbclib="$(dirname "$(find /usr/lib -name psqlodbcw.so -print -quit 2>/dev/null || true)")"
+cat >"$dir/odbcinst.ini" <<INI
+[PostgreSQL Unicode]
+Description=PostgreSQL ODBC driver (Unicode)
+Driver=$odbclib/psqlodbcw.so
+[SQLite3]
+Description=SQLite3 ODBC driver
+Driver=$odbclib/libsqlite3odbc.so
+INI
+cat >"$dir/odbc.ini" <<INI
+[tfpg]
+Description=Tallyframe test server
+Driver=PostgreSQL Unicode
+Servername=127.0.0.1
+Port=$port
+Database=tftest
+Username=tally
+INI
+cat >"$dir/env" <<ENV
+TF_PG_PORT=$port
+TF_PG_PASSWORD=$password
+TF_PG_DIR=$dir
+ODBCSYSINI=$dir
+ODBCINI=$dir/odbc.ini
+ENV
+[ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$dir/env" "$dir/odbc.ini" "$dir/odbcinst.ini"
+exit 0
