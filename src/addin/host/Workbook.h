@@ -79,7 +79,8 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   virtual std::vector<DocumentProperty> CustomDocumentProperties() const = 0;
   virtual void SetCustomDocumentProperty(const std::string& name, const Variant& value) = 0;
 
-  // Defined names of the workbook (both levels): name and formula text.
+  // Defined names of the workbook (both levels): name and formula text. AddName takes
+  // "Sheet1!Name" (or "'My sheet'!Name") for a name of one sheet.
   virtual std::vector<std::pair<std::string, std::string>> Names() const = 0;
   virtual void AddName(const std::string& name, const std::string& refersTo) = 0;
 

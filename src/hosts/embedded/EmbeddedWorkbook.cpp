@@ -300,8 +300,26 @@ std::vector<std::pair<std::string, std::string>> EmbeddedWorkbook::Names() const
   return out;
 }
 
-void EmbeddedWorkbook::AddName(const std::string& name, const std::string& refersTo) {
+void EmbeddedWorkbook::AddName(const std::string& fullName, const std::string& refersTo) {
   tf::embedded::Book& b = Model();
+  // "Sheet1!Local" (or "'My sheet'!Local") defines a name of that sheet, as Names.Add does.
+  std::string name = fullName;
+  std::uint32_t scope = 0;
+  if (const std::size_t bang = fullName.rfind('!'); bang != std::string::npos) {
+    std::string sheetName = fullName.substr(0, bang);
+    if (sheetName.size() >= 2 && sheetName.front() == '\'' && sheetName.back() == '\'') {
+      std::string unquoted;
+      for (std::size_t i = 1; i + 1 < sheetName.size(); ++i) {
+        unquoted += sheetName[i];
+        if (sheetName[i] == '\'' && sheetName[i + 1] == '\'') ++i;
+      }
+      sheetName = unquoted;
+    }
+    const Sheet* sheet = b.FindSheet(sheetName);
+    if (!sheet) throw HostError("The name \"" + fullName + "\" refers to no sheet of this workbook");
+    scope = sheet->Id();
+    name = fullName.substr(bang + 1);
+  }
   const bool valid = !name.empty() && name.size() <= 255 &&
                      (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_' || name[0] == '\\') &&
                      name.find_first_of(" !\"#$%&'()*+,-/:;<=>@[]^`{|}~") == std::string::npos &&
@@ -309,13 +327,13 @@ void EmbeddedWorkbook::AddName(const std::string& name, const std::string& refer
   if (!valid) throw HostError("The name \"" + name + "\" is not valid for a defined name");
   const std::string text = refersTo.empty() || refersTo[0] == '=' ? refersTo : "=" + refersTo;
   for (DefinedName& n : b.names) {
-    if (n.scopeSheet == 0 && EqualsNoCase(n.name, name)) {
+    if (n.scopeSheet == scope && EqualsNoCase(n.name, name)) {
       n.refersTo = text;
       b.saved = false;
       return;
     }
   }
-  b.names.push_back(DefinedName{name, text, 0, false, {}});
+  b.names.push_back(DefinedName{name, text, scope, false, {}});
   b.saved = false;
 }
 
