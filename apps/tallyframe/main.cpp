@@ -21,6 +21,8 @@ int RunMenusCommand(const Args&);
 int RunRunCommand(const Args&);
 int RunCommandsCommand(const Args&);
 int RunQuickStatsCommand(const Args&);
+int RunImportCommand(const Args&);
+int RunSourcesCommand(const Args&);
 
 const std::vector<Subcommand>& Subcommands() {
   // Add a subcommand here and in its own Cmd*.cpp file.
@@ -33,6 +35,8 @@ const std::vector<Subcommand>& Subcommands() {
       {"run", "run a command on a workbook (tallyframe run --help)", RunRunCommand},
       {"commands", "list the commands with their help captions", RunCommandsCommand},
       {"quickstats", "print the quick statistics of a selection (tallyframe quickstats --help)", RunQuickStatsCommand},
+      {"import", "import ODBC tables and queries into a workbook (tallyframe import --help)", RunImportCommand},
+      {"sources", "list the ODBC data sources and drivers", RunSourcesCommand},
   };
   return table;
 }

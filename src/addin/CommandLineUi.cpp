@@ -1,5 +1,8 @@
 #include "addin/CommandLineUi.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -183,6 +186,29 @@ std::optional<std::string> CommandLineUi::Ask(const std::string& title, const st
 std::optional<std::string> CommandLineUi::InputBox(const std::string& prompt, const std::string& title,
                                                    const std::string& defaultText) {
   return Ask(title, prompt, defaultText, "this question");
+}
+
+std::optional<std::string> CommandLineUi::PasswordBox(const std::string& prompt, const std::string& title) {
+  Print(title, prompt);
+  if (!options_.interactive) {
+    Refuse("the password needs a terminal");
+    return std::nullopt;
+  }
+  // The typed secret is not echoed; the terminal is put back however the read ends.
+  termios saved{};
+  const bool tty = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (tty) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+  const std::optional<std::string> line = ReadLine("> ");
+  if (tty) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    err_ << '\n';
+  }
+  if (!line) Refuse("the input ended");
+  return line;
 }
 
 SheetChoice CommandLineUi::PickSheet(const std::string& caption, const std::string& proposedName) {

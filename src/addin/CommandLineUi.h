@@ -53,6 +53,8 @@ class CommandLineUi : public Ui {
                       const std::string& title = std::string()) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title = std::string(),
                                       const std::string& defaultText = std::string()) override;
+  // Read at the terminal with its echo off.
+  std::optional<std::string> PasswordBox(const std::string& prompt, const std::string& title = std::string()) override;
   SheetChoice PickSheet(const std::string& caption, const std::string& proposedName) override;
   void StatusShow(const std::string& message1, const std::string& message2 = std::string(),
                   int percent = -1) override;

@@ -74,6 +74,11 @@ class Ui {
   }
   // A colour (0xBBGGRR, the host's colour numbers), or nothing when cancelled.
   virtual std::optional<long> PickColor(const std::string& title, long initial) { return std::nullopt; }
+  // A secret (a data source's password): as the input box, but what is typed is never shown.
+  // The default asks through the input box, for Uis that show nothing of it anyway.
+  virtual std::optional<std::string> PasswordBox(const std::string& prompt, const std::string& title = std::string()) {
+    return InputBox(prompt, title);
+  }
   // Opens a document or an address with the system's "open" action. False when it could not
   // be opened (the caller tells the user).
   virtual bool ShellOpen(const std::string& target) { return false; }

@@ -164,8 +164,8 @@ bool frmImportODBC::Connect(const std::string& connect) {
     return false;
   }
   const odbc::PasswordPrompt prompt = [](const std::string& masked, const std::string& reason) {
-    return CurrentUi().InputBox(Msg(-1, "The data source needs a password: ") + masked + "\\n" + reason,
-                                Msg(-1, "Password"));
+    return CurrentUi().PasswordBox(Msg(-1, "The data source needs a password: ") + masked + "\\n" + reason,
+                                   Msg(-1, "Password"));
   };
   if (!connections_.Open(slot, connect, prompt)) {
     ShowMessage(Msg(-1, "Error opening ") + source_ + kCrLf + connections_.LastErrorText(slot));
