@@ -8,9 +8,9 @@ packages=(
   clang libclang-rt-14-dev
   libxlsxwriter-dev libzip-dev libexpat1-dev zlib1g-dev
   libsqlite3-dev sqlite3
-  unixodbc-dev unixodbc odbc-postgresql libsqliteodbc
+  unixodbc-dev unixodbc odbc-postgresql libsqliteodbc postgresql
   googletest libgtest-dev libbenchmark-dev
-  python3 python3-openpyxl python3-pandas
+  python3 python3-openpyxl python3-pandas python3-psycopg2
 )
 if [ "${TF_WITH_LIBREOFFICE:-1}" = 1 ]; then
   packages+=(libreoffice-calc-nogui)

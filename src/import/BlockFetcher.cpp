@@ -125,6 +125,12 @@ struct BlockFetcher::Binding {
   std::vector<SQLLEN> indicators;
 };
 
+bool BlockFetcher::IsDateType(std::int16_t t) {
+  return t == SQL_TYPE_DATE || t == SQL_DATE || t == SQL_TYPE_TIMESTAMP || t == SQL_TIMESTAMP;
+}
+
+bool BlockFetcher::IsTimeType(std::int16_t t) { return t == SQL_TYPE_TIME || t == SQL_TIME; }
+
 BlockFetcher::BlockFetcher(OdbcConnections& connections, int slot) : connections_(connections), slot_(slot) {}
 
 BlockFetcher::~BlockFetcher() { Release(); }
@@ -150,7 +156,6 @@ bool BlockFetcher::Prepare(bool rowByRow) {
   if (!stmt) return false;
   const int n = connections_.ColumnCount(slot_);
   if (n <= 0) return false;
-  rowByRow = rowByRow || false;
   std::size_t rowBytes = 0;
   for (int c = 1; c <= n; ++c) {
     std::optional<ColumnInfo> info = connections_.DescribeColumn(slot_, c);

@@ -48,6 +48,10 @@ class BlockFetcher {
   // row by row.
   bool Truncated() const { return truncated_; }
 
+  // Column types that arrive as dates (DATE, TIMESTAMP) and as times of day (TIME).
+  static bool IsDateType(std::int16_t sqlType);
+  static bool IsTimeType(std::int16_t sqlType);
+
  private:
   struct Binding;
   void Release();

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "addin/ProgramState.h"
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "addin/host/Application.h"
@@ -182,8 +183,17 @@ ImportOutcome OdbcImporter::Import(const ImportItem& item, host::Workbook& book,
     out.ok = true;
     return out;
   }
-  // e. Formatted as a table.
+  // e. Formatted as a table. The source's own column types decide which columns hold dates:
+  // the writer formats a block's dates only where no text (a date before 1900) came last.
   ui.StatusShow(status1, Msg(-1, "Formatting Table ") + proposed);
+  if (out.rows > 0) {
+    for (std::int32_t c = 1; c <= columns; ++c) {
+      const std::int16_t type = fetcher.Columns()[static_cast<std::size_t>(c - 1)].dataType;
+      if (!BlockFetcher::IsDateType(type) && !BlockFetcher::IsTimeType(type)) continue;
+      const std::string format = BlockFetcher::IsTimeType(type) ? std::string("hh:mm:ss") : gState().sDateFormat;
+      sheet->SetStyle(host::Area{2, c, out.rows + 1, c}, host::StyleProperty::NumberFormat, Variant(format));
+    }
+  }
   clsWorksheetSchema schema;
   if (schema.Init(book.Name(), sheet->Name(), false, true)) schema.FormatSheet(1, 1, true);
   connections_.CloseStatement(slot_);

@@ -18,9 +18,15 @@ as_owner() {
   fi
 }
 
+# The server's own files live in a folder of the temporary folder (the build tree may sit where
+# the server's user cannot reach); DIR/serverdir names it.
 stop() {
-  if [ -f "$dir/data/postmaster.pid" ]; then
-    as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w -t 20 stop >/dev/null 2>&1 || true
+  if [ -f "$dir/serverdir" ]; then
+    server="$(cat "$dir/serverdir")"
+    if [ -f "$server/data/postmaster.pid" ]; then
+      as_owner "$bin/pg_ctl" -D "$server/data" -m immediate -w -t 20 stop >/dev/null 2>&1 || true
+    fi
+    case "$server" in */tf-pg.*) rm -rf "$server" ;; esac
   fi
   rm -rf "$dir"
 }
@@ -35,22 +41,24 @@ esac
 stop
 mkdir -p "$dir"
 dir="$(cd "$dir" && pwd)"
+server="$(mktemp -d "${TMPDIR:-/tmp}/tf-pg.XXXXXX")"
+echo "$server" >"$dir/serverdir"
 password="tf-$(od -An -N8 -tx1 /dev/urandom | tr -d ' \n')"
-printf '%s\n' "$password" >"$dir/pwfile"
-mkdir -p "$dir/data" "$dir/socket"
-[ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$dir"
-chmod 700 "$dir/data"
-if ! as_owner "$bin/initdb" -D "$dir/data" -U tally --pwfile="$dir/pwfile" -A scram-sha-256 -E UTF8 \
+printf '%s\n' "$password" >"$server/pwfile"
+mkdir -p "$server/data" "$server/socket"
+if [ "$(id -u)" -eq 0 ]; then chown -R nobody:nogroup "$server"; fi
+chmod 700 "$server" "$server/data"
+if ! as_owner "$bin/initdb" -D "$server/data" -U tally --pwfile="$server/pwfile" -A scram-sha-256 -E UTF8 \
      --locale=C.UTF-8 >"$dir/initdb.log" 2>&1; then
-  echo "pg-server.sh: initdb failed:" >&2; cat "$dir/initdb.log" >&2; exit 1
+  echo "pg-server.sh: initdb failed:" >&2; cat "$dir/initdb.log" >&2; stop; exit 1
 fi
-rm -f "$dir/pwfile"
+rm -f "$server/pwfile"
 
 # A free port on loopback: the kernel picks one.
 port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')"
-if ! as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
-     -o "-c listen_addresses=127.0.0.1 -p $port -k $dir/socket -c fsync=off -c full_page_writes=off" start >/dev/null; then
-  echo "pg-server.sh: the server did not start within 30 seconds:" >&2; cat "$dir/server.log" >&2
+if ! as_owner "$bin/pg_ctl" -D "$server/data" -l "$server/server.log" -w -t 30 \
+     -o "-c listen_addresses=127.0.0.1 -p $port -k $server/socket -c fsync=off -c full_page_writes=off" start >/dev/null; then
+  echo "pg-server.sh: the server did not start within 30 seconds:" >&2; cat "$server/server.log" >&2 || true
   stop; exit 1
 fi
 PGPASSWORD="$password" "$bin/psql" -h 127.0.0.1 -p "$port" -U tally -d postgres -qAt \
@@ -81,5 +89,5 @@ TF_PG_DIR=$dir
 ODBCSYSINI=$dir
 ODBCINI=$dir/odbc.ini
 ENV
-[ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$dir/env" "$dir/odbc.ini" "$dir/odbcinst.ini"
+chmod 600 "$dir/env"
 exit 0
