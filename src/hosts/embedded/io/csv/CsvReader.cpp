@@ -6,10 +6,10 @@
 #include <map>
 
 #include "base/Text.h"
+#include "base/TextDecoding.h"
 #include "hosts/embedded/TypedInput.h"
 #include "hosts/embedded/io/IoCancelled.h"
 #include "hosts/embedded/io/IoError.h"
-#include "hosts/embedded/io/csv/TextEncoding.h"
 
 namespace tf::embedded::io {
 
@@ -156,7 +156,7 @@ std::string CsvReader::SheetNameFor(const std::string& path) {
 CsvReport CsvReader::Read(std::string_view bytes, Book& book, const std::string& sheetName, const FileProgress& progress,
                           std::vector<std::string>& warnings) {
   CsvReport report;
-  const std::string text = DecodeText(bytes, report.encoding);
+  const std::string text = DecodeTextFile(bytes, report.encoding);
   report.separator = DetectSeparator(text);
   const char sep = report.separator;
 
