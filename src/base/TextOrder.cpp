@@ -57,8 +57,9 @@ inline int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
 inline unsigned char AsciiFold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
+// The slow paths stay out of line, so that the common one sets up no more than it needs.
 template <class Text>
-int CompareAscii(Text a, Text b) {
+[[gnu::noinline]] int CompareAscii(Text a, Text b) {
   const auto& rank = Root().rank;
   std::size_t i = 0, j = 0;
   for (;;) {
@@ -127,15 +128,51 @@ bool AsciiUnits(std::u16string_view s) {
   return true;
 }
 
-}  // namespace
-
-int CompareNoCase(std::string_view a, std::string_view b) {
-  if (a == b) return 0;  // the common case of grouping, and cheap to see
-  if (IsAscii(a) && IsAscii(b)) return CompareAscii(a, b);
+[[gnu::noinline]] int CompareFull(std::string_view a, std::string_view b) {
   FoldBuffers& f = Buffers();
   FoldInto(f.a, a);
   FoldInto(f.b, b);
   return CompareFolded(f.a, f.b);
+}
+
+}  // namespace
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+  // One pass over the common start, which is all most comparisons read. While both texts are
+  // ASCII and stay aligned (neither side holds an ignored character where the other holds
+  // none), the first pair of different ranks decides.
+  const auto& rank = Root().rank;
+  const std::size_t n = std::min(a.size(), b.size());
+  int folded = 0;  // the first difference of the folded texts, for texts the collation calls equal
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto ca = static_cast<unsigned char>(a[k]);
+    const auto cb = static_cast<unsigned char>(b[k]);
+    if (((ca | cb) & 0x80u) != 0) return a == b ? 0 : CompareFull(a, b);
+    if (ca == cb) continue;
+    const unsigned char ra = rank[ca];
+    const unsigned char rb = rank[cb];
+    if (ra == rb) {
+      // Letters that differ in case only, or two ignored characters.
+      const unsigned char fa = AsciiFold(ca), fb = AsciiFold(cb);
+      if (folded == 0 && fa != fb) folded = fa < fb ? -1 : 1;
+      continue;
+    }
+    if (ra == 0 || rb == 0) return IsAscii(a) && IsAscii(b) ? CompareAscii(a, b) : CompareFull(a, b);
+    // The first different primary decides the collation, unless the character is the start
+    // of a contraction ("=" and a combining long solidus are "≠"), which needs a non-ASCII
+    // character right after it.
+    const bool nextAscii = (k + 1 >= a.size() || (static_cast<unsigned char>(a[k + 1]) & 0x80u) == 0) &&
+                           (k + 1 >= b.size() || (static_cast<unsigned char>(b[k + 1]) & 0x80u) == 0);
+    if (!nextAscii) return CompareFull(a, b);
+    return ra < rb ? -1 : 1;
+  }
+  const std::string_view rest = a.size() > n ? a.substr(n) : b.substr(n);
+  if (!IsAscii(rest)) return CompareFull(a, b);
+  for (char c : rest) {
+    if (rank[static_cast<unsigned char>(c)] != 0) return a.size() > n ? 1 : -1;
+  }
+  if (folded != 0) return folded;
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 int CompareNoCase(std::u16string_view a, std::u16string_view b) {

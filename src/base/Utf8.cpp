@@ -99,12 +99,25 @@ void AppendChar(std::string& out, char32_t cp) {
 }
 
 bool IsAscii(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8)
-    if (!AsciiWord(text, i)) return false;
-  for (; i < text.size(); ++i)
-    if (Byte(text, i) >= 0x80) return false;
-  return true;
+  // No early exit and no branch per byte: short texts, the common case, take a few loads.
+  const char* p = text.data();
+  std::size_t n = text.size();
+  std::uint64_t any = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    any |= w;
+  }
+  if (n >= 4) {
+    std::uint32_t x, y;  // the first and last four, which may overlap
+    std::memcpy(&x, p, 4);
+    std::memcpy(&y, p + n - 4, 4);
+    any |= x | y;
+  } else if (n > 0) {
+    any |= static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) |
+           static_cast<unsigned char>(p[n - 1]);
+  }
+  return (any & 0x8080808080808080ull) == 0;
 }
 
 std::size_t FirstInvalidUtf8(std::string_view bytes) {

@@ -222,5 +222,39 @@ TEST(TextCoreOrder, AsciiPathsMatchTheCollationOverAllPairsAndRandomTexts) {
   ucol_close(coll);
 }
 
+TEST(TextCoreOrder, TextsWithAnAsciiStartAndMoreAfterItMatchTheCollation) {
+  // The ASCII path decides at the first different letter only when no accent or other
+  // combining mark follows it: "=" and a combining long solidus are one character, "≠".
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator* coll = ucol_open("", &status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  ucol_setStrength(coll, UCOL_SECONDARY);
+  const auto reference = [&](const std::string& a, const std::string& b) {
+    std::u16string fa, fb;
+    for (char32_t c : Utf8ToUtf32(a)) fa += Utf8ToUtf16(Utf32ToUtf8(std::u32string(1, FoldChar(c))));
+    for (char32_t c : Utf8ToUtf32(b)) fb += Utf8ToUtf16(Utf32ToUtf8(std::u32string(1, FoldChar(c))));
+    const auto r = ucol_strcoll(coll, reinterpret_cast<const UChar*>(fa.data()), static_cast<int32_t>(fa.size()),
+                                reinterpret_cast<const UChar*>(fb.data()), static_cast<int32_t>(fb.size()));
+    if (r != UCOL_EQUAL) return r == UCOL_LESS ? -1 : 1;
+    return Sign(Utf16ToUtf8(fa).compare(Utf16ToUtf8(fb)));
+  };
+  EXPECT_EQ(CompareNoCase("=\u0338", "=a"), reference("=\u0338", "=a"));
+  EXPECT_EQ(CompareNoCase("a=\u0338", "a<"), reference("a=\u0338", "a<"));
+  const char* pieces[] = {"a", "A", "b", "=", "<", " ", "-", "\x01", "é", "É", "e\u0301", "\u0338", "ß", "ss", "Σ", "ς"};
+  std::mt19937 rng(9);
+  for (int round = 0; round < 30000; ++round) {
+    std::string a, b;
+    for (std::size_t k = rng() % 5; k > 0; --k) a += pieces[rng() % std::size(pieces)];
+    for (std::size_t k = rng() % 5; k > 0; --k) b += pieces[rng() % std::size(pieces)];
+    if (rng() % 2 == 0) b = a.substr(0, rng() % (a.size() + 1)) + b;
+    ASSERT_EQ(CompareNoCase(a, b), reference(a, b)) << '"' << a << "\" vs \"" << b << '"';
+    std::string ka, kb;
+    AppendOrderKey(ka, a);
+    AppendOrderKey(kb, b);
+    ASSERT_EQ(Sign(ka.compare(kb)), reference(a, b)) << '"' << a << "\" vs \"" << b << '"';
+  }
+  ucol_close(coll);
+}
+
 }  // namespace
 }  // namespace tf
