@@ -4,7 +4,8 @@
 // (without regard to case unless asked, in the collation of base/TextOrder.h) < FALSE <
 // TRUE < error values (all equal), and empty cells last whatever the direction; a descending
 // key reverses the order of everything but the empty cells. Cells move with their formats,
-// formula texts and comments; the caller rewrites the moved formulas' relative references
+// formula texts, comments and one-cell hyperlinks, and a hidden row stays hidden with its
+// cells when whole rows move; the caller rewrites the moved formulas' relative references
 // (MovedFormulas) and tells the formula service.
 
 #include <cstdint>
