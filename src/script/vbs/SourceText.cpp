@@ -43,8 +43,7 @@ std::string SourceText::Excerpt(int line, int column, std::size_t maxChars) cons
   const std::string_view whole = LineText(line);
   // Where each character starts: the window is cut in characters, never inside one.
   std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < whole.size(); ++i)
-    if ((static_cast<unsigned char>(whole[i]) & 0xC0) != 0x80) starts.push_back(i);
+  for (std::size_t i = 0; i < whole.size(); i = Utf8Skip(whole, i, 1)) starts.push_back(i);
   if (starts.size() <= maxChars) return std::string(whole);
   std::size_t first = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
   first = first > maxChars / 2 ? first - maxChars / 2 : 0;
