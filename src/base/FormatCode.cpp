@@ -248,13 +248,59 @@ void ResolveMinutes(std::vector<FmtToken>& tokens) {
   }
 }
 
+// "?/?" after digit placeholders makes a fraction: the numerator's placeholders, "/", and the
+// denominator's placeholders or digits become one Fraction token.
+void FindFraction(FmtSection& sec) {
+  auto& tokens = sec.tokens;
+  for (std::size_t k = 1; k < tokens.size(); ++k) {
+    const FmtToken& slash = tokens[k];
+    if (slash.kind != FmtKind::Literal || slash.text.empty() || slash.text[0] != '/' ||
+        tokens[k - 1].kind != FmtKind::Digit)
+      continue;
+    std::size_t numStart = k;
+    while (numStart > 0 && tokens[numStart - 1].kind == FmtKind::Digit) --numStart;
+    FmtToken fraction;
+    fraction.kind = FmtKind::Fraction;
+    std::size_t denEnd = k + 1;
+    std::string rest;
+    if (slash.text.size() > 1) {
+      std::size_t digits = 1;
+      while (digits < slash.text.size() && digits < 7 && slash.text[digits] >= '0' && slash.text[digits] <= '9') ++digits;
+      if (digits == 1) continue;
+      std::string fixed = slash.text.substr(1, digits - 1);
+      rest = slash.text.substr(digits);
+      // "/100" reads as "/1" and two "0" placeholders.
+      while (rest.empty() && denEnd < tokens.size() && tokens[denEnd].kind == FmtKind::Digit &&
+             tokens[denEnd].ch == '0' && fixed.size() < 6) {
+        fixed.push_back('0');
+        ++denEnd;
+      }
+      sec.fixedDenominator = std::stoi(fixed);
+      if (sec.fixedDenominator == 0) continue;
+    } else {
+      while (denEnd < tokens.size() && tokens[denEnd].kind == FmtKind::Digit) sec.denominator.push_back(tokens[denEnd++].ch);
+      if (sec.denominator.empty()) continue;
+    }
+    for (std::size_t j = numStart; j < k; ++j) sec.numerator.push_back(tokens[j].ch);
+    sec.fraction = true;
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(numStart), tokens.begin() + static_cast<std::ptrdiff_t>(denEnd));
+    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(numStart), std::move(fraction));
+    if (!rest.empty()) {
+      FmtToken literal;
+      literal.text = std::move(rest);
+      tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(numStart) + 1, std::move(literal));
+    }
+    return;
+  }
+}
+
 // The whole part runs up to the point (or the exponent, or the end): numbers its placeholders
 // from the right and decides what each comma means. Returns where the whole part ends.
 std::size_t LayOutWholePart(FmtSection& sec, bool& seenDigit) {
   auto& tokens = sec.tokens;
   std::size_t intEnd = tokens.size();
   for (std::size_t k = 0; k < tokens.size(); ++k) {
-    if (tokens[k].kind == FmtKind::Point || tokens[k].kind == FmtKind::Exponent) {
+    if (tokens[k].kind == FmtKind::Point || tokens[k].kind == FmtKind::Exponent || tokens[k].kind == FmtKind::Fraction) {
       intEnd = k;
       break;
     }
@@ -332,6 +378,7 @@ FmtSection ParseSection(std::string_view s) {
     if (IsDatePart(t.kind)) sec.isDate = true;
   }
   if (sec.isDate) return sec;
+  FindFraction(sec);
   bool seenDigit = false;
   const std::size_t intEnd = LayOutWholePart(sec, seenDigit);
   LayOutFraction(sec, intEnd, seenDigit);

@@ -258,13 +258,24 @@ Value Concat(const EvalContext& cx, std::span<Value> args) {
   return Text(std::move(out));
 }
 
-// The spreadsheet writes minutes as "m" next to hours or seconds; the shared formatter reads
-// "n" for minutes. Turns each such "m"/"mm" into "n"/"nn", leaving quoted and escaped text alone.
-std::string TimeCodesForFormatter(std::string_view code) {
+// The spreadsheet's format codes differ from the shared formatter's in two letters: minutes are
+// "m" next to hours or seconds (the formatter also reads "n"), and "y" alone is the year (the
+// formatter's day of the year). Rewrites each such "m"/"mm" as "n"/"nn" and a lone "y" as "yy",
+// leaving quoted and escaped text and the AM/PM and A/P markers alone.
+std::string SpreadsheetCodeForFormatter(std::string_view code) {
   struct Run {
     std::size_t pos;
     std::size_t len;
     char letter;
+  };
+  auto startsNoCase = [&](std::size_t at, std::string_view what) {
+    if (at + what.size() > code.size()) return false;
+    for (std::size_t k = 0; k < what.size(); ++k) {
+      char c = code[at + k];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != what[k]) return false;
+    }
+    return true;
   };
   std::vector<Run> runs;
   for (std::size_t i = 0; i < code.size();) {
@@ -276,6 +287,14 @@ std::string TimeCodesForFormatter(std::string_view code) {
     }
     if (c == '\\') {
       i += 2;
+      continue;
+    }
+    if (startsNoCase(i, "am/pm")) {
+      i += 5;
+      continue;
+    }
+    if (startsNoCase(i, "a/p")) {
+      i += 3;
       continue;
     }
     if (c == '[') {
@@ -299,14 +318,17 @@ std::string TimeCodesForFormatter(std::string_view code) {
     ++i;
   }
   std::string out(code);
+  std::vector<std::size_t> lonelyYears;
   for (std::size_t k = 0; k < runs.size(); ++k) {
     const Run& r = runs[k];
+    if (r.letter == 'y' && r.len == 1) lonelyYears.push_back(r.pos);
     if (r.letter != 'm' || r.len == 0 || r.len > 2) continue;
     const bool afterHour = k > 0 && runs[k - 1].letter == 'h';
     const bool beforeSecond = k + 1 < runs.size() && runs[k + 1].letter == 's';
     if (afterHour || beforeSecond)
       for (std::size_t j = 0; j < r.len; ++j) out[r.pos + j] = code[r.pos + j] == 'M' ? 'N' : 'n';
   }
+  for (auto it = lonelyYears.rbegin(); it != lonelyYears.rend(); ++it) out.insert(*it, 1, out[*it]);
   return out;
 }
 
@@ -318,7 +340,8 @@ Value TextFn(const EvalContext& cx, std::span<Value> args) {
   if (!TextArg(cx, args[1], code, err)) return err;
   if (value.IsString()) {
     const auto n = TextToNumber(value.Text());
-    if (!n) return Value(value);
+    // A text that is no number goes to the code's text section ("0;0;0;\"t:\"@").
+    if (!n) return Text(Format(value, SpreadsheetCodeForFormatter(code)));
     value = Variant(*n);
   }
   if (value.IsBoolean()) return Text(value.Bool() ? "TRUE" : "FALSE");
@@ -329,7 +352,7 @@ Value TextFn(const EvalContext& cx, std::span<Value> args) {
   if (EqualsNoCase(code, "General")) return Text(CoerceToText(Variant(x)));
   // The formatter counts dates in the 1900 system.
   if (cx.source->Date1904() && IsDateFormatCode(code)) x += kDate1904Offset;
-  return Text(Format(Variant(x), TimeCodesForFormatter(code)));
+  return Text(Format(Variant(x), SpreadsheetCodeForFormatter(code)));
 }
 
 Value ValueFn(const EvalContext& cx, std::span<Value> args) {

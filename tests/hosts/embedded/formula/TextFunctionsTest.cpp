@@ -77,6 +77,14 @@ TEST(TextFunctions, TextAndValue) {
                      {"=TEXT(\"12\",\"0.0\")", "12.0"},
                      {"=TEXT(\"abc\",\"0.0\")", "abc"},
                      {"=TEXT(1/3,\"General\")", "0.333333333333333"},
+                     {"=TEXT(0.75,\"h AM/PM\")", "6 PM"},       // "M" of AM/PM is no minute
+                     {"=TEXT(0.75,\"h:mm a/p\")", "6:00 p"},
+                     {"=TEXT(\"abc\",\"0;0;0;\"\"t:\"\"@\")", "t:abc"},  // the text section
+                     {"=TEXT(1.25,\"# ?/?\")", "1 1/4"},
+                     {"=TEXT(45306,\"y\")", "24"},              // "y" alone is the year here
+                     {"=TEXT(0,\"yyyy-mm-dd\")", "1900-01-00"},
+                     {"=TEXT(1,\"dddd\")&WEEKDAY(1)", "Sunday1"},
+                     {"=TEXT(60,\"mmm d\")&\"/\"&DAY(60)", "Feb 29/29"},
                      {"=VALUE(\"1,234.5\")", 1234.5},
                      {"=VALUE(\"  42 \")", 42},
                      {"=VALUE(\"10%\")", 0.1},
