@@ -12,6 +12,9 @@ namespace tf::app {
 // Fills the book from the file; false after printing why. `exitStatus` then holds the status
 // the subcommand should end with (3 for a file error, 1 when cancelled).
 bool OpenBook(const char* command, const std::string& path, embedded::Book& book, int& exitStatus);
+// Reads the book's formulas and calculates those without results, printing a warning for each
+// formula that could not be read or calculated (sheet, cell, reason).
+void CalculateBook(const char* command, embedded::Book& book);
 // Writes the book to the file (atomically); false after printing why, with `exitStatus` set.
 bool SaveBook(const char* command, const embedded::Book& book, const std::string& path, int& exitStatus);
 

@@ -1,11 +1,13 @@
 // Text functions: LEN, LEFT, RIGHT, MID, UPPER, LOWER, PROPER, TRIM, CLEAN, SUBSTITUTE,
-// REPLACE, FIND, SEARCH, EXACT, CONCATENATE, TEXT, VALUE, REPT, CHAR, CODE.
+// REPLACE, FIND, SEARCH, EXACT, CONCATENATE, CONCAT, TEXTJOIN, TEXT, FIXED, DOLLAR, VALUE,
+// NUMBERVALUE, REPT, CHAR, CODE, UNICHAR, UNICODE.
 // Positions and lengths count characters, not bytes.
 
 #include <cmath>
 
 #include "base/DateSerial.h"
 #include "base/Format.h"
+#include "base/Rounding.h"
 #include "base/Text.h"
 #include "hosts/embedded/formula/FnSupport.h"
 #include "hosts/embedded/formula/FunctionTable.h"
@@ -377,23 +379,162 @@ Value Rept(const EvalContext& cx, std::span<Value> args) {
   return Text(std::move(out));
 }
 
+// Codes 128-159 of the Windows code page (1252) that CHAR and CODE use; the five the code
+// page leaves unassigned keep their own code.
+constexpr char32_t kWindows1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
 Value Char(const EvalContext& cx, std::span<Value> args) {
   double n = 0;
   Value err;
   if (!IntegerArg(cx, args[0], n, err)) return err;
   if (n < 1 || n > 255) return Value::Err(ErrorCode::Value);
+  const auto code = static_cast<unsigned>(n);
   std::string out;
-  AppendUtf8(out, static_cast<char32_t>(n));
+  AppendUtf8(out, code >= 128 && code < 160 ? kWindows1252[code - 128] : static_cast<char32_t>(code));
   return Text(std::move(out));
 }
 
+// The code page number of the first character; one the code page lacks gives 63 ("?").
 Value Code(const EvalContext& cx, std::span<Value> args) {
   std::string s;
   Value err;
   if (!TextArg(cx, args[0], s, err)) return err;
   if (s.empty()) return Value::Err(ErrorCode::Value);
   const std::u32string chars = DecodeUtf8(s.substr(0, Utf8Skip(s, 0, 1)));
+  const char32_t c = chars.empty() ? 0 : chars[0];
+  if (c < 128 || (c >= 160 && c <= 255)) return Value(Variant(static_cast<double>(c)));
+  for (unsigned i = 0; i < 32; ++i)
+    if (kWindows1252[i] == c) return Value(Variant(static_cast<double>(128 + i)));
+  return Value(Variant(63.0));
+}
+
+Value Unichar(const EvalContext& cx, std::span<Value> args) {
+  double n = 0;
+  Value err;
+  if (!IntegerArg(cx, args[0], n, err)) return err;
+  if (n < 1 || n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF)) return Value::Err(ErrorCode::Value);
+  std::string out;
+  AppendUtf8(out, static_cast<char32_t>(n));
+  return Text(std::move(out));
+}
+
+Value Unicode(const EvalContext& cx, std::span<Value> args) {
+  std::string s;
+  Value err;
+  if (!TextArg(cx, args[0], s, err)) return err;
+  if (s.empty()) return Value::Err(ErrorCode::Value);
+  const std::u32string chars = DecodeUtf8(s.substr(0, Utf8Skip(s, 0, 1)));
   return Value(Variant(static_cast<double>(chars.empty() ? 0 : chars[0])));
+}
+
+// TEXTJOIN(delimiter, ignore_empty, text1, ...): the texts of every cell and element joined;
+// a block of delimiters is used in turn.
+Value TextJoin(const EvalContext& cx, std::span<Value> args) {
+  std::vector<std::string> delimiters;
+  Value err;
+  bool failed = false;
+  ForEachValue(cx, args[0], [&](const Variant& item, bool) {
+    if (item.IsError()) {
+      err = Value(item);
+      failed = true;
+      return false;
+    }
+    delimiters.push_back(CoerceToText(item));
+    return true;
+  });
+  if (failed) return err;
+  if (delimiters.empty()) delimiters.emplace_back();
+  bool ignoreEmpty = true;
+  if (!BoolArg(cx, args[1], ignoreEmpty, err)) return err;
+  std::string out;
+  std::size_t joined = 0;
+  for (const Value& arg : args.subspan(2)) {
+    ForEachValue(cx, arg, [&](const Variant& item, bool) {
+      if (item.IsError()) {
+        err = Value(item);
+        failed = true;
+        return false;
+      }
+      std::string text = CoerceToText(item);
+      if (ignoreEmpty && text.empty()) return true;
+      if (joined > 0) out += delimiters[(joined - 1) % delimiters.size()];
+      out += text;
+      ++joined;
+      if (static_cast<double>(out.size()) > 4 * kMaxTextLength) {
+        err = Value::Err(ErrorCode::Value);
+        failed = true;
+        return false;
+      }
+      return true;
+    });
+    if (failed) return err;
+  }
+  return Text(std::move(out));
+}
+
+// FIXED(number, [decimals], [no_commas]) and DOLLAR(number, [decimals]): the number rounded
+// half away from zero to the decimals (left of the point when negative) and shown with
+// thousands separators; DOLLAR as an amount, negative ones in parentheses.
+Value FixedOrDollar(const EvalContext& cx, std::span<Value> args, bool dollar) {
+  double x = 0, decimals = 2;
+  bool noCommas = false;
+  Value err;
+  if (!NumberArg(cx, args[0], x, err)) return err;
+  if (args.size() > 1 && !args[1].IsMissing() && !IntegerArg(cx, args[1], decimals, err)) return err;
+  if (!dollar && args.size() > 2 && !args[2].IsMissing() && !BoolArg(cx, args[2], noCommas, err)) return err;
+  if (decimals > 127) return Value::Err(ErrorCode::Value);
+  if (decimals < -308) decimals = -308;
+  const int d = static_cast<int>(decimals);
+  x = RoundHalfAwayFromZero(x, d);
+  std::string code = noCommas ? "0" : "#,##0";
+  if (d > 0) code += "." + std::string(static_cast<std::size_t>(std::min(d, 30)), '0');
+  if (dollar) code = "$" + code + ";($" + code + ")";
+  return Text(Format(x, code));
+}
+
+Value Fixed(const EvalContext& cx, std::span<Value> args) { return FixedOrDollar(cx, args, false); }
+Value Dollar(const EvalContext& cx, std::span<Value> args) { return FixedOrDollar(cx, args, true); }
+
+// NUMBERVALUE(text, [decimal_separator], [group_separator]): a number written with the given
+// separators (first character of each; "." and "," by default); blanks are ignored, group
+// separators may stand only before the decimal one, each trailing "%" divides by 100.
+Value NumberValue(const EvalContext& cx, std::span<Value> args) {
+  std::string text, decimal = ".", group = ",";
+  Value err;
+  if (!TextArg(cx, args[0], text, err)) return err;
+  if (args.size() > 1 && !args[1].IsMissing() && !TextArg(cx, args[1], decimal, err)) return err;
+  if (args.size() > 2 && !args[2].IsMissing() && !TextArg(cx, args[2], group, err)) return err;
+  if (decimal.empty() || group.empty() || decimal[0] == group[0]) return Value::Err(ErrorCode::Value);
+  const char point = decimal[0], sep = group[0];
+  std::string plain;
+  bool seenPoint = false;
+  int percents = 0;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (c == '%') {
+      ++percents;
+      continue;
+    }
+    if (percents > 0) return Value::Err(ErrorCode::Value);
+    if (c == point) {
+      if (seenPoint) return Value::Err(ErrorCode::Value);
+      seenPoint = true;
+      plain.push_back('.');
+    } else if (c == sep) {
+      if (seenPoint) return Value::Err(ErrorCode::Value);
+    } else {
+      plain.push_back(c);
+    }
+  }
+  if (plain.empty()) return Value(Variant(0.0));
+  const auto n = TextToNumber(plain);
+  if (!n || plain.find_first_of(":/") != std::string::npos) return Value::Err(ErrorCode::Value);
+  double value = *n;
+  for (int i = 0; i < percents; ++i) value /= 100.0;
+  return Value(NumberResult(value));
 }
 
 constexpr FunctionSpec kText[] = {
@@ -412,12 +553,18 @@ constexpr FunctionSpec kText[] = {
     {"SEARCH", 2, 3, Search},
     {"EXACT", 2, 2, Exact},
     {"CONCATENATE", 1, 255, Concatenate},
-    {"CONCAT", 1, 255, Concat},
+    {"CONCAT", 1, 254, Concat, "|R"},
+    {"TEXTJOIN", 3, 255, TextJoin, "rs|a"},
     {"TEXT", 2, 2, TextFn},
+    {"FIXED", 1, 3, Fixed},
+    {"DOLLAR", 1, 2, Dollar},
     {"VALUE", 1, 1, ValueFn},
+    {"NUMBERVALUE", 1, 3, NumberValue},
     {"REPT", 2, 2, Rept},
     {"CHAR", 1, 1, Char},
     {"CODE", 1, 1, Code},
+    {"UNICHAR", 1, 1, Unichar},
+    {"UNICODE", 1, 1, Unicode},
 };
 
 }  // namespace
