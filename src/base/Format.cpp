@@ -228,7 +228,9 @@ std::string PadFractionPart(long long value, const std::string& placeholders, bo
     if (ph == '0') before.insert(before.begin(), '0');
     else if (ph == '?') (numerator ? before : after).push_back(' ');
   }
-  return before + digits + after;
+  before += digits;
+  before += after;
+  return before;
 }
 
 // A fraction section ("# ?/?", "?/8") for x >= 0: whole part (when the code has one) and the
@@ -251,7 +253,9 @@ std::string RenderFraction(const FmtSection& sec, double x, bool& shownZero) {
     num = 0;
   }
   shownZero = whole == 0 && num == 0;
-  std::string fractionText = PadFractionPart(num, sec.numerator, true) + "/" + PadFractionPart(den, sec.denominator, false);
+  std::string fractionText = PadFractionPart(num, sec.numerator, true);
+  fractionText += '/';
+  fractionText += PadFractionPart(den, sec.denominator, false);
   if (hasWhole && num == 0) fractionText.assign(fractionText.size(), ' ');  // "3    "
   std::string wholeText;
   if (whole != 0 || num == 0) {

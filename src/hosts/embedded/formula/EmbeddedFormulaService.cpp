@@ -307,7 +307,11 @@ std::vector<std::string> EmbeddedFormulaService::Problems() const {
   std::vector<std::string> lines;
   for (const Problem& p : problems_) {
     std::string where = QuoteSheetName(p.sheet) + "!" + p.firstCell;
-    if (p.cells > 1) where += " and " + std::to_string(p.cells - 1) + (p.cells == 2 ? " more cell" : " more cells") + " on that sheet";
+    if (p.cells > 1) {
+      where += " and ";
+      where += std::to_string(p.cells - 1);
+      where += p.cells == 2 ? " more cell on that sheet" : " more cells on that sheet";
+    }
     lines.push_back(where + ": " + p.reason);
   }
   return lines;

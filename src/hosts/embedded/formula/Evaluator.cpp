@@ -43,6 +43,14 @@ bool ResolveOn(const RefNode& ref, int sheet, std::int32_t row, std::int32_t col
 
 bool IsValueOp(Op op) { return op != Op::Range && op != Op::Intersect && op != Op::Union; }
 
+// A node that is one value however it is read: a literal or a reference to one cell.
+bool IsPlain(const Ast& ast, const Node& node) {
+  if (node.kind == NodeKind::Number || node.kind == NodeKind::Text) return true;
+  if (node.kind != NodeKind::Ref) return false;
+  const RefNode& ref = ast.refs[node.a];
+  return !ref.area && ref.lastSheet.empty();
+}
+
 // The operators on two single values.
 Variant ScalarBinary(Op op, const Variant& a, const Variant& b) {
   if (a.IsError()) return a;
@@ -373,10 +381,15 @@ Value Evaluator::EvalBinary(const Node& node) {
     if (node.op == Op::Union) return UnionOf(a, b);
     return IntersectionOf(a, b);
   }
+  // The common case, two single values (B2>100, LEFT(C2,1)="A"): no Value is built for them.
+  const std::uint32_t left = ast_->KidIndex(node, 0), right = ast_->KidIndex(node, 1);
+  if (IsPlain(*ast_, ast_->nodes[left]) && IsPlain(*ast_, ast_->nodes[right])) {
+    return Value(ScalarBinary(node.op, EvalScalar(left), EvalScalar(right)));
+  }
   // A long chain such as 1+2+3+... leans to the left: its left spine is walked in a loop, so
   // that a formula of thousands of operands needs no deep recursion.
   const std::size_t base = spine_.size();
-  std::uint32_t bottom = ast_->KidIndex(node, 0);
+  std::uint32_t bottom = left;
   for (;;) {
     const Node& left = ast_->nodes[bottom];
     if (left.kind != NodeKind::Binary || !IsValueOp(left.op)) break;
@@ -390,8 +403,7 @@ Value Evaluator::EvalBinary(const Node& node) {
     const Value right = Operand(ast_->KidIndex(step, 1));
     acc = ApplyBinary(step.op, acc, right);
   }
-  const Value right = Operand(ast_->KidIndex(node, 1));
-  return ApplyBinary(node.op, acc, right);
+  return ApplyBinary(node.op, acc, Operand(right));
 }
 
 Value Evaluator::EvalCall(const Node& node) {
@@ -403,14 +415,10 @@ Value Evaluator::EvalCall(const Node& node) {
   bool lift = false;
   for (std::uint32_t i = 0; i < node.n; ++i) {
     const ArgKind kind = table.Arg(node.fn, i);
-    Value v;
-    if (kind == ArgKind::ArrayMode && !arrayMode_) {
-      arrayMode_ = true;
-      v = Eval(ast_->KidIndex(node, i));
-      arrayMode_ = false;
-    } else {
-      v = Eval(ast_->KidIndex(node, i));
-    }
+    const bool enterArrayMode = kind == ArgKind::ArrayMode && !arrayMode_;
+    if (enterArrayMode) arrayMode_ = true;
+    Value v = Eval(ast_->KidIndex(node, i));
+    if (enterArrayMode) arrayMode_ = false;
     if (v.areas && kind != ArgKind::MultiRange && kind != ArgKind::ArrayMode) v = Value::Err(ErrorCode::Value);
     if (kind == ArgKind::Scalar) {
       if (arrayMode_ && v.IsRange()) v = Deref(std::move(v));

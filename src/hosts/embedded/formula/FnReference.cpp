@@ -200,8 +200,13 @@ Value Address(const EvalContext& cx, std::span<Value> args) {
   if (a1) {
     text = CellAddress(r, c, absRow, absCol);
   } else {
-    text = absRow ? "R" + std::to_string(r) : "R[" + std::to_string(r) + "]";
-    text += absCol ? "C" + std::to_string(c) : "C[" + std::to_string(c) + "]";
+    // Built by appending (a literal before a temporary string trips a false GCC warning).
+    text = absRow ? "R" : "R[";
+    text += std::to_string(r);
+    if (!absRow) text += "]";
+    text += absCol ? "C" : "C[";
+    text += std::to_string(c);
+    if (!absCol) text += "]";
   }
   if (hasSheet && !sheet.empty()) text = QuoteSheetName(sheet) + "!" + text;
   return Value(Variant(std::move(text)));

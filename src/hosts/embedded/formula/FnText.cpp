@@ -490,7 +490,10 @@ Value FixedOrDollar(const EvalContext& cx, std::span<Value> args, bool dollar) {
   const int d = static_cast<int>(decimals);
   x = RoundHalfAwayFromZero(x, d);
   std::string code = noCommas ? "0" : "#,##0";
-  if (d > 0) code += "." + std::string(static_cast<std::size_t>(std::min(d, 30)), '0');
+  if (d > 0) {
+    code += '.';
+    code.append(static_cast<std::size_t>(std::min(d, 30)), '0');
+  }
   if (dollar) code = "$" + code + ";($" + code + ")";
   return Text(Format(x, code));
 }

@@ -444,7 +444,10 @@ bool Parser::Call(std::uint32_t& out) {
   at_ += 2;  // the name and its "("
   if (++calls_ > kMaxFunctionNesting) {
     at_ = nameToken;
-    return Fail("the formula nests more than " + std::to_string(kMaxFunctionNesting) + " levels of functions");
+    std::string message = "the formula nests more than ";
+    message += std::to_string(kMaxFunctionNesting);
+    message += " levels of functions";
+    return Fail(message);
   }
   std::vector<std::uint32_t> args;
   if (Peek().kind == TokenKind::RParen) {

@@ -618,7 +618,7 @@ void WorksheetReader::EndCell() {
       case 'e': {
         ErrorCode code = ErrorCode::NA;
         if (!ParseErrorText(TrimView(value_), code)) {
-          NotKept("error values unknown here (such as #SPILL! or #CALC!) were read as #VALUE!");
+          NotKept("error values unknown here (such as #FIELD! or #BLOCKED!) were read as #VALUE!");
           code = ErrorCode::Value;
         }
         rec = Cell::Error(code, cellStyle_);
