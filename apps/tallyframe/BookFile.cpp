@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "addin/CommandLineUi.h"
+#include "hosts/embedded/formula/EmbeddedFormulaService.h"
 #include "hosts/embedded/io/FileLayer.h"
 
 namespace tf::app {
@@ -65,6 +66,13 @@ bool OpenBook(const char* command, const std::string& path, embedded::Book& book
   }
   Report(command, r, exitStatus);
   return r.ok;
+}
+
+void CalculateBook(const char* command, embedded::Book& book) {
+  if (!book.Formulas()) book.InstallFormulaService(formula::MakeFormulaService(book));
+  book.Formulas()->WorkbookLoaded();
+  for (const std::string& w : book.Formulas()->Problems())
+    std::fprintf(stderr, "tallyframe %s: warning: %s\n", command, w.c_str());
 }
 
 bool SaveBook(const char* command, const embedded::Book& book, const std::string& path, int& exitStatus) {

@@ -15,6 +15,9 @@ namespace tf::app {
 // delimited text file is read.
 bool OpenBook(const char* command, const std::string& path, embedded::Book& book, int& exitStatus,
               const embedded::io::CsvOptions& csv = {});
+// Reads the book's formulas and calculates those without results, printing a warning for each
+// formula that could not be read or calculated (sheet, cell, reason).
+void CalculateBook(const char* command, embedded::Book& book);
 // Writes the book to the file (atomically); false after printing why, with `exitStatus` set.
 bool SaveBook(const char* command, const embedded::Book& book, const std::string& path, int& exitStatus);
 

@@ -76,8 +76,7 @@ int RunConvertCommand(const Args& args) {
     book.activeSheet = book.IndexOf(*sheet);
   }
   // Files written without results (by scripts, for instance) get their formulas calculated.
-  book.InstallFormulaService(formula::MakeFormulaService(book));
-  book.Formulas()->WorkbookLoaded();
+  CalculateBook("convert", book);
   if (!SaveBook("convert", book, out, status)) return status;
   std::printf("Converted %s to %s\n", in.c_str(), out.c_str());
   return 0;

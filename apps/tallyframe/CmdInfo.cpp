@@ -69,6 +69,7 @@ int RunInfoCommand(const Args& args) {
   embedded::Book book;
   int status = 0;
   if (!OpenBook("info", path, book, status, csv)) return status;
+  CalculateBook("info", book);  // reports the formulas that cannot be read or calculated
 
   std::printf("File: %s\n", path.c_str());
   const embedded::DocumentProperties& p = book.properties;
