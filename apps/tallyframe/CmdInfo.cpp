@@ -4,16 +4,17 @@
 #include <cstdio>
 #include <string>
 
-#include "BookFile.h"
+#include "AppSession.h"
 #include "Commands.h"
 #include "base/Address.h"
 #include "base/Convert.h"
+#include "hosts/embedded/EmbeddedWorkbook.h"
 
 namespace tf::app {
 
 namespace {
 
-const char* kUsage =
+const char* const kUsage =
     "usage: tallyframe info FILE\n"
     "  Lists the sheets of an .xlsx, .xlsm or .csv file with their visibility, used range\n"
     "  and column headers.\n";
@@ -39,17 +40,14 @@ std::string Thousands(std::int64_t n) {
 // "1 comment", "2,000 comments".
 std::string Count(std::int64_t n, const char* one, const char* many) { return Thousands(n) + " " + (n == 1 ? one : many); }
 
-}  // namespace
-
-int RunInfoCommand(const Args& args) {
-  if (args.size() != 1 || args[0] == "--help" || args[0] == "-h") {
-    std::fputs(kUsage, args.size() == 1 ? stdout : stderr);
-    return args.size() == 1 ? 0 : 2;
-  }
+int RunInfo(const Args& args) {
+  if (AsksForHelp(args)) return PrintUsage(kInfoSubcommand);
+  if (args.size() != 1) return UsageError(kInfoSubcommand, args.empty() ? "give the file" : "one file only");
   const std::string& path = args[0];
-  embedded::Book book;
-  int status = 0;
-  if (!OpenBook("info", path, book, status)) return status;
+  AppSession session("info", AppSession::FilesOnly());
+  const host::WorkbookPtr opened = session.Open(path);
+  if (!opened) return session.FailureStatus();
+  const embedded::Book& book = static_cast<embedded::EmbeddedWorkbook&>(*opened).Model();
 
   std::printf("File: %s\n", path.c_str());
   const embedded::DocumentProperties& p = book.properties;
@@ -89,7 +87,12 @@ int RunInfoCommand(const Args& args) {
     if (s.view.frozen) extras += ", frozen panes";
     if (!extras.empty()) std::printf("  Also: %s\n", extras.substr(2).c_str());
   }
-  return 0;
+  return kExitOk;
 }
+
+}  // namespace
+
+const Subcommand kInfoSubcommand = {"info", "list the sheets, used ranges and column headers of a workbook file", kUsage,
+                                    RunInfo};
 
 }  // namespace tf::app

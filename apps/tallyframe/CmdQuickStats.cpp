@@ -7,7 +7,7 @@
 // last used row).
 //
 // Exit status: 0 printed; 1 nothing to show (the selection is not one column of two or more
-// cells, or holds no number, date or text); 2 usage error; 3 file error.
+// cells, or holds no number, date or text); 2 usage error; 3 file error; 130 cancelled.
 
 #include <iostream>
 #include <optional>
@@ -25,18 +25,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tallyframe quickstats BOOK --select RANGE [--sheet NAME]\n"
+    "  Prints the quick statistics the cell menu shows for a selection (1: nothing to show).\n"
     "  --select   the cells, one column of two or more: B2:B40, or B:B for the whole column\n"
-    "  --sheet    the sheet (default: the workbook's active sheet)\n"
-    "exit status: 0 printed, 1 nothing to show, 2 usage error, 3 file error\n";
+    "  --sheet    the sheet (default: the workbook's active sheet)\n";
 
-int Usage(const std::string& problem) {
-  std::cerr << "tallyframe quickstats: " << problem << "\n" << kUsage;
-  return kExitUsage;
-}
+int Usage(const std::string& problem) { return UsageError(kQuickStatsSubcommand, problem); }
 
-}  // namespace
-
-int RunQuickStatsCommand(const Args& args) {
+int RunQuickStats(const Args& args) {
   std::string bookPath;
   std::string select;
   std::string sheetName;
@@ -46,8 +41,7 @@ int RunQuickStatsCommand(const Args& args) {
       if (i + 1 >= args.size()) return Usage(a + " needs a value");
       (a == "--select" ? select : sheetName) = args[++i];
     } else if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
-      return kExitOk;
+      return PrintUsage(kQuickStatsSubcommand);
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage("unknown option " + a);
     } else if (bookPath.empty()) {
@@ -59,9 +53,10 @@ int RunQuickStatsCommand(const Args& args) {
   if (bookPath.empty()) return Usage("give the workbook");
   if (select.empty()) return Usage("give the cells with --select");
 
-  AppSession session(CommandLineUi::Answer::No);
+  AppSession session("quickstats", {});
+  if (!session.Started()) return kExitFile;
   host::WorkbookPtr book = session.Open(bookPath);
-  if (!book) return kExitFile;
+  if (!book) return session.FailureStatus();
   host::WorksheetPtr sheet = sheetName.empty() ? book->ActiveSheet() : book->FindWorksheet(sheetName);
   if (!sheet) return Usage("--sheet: " + book->Name() + " has no sheet \"" + sheetName + "\"");
   host::Range range;
@@ -92,5 +87,10 @@ int RunQuickStatsCommand(const Args& args) {
   }
   return kExitOk;
 }
+
+}  // namespace
+
+const Subcommand kQuickStatsSubcommand = {"quickstats", "print the quick statistics of a selection", kUsage,
+                                          RunQuickStats};
 
 }  // namespace tf::app
