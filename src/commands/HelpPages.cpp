@@ -125,12 +125,13 @@ std::map<std::string, std::string> MakeHelpPages() {
     entries.push_back({c, guide, topic});
   }
   std::map<std::string, std::string> pages;
-  std::string index = Head("Tallyframe help") + "<h1>Tallyframe help</h1>\n" +
+  // "Help" (the ribbon's help button, "Help Contents") is the contents themselves.
+  std::string index = Head("Tallyframe help") + "<h1 id=\"help\">Tallyframe help</h1>\n" +
                       "<p>New to Tallyframe? Read <a href=\"../GettingStarted.html\">Getting started</a>. Every command "
                       "runs from the command line as <code>tallyframe run BOOK COMMAND</code>; <code>tallyframe --help</code> "
                       "lists the rest.</p>\n";
-  std::string topics;
-  std::set<std::string> seen;
+  std::string topics = "help index.html\n";
+  std::set<std::string> seen{"help"};
   for (const CommandFamily& family : CommandFamilies()) {
     const std::string file = std::string(family.page) + ".html";
     std::string page = Head("Tallyframe help: " + std::string(family.title)) +
