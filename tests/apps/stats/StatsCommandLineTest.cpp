@@ -107,3 +107,27 @@ TEST_F(StatsCommandLine, StatsRunPrintsAndSavesItsResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// A newcomer's first tries on the sample: the selected column is the one analysed, counts are
+// whole numbers, and a list takes the header as the sheet shows it.
+TEST_F(StatsCommandLine, ANewcomersFirstTries) {
+  Outcome r = Run("run " + Sample() + " Stats --select F:F --print");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "ColumnName              Amount\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\nTotalItems                       1,508\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\nNetValue                 19,179,097.74\n"));
+  EXPECT_TRUE(Has(r.out, "changed but nothing was saved")) << r.out;
+
+  r = Run("run " + Sample() + " Sort --set \"cmbPSortCol=Invoice Date\" --set \"lstColumns=Invoice No,Amount\" --print");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "Invoice No  Invoice Date  Amount\nINV-10001     2023-01-02")) << r.out;
+
+  r = Run("run " + Sample() + " Sort --set \"cmbPSortCol=Invoice Dat\"");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(Has(r.out, "\"Invoice Dat\" is not an item of cmbPSortCol in frmSort (items: None, InvoiceNo, VendorID,"))
+      << r.out;
+}
+
+}  // namespace

@@ -173,17 +173,20 @@ TEST_F(PreferencesCommandTest, EmptyTagPreferencesAreNamedAndNothingIsTouched) {
 }
 
 TEST_F(PreferencesCommandTest, OverlappingRunsKeepEveryRecentCommand) {
+  // Eight at once, the most the list holds.
   const std::vector<std::string> commands = {"ToggleGridLines", "ToggleZeroValues", "TogglePageBreaks",
-                                             "ToggleRowColHeaders", "ToggleFormulas", "NavigateTop"};
+                                             "ToggleRowColHeaders", "ToggleFormulas", "NavigateTop",
+                                             "NavigateBottom", "NavigateLeftmost"};
   std::vector<test::ProgramRunner::Process> running;
   for (const std::string& c : commands) running.push_back(runner.Start({"run", book, c}));
   for (const auto& p : running) EXPECT_EQ(runner.Wait(p).status, 0);
   const std::string text = PrefsText();
   for (const char* caption :
-       {"Grid Lines", "Zero Values", "Page Breaks", "Row And Column Headers", "Formulas", "Go To Top"}) {
+       {"Grid Lines", "Zero Values", "Page Breaks", "Row And Column Headers", "Formulas", "Go To Top", "Go To Bottom",
+        "Go To Leftmost Column"}) {
     EXPECT_TRUE(Has(text, "=" + std::string(caption) + "\n")) << caption << " lost:\n" << text;
   }
-  EXPECT_TRUE(Has(text, "[CommandHistory]\nn=6\n")) << text;
+  EXPECT_TRUE(Has(text, "[CommandHistory]\nn=8\n")) << text;
 }
 
 TEST_F(PreferencesCommandTest, OpeningAndSavingRecordWorkbooksAndAutoOpenOpensThemAtStart) {
