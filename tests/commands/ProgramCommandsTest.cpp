@@ -140,6 +140,18 @@ TEST_F(CommandTest, ResetLoadsTheResourceFileAgainAndClosesDialogs) {
   // The menus were built again from the new object.
   EXPECT_NE(app->CommandBars().FindControl("TallyframeMenuTag"), nullptr);
   EXPECT_NE(gState().resources->FindMenu("MainMenu"), nullptr);
+
+  // A language without a resource file of its own gets the English one, and is told so; with
+  // no file at all "Reset" says so and reports failure.
+  gState().sLanguageSuffix = "xx";
+  EXPECT_TRUE(DispatchCommand("Reset", "").ok);
+  EXPECT_EQ(Messages().back(), "The resource file " + gState().sProgramFolder + "/tallyxx.dat was not found; " +
+                                   gState().sProgramFolder + "/tally.dat is used instead.");
+  EXPECT_EQ(gState().resources->SubstituteVariables("%homeurl%"), "https://tallyframe.example");
+  std::filesystem::remove(gState().sProgramFolder + "/tally.dat");
+  EXPECT_FALSE(DispatchCommand("Reset", "").ok);
+  EXPECT_EQ(Messages().back(), "The resource file " + gState().sProgramFolder +
+                                   "/tallyxx.dat could not be read: the menus and the ribbon are empty.");
   gState().sLanguageSuffix = saved;
 }
 
