@@ -62,7 +62,9 @@ void PrintControl(host::CommandBarControl& c, int depth, const Options& o, std::
   if (o.icons && isButton && c.FaceId() != 0 && c.FaceId() != host::kFaceIdCheckMark) line += " #" + std::to_string(c.FaceId());
   if (!c.Enabled()) line += " (disabled)";
   if (!param.empty()) {
-    line += line.size() + 2 <= kCommandColumn ? std::string(kCommandColumn - line.size(), ' ') : std::string("  ");
+    // Aligned by characters, not bytes: French captions hold letters of two bytes.
+    const std::size_t width = CharCount(line);
+    line += width + 2 <= kCommandColumn ? std::string(kCommandColumn - width, ' ') : std::string("  ");
     line += param;
   }
   out += line + "\n";

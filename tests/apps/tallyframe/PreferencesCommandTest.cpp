@@ -226,7 +226,8 @@ TEST_F(PreferencesCommandTest, FrenchMenusAndMessages) {
   ProgramResult r = Run({"menus", "--menu", "MainMenu"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.err.empty()) << r.err;  // tallyfr.dat is there
-  EXPECT_TRUE(Has(r.out, "      &Statistiques descriptives...")) << r.out;
+  EXPECT_TRUE(Has(r.out, "      &Statistiques descriptives...                 Stats\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "      &Synthèse par groupe...                       Summarize\n")) << r.out;  // aligned by letters
   EXPECT_TRUE(Has(r.out, "    &Lignes et marques\n")) << r.out;
 
   ASSERT_EQ(Run({"run", book, "TagCells", "--select", "A2", "--in-place"}).status, 0);
