@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -16,6 +17,7 @@
 
 #include "Commands.h"
 #include "ScriptTerminalUi.h"
+#include "addin/modPerUser.h"
 #include "script/vbs/Engine.h"
 
 namespace tf::app {
@@ -72,6 +74,26 @@ const char* const kUsage =
     "  --stdin             read further answers from standard input, even when it is no terminal\n"
     "  --cancel-questions  cancel every InputBox and question box\n";
 
+// The engine's limits: the memory its texts and arrays may hold comes from the setting
+// "ScriptMemoryLimit" (megabytes); a stored value that is no such number is reported and the
+// default used.
+vbs::EngineOptions ScriptOptions() {
+  constexpr long long kDefaultMb = 1024, kMinMb = 16, kMaxMb = 1048576;
+  vbs::EngineOptions options;
+  const std::string text = modPerUser::ScriptMemoryLimit();
+  char* end = nullptr;
+  long long mb = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || mb < kMinMb || mb > kMaxMb) {
+    std::fprintf(stderr,
+                 "tallyframe script: the setting ScriptMemoryLimit (\"%s\") is not a number of megabytes from "
+                 "%lld to %lld; the script may hold %lld MB\n",
+                 text.c_str(), kMinMb, kMaxMb, kDefaultMb);
+    mb = kDefaultMb;
+  }
+  options.maxScriptMemory = static_cast<std::size_t>(mb) * 1024 * 1024;
+  return options;
+}
+
 int RunScript(const Args& args) {
   std::string path;
   bool answersFromStdin = false;
@@ -109,7 +131,7 @@ int RunScript(const Args& args) {
   }
 
   ScriptTerminalUi ui(answersFromStdin, std::move(answers));
-  vbs::Engine engine;
+  vbs::Engine engine(ScriptOptions());
   engine.SetUi(&ui);
   g_interrupted = 0;
   auto previous = std::signal(SIGINT, OnInterrupt);

@@ -62,6 +62,7 @@ const std::vector<PreferenceKey>& PreferenceKeys() {
       {"Settings", "ShortcutsAlwaysOnTop", T::Flag, "1", "the shortcuts window stays above the host window"},
       {"Settings", "ShortcutsAutoShrink", T::Flag, "0", "the shortcuts window shrinks when it loses the focus"},
       {"Settings", "affid", T::Text, "", "value of the resource variable affid", 0, 0, true},
+      {"Settings", "ScriptMemoryLimit", T::Number, "1024", "megabytes a script's texts and arrays may hold", 16, 1048576, true},
       {"WorkbookHistory", "max", T::Number, "256", "workbooks kept in the history", 0, 1e6},
       {"Stratify", "AutoIncrement", T::Number, "50", "stratification: automatic increment"},
       {"Stratify", "AutoFillBands", T::Number, "10", "stratification: bands filled automatically", 1, 1e6},

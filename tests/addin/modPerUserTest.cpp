@@ -82,6 +82,7 @@ TEST_F(PerUser, EveryGetterHasItsDefaultWhenNothingIsStored) {
       {"LastFolderListAppendOutputToSheet", flag(mp::LastFolderListAppendOutputToSheet), "off"},
       {"LastFolderListTabular", flag(mp::LastFolderListTabular), "off"},
       {"affid", text(mp::Affid), ""},
+      {"ScriptMemoryLimit", text(mp::ScriptMemoryLimit), "1024"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.get(), c.expected) << c.key;
   EXPECT_EQ(mp::WorkbookHistoryMax(), 256);
