@@ -23,7 +23,7 @@ std::string FileName(const std::string& path) { return std::filesystem::path(pat
 }  // namespace
 
 AppSession::AppSession(const char* subcommand, Options options) : subcommand_(subcommand) {
-  embedded::io::InstallFileLayer();
+  embedded::io::InstallFileLayer(options.csv);
   embedded::EngineServices::SetDefaultFormulaFactory(formula::MakeFormulaService);
   app_ = embedded::CreateEmbeddedApplication();
   CommandLineUi::Options uiOptions = CommandLineUi::DetectOptions(options.answer);
@@ -95,7 +95,7 @@ host::WorkbookPtr AppSession::Open(const std::string& path, bool warnings) {
   }
   ui_->StatusClose();
   if (warnings) {
-    for (const std::string& w : app_->LastFileWarnings()) std::cerr << "tallyframe " << subcommand_ << ": " << path << ": " << w << '\n';
+    for (const std::string& w : app_->LastFileWarnings()) std::cerr << "tallyframe " << subcommand_ << ": warning: " << w << '\n';
   }
   return book;
 }
@@ -128,7 +128,7 @@ bool AppSession::Save(const host::WorkbookPtr& book, const std::string& path) {
     return false;
   }
   ui_->StatusClose();
-  for (const std::string& w : app_->LastFileWarnings()) std::cerr << "tallyframe " << subcommand_ << ": " << target << ": " << w << '\n';
+  for (const std::string& w : app_->LastFileWarnings()) std::cerr << "tallyframe " << subcommand_ << ": warning: " << w << '\n';
   return true;
 }
 

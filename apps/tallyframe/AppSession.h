@@ -15,6 +15,7 @@
 #include "ExitStatus.h"
 #include "addin/CommandLineUi.h"
 #include "addin/host/Workbook.h"
+#include "hosts/embedded/io/CsvOptions.h"
 
 namespace tf::embedded {
 class EmbeddedApplication;
@@ -28,6 +29,7 @@ class AppSession {
     bool startProgram = true;  // the add-in's start-up; the file subcommands need none
     CommandLineUi::Answer answer = CommandLineUi::Answer::Ask;
     AnswerQueue answers;
+    embedded::io::CsvOptions csv;  // how a .csv is read (--decimal, --thousands, --dates)
   };
   // The options of the file subcommands: the engine and the Ui, no add-in.
   static Options FilesOnly() {
@@ -48,7 +50,8 @@ class AppSession {
   CommandLineUi& Ui() { return *ui_; }
 
   // Opens the workbook (an open one of the same file is brought forward); nullptr after
-  // printing why. With warnings, what the file held that a save will not keep is printed too.
+  // printing why. With warnings, what the reader noticed is printed too (what a save will not
+  // keep, values that can be read two ways).
   host::WorkbookPtr Open(const std::string& path, bool warnings = false);
   // Opens the workbooks the history marks to open at start-up, then brings `active` back.
   void OpenAutoOpenWorkbooks(const host::WorkbookPtr& active);

@@ -1,6 +1,7 @@
-// tallyframe convert IN OUT [--sheet NAME]: reads a workbook or delimited text file and writes
-// it in the format of OUT's extension (.xlsx, .xlsm or .csv). Formulas without results are
-// calculated first, so the output holds their values.
+// tallyframe convert IN OUT [--sheet NAME] [--decimal SEP] [--thousands SEP] [--dates ORDER]:
+// reads a workbook or delimited text file and writes it in the format of OUT's extension
+// (.xlsx, .xlsm or .csv). Formulas without results are calculated first, so the output holds
+// their values.
 
 #include <cctype>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "AppSession.h"
 #include "Commands.h"
+#include "CsvFlags.h"
 #include "hosts/embedded/EmbeddedWorkbook.h"
 
 namespace tf::app {
@@ -15,7 +17,7 @@ namespace tf::app {
 namespace {
 
 const char* const kUsage =
-    "usage: tallyframe convert IN OUT [--sheet NAME]\n"
+    "usage: tallyframe convert IN OUT [--sheet NAME] [--decimal SEP] [--thousands SEP] [--dates ORDER]\n"
     "  Converts between .xlsx/.xlsm and .csv (and rewrites .xlsx). A .csv holds one sheet:\n"
     "  the active one, or the one named by --sheet.\n";
 
@@ -23,8 +25,12 @@ int RunConvert(const Args& args) {
   if (AsksForHelp(args)) return PrintUsage(kConvertSubcommand);
   std::string in, out, sheetName;
   bool haveSheet = false;
+  AppSession::Options options = AppSession::FilesOnly();
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--sheet") {
+    std::string problem;
+    if (TakeCsvFlag(args, i, options.csv, problem)) {
+      if (!problem.empty()) return UsageError(kConvertSubcommand, problem);
+    } else if (args[i] == "--sheet") {
       if (i + 1 >= args.size()) return UsageError(kConvertSubcommand, "--sheet needs a sheet name");
       sheetName = args[++i];
       haveSheet = true;
@@ -46,8 +52,8 @@ int RunConvert(const Args& args) {
     return kExitUsage;
   }
   // Opening calculates the formulas that were saved without results.
-  AppSession session("convert", AppSession::FilesOnly());
-  const host::WorkbookPtr book = session.Open(in);
+  AppSession session("convert", std::move(options));
+  const host::WorkbookPtr book = session.Open(in, true);
   if (!book) return session.FailureStatus();
   if (haveSheet) {
     host::WorksheetPtr sheet = book->FindWorksheet(sheetName);
@@ -65,6 +71,6 @@ int RunConvert(const Args& args) {
 
 }  // namespace
 
-const Subcommand kConvertSubcommand = {"convert", "convert a workbook between .xlsx and .csv", kUsage, RunConvert};
+const Subcommand kConvertSubcommand = {"convert", "convert a workbook between .xlsx and .csv", kUsage, RunConvert, true};
 
 }  // namespace tf::app

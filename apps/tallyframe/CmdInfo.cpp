@@ -1,11 +1,12 @@
-// tallyframe info FILE: what a workbook holds, sheet by sheet: visibility, used range and the
-// column headers (the first row of the used range).
+// tallyframe info FILE [--decimal SEP] [--thousands SEP] [--dates ORDER]: what a workbook holds,
+// sheet by sheet: visibility, used range and the column headers (the first row of the used range).
 
 #include <cstdio>
 #include <string>
 
 #include "AppSession.h"
 #include "Commands.h"
+#include "CsvFlags.h"
 #include "base/Address.h"
 #include "base/Convert.h"
 #include "hosts/embedded/EmbeddedWorkbook.h"
@@ -15,7 +16,7 @@ namespace tf::app {
 namespace {
 
 const char* const kUsage =
-    "usage: tallyframe info FILE\n"
+    "usage: tallyframe info FILE [--decimal SEP] [--thousands SEP] [--dates ORDER]\n"
     "  Lists the sheets of an .xlsx, .xlsm or .csv file with their visibility, used range\n"
     "  and column headers.\n";
 
@@ -42,10 +43,20 @@ std::string Count(std::int64_t n, const char* one, const char* many) { return Th
 
 int RunInfo(const Args& args) {
   if (AsksForHelp(args)) return PrintUsage(kInfoSubcommand);
-  if (args.size() != 1) return UsageError(kInfoSubcommand, args.empty() ? "give the file" : "one file only");
-  const std::string& path = args[0];
-  AppSession session("info", AppSession::FilesOnly());
-  const host::WorkbookPtr opened = session.Open(path);
+  std::string path;
+  AppSession::Options options = AppSession::FilesOnly();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string problem;
+    if (TakeCsvFlag(args, i, options.csv, problem)) {
+      if (!problem.empty()) return UsageError(kInfoSubcommand, problem);
+      continue;
+    }
+    if (!path.empty()) return UsageError(kInfoSubcommand, "one file only");
+    path = args[i];
+  }
+  if (path.empty()) return UsageError(kInfoSubcommand, "give the file");
+  AppSession session("info", std::move(options));
+  const host::WorkbookPtr opened = session.Open(path, true);
   if (!opened) return session.FailureStatus();
   const embedded::Book& book = static_cast<embedded::EmbeddedWorkbook&>(*opened).Model();
 
@@ -93,6 +104,6 @@ int RunInfo(const Args& args) {
 }  // namespace
 
 const Subcommand kInfoSubcommand = {"info", "list the sheets, used ranges and column headers of a workbook file", kUsage,
-                                    RunInfo};
+                                    RunInfo, true};
 
 }  // namespace tf::app

@@ -1,4 +1,5 @@
-// tallyframe quickstats BOOK --select RANGE [--sheet NAME]
+// tallyframe quickstats BOOK --select RANGE [--sheet NAME] [--decimal SEP] [--thousands SEP]
+//                       [--dates ORDER]
 //
 // Prints the quick statistics of a selection, the lines the cell and column context menus show
 // in their "Tallyframe Quick Stats" pop-up: totals, averages and spread of the numbers, the
@@ -16,6 +17,7 @@
 
 #include "AppSession.h"
 #include "Commands.h"
+#include "CsvFlags.h"
 #include "addin/host/HostError.h"
 #include "analysis/QuickStats.h"
 
@@ -24,7 +26,7 @@ namespace tf::app {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tallyframe quickstats BOOK --select RANGE [--sheet NAME]\n"
+    "usage: tallyframe quickstats BOOK --select RANGE [--sheet NAME] [--decimal SEP] [--thousands SEP] [--dates ORDER]\n"
     "  Prints the quick statistics the cell menu shows for a selection (1: nothing to show).\n"
     "  --select   the cells, one column of two or more: B2:B40, or B:B for the whole column\n"
     "  --sheet    the sheet (default: the workbook's active sheet)\n";
@@ -35,9 +37,13 @@ int RunQuickStats(const Args& args) {
   std::string bookPath;
   std::string select;
   std::string sheetName;
+  embedded::io::CsvOptions csv;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--select" || a == "--sheet") {
+    std::string problem;
+    if (TakeCsvFlag(args, i, csv, problem)) {
+      if (!problem.empty()) return Usage(problem);
+    } else if (a == "--select" || a == "--sheet") {
       if (i + 1 >= args.size()) return Usage(a + " needs a value");
       (a == "--select" ? select : sheetName) = args[++i];
     } else if (a == "--help" || a == "-h") {
@@ -53,7 +59,9 @@ int RunQuickStats(const Args& args) {
   if (bookPath.empty()) return Usage("give the workbook");
   if (select.empty()) return Usage("give the cells with --select");
 
-  AppSession session("quickstats", {});
+  AppSession::Options options;
+  options.csv = csv;
+  AppSession session("quickstats", std::move(options));
   if (!session.Started()) return kExitFile;
   host::WorkbookPtr book = session.Open(bookPath);
   if (!book) return session.FailureStatus();
@@ -91,6 +99,6 @@ int RunQuickStats(const Args& args) {
 }  // namespace
 
 const Subcommand kQuickStatsSubcommand = {"quickstats", "print the quick statistics of a selection", kUsage,
-                                          RunQuickStats};
+                                          RunQuickStats, true};
 
 }  // namespace tf::app

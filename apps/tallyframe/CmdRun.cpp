@@ -9,10 +9,14 @@
 // run.
 //
 // The workbook is saved only with -o (a new file) or --in-place, atomically, and only when the
-// command succeeded; a run that changed it without either says so. --print writes the result
-// sheet (the command's output sheet, else the active sheet) as an aligned table to standard
-// output.
+// command succeeded; a run that changed it without either says so. With --in-place the workbook
+// is locked from before it is read until it is saved (".~lock.BOOK#", as LibreOffice locks it):
+// another run waits for it up to 30 seconds, a book open in LibreOffice is refused. --print
+// writes the result sheet (the command's output sheet, else the active sheet) as an aligned
+// table to standard output.
 
+#include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -22,6 +26,7 @@
 
 #include "AppSession.h"
 #include "Commands.h"
+#include "CsvFlags.h"
 #include "SheetPrinter.h"
 #include "addin/Control.h"
 #include "addin/Form.h"
@@ -34,6 +39,7 @@
 #include "commands/CommandQuestions.h"
 #include "commands/Dispatcher.h"
 #include "hosts/embedded/EmbeddedApplication.h"
+#include "hosts/embedded/io/WorkbookLock.h"
 #include "table/ColumnNames.h"
 #include "table/OutputSheet.h"
 
@@ -79,6 +85,7 @@ struct RunArgs {
   bool inPlace = false;
   bool print = false;
   bool help = false;
+  embedded::io::CsvOptions csv;
 };
 
 int Usage(const std::string& problem) { return UsageError(kRunSubcommand, problem); }
@@ -89,8 +96,11 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
   bool answered = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--sheet" || a == "--select" || a == "--set" || a == "--press" || a == "-o" || a == "--output" ||
-        a == "--answer" || a == "--pick") {
+    std::string problem;
+    if (TakeCsvFlag(args, i, out.csv, problem)) {
+      if (!problem.empty()) return Usage(problem);
+    } else if (a == "--sheet" || a == "--select" || a == "--set" || a == "--press" || a == "-o" || a == "--output" ||
+               a == "--answer" || a == "--pick") {
       if (i + 1 >= args.size()) return Usage(a + " needs a value");
       const std::string& v = args[++i];
       if (a == "--sheet") out.sheet = v;
@@ -141,6 +151,25 @@ host::WorkbookPtr BookToSave(embedded::EmbeddedApplication& app, const host::Wor
     if (b->FullName() == fullName) return b;
   }
   return nullptr;
+}
+
+// How long a run waits for another run that has locked the workbook.
+constexpr std::chrono::seconds kLockWait{30};
+
+// Locks the workbook for a change in place; false after printing why not.
+bool LockBook(embedded::io::WorkbookLock& lock, const std::string& path, CommandLineUi& ui) {
+  bool told = false;
+  const std::string why = lock.Acquire(path, kLockWait, [&](const std::string& holder) {
+    if (!told) {
+      std::cerr << "tallyframe run: waiting up to " << kLockWait.count() << " seconds for \"" << path << "\": " << holder
+                << '\n';
+      told = true;
+    }
+    return !ui.CancelRequested();
+  });
+  if (why.empty()) return true;
+  std::cerr << "tallyframe run: cannot change \"" << path << "\": " << why << '\n';
+  return false;
 }
 
 // A dialog's column list that starts with nothing ticked takes the selected columns: "Stats
@@ -304,6 +333,7 @@ int RunCommand(const RunArgs& parsed) {
   AppSession::Options options;
   options.answer = args.answer;
   options.answers = std::move(args.answers);
+  options.csv = args.csv;
   AppSession session("run", std::move(options));
   if (!session.Started()) return kExitFile;
   embedded::EmbeddedApplication& app = session.App();
@@ -321,6 +351,12 @@ int RunCommand(const RunArgs& parsed) {
   // workbook history, no recent command.
   if (args.help) app.SetEnableEvents(false);
 
+  embedded::io::WorkbookLock lock;
+  std::error_code ec;
+  if (args.inPlace && !args.help && std::filesystem::is_regular_file(args.book, ec) &&
+      !LockBook(lock, args.book, session.Ui())) {
+    return session.Ui().Interrupted() ? kExitCancelled : kExitFile;
+  }
   host::WorkbookPtr book = session.Open(args.book, !args.output.empty() || args.inPlace);
   if (!book) return session.FailureStatus();
   if (!args.help) session.OpenAutoOpenWorkbooks(book);
@@ -396,6 +432,6 @@ int RunRun(const Args& args) {
 
 }  // namespace
 
-const Subcommand kRunSubcommand = {"run", "run a command on a workbook", kUsage, RunRun};
+const Subcommand kRunSubcommand = {"run", "run a command on a workbook", kUsage, RunRun, true};
 
 }  // namespace tf::app

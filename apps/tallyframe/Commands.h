@@ -16,6 +16,7 @@ struct Subcommand {
   const char* summary;  // one line for "tallyframe help"
   const char* usage;    // "tallyframe help NAME" and "tallyframe NAME --help"
   int (*run)(const Args& args);
+  bool csvFlags = false;  // it opens a workbook file: its usage lists --decimal, --thousands, --dates
 };
 
 extern const Subcommand kHelpSubcommand;

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "Commands.h"
+#include "CsvFlags.h"
 #include "base/AllocatorSettings.h"
+#include "hosts/embedded/io/ExitCleanup.h"
 
 namespace tf::app {
 
@@ -75,12 +77,13 @@ const Subcommand* FindSubcommand(const std::string& name) {
 }
 
 int PrintUsage(const Subcommand& command) {
-  std::cout << command.usage << kExitStatusHelp;
+  std::cout << command.usage << (command.csvFlags ? kCsvFlagsUsage : "") << kExitStatusHelp;
   return kExitOk;
 }
 
 int UsageError(const Subcommand& command, const std::string& problem) {
-  std::cerr << "tallyframe " << command.name << ": " << problem << "\n" << command.usage << kExitStatusHelp;
+  std::cerr << "tallyframe " << command.name << ": " << problem << "\n"
+            << command.usage << (command.csvFlags ? kCsvFlagsUsage : "") << kExitStatusHelp;
   return kExitUsage;
 }
 
@@ -96,6 +99,9 @@ bool AsksForHelp(const Args& args) {
 int main(int argc, char** argv) {
   using namespace tf::app;
   tf::KeepFreedMemoryForReuse();
+  // Before anything takes Ctrl-C: a signal that ends the program removes the temporary file of
+  // a save in progress and the lock of a workbook being changed first.
+  tf::embedded::io::ExitCleanup::Install();
   if (argc < 2) {
     std::cerr << Overview();
     return kExitUsage;
