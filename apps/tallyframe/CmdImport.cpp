@@ -8,8 +8,8 @@
 // workbook, which -o saves; BOOK is left as it is. A password the source asks for is read at
 // the terminal without echo, never from the command line's log.
 //
-// Exit status: 0 done; 1 refused or failed (nothing imported, a question not answered,
-// cancelled: what was imported before a cancel is still saved); 2 usage error; 3 file error.
+// Exit status (ExitStatus.h): refused or failed when nothing was imported or a question was not
+// answered; after Ctrl-C nothing is saved (the file holds the whole import or what it held before).
 
 #include <filesystem>
 #include <iostream>
@@ -23,7 +23,6 @@
 #include "addin/FormFactory.h"
 #include "addin/host/HostError.h"
 #include "hosts/embedded/EmbeddedApplication.h"
-#include "hosts/embedded/io/FileLayer.h"
 #include "import/ConnectionString.h"
 #include "import/frmImportODBC.h"
 
@@ -33,7 +32,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tallyframe import BOOK (--dsn NAME | --connect STRING) [--table T]... [--sql \"SELECT ...\"]...\n"
-    "                         [--new-workbook] [--index] [--empty-tables] [--yes|--no] (-o OUT | --in-place)\n"
+    "                         [--new-workbook] [--index] [--empty-tables] [--yes|--no] [--cancel-questions]\n"
+    "                         (-o OUT | --in-place)\n"
     "  BOOK            the workbook to import into (started empty when it does not exist)\n"
     "  --dsn NAME      an ODBC data source (tallyframe sources lists them)\n"
     "  --connect STR   an ODBC connection string, e.g. \"DRIVER={SQLite3};Database=sales.db\"\n"
@@ -43,8 +43,10 @@ constexpr const char* kUsage =
     "  --index         write the worksheet index after the import\n"
     "  --empty-tables  keep the sheets of tables without rows\n"
     "  --yes, --no     the answer when an item fails: go on with the others, or stop\n"
+    "  --cancel-questions  answer every question with Cancel (a password the source asks for too)\n"
     "  -o OUT          save to OUT; --in-place saves over BOOK\n"
-    "exit status: 0 done, 1 refused or failed, 2 usage error, 3 file error\n";
+    "  A password the source asks for is read at the terminal without echo; put it in the data\n"
+    "  source's own settings for unattended runs. After Ctrl-C nothing is saved.\n";
 
 struct ImportArgs {
   std::string book;
@@ -56,23 +58,17 @@ struct ImportArgs {
   bool index = false;
   bool emptyTables = false;
   CommandLineUi::Answer answer = CommandLineUi::Answer::Ask;
+  bool cancelQuestions = false;
   std::string output;
   bool inPlace = false;
 };
 
-int Usage(const std::string& problem) {
-  std::cerr << "tallyframe import: " << problem << "\n" << kUsage;
-  return kExitUsage;
-}
+int Usage(const std::string& problem) { return UsageError(kImportSubcommand, problem); }
 
 std::optional<int> Parse(const Args& args, ImportArgs& out) {
   std::vector<std::string> positional;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
-      return kExitOk;
-    }
     if (a == "--dsn" || a == "--connect" || a == "--table" || a == "--sql" || a == "-o" || a == "--output") {
       if (i + 1 >= args.size()) return Usage(a + " needs a value");
       const std::string& v = args[++i];
@@ -89,6 +85,8 @@ std::optional<int> Parse(const Args& args, ImportArgs& out) {
       out.emptyTables = true;
     } else if (a == "--in-place") {
       out.inPlace = true;
+    } else if (a == "--cancel-questions") {
+      out.cancelQuestions = true;
     } else if (a == "--yes" || a == "--no") {
       if (out.answer != CommandLineUi::Answer::Ask) return Usage("give --yes or --no once");
       out.answer = a == "--yes" ? CommandLineUi::Answer::Yes : CommandLineUi::Answer::No;
@@ -103,6 +101,9 @@ std::optional<int> Parse(const Args& args, ImportArgs& out) {
   if (out.dsn.empty() == out.connect.empty()) return Usage("give --dsn or --connect (one of them)");
   if (out.tables.empty() && out.sqls.empty()) return Usage("give at least one --table or --sql");
   if (out.output.empty() == !out.inPlace) return Usage("give -o OUT or --in-place (one of them)");
+  if (out.cancelQuestions && out.answer != CommandLineUi::Answer::Ask) {
+    return Usage("--cancel-questions answers every question: give it without --yes or --no");
+  }
   if (out.inPlace && out.newWorkbook) return Usage("--new-workbook imports into a new workbook: save it with -o");
   return std::nullopt;
 }
@@ -132,15 +133,18 @@ std::string Choices(const std::vector<odbc::TableInfo>& tables) {
 }
 
 int RunImport(const ImportArgs& args) {
-  AppSession session(args.answer);
-  embedded::io::InstallFileLayer({});
+  AppSession::Options options;
+  options.answer = args.answer;
+  options.answers.SetCancelAll(args.cancelQuestions);
+  AppSession session("import", std::move(options));
+  if (!session.Started()) return kExitFile;
   embedded::EmbeddedApplication& app = session.App();
   std::error_code ec;
   const bool exists = std::filesystem::exists(args.book, ec);
   host::WorkbookPtr book;
   if (exists) {
     book = session.Open(args.book, true);
-    if (!book) return kExitFile;
+    if (!book) return session.FailureStatus();
   }
 
   std::shared_ptr<Form> form = CreateNewForm("ImportODBC");
@@ -191,23 +195,30 @@ int RunImport(const ImportArgs& args) {
     std::cerr << "tallyframe import: nothing was imported; the workbook was not saved\n";
     return kExitRefused;
   }
-  const bool cancelled = session.Ui().CancelRequested();
+  if (session.Ui().Interrupted()) {
+    std::cerr << "tallyframe import: cancelled (Ctrl-C); the workbook was not saved\n";
+    return kExitCancelled;
+  }
   host::WorkbookPtr target = args.newWorkbook || !exists ? app.ActiveWorkbook() : book;
   if (!target) return kExitRefused;
   std::cerr << "tallyframe import: " << sheets.size() << (sheets.size() == 1 ? " sheet" : " sheets") << " imported";
   for (std::size_t i = 0; i < sheets.size(); ++i) std::cerr << (i ? ", " : ": ") << sheets[i];
   std::cerr << '\n';
-  if (!session.Save(target, args.inPlace ? std::string() : args.output)) return kExitFile;
-  if (cancelled || session.Ui().Refused()) return kExitRefused;
+  if (!session.Save(target, args.inPlace ? std::string() : args.output)) return session.FailureStatus();
+  if (session.Ui().Refused()) return kExitRefused;
   return kExitOk;
 }
 
-}  // namespace
-
 int RunImportCommand(const Args& args) {
+  if (AsksForHelp(args)) return PrintUsage(kImportSubcommand);
   ImportArgs parsed;
   if (const std::optional<int> status = Parse(args, parsed)) return *status;
   return RunImport(parsed);
 }
+
+}  // namespace
+
+const Subcommand kImportSubcommand = {"import", "import ODBC tables and queries into a workbook", kUsage,
+                                      RunImportCommand};
 
 }  // namespace tf::app

@@ -2,26 +2,25 @@
 //
 // Lists the ODBC data sources ("DSN=<name>" and their descriptions) and the installed drivers
 // the driver manager knows, as the import dialog shows them under "Data Sources" and "Data
-// Drivers". Exit status 0; 2 for a usage error.
+// Drivers".
 
 #include <iostream>
 
-#include "AppSession.h"
 #include "Commands.h"
 #include "import/DataSources.h"
 
 namespace tf::app {
 
-int RunSourcesCommand(const Args& args) {
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      std::cout << "usage: tallyframe sources\n  lists the ODBC data sources and drivers (use one with "
-                   "tallyframe import --dsn NAME or --connect \"DRIVER={name};...\")\n";
-      return kExitOk;
-    }
-    std::cerr << "tallyframe sources: unknown argument " << a << "\n";
-    return kExitUsage;
-  }
+namespace {
+
+const char* const kUsage =
+    "usage: tallyframe sources\n"
+    "  Lists the ODBC data sources and drivers; use one with tallyframe import --dsn NAME or\n"
+    "  --connect \"DRIVER={name};...\". ODBCINI and ODBCSYSINI name other lists than the system's.\n";
+
+int RunSources(const Args& args) {
+  if (AsksForHelp(args)) return PrintUsage(kSourcesSubcommand);
+  if (!args.empty()) return UsageError(kSourcesSubcommand, "unknown argument " + args[0]);
   std::cout << "Data Sources\n";
   const auto sources = odbc::ListDataSources();
   if (sources.empty()) std::cout << "  (none)\n";
@@ -36,5 +35,9 @@ int RunSourcesCommand(const Args& args) {
   for (const odbc::DataSourceEntry& d : drivers) std::cout << "  DRIVER={" << d.name << "}\n";
   return kExitOk;
 }
+
+}  // namespace
+
+const Subcommand kSourcesSubcommand = {"sources", "list the ODBC data sources and drivers", kUsage, RunSources};
 
 }  // namespace tf::app

@@ -2,13 +2,12 @@
 
 #include "addin/FormFactory.h"
 #include "import/frmImportODBC.h"
-#include "import/frmImportODBCShowTable.h"
 
 namespace tf {
 
 void RegisterImportForms() {
+  // The preview window is opened by the import dialog only: it is no command of its own.
   RegisterForm("ImportODBC", MakeForm<frmImportODBC>);
-  RegisterForm("ImportODBCShowTable", MakeForm<frmImportODBCShowTable>);
 }
 
 }  // namespace tf

@@ -139,6 +139,7 @@ TEST_F(CommandTest, WithNoWorkbookOpenOnlyCommandsThatNeedNoSheetRun) {
   const DispatchOutcome import = DispatchCommand("ImportODBC", "ODBC Table(s)");
   EXPECT_EQ(import.step, Step::Import);
   for (const std::string& m : Messages()) EXPECT_NE(m, "There are no worksheets open");
+  if (import.form) import.form->Unload();  // the import dialog opened: close it as the user would
 
   ui.ClearRecord();
   EXPECT_TRUE(DispatchCommand("Web", "Tallyframe On The Web").ok);
@@ -276,7 +277,7 @@ TEST_F(CommandTest, UnknownNamesDoNothingAndUnbuiltDialogsSaySo) {
   EXPECT_EQ(DispatchCommand("NoSuchCommand", "").step, Step::None);
   EXPECT_TRUE(Messages().empty());
   EXPECT_FALSE(DispatchCommand("Compare", "Compare Sheets").ok);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Compare is not available in this version of Tallyframe."});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Compare Sheets is not available in this version of Tallyframe."});
 }
 
 class frmRefuses : public Form {
