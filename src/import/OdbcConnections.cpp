@@ -88,7 +88,7 @@ void OdbcConnections::RecordError(Slot& s, short handleType, void* handle) {
   const SQLRETURN r = SQLGetDiagRecW(handleType, handle, 1, state, &native, message,
                                      static_cast<SQLSMALLINT>(std::size(message)), &length);
   if (!Ok(r)) {
-    SetError(s, "Error", Msg(-1, "The driver reported a failure without a description"));
+    SetError(s, "Error", Msg(1400, "The driver reported a failure without a description"));
     return;
   }
   const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0)),
@@ -97,7 +97,7 @@ void OdbcConnections::RecordError(Slot& s, short handleType, void* handle) {
   std::string lower = text;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   if (lower.find("too few parameters") != std::string::npos) {
-    text = Msg(-1, "Views and queries that require parameters are not supported by Tallyframe.");
+    text = Msg(1401, "Views and queries that require parameters are not supported by Tallyframe.");
   }
   // A driver may echo the connection string; its secrets never go further.
   if (!s.connect.empty() && HasPassword(s.connect)) {

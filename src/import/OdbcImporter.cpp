@@ -56,7 +56,7 @@ void DeleteSheet(host::Worksheet& sheet) {
 OdbcImporter::OdbcImporter(OdbcConnections& connections, int slot) : connections_(connections), slot_(slot) {}
 
 std::string OdbcImporter::SheetNameFor(const ImportItem& item) {
-  if (item.isSql) return Msg(-1, "SQL Query");
+  if (item.isSql) return Msg(1403, "SQL Query");
   std::string name = item.table;
   for (char& c : name) {
     if (c == ':' || c == '\\' || c == '/' || c == '?' || c == '*' || c == '[' || c == ']') c = '_';
@@ -73,14 +73,14 @@ std::string OdbcImporter::ExecuteTable(const ImportItem& item, const std::string
     Log({"OdbcImporter: ", statement, " failed: ", connections_.LastErrorText(slot_)});
     if (error.empty()) error = connections_.LastErrorText(slot_);
   }
-  if (error.empty()) error = Msg(-1, "The table name cannot be quoted safely for this data source");
+  if (error.empty()) error = Msg(1404, "The table name cannot be quoted safely for this data source");
   return std::string();
 }
 
 ImportOutcome OdbcImporter::Import(const ImportItem& item, host::Workbook& book, bool keepEmpty, Ui& ui) {
   ImportOutcome out;
   const std::string shown = item.isSql ? item.Caption() : item.table;
-  const std::string status1 = Msg(-1, "Importing");
+  const std::string status1 = Msg(1405, "Importing");
   ui.StatusShow(status1, shown);
 
   // a. The statement.
@@ -100,32 +100,32 @@ ImportOutcome OdbcImporter::Import(const ImportItem& item, host::Workbook& book,
   BlockFetcher fetcher(connections_, slot_);
   if (!fetcher.Prepare()) {
     out.error = connections_.LastErrorText(slot_);
-    if (out.error.empty()) out.error = Msg(-1, "The statement gave no rows and columns to import");
+    if (out.error.empty()) out.error = Msg(1406, "The statement gave no rows and columns to import");
     return out;
   }
   const auto columns = static_cast<std::int32_t>(fetcher.Columns().size());
   const std::string proposed = SheetNameFor(item);
   host::WorksheetPtr sheet = AddUniqueSheet(book, proposed);
   if (!sheet) {
-    out.error = Msg(-1, "An error occurred while trying to create a new sheet called ") + proposed;
+    out.error = Msg(1407, "An error occurred while trying to create a new sheet called ") + proposed;
     return out;
   }
   out.sheetName = sheet->Name();
   out.sheetKept = true;
 
   // c. Row 1 the column names, then the rows, a block at a time.
-  const std::string label = item.isSql ? shown : Msg(-1, "Table ") + item.table;
+  const std::string label = item.isSql ? shown : Msg(1408, "Table ") + item.table;
   bool reread = false;
   for (;;) {
     WriterHandle writer(columns, sheet);
     if (writer.get() == 0) {
-      out.error = Msg(-1, "No result writer is free");
+      out.error = Msg(1409, "No result writer is free");
       return out;
     }
     std::vector<Variant> header;
     for (const ColumnInfo& c : fetcher.Columns()) header.emplace_back(c.name);
     modXLWriter::WriteRow(writer.get(), 1, header);
-    ui.StatusShow(status1, label + Msg(-1, " (Fetching Rows)"));
+    ui.StatusShow(status1, label + Msg(1410, " (Fetching Rows)"));
     std::vector<Variant> cells;
     out.rows = 0;
     bool failed = false;
@@ -143,7 +143,7 @@ ImportOutcome OdbcImporter::Import(const ImportItem& item, host::Workbook& book,
                                                        static_cast<std::size_t>(columns)));
         ++out.rows;
       }
-      ui.StatusShow(status1, label + " (" + std::to_string(out.rows) + Msg(-1, " rows)"));
+      ui.StatusShow(status1, label + " (" + std::to_string(out.rows) + Msg(1411, " rows)"));
       if (ui.StatusCancelRequested()) {
         out.cancelled = true;
         Log({"OdbcImporter: cancelled by the user after ", std::to_string(out.rows), " rows of ", shown});
@@ -185,7 +185,7 @@ ImportOutcome OdbcImporter::Import(const ImportItem& item, host::Workbook& book,
   }
   // e. Formatted as a table. The source's own column types decide which columns hold dates:
   // the writer formats a block's dates only where no text (a date before 1900) came last.
-  ui.StatusShow(status1, Msg(-1, "Formatting Table ") + proposed);
+  ui.StatusShow(status1, Msg(1412, "Formatting Table ") + proposed);
   if (out.rows > 0) {
     for (std::int32_t c = 1; c <= columns; ++c) {
       const std::int16_t type = fetcher.Columns()[static_cast<std::size_t>(c - 1)].dataType;

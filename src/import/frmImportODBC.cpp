@@ -143,7 +143,7 @@ bool frmImportODBC::Initialize() {
     }
     return true;
   } catch (const std::exception& e) {
-    ShowMessage(Msg(-1, "The import dialog could not be opened: ") + e.what());
+    ShowMessage(Msg(1413, "The import dialog could not be opened: ") + e.what());
     return false;
   }
 }
@@ -160,26 +160,26 @@ bool frmImportODBC::Connect(const std::string& connect) {
   source_ = odbc::MaskSecrets(connect);
   const int slot = connections_.FreeSlot();
   if (slot < 0) {
-    ShowMessage(Msg(-1, "Error opening ") + source_ + kCrLf + Msg(-1, "No connection slot is free"));
+    ShowMessage(Msg(1414, "Error opening ") + source_ + kCrLf + Msg(1415, "No connection slot is free"));
     return false;
   }
   const odbc::PasswordPrompt prompt = [](const std::string& masked, const std::string& reason) {
-    return CurrentUi().PasswordBox(Msg(-1, "The data source needs a password: ") + masked + "\\n" + reason,
-                                   Msg(-1, "Password"));
+    return CurrentUi().PasswordBox(Msg(1416, "The data source needs a password: ") + masked + "\\n" + reason,
+                                   Msg(1417, "Password"));
   };
   if (!connections_.Open(slot, connect, prompt)) {
-    ShowMessage(Msg(-1, "Error opening ") + source_ + kCrLf + connections_.LastErrorText(slot));
+    ShowMessage(Msg(1414, "Error opening ") + source_ + kCrLf + connections_.LastErrorText(slot));
     return false;
   }
   slot_ = slot;
   const std::optional<std::vector<odbc::TableInfo>> tables = connections_.ListTables(slot_);
   if (!tables) {
-    ShowMessage(Msg(-1, "Error opening ") + source_ + kCrLf + connections_.LastErrorText(slot_));
+    ShowMessage(Msg(1414, "Error opening ") + source_ + kCrLf + connections_.LastErrorText(slot_));
     Disconnect();
     return false;
   }
   tables_ = *tables;
-  if (tables_.empty()) ShowMessage(Msg(-1, "Warning: No tables detected"));
+  if (tables_.empty()) ShowMessage(Msg(1418, "Warning: No tables detected"));
   FillTables();
   return true;
 }
@@ -213,7 +213,7 @@ void frmImportODBC::FillImportList() {
 void frmImportODBC::cmdConnect_Click() {
   const std::string connect = Trim(Get("txtConnect").Text());
   if (connect.empty()) {
-    ShowMessage(Msg(-1, "Please choose a data source or enter a connection string."));
+    ShowMessage(Msg(1419, "Please choose a data source or enter a connection string."));
     return;
   }
   Connect(connect);
@@ -237,11 +237,11 @@ void frmImportODBC::cmdAdd_Click() {
     items_.push_back({false, t.schema, t.name, std::string()});
   }
   if (!any) {
-    ShowMessage(Msg(-1, "Please select the tables to add."));
+    ShowMessage(Msg(1420, "Please select the tables to add."));
     return;
   }
   FillImportList();
-  if (duplicate) ShowMessage(Msg(-1, "The selected table has already been added"));
+  if (duplicate) ShowMessage(Msg(1421, "The selected table has already been added"));
 }
 
 void frmImportODBC::cmdAddAll_Click() {
@@ -259,7 +259,7 @@ void frmImportODBC::cmdAddAll_Click() {
 bool frmImportODBC::AddSQLQuery(const std::string& sql) {
   const std::string text = Trim(sql);
   if (text.empty()) {
-    ShowMessage(Msg(-1, "The SQL statement is empty."));
+    ShowMessage(Msg(1422, "The SQL statement is empty."));
     return false;
   }
   items_.push_back({true, std::string(), std::string(), text});
@@ -276,7 +276,7 @@ void frmImportODBC::cmdAddSQLQuery_Click() {
       break;
     }
   }
-  const std::optional<std::string> sql = CurrentUi().InputBox(Msg(-1, kSqlPrompt), Msg(-1, "Add SQL Query:"), prefill);
+  const std::optional<std::string> sql = CurrentUi().InputBox(Msg(1402, kSqlPrompt), Msg(1423, "Add SQL Query:"), prefill);
   if (!sql || Trim(*sql).empty()) return;
   AddSQLQuery(*sql);
 }
@@ -284,11 +284,11 @@ void frmImportODBC::cmdAddSQLQuery_Click() {
 void frmImportODBC::cmdEditSQLQuery_Click() {
   const int i = Get("lstImport").ListIndex();
   if (i < 0 || static_cast<std::size_t>(i) >= items_.size() || !items_[static_cast<std::size_t>(i)].isSql) {
-    ShowMessage(Msg(-1, "Please select an SQL query to edit."));
+    ShowMessage(Msg(1424, "Please select an SQL query to edit."));
     return;
   }
   odbc::ImportItem& item = items_[static_cast<std::size_t>(i)];
-  const std::optional<std::string> sql = CurrentUi().InputBox(Msg(-1, kSqlPrompt), Msg(-1, "Edit SQL Query:"), item.sql);
+  const std::optional<std::string> sql = CurrentUi().InputBox(Msg(1402, kSqlPrompt), Msg(1425, "Edit SQL Query:"), item.sql);
   if (!sql || Trim(*sql).empty()) return;
   item.sql = Trim(*sql);
   FillImportList();
@@ -298,7 +298,7 @@ void frmImportODBC::cmdEditSQLQuery_Click() {
 void frmImportODBC::cmdRemove_Click() {
   const int i = Get("lstImport").ListIndex();
   if (i < 0 || static_cast<std::size_t>(i) >= items_.size()) {
-    ShowMessage(Msg(-1, "Please select the item to remove."));
+    ShowMessage(Msg(1426, "Please select the item to remove."));
     return;
   }
   items_.erase(items_.begin() + i);
@@ -312,14 +312,14 @@ void frmImportODBC::cmdPreview_Click() {
     if (list.Selected(i) || i == list.ListIndex()) chosen = i;
   }
   if (chosen < 0 || !Connected()) {
-    ShowMessage(Msg(-1, "Please select the table to preview."));
+    ShowMessage(Msg(1427, "Please select the table to preview."));
     return;
   }
   const odbc::TableInfo& t = tables_.at(static_cast<std::size_t>(list.ItemData(chosen)));
   auto preview = std::make_shared<frmImportODBCShowTable>();
   std::string error;
   if (!preview->Fill(connections_, slot_, {false, t.schema, t.name, std::string()}, error)) {
-    ShowMessage(Msg(-1, "An error occurred while importing ") + t.name + kCrLf + Msg(-1, "Error: ") + error);
+    ShowMessage(Msg(1428, "An error occurred while importing ") + t.name + kCrLf + Msg(1429, "Error: ") + error);
     return;
   }
   preview->Load();
@@ -348,11 +348,11 @@ void frmImportODBC::cmdImport_Click() {
     Log("Begin: frmImportODBC.cmdImport_Click");
     importedSheets_.clear();
     if (items_.empty()) {
-      ShowMessage(Msg(-1, "You have not selected any tables to import"));
+      ShowMessage(Msg(1430, "You have not selected any tables to import"));
       return;
     }
     if (!Connected()) {
-      ShowMessage(Msg(-1, "Please choose a data source or enter a connection string."));
+      ShowMessage(Msg(1419, "Please choose a data source or enter a connection string."));
       return;
     }
     SaveOptions();
@@ -380,10 +380,10 @@ void frmImportODBC::cmdImport_Click() {
       if (!r.ok) {
         ++failures;
         Log({"*** Error: frmImportODBC importing ", item.Caption(), ": ", r.error});
-        const MsgBoxResult go = ShowMessage(Msg(-1, "An error occurred while importing ") + item.Caption() + kCrLf +
-                                                Msg(-1, "Error: ") + r.error + kCrLf +
-                                                Msg(-1, "Would you like to continue importing other items?"),
-                                            MsgBoxButtons::YesNo, Msg(-1, "Error"));
+        const MsgBoxResult go = ShowMessage(Msg(1428, "An error occurred while importing ") + item.Caption() + kCrLf +
+                                                Msg(1429, "Error: ") + r.error + kCrLf +
+                                                Msg(1431, "Would you like to continue importing other items?"),
+                                            MsgBoxButtons::YesNo, Msg(1432, "Error"));
         if (go != MsgBoxResult::Yes) break;
       }
     }
@@ -407,9 +407,9 @@ void frmImportODBC::cmdImport_Click() {
       if (host::WorksheetPtr first = book->FindWorksheet(importedSheets_.front())) first->Activate();
     }
     for (const std::string& item : cut) {
-      ShowMessage(Msg(-1, "Only the first 65534 rows were imported from ") + item);
+      ShowMessage(Msg(1433, "Only the first 65534 rows were imported from ") + item);
     }
-    if (cancelled) ShowMessage(Msg(-1, "The import was cancelled; the rows imported so far are kept."));
+    if (cancelled) ShowMessage(Msg(1434, "The import was cancelled; the rows imported so far are kept."));
     const bool anyDone = !importedSheets_.empty() || failures < items_.size();
     if (Get("chkIndex").Checked() && anyDone && !cancelled) WorksheetIndex(std::string());
     Log("End: frmImportODBC.cmdImport_Click");
@@ -421,7 +421,7 @@ void frmImportODBC::cmdImport_Click() {
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     Log({"*** Error: frmImportODBC.cmdImport_Click ", e.what()});
-    ShowMessage(Msg(-1, "The import could not be completed: ") + e.what());
+    ShowMessage(Msg(1435, "The import could not be completed: ") + e.what());
   }
 }
 

@@ -92,8 +92,8 @@ bool frmImportODBCShowTable::Fill(odbc::OdbcConnections& connections, int slot, 
   connections.CloseStatement(slot);
   const bool more = got > kPreviewRows;
   if (more) rows_.resize(kPreviewRows + 1);
-  SetCaption(table.table + (more ? Msg(-1, " - First 250 Rows")
-                                 : Msg(-1, " - All ") + std::to_string(got) + Msg(-1, " Rows")));
+  SetCaption(table.table + (more ? Msg(1436, " - First 250 Rows")
+                                 : Msg(1437, " - All ") + std::to_string(got) + Msg(1438, " Rows")));
   showingColumns_ = false;
   ShowGrid(rows_);
   return true;
@@ -113,7 +113,7 @@ void frmImportODBCShowTable::ShowGrid(const std::vector<std::vector<std::string>
 void frmImportODBCShowTable::cmdColumnInfo_Click() {
   showingColumns_ = !showingColumns_;
   ShowGrid(showingColumns_ ? columnInfo_ : rows_);
-  Get("cmdColumnInfo").SetCaption(showingColumns_ ? Msg(-1, "Show Rows...") : Msg(-1, "Column Information..."));
+  Get("cmdColumnInfo").SetCaption(showingColumns_ ? Msg(1439, "Show Rows...") : Msg(1440, "Column Information..."));
 }
 
 std::string frmImportODBCShowTable::CopyText() const {

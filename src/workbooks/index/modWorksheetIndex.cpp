@@ -204,7 +204,9 @@ bool WorksheetIndex(const std::string& workbookName) {
         index->SetStyle(host::Area{1, c, last + 5, c}, host::StyleProperty::NumberFormat, Variant(kCountFormat));
       }
       const host::Area block{last + 2, 3, last + 5, columns};
-      app.Calculate();
+      // Written formulas are calculated as they are written; only a host in manual calculation
+      // needs the (whole-workbook) recalculation before their values are read.
+      if (app.CalculationMode() != host::Calculation::Automatic) app.Calculate();
       index->SetValues(block, index->GetValues(block));
       try {
         index->SetStyle(host::Area{last + 2, 2, last + 5, columns}, host::StyleProperty::FontBold, Variant(true));
@@ -243,7 +245,7 @@ bool WorksheetIndex(const std::string& workbookName) {
     }
   } catch (const host::HostError& e) {
     Log({"*** Error: WorksheetIndex ", e.what()});
-    ShowMessage(Msg(-1, "The worksheet index could not be written: ") + e.what());
+    ShowMessage(Msg(1441, "The worksheet index could not be written: ") + e.what());
     return false;
   }
   // 12.

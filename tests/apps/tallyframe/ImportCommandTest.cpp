@@ -126,5 +126,14 @@ TEST_F(ImportCommandTest, AFailedItemWithYesGoesOnWithTheOthers) {
   EXPECT_EQ(SavedColumn(out, "vendors", 1), (std::vector<std::string>{"name", "Acme"}));
 }
 
+TEST_F(ImportCommandTest, TheImportSpeaksTheUsersLanguage) {
+  ASSERT_EQ(Run({"prefs", "set", "Language", "FR"}).status, 0);
+  const ProgramResult r = Run({"import", runner.Path("n.xlsx"), "--dsn", "shop", "--sql", "SELECT * FROM missing",
+                               "--no", "-o", runner.Path("out.xlsx")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "Une erreur s'est produite lors de l'importation de SQL: SELECT * FROM missing")) << r.err;
+  EXPECT_TRUE(Has(r.err, "Voulez-vous continuer à importer les autres éléments ?")) << r.err;
+}
+
 }  // namespace
 }  // namespace tf::test
