@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -68,6 +69,22 @@ TEST_F(ImportCommandTest, TablesAndAStatementIntoANewBookWithItsIndex) {
   EXPECT_EQ(SavedColumn(out, "sales", 1), (std::vector<std::string>{"region", "West", "East"}));
   EXPECT_EQ(SavedColumn(out, "SQL Query", 1), (std::vector<std::string>{"name", "Acme"}));
   EXPECT_FALSE(std::filesystem::exists(runner.Path("new.xlsx")));  // only -o is written
+
+  // Another reader sees the same: typed values, the link formulas with their cached results.
+  std::ofstream(runner.Path("check.py")) << R"(import sys, openpyxl
+v = openpyxl.load_workbook(sys.argv[1], data_only=True)
+f = openpyxl.load_workbook(sys.argv[1])
+print(v["sales"]["B2"].value, v["sales"]["B3"].value, v["sales"]["A2"].value)
+print(f["Index"]["A2"].value.startswith("=HYPERLINK("), v["Index"]["A2"].value, v["Index"]["C2"].value)
+)";
+  const std::string command = "/usr/bin/python3 " + runner.Path("check.py") + " " + out + " 2>&1";
+  std::string seen;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) seen += buffer;
+    ::pclose(pipe);
+  }
+  EXPECT_EQ(seen, "100.5 -20 West\nTrue sales 3\n");
 }
 
 TEST_F(ImportCommandTest, IntoAnExistingBookInPlaceKeepsItsSheets) {
