@@ -29,6 +29,15 @@ std::vector<CommandQuestion> QuestionsOf(std::string_view command, const Form* d
     out.push_back({"Foreground colour", "when cmdForeground is pressed", "--answer NUMBER (0xBBGGRR as a decimal number)"});
     out.push_back({"Background colour", "when cmdBackground is pressed", "--answer NUMBER (0xBBGGRR as a decimal number)"});
   }
+  if (command == "ImportODBC" || command == "ImportQB" || command == "ImportSA") {
+    out.push_back({Msg(1402, "This is for advanced users. Please enter a valid SQL Select statement."),
+                   "when cmdAddSQLQuery or cmdEditSQLQuery is pressed", "--answer TEXT"});
+    out.push_back({Msg(1428, "An error occurred while importing ") + "<item> ... " +
+                       Msg(1431, "Would you like to continue importing other items?"),
+                   "when an item cannot be imported", kYesNo});
+    out.push_back({Msg(1416, "The data source needs a password: ") + "<connection>",
+                   "when the data source asks for one", "typing it at the terminal (it is never read from the command line)"});
+  }
   // Every command that can append its output to an existing sheet asks which one.
   if (dialog && dialog->Find("chkAppendOutputToSheet")) {
     out.push_back({Msg(1961, "Select Output Sheet"), "with --set chkAppendOutputToSheet=1",

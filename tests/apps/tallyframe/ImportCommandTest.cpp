@@ -143,6 +143,16 @@ TEST_F(ImportCommandTest, AFailedItemWithYesGoesOnWithTheOthers) {
   EXPECT_EQ(SavedColumn(out, "vendors", 1), (std::vector<std::string>{"name", "Acme"}));
 }
 
+TEST_F(ImportCommandTest, TheDialogDrivenThroughRun) {
+  // A click on a data source lists its tables, as in the dialog.
+  const std::string out = runner.Path("out.xlsx");
+  const ProgramResult r = Run({"run", book, "ImportODBC", "--set", "lstDataSources=shop", "--set", "lstTables=vendors",
+                               "--press", "cmdAdd", "--press", "cmdImport", "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(SavedColumn(out, "vendors", 1), (std::vector<std::string>{"name", "Acme"}));
+  EXPECT_EQ(SavedSheets(out).front(), "Sales");
+}
+
 TEST_F(ImportCommandTest, TheImportSpeaksTheUsersLanguage) {
   ASSERT_EQ(Run({"prefs", "set", "Language", "FR"}).status, 0);
   const ProgramResult r = Run({"import", runner.Path("n.xlsx"), "--dsn", "shop", "--sql", "SELECT * FROM missing",
