@@ -14,6 +14,7 @@
 #include "import/OdbcImporter.h"
 #include "import/TableStatements.h"
 #include "import/frmImportODBCShowTable.h"
+#include "resources/clsLanguage.h"
 #include "resources/modLanguage.h"
 #include "table/TableHost.h"
 #include "workbooks/index/modWorksheetIndex.h"
@@ -317,6 +318,8 @@ void frmImportODBC::cmdPreview_Click() {
   }
   const odbc::TableInfo& t = tables_.at(static_cast<std::size_t>(list.ItemData(chosen)));
   auto preview = std::make_shared<frmImportODBCShowTable>();
+  // In the user's language before Fill names the window after the table.
+  TheLanguage().LocalizeForm(*preview);
   std::string error;
   if (!preview->Fill(connections_, slot_, {false, t.schema, t.name, std::string()}, error)) {
     ShowMessage(Msg(1428, "An error occurred while importing ") + t.name + kCrLf + Msg(1429, "Error: ") + error);
