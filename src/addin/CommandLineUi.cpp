@@ -10,6 +10,7 @@
 #include <istream>
 #include <ostream>
 
+#include "addin/EditorLauncher.h"
 #include "addin/ProgramState.h"
 #include "addin/host/Application.h"
 #include "base/Convert.h"
@@ -232,6 +233,15 @@ bool CommandLineUi::ShellOpen(const std::string& target) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return true;
+}
+
+bool CommandLineUi::EditFile(const std::string& path) {
+  ClearProgressLine();
+  std::string error;
+  if (LaunchEditor(path, error)) return true;
+  err_ << error << '\n';
+  err_.flush();
+  return false;
 }
 
 std::string CommandLineUi::ProgressLine(const std::string& message1, const std::string& message2, int percent,

@@ -17,6 +17,7 @@
 #include "resources/MenuAppEvents.h"
 #include "resources/clsResources.h"
 #include "resources/modLanguage.h"
+#include "script/clsScript.h"
 #include "table/clsWorksheetSchema.h"
 
 namespace tf {
@@ -59,6 +60,7 @@ void StartProgram(host::Application* app) {
     s.Prepare();
     StartLanguage();
     LoadResources();
+    TheScript();  // the script object, whose dialog factory macros use
     if (!s.wksSchema) s.wksSchema = std::make_shared<clsWorksheetSchema>();
     if (!s.wksSchemaS) s.wksSchemaS = std::make_shared<clsWorksheetSchema>();
     RegisterAllForms();

@@ -1,0 +1,62 @@
+#pragma once
+// Macro recording: the program's one script buffer and the recording state. The macro dialog
+// starts a recording (the macro file exists, empty, and the buffer holds the header); every
+// command dialog whose action finishes while it is on appends its step (Form::RecordMacroStep);
+// the macro dialog's Stop writes the file. Saving a dialog's settings uses the same buffer, so
+// it is refused while a recording is on.
+//
+// A step goes in whole or not at all: when it would not fit in the buffer's 10240 lines (with
+// the closing block still to come) it is left out and the caller tells the user, so a macro is
+// never cut in the middle of a step.
+
+#include <string>
+#include <vector>
+
+#include "addin/ScriptBuffer.h"
+#include "addin/ScriptEmission.h"
+
+namespace tf {
+
+class Form;
+
+class MacroRecording {
+ public:
+  // The process's recording and buffer.
+  static MacroRecording& Instance();
+
+  ScriptBuffer& Buffer() { return buffer_; }
+  bool IsRecording() const { return recording_; }
+  // The macro's name as the user typed it (no extension), and its file.
+  const std::string& Name() const { return name_; }
+  const std::string& Path() const { return path_; }
+
+  // Turns recording on for the macro and writes the header into the buffer.
+  void Start(const std::string& name, const std::string& path);
+  // Carries on a recording whose lines so far (header and steps, no closing block) were kept
+  // elsewhere between two runs of the program.
+  void Resume(const std::string& name, const std::string& path, const std::vector<std::string>& lines);
+
+  enum class StepResult { NotRecording, Recorded, TooLong };
+  // Appends the step of a dialog whose action has just finished: the required-columns block
+  // (when columns are given), the load-form block with the dialog's command key, its control
+  // values and the perform block of the action ("Done").
+  StepResult AddStep(const Form& form, const std::vector<RequiredColumn>& columns, const std::string& action);
+
+  // Writes the macro file (closing block included) and turns recording off. False with the
+  // reason in `error` when the file could not be written; recording is off all the same.
+  bool Stop(std::string& error);
+  // Turns recording off without writing anything (the lines were kept elsewhere).
+  void Suspend();
+
+ private:
+  ScriptBuffer buffer_;
+  bool recording_ = false;
+  std::string name_;
+  std::string path_;
+};
+
+// The lines of one step, as AddStep writes them.
+std::vector<std::string> MacroStepLines(const Form& form, const std::vector<RequiredColumn>& columns,
+                                        const std::string& action);
+
+}  // namespace tf
