@@ -107,6 +107,10 @@ class Form : public LocalizableForm, public std::enable_shared_from_this<Form> {
   // dialog (key "Settings") on this dialog.
   void AddSettingsButton();
   void cmdSettings_Click();
+  // The workbook and sheet that were active when the dialog was loaded: those its command works
+  // on. Empty when none was.
+  const std::string& SourceWorkbook() const { return sourceWorkbook_; }
+  const std::string& SourceSheet() const { return sourceSheet_; }
   // The dialog that opened this one (the command dialog of the settings dialog), while loaded.
   std::shared_ptr<Form> Opener() const { return opener_.lock(); }
   void SetOpener(const std::shared_ptr<Form>& opener) { opener_ = opener; }
@@ -125,11 +129,14 @@ class Form : public LocalizableForm, public std::enable_shared_from_this<Form> {
     std::function<void()> run;
   };
   const Action* FindAction(std::string_view name) const;
+  void RememberSourceSheet();
 
   std::string name_;
   std::string caption_;
   std::string tag_;
   std::string commandKey_;
+  std::string sourceWorkbook_;
+  std::string sourceSheet_;
   std::weak_ptr<Form> opener_;
   std::vector<std::unique_ptr<Control>> controls_;
   std::vector<Action> actions_;

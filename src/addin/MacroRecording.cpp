@@ -1,6 +1,8 @@
 #include "addin/MacroRecording.h"
 
 #include "addin/Form.h"
+#include "addin/ProgramState.h"
+#include "addin/host/Application.h"
 
 namespace tf {
 
@@ -14,24 +16,44 @@ MacroRecording& MacroRecording::Instance() {
   return recording;
 }
 
+void MacroRecording::NoteActiveSheet() {
+  activeWorkbook_.clear();
+  activeSheet_.clear();
+  host::Application* app = gState().application;
+  if (!app) return;
+  try {
+    host::WorksheetPtr sheet = app->ActiveSheet();
+    if (!sheet) return;
+    activeSheet_ = sheet->Name();
+    if (host::WorkbookPtr book = sheet->Parent()) activeWorkbook_ = book->Name();
+  } catch (const std::exception&) {
+    // Unknown: the next step makes no sheet active.
+  }
+}
+
 void MacroRecording::Start(const std::string& name, const std::string& path) {
   recording_ = true;
   name_ = name;
   path_ = path;
   EmitHeader(buffer_, name);
+  NoteActiveSheet();
 }
 
-void MacroRecording::Resume(const std::string& name, const std::string& path, const std::vector<std::string>& lines) {
+void MacroRecording::Resume(const std::string& name, const std::string& path, const std::vector<std::string>& lines,
+                            const std::string& activeWorkbook, const std::string& activeSheet) {
   recording_ = true;
   name_ = name;
   path_ = path;
   buffer_.Start();
   buffer_.AppendLines(lines);
+  activeWorkbook_ = activeWorkbook;
+  activeSheet_ = activeSheet;
 }
 
 std::vector<std::string> MacroStepLines(const Form& form, const std::vector<RequiredColumn>& columns,
-                                        const std::string& action) {
+                                        const std::string& action, const std::string& activateSheet) {
   ScriptBuffer step;
+  if (!activateSheet.empty()) EmitActivateSheet(step, activateSheet);
   EmitRequiredColumns(step, columns);
   EmitLoadForm(step, form.CommandKey());
   EmitControlValues(step, form);
@@ -43,9 +65,14 @@ std::vector<std::string> MacroStepLines(const Form& form, const std::vector<Requ
 MacroRecording::StepResult MacroRecording::AddStep(const Form& form, const std::vector<RequiredColumn>& columns,
                                                    const std::string& action) {
   if (!recording_) return StepResult::NotRecording;
-  const std::vector<std::string> lines = MacroStepLines(form, columns, action);
+  // Only a move between sheets of one workbook is replayed: another workbook is the user's to
+  // make active when the macro runs.
+  const bool moved = !form.SourceSheet().empty() && form.SourceWorkbook() == activeWorkbook_ &&
+                     form.SourceSheet() != activeSheet_;
+  const std::vector<std::string> lines = MacroStepLines(form, columns, action, moved ? form.SourceSheet() : std::string());
   if (lines.empty() || static_cast<int>(lines.size()) + kClosingLines > buffer_.Room()) return StepResult::TooLong;
   buffer_.AppendLines(lines);
+  NoteActiveSheet();
   return StepResult::Recorded;
 }
 

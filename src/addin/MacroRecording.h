@@ -33,8 +33,14 @@ class MacroRecording {
   // Turns recording on for the macro and writes the header into the buffer.
   void Start(const std::string& name, const std::string& path);
   // Carries on a recording whose lines so far (header and steps, no closing block) were kept
-  // elsewhere between two runs of the program.
-  void Resume(const std::string& name, const std::string& path, const std::vector<std::string>& lines);
+  // elsewhere between two runs of the program, with the sheet the last step left active.
+  void Resume(const std::string& name, const std::string& path, const std::vector<std::string>& lines,
+              const std::string& activeWorkbook, const std::string& activeSheet);
+  // The workbook and sheet that were active when the last step finished (or recording began):
+  // a step on another sheet of that workbook first makes its own sheet active again, so the
+  // macro works on the sheets the user worked on.
+  const std::string& ActiveWorkbook() const { return activeWorkbook_; }
+  const std::string& ActiveSheet() const { return activeSheet_; }
 
   enum class StepResult { NotRecording, Recorded, TooLong };
   // Appends the step of a dialog whose action has just finished: the required-columns block
@@ -49,14 +55,19 @@ class MacroRecording {
   void Suspend();
 
  private:
+  void NoteActiveSheet();
+
   ScriptBuffer buffer_;
+  std::string activeWorkbook_;
+  std::string activeSheet_;
   bool recording_ = false;
   std::string name_;
   std::string path_;
 };
 
-// The lines of one step, as AddStep writes them.
+// The lines of one step, as AddStep writes them; with a sheet name, the step first makes that
+// sheet active.
 std::vector<std::string> MacroStepLines(const Form& form, const std::vector<RequiredColumn>& columns,
-                                        const std::string& action);
+                                        const std::string& action, const std::string& activateSheet = std::string());
 
 }  // namespace tf

@@ -200,6 +200,14 @@ void EmitRequiredColumns(ScriptBuffer& buffer, const std::vector<RequiredColumn>
   buffer.WriteLine();
 }
 
+void EmitActivateSheet(ScriptBuffer& buffer, std::string_view sheetName) {
+  buffer.WriteLine(std::string(kBlock) + "Activate the worksheet of the next step");
+  buffer.WriteLine("On Error Resume Next");
+  buffer.WriteLine("Tallyframe.Workbook.Worksheets(" + ScriptString(sheetName) + ").Activate");
+  buffer.WriteLine("On Error Goto 0");
+  buffer.WriteLine();
+}
+
 void EmitPerform(ScriptBuffer& buffer, std::string_view action) {
   buffer.WriteLine(std::string(kBlock) + "Perform " + std::string(action));
   buffer.WriteLine("Frm.cmd" + std::string(action) + "_Click");

@@ -61,6 +61,10 @@ void EmitStatusForm(ScriptBuffer& buffer, std::string_view macroName);
 void EmitClosing(ScriptBuffer& buffer);
 // 9: stops the script unless the active sheet has the columns (nothing for an empty list).
 void EmitRequiredColumns(ScriptBuffer& buffer, const std::vector<RequiredColumn>& columns);
+// Before a step that works on another sheet than the one the previous step left active: makes
+// that sheet of the active workbook active again (nothing when the workbook has no such sheet,
+// and the step's required columns then ask for one).
+void EmitActivateSheet(ScriptBuffer& buffer, std::string_view sheetName);
 // 10: presses the dialog's button cmd<action>.
 void EmitPerform(ScriptBuffer& buffer, std::string_view action);
 
