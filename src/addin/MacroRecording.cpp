@@ -65,10 +65,9 @@ std::vector<std::string> MacroStepLines(const Form& form, const std::vector<Requ
 MacroRecording::StepResult MacroRecording::AddStep(const Form& form, const std::vector<RequiredColumn>& columns,
                                                    const std::string& action) {
   if (!recording_) return StepResult::NotRecording;
-  // Only a move between sheets of one workbook is replayed: another workbook is the user's to
-  // make active when the macro runs.
-  const bool moved = !form.SourceSheet().empty() && form.SourceWorkbook() == activeWorkbook_ &&
-                     form.SourceSheet() != activeSheet_;
+  // The sheet is found by name in whatever workbook is active when the macro runs: the file a
+  // recording was made on is often saved under another name between steps.
+  const bool moved = !form.SourceSheet().empty() && !activeSheet_.empty() && form.SourceSheet() != activeSheet_;
   const std::vector<std::string> lines = MacroStepLines(form, columns, action, moved ? form.SourceSheet() : std::string());
   if (lines.empty() || static_cast<int>(lines.size()) + kClosingLines > buffer_.Room()) return StepResult::TooLong;
   buffer_.AppendLines(lines);

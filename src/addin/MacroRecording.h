@@ -25,6 +25,7 @@ class MacroRecording {
   static MacroRecording& Instance();
 
   ScriptBuffer& Buffer() { return buffer_; }
+  const ScriptBuffer& Buffer() const { return buffer_; }
   bool IsRecording() const { return recording_; }
   // The macro's name as the user typed it (no extension), and its file.
   const std::string& Name() const { return name_; }
@@ -37,8 +38,8 @@ class MacroRecording {
   void Resume(const std::string& name, const std::string& path, const std::vector<std::string>& lines,
               const std::string& activeWorkbook, const std::string& activeSheet);
   // The workbook and sheet that were active when the last step finished (or recording began):
-  // a step on another sheet of that workbook first makes its own sheet active again, so the
-  // macro works on the sheets the user worked on.
+  // a step on another sheet first makes its own sheet active again, so the macro works on the
+  // sheets the user worked on.
   const std::string& ActiveWorkbook() const { return activeWorkbook_; }
   const std::string& ActiveSheet() const { return activeSheet_; }
 

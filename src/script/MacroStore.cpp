@@ -6,8 +6,10 @@
 #include <iterator>
 
 #include "addin/ProgramState.h"
+#include "addin/TextFile.h"
 #include "base/Path.h"
 #include "base/Text.h"
+#include "resources/modLanguage.h"
 
 namespace tf {
 
@@ -176,6 +178,23 @@ std::string ReadScriptFile(const std::string& path, std::string_view section) {
   const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::string();
   return ScriptFileText(raw, section);
+}
+
+std::optional<std::string> NewMacroNameProblem(std::string_view name) {
+  if (!IsValidMacroName(name)) return Msg(-1, "The name may not contain special characters like . / ? *");
+  if (!MacroPath(name).empty()) return Msg(-1, "That macro already exists");
+  return std::nullopt;
+}
+
+bool CreateMacroFile(std::string_view name, std::string& message) {
+  const std::string path = UserMacroPath(name);
+  std::string error;
+  if (!MakeFolders(gState().sDataFolder) || !ReplaceFileText(path, std::string(), error)) {
+    message = Msg(-1, "Unable to create ") + path +
+              Msg(-1, ". Please make sure the name specified is correct and you have the appropriate security permissions");
+    return false;
+  }
+  return true;
 }
 
 std::string SettingsFolder(std::string_view commandKey) {

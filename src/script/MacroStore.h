@@ -4,6 +4,7 @@
 // built-in ones in the program folder (a user macro of the same name comes first). Saved
 // settings are "<data folder>/Settings/<command key>/<description>.tallyframe".
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,14 @@ std::vector<std::string> ListScriptFiles(const std::string& folder);
 std::string ReadScriptFile(const std::string& path, std::string_view section);
 // The same for text already read (the decoding and the section).
 std::string ScriptFileText(const std::string& raw, std::string_view section);
+
+// Why a name cannot become a new user macro: the name rule ("The name may not contain special
+// characters like . / ? *") or an existing macro ("That macro already exists"); nothing when
+// it can.
+std::optional<std::string> NewMacroNameProblem(std::string_view name);
+// Creates the empty file of a new user macro (the data folder too when missing). False with
+// the message to show when it cannot.
+bool CreateMacroFile(std::string_view name, std::string& message);
 
 // Settings files of a command: "<data folder>/Settings/<command key>".
 std::string SettingsFolder(std::string_view commandKey);

@@ -3,8 +3,6 @@
 #include <filesystem>
 
 #include "addin/MacroRecording.h"
-#include "addin/ProgramState.h"
-#include "addin/TextFile.h"
 #include "addin/Ui.h"
 #include "addin/modPerUser.h"
 #include "resources/clsLanguage.h"
@@ -107,12 +105,8 @@ void frmMacros::cmdRun_Click() {
 
 std::optional<std::string> frmMacros::CheckNewName(const std::optional<std::string>& typed) {
   if (!typed || typed->empty()) return std::nullopt;  // an empty answer cancels
-  if (!IsValidMacroName(*typed)) {
-    Tell(Msg(-1, "The name may not contain special characters like . / ? *"));
-    return std::nullopt;
-  }
-  if (!MacroPath(*typed).empty()) {
-    Tell(Msg(-1, "That macro already exists"));
+  if (const std::optional<std::string> problem = NewMacroNameProblem(*typed)) {
+    Tell(*problem);
     return std::nullopt;
   }
   return typed;
@@ -122,11 +116,9 @@ std::optional<std::string> frmMacros::CreateMacro(const std::string& title) {
   const std::optional<std::string> name =
       CheckNewName(CurrentUi().InputBox(Msg(-1, "Enter a name for the new macro"), title));
   if (!name) return std::nullopt;
-  const std::string path = UserMacroPath(*name);
-  std::string error;
-  if (!MakeFolders(gState().sDataFolder) || !ReplaceFileText(path, std::string(), error)) {
-    Tell(Msg(-1, "Unable to create ") + path +
-         Msg(-1, ". Please make sure the name specified is correct and you have the appropriate security permissions"));
+  std::string message;
+  if (!CreateMacroFile(*name, message)) {
+    Tell(message);
     return std::nullopt;
   }
   return name;
