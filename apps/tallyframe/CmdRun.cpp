@@ -1,11 +1,17 @@
 // tallyframe run BOOK COMMANDLINE [--sheet NAME] [--select RANGE] [--set CONTROL=VALUE]...
 //                [--press BUTTON]... [--yes|--no] [-o OUT | --in-place] [--print] [--help]
+//                [--settings FILE] [--save-settings DESCRIPTION] [--record NAME]
 //
 // Opens the workbook, activates the sheet, selects the range and dispatches the command line as
 // the ribbon or a menu would. A command with a dialog gets its controls set in the order given
 // (events fire as when a user sets them) and its buttons pressed (default: the dialog's main
 // action). Messages go to standard error under their titles; questions take --yes / --no, else
 // are asked at the terminal, else refused. With --help the dialog's controls are listed instead.
+//
+// --settings loads a saved settings file (or the command's settings of that description) into
+// the dialog before --set; --save-settings saves the dialog's settings after --set and, unless
+// buttons are pressed with --press, runs nothing. --record adds the command's step to a macro
+// started with "tallyframe record NAME".
 //
 // The workbook is saved only with -o (a new file) or --in-place, atomically, and only when the
 // command succeeded. --print writes the result sheet (the command's output sheet, else the
@@ -14,6 +20,7 @@
 // Exit status: 0 done; 1 refused (the dialog would stay open, a question was not answered, the
 // command failed); 2 usage error; 3 file error.
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -30,6 +37,11 @@
 #include "commands/Dispatcher.h"
 #include "addin/host/HostError.h"
 #include "hosts/embedded/EmbeddedApplication.h"
+#include "addin/MacroRecording.h"
+#include "commands/CommandLine.h"
+#include "script/DialogSettings.h"
+#include "script/MacroStore.h"
+#include "script/RecordingSession.h"
 #include "table/OutputSheet.h"
 
 namespace tf::app {
@@ -50,6 +62,11 @@ constexpr const char* kUsage =
     "  -o OUT        save the workbook to OUT; --in-place saves it over BOOK\n"
     "  --print       print the result sheet as a table\n"
     "  --help        list the dialog's controls, values and choices instead of running it\n"
+    "  --settings FILE         load saved settings into the dialog first (a file, or the description\n"
+    "                          of settings saved for the command)\n"
+    "  --save-settings DESCRIPTION  save the dialog's settings (after --set); runs nothing unless\n"
+    "                          --press is given\n"
+    "  --record NAME           add the command's step to the macro NAME (tallyframe record NAME)\n"
     "exit status: 0 done, 1 refused or failed, 2 usage error, 3 file error\n";
 
 struct RunArgs {
@@ -64,6 +81,9 @@ struct RunArgs {
   bool inPlace = false;
   bool print = false;
   bool help = false;
+  std::string settings;
+  std::string saveSettings;
+  std::string record;
 };
 
 int Usage(const std::string& problem) {
@@ -81,7 +101,8 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
       (void)option;
       return args[++i];
     };
-    if (a == "--sheet" || a == "--select" || a == "--set" || a == "--press" || a == "-o" || a == "--output") {
+    if (a == "--sheet" || a == "--select" || a == "--set" || a == "--press" || a == "-o" || a == "--output" ||
+        a == "--settings" || a == "--save-settings" || a == "--record") {
       const std::optional<std::string> v = value(a.c_str());
       if (!v) return Usage(a + " needs a value");
       if (a == "--sheet") out.sheet = *v;
@@ -89,6 +110,9 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
       if (a == "--set") out.sets.push_back(*v);
       if (a == "--press") out.presses.push_back(*v);
       if (a == "-o" || a == "--output") out.output = *v;
+      if (a == "--settings") out.settings = *v;
+      if (a == "--save-settings") out.saveSettings = *v;
+      if (a == "--record") out.record = *v;
     } else if (a == "--yes" || a == "--no") {
       if (out.answer != CommandLineUi::Answer::Ask) return Usage("give --yes or --no once");
       out.answer = a == "--yes" ? CommandLineUi::Answer::Yes : CommandLineUi::Answer::No;
@@ -130,8 +154,17 @@ host::WorkbookPtr BookToSave(embedded::EmbeddedApplication& app, const host::Wor
 }
 
 // Sets the controls and presses the buttons. nullopt when the dialog got through; else the
-// exit status.
-std::optional<int> DriveDialog(Form& form, const RunArgs& args) {
+// exit status. `pressed` tells whether any button was pressed.
+std::optional<int> DriveDialog(Form& form, const RunArgs& args, bool& pressed) {
+  pressed = false;
+  if (!args.settings.empty()) {
+    std::error_code ec;
+    const std::string path = std::filesystem::is_regular_file(args.settings, ec)
+                                 ? args.settings
+                                 : SettingsPath(form.CommandKey(), args.settings);
+    if (!LoadDialogSettings(form, path)) return kExitRefused;
+    if (!form.IsLoaded()) return std::nullopt;
+  }
   for (const std::string& s : args.sets) {
     try {
       SetControlByText(form, s);
@@ -141,8 +174,14 @@ std::optional<int> DriveDialog(Form& form, const RunArgs& args) {
     }
     if (!form.IsLoaded()) return std::nullopt;  // a control's event closed it
   }
+  if (!args.saveSettings.empty()) {
+    if (!SaveDialogSettings(form, args.saveSettings)) return kExitRefused;
+    std::cout << "Saved the settings to " << SettingsPath(form.CommandKey(), args.saveSettings) << '\n';
+    if (args.presses.empty()) return std::nullopt;
+  }
   std::vector<std::string> presses = args.presses;
   if (presses.empty()) presses.push_back(form.MainAction());
+  pressed = true;
   for (const std::string& p : presses) {
     if (!form.IsLoaded()) break;
     std::string action = p;
@@ -175,6 +214,10 @@ int RunCommand(const RunArgs& args) {
   if (!IsKnownCommand(args.commandLine)) {
     return Usage("unknown command \"" + args.commandLine + "\" (tallyframe commands lists them)");
   }
+  const std::string commandName = SplitCommandLine(args.commandLine)[0];
+  if (!args.record.empty() && !args.help && !IsDialogCommand(commandName)) {
+    return Usage("--record: " + commandName + " has no dialog, so it has no step to record");
+  }
   host::WorkbookPtr book = session.Open(args.book, !args.output.empty() || args.inPlace);
   if (!book) return kExitFile;
   const std::string fullName = book->FullName();
@@ -201,9 +244,32 @@ int RunCommand(const RunArgs& args) {
     return kExitFile;
   }
 
+  // The macro being recorded takes the step of this run, if it finishes.
+  const bool recording = !args.record.empty() && !args.help;
+  if (recording) {
+    std::string message;
+    if (!ResumeRecordingSession(args.record, message)) {
+      std::cerr << "tallyframe run: --record: " << message << " (start it with tallyframe record NAME)\n";
+      return kExitRefused;
+    }
+  }
+  const int linesBefore = MacroRecording::Instance().Buffer().CompletedCount();
+  const auto keepRecording = [&]() -> bool {
+    if (!recording) return true;
+    const bool stepAdded = MacroRecording::Instance().Buffer().CompletedCount() > linesBefore;
+    std::string message;
+    if (!SuspendRecordingSession(message)) {
+      std::cerr << "tallyframe run: " << message << '\n';
+      return false;
+    }
+    if (stepAdded) std::cerr << "tallyframe run: the step was added to the macro " << args.record << '\n';
+    return true;
+  };
+
   SetCurrentOutputSheet(std::string(), std::string());
   const DispatchOutcome outcome = DispatchCommand(args.commandLine, HelpCaptionFor(args.commandLine));
   int status = outcome.ok ? kExitOk : kExitRefused;
+  bool pressed = false;
   if (outcome.form) {
     Form& form = *outcome.form;
     if (args.help) {
@@ -211,11 +277,14 @@ int RunCommand(const RunArgs& args) {
       form.Unload();
       return kExitOk;
     }
-    if (const std::optional<int> failed = DriveDialog(form, args)) {
+    if (const std::optional<int> failed = DriveDialog(form, args, pressed)) {
       form.Unload();
+      keepRecording();
       return *failed;
     }
-    if (form.IsLoaded()) {
+    if (!pressed && form.IsLoaded()) {
+      form.Unload();  // the settings were saved; nothing was to run
+    } else if (form.IsLoaded()) {
       // The dialog refused its action (its message says why) and would stay open.
       form.Unload();
       status = kExitRefused;
@@ -226,6 +295,11 @@ int RunCommand(const RunArgs& args) {
     return kExitOk;
   }
   if (session.Ui().Refused()) status = kExitRefused;
+  if (recording && status == kExitOk && MacroRecording::Instance().Buffer().CompletedCount() == linesBefore) {
+    std::cerr << "tallyframe run: the step was not added to the macro " << args.record << '\n';
+    status = kExitRefused;
+  }
+  if (!keepRecording()) status = kExitFile;
   if (status != kExitOk) {
     if (!args.output.empty() || args.inPlace) std::cerr << "tallyframe run: the workbook was not saved\n";
     return status;

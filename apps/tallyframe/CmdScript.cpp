@@ -1,6 +1,8 @@
-// tallyframe script FILE.vbs [--stdin]
+// tallyframe script FILE.vbs [BOOK] [--stdin]
 //
-// Runs a plain VBScript-language script file. MsgBox prints its text to standard output;
+// Runs a plain VBScript-language script file with the script object bound as `Tallyframe` (its
+// members also without the prefix), on BOOK when one is given (nothing is saved). MsgBox
+// prints its text to standard output;
 // InputBox reads a line from standard input when that is a terminal (or when --stdin is given,
 // for answers piped in) and is refused otherwise. A script that fails prints the error's five
 // parts (description, source text, number, line, column) to standard error and the program exits
@@ -16,7 +18,10 @@
 #include <iterator>
 #include <string>
 
+#include "AppSession.h"
 #include "Commands.h"
+#include "script/ScriptRunner.h"
+#include "script/clsScript.h"
 #include "script/vbs/Engine.h"
 #include "script/vbs/ScriptUi.h"
 
@@ -122,12 +127,13 @@ std::string DecodeScriptFile(const std::string& raw) {
   return vbs::ToUtf8(text);
 }
 
-void Usage() { std::fprintf(stderr, "usage: tallyframe script FILE.vbs [--stdin]\n"); }
+void Usage() { std::fprintf(stderr, "usage: tallyframe script FILE.vbs [BOOK] [--stdin]\n"); }
 
 }  // namespace
 
 int RunScriptCommand(const Args& args) {
   std::string path;
+  std::string bookPath;
   bool answersFromStdin = false;
   for (const std::string& a : args) {
     if (a == "--stdin") {
@@ -137,6 +143,8 @@ int RunScriptCommand(const Args& args) {
       return 0;
     } else if (path.empty() && (a.empty() || a[0] != '-' || a == "-")) {
       path = a;
+    } else if (bookPath.empty() && !a.empty() && a[0] != '-') {
+      bookPath = a;
     } else {
       std::fprintf(stderr, "tallyframe script: unexpected argument \"%s\"\n", a.c_str());
       Usage();
@@ -158,21 +166,21 @@ int RunScriptCommand(const Args& args) {
     return 3;
   }
 
+  AppSession session;
+  if (!bookPath.empty() && !session.Open(bookPath)) return kExitFile;
   TerminalUi ui(answersFromStdin);
-  vbs::Engine engine;
-  engine.SetUi(&ui);
+  clsScript& script = TheScript();
+  script.SetScriptUi(&ui);
   g_interrupted = 0;
   auto previous = std::signal(SIGINT, OnInterrupt);
-  engine.SetCancelHook([] { return g_interrupted != 0; });
-  const bool ok = engine.Execute(DecodeScriptFile(raw));
+  script.SetCancelHook([] { return g_interrupted != 0; });
+  // A script that stops itself with EndScript ends normally; an error has been shown.
+  const ScriptOutcome outcome = RunScriptText(path, DecodeScriptFile(raw));
+  script.SetCancelHook(nullptr);
+  script.SetScriptUi(nullptr);
   std::signal(SIGINT, previous);
   std::cout.flush();
-  if (ok) return 0;
-  const vbs::ScriptError& e = engine.LastError();
-  // A generated script ends itself by calling EndScript, a name nothing defines.
-  if (e.description.find("EndScript") != std::string::npos) return 0;
-  std::fprintf(stderr, "%s\n", e.Report("\n").c_str());
-  return 1;
+  return outcome == ScriptOutcome::Failed ? kExitRefused : kExitOk;
 }
 
 }  // namespace tf::app

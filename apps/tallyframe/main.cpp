@@ -20,6 +20,9 @@ int RunMenusCommand(const Args&);
 int RunRunCommand(const Args&);
 int RunCommandsCommand(const Args&);
 int RunQuickStatsCommand(const Args&);
+int RunMacroCommand(const Args&);
+int RunMacrosCommand(const Args&);
+int RunRecordCommand(const Args&);
 
 const std::vector<Subcommand>& Subcommands() {
   // Add a subcommand here and in its own Cmd*.cpp file.
@@ -32,6 +35,9 @@ const std::vector<Subcommand>& Subcommands() {
       {"run", "run a command on a workbook (tallyframe run --help)", RunRunCommand},
       {"commands", "list the commands with their help captions", RunCommandsCommand},
       {"quickstats", "print the quick statistics of a selection (tallyframe quickstats --help)", RunQuickStatsCommand},
+      {"macro", "run a macro on a workbook (tallyframe macro --help)", RunMacroCommand},
+      {"macros", "list the macros, the user's and the built-in ones", RunMacrosCommand},
+      {"record", "record a macro from tallyframe run steps (tallyframe record --help)", RunRecordCommand},
   };
   return table;
 }
