@@ -5,8 +5,6 @@
 #include "addin/Form.h"
 #include "addin/FormFactory.h"
 #include "addin/MacroRecording.h"
-#include "addin/ProgramState.h"
-#include "addin/host/Application.h"
 #include "addin/ScriptBuffer.h"
 #include "addin/ScriptEmission.h"
 #include "addin/TraceLog.h"
@@ -14,20 +12,7 @@
 
 namespace tf {
 
-void Form::RememberSourceSheet() {
-  sourceWorkbook_.clear();
-  sourceSheet_.clear();
-  host::Application* app = gState().application;
-  if (!app) return;
-  try {
-    host::WorksheetPtr sheet = app->ActiveSheet();
-    if (!sheet) return;
-    sourceSheet_ = sheet->Name();
-    if (host::WorkbookPtr book = sheet->Parent()) sourceWorkbook_ = book->Name();
-  } catch (const std::exception&) {
-    // A host that cannot tell leaves the step without a sheet to return to.
-  }
-}
+void Form::RememberSourceSheet() { ActiveSheetNames(sourceWorkbook_, sourceSheet_); }
 
 void Form::EmitControlLines(ScriptBuffer& buffer) const { tf::EmitControlLines(buffer, *this); }
 

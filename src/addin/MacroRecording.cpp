@@ -16,20 +16,22 @@ MacroRecording& MacroRecording::Instance() {
   return recording;
 }
 
-void MacroRecording::NoteActiveSheet() {
-  activeWorkbook_.clear();
-  activeSheet_.clear();
+void ActiveSheetNames(std::string& workbook, std::string& sheet) {
+  workbook.clear();
+  sheet.clear();
   host::Application* app = gState().application;
   if (!app) return;
   try {
-    host::WorksheetPtr sheet = app->ActiveSheet();
-    if (!sheet) return;
-    activeSheet_ = sheet->Name();
-    if (host::WorkbookPtr book = sheet->Parent()) activeWorkbook_ = book->Name();
+    host::WorksheetPtr active = app->ActiveSheet();
+    if (!active) return;
+    sheet = active->Name();
+    if (host::WorkbookPtr book = active->Parent()) workbook = book->Name();
   } catch (const std::exception&) {
-    // Unknown: the next step makes no sheet active.
+    sheet.clear();  // unknown: a step then makes no sheet active
   }
 }
+
+void MacroRecording::NoteActiveSheet() { ActiveSheetNames(activeWorkbook_, activeSheet_); }
 
 void MacroRecording::Start(const std::string& name, const std::string& path) {
   recording_ = true;

@@ -66,6 +66,9 @@ class MacroRecording {
   std::string path_;
 };
 
+// The names of the active workbook and sheet; empty when the host has none (or no host).
+void ActiveSheetNames(std::string& workbook, std::string& sheet);
+
 // The lines of one step, as AddStep writes them; with a sheet name, the step first makes that
 // sheet active.
 std::vector<std::string> MacroStepLines(const Form& form, const std::vector<RequiredColumn>& columns,

@@ -89,6 +89,15 @@ std::optional<std::string> frmMacros::Chosen() {
   return list.List(list.ListIndex());
 }
 
+std::optional<std::string> frmMacros::ChosenUserMacro(const std::string& builtInRefusal) {
+  std::optional<std::string> name = Chosen();
+  if (name && IsBuiltIn(*name)) {
+    Tell(builtInRefusal);
+    return std::nullopt;
+  }
+  return name;
+}
+
 void frmMacros::cmdRun_Click() {
   const std::optional<std::string> name = Chosen();
   if (!name) return;
@@ -152,12 +161,8 @@ void frmMacros::cmdStopRecording_Click() {
 }
 
 void frmMacros::cmdEdit_Click() {
-  const std::optional<std::string> name = Chosen();
+  const std::optional<std::string> name = ChosenUserMacro(Msg(-1, "You may not edit a buit-in macro."));
   if (!name) return;
-  if (IsBuiltIn(*name)) {
-    Tell(Msg(-1, "You may not edit a buit-in macro."));
-    return;
-  }
   const std::string path = MacroPath(*name);
   if (path.empty()) {
     Tell(Msg(-1, "The macro no longer exists: ") + *name);
@@ -168,12 +173,8 @@ void frmMacros::cmdEdit_Click() {
 }
 
 void frmMacros::cmdRename_Click() {
-  const std::optional<std::string> name = Chosen();
+  const std::optional<std::string> name = ChosenUserMacro(Msg(-1, "You may not rename a buit-in macro."));
   if (!name) return;
-  if (IsBuiltIn(*name)) {
-    Tell(Msg(-1, "You may not rename a buit-in macro."));
-    return;
-  }
   const std::optional<std::string> typed =
       CurrentUi().InputBox(Msg(-1, "Enter a new name for the macro"), Msg(-1, "Rename Macro"), *name);
   if (!typed || typed->empty()) return;
@@ -195,12 +196,8 @@ void frmMacros::cmdRename_Click() {
 }
 
 void frmMacros::cmdDelete_Click() {
-  const std::optional<std::string> name = Chosen();
+  const std::optional<std::string> name = ChosenUserMacro(Msg(-1, "You may not delete a buit-in macro."));
   if (!name) return;
-  if (IsBuiltIn(*name)) {
-    Tell(Msg(-1, "You may not delete a buit-in macro."));
-    return;
-  }
   if (CurrentUi().MsgBox(Msg(-1, "Are you sure?"), MsgBoxButtons::YesNo, Msg(-1, "Confirm")) != MsgBoxResult::Yes) {
     return;
   }

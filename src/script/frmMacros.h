@@ -37,6 +37,9 @@ class frmMacros : public Form {
   void EnableButtons();
   // The chosen macro's name, or nothing after telling the user none is chosen.
   std::optional<std::string> Chosen();
+  // The chosen macro when it is the user's own; nothing after telling the user that none is
+  // chosen or, with `builtInRefusal`, that it is a built-in one.
+  std::optional<std::string> ChosenUserMacro(const std::string& builtInRefusal);
   // Asks for a new macro's name and creates its empty file; the name, or nothing when the
   // user cancelled or was refused.
   std::optional<std::string> CreateMacro(const std::string& title);

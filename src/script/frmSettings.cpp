@@ -60,31 +60,34 @@ void frmSettings::cmdSave_Click() {
   if (SaveDialogSettings(*opener, Get("txtDescription").Text())) Unload();
 }
 
-void frmSettings::cmdLoad_Click() {
-  std::shared_ptr<Form> opener = CommandDialog();
-  if (!opener) return;
+std::optional<std::string> frmSettings::ChosenFile(std::shared_ptr<Form>& opener) {
+  opener = CommandDialog();
+  if (!opener) return std::nullopt;
   const std::string chosen = Get("lstSettings").Text();
   if (chosen.empty()) {
     CurrentUi().MsgBox(Msg(-1, "You have not selected any settings."));
-    return;
+    return std::nullopt;
   }
+  return SettingsPath(opener->CommandKey(), chosen);
+}
+
+void frmSettings::cmdLoad_Click() {
+  std::shared_ptr<Form> opener;
+  const std::optional<std::string> path = ChosenFile(opener);
+  if (!path) return;
   // The dialog closes first, so the settings land in the command dialog alone.
   Unload();
-  LoadDialogSettings(*opener, SettingsPath(opener->CommandKey(), chosen));
+  LoadDialogSettings(*opener, *path);
 }
 
 void frmSettings::cmdDelete_Click() {
-  std::shared_ptr<Form> opener = CommandDialog();
-  if (!opener) return;
-  const std::string chosen = Get("lstSettings").Text();
-  if (chosen.empty()) {
-    CurrentUi().MsgBox(Msg(-1, "You have not selected any settings."));
-    return;
-  }
+  std::shared_ptr<Form> opener;
+  const std::optional<std::string> chosen = ChosenFile(opener);
+  if (!chosen) return;
   if (CurrentUi().MsgBox(Msg(-1, "Are you sure?"), MsgBoxButtons::YesNo, Msg(-1, "Confirm")) != MsgBoxResult::Yes) {
     return;
   }
-  const std::string path = SettingsPath(opener->CommandKey(), chosen);
+  const std::string& path = *chosen;
   std::error_code ec;
   if (!std::filesystem::remove(path, ec) || ec) {
     CurrentUi().MsgBox(Msg(-1, "Unable to delete ") + path + (ec ? ": " + ec.message() : std::string()));

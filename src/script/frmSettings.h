@@ -8,6 +8,8 @@
 // cmdCancel.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "addin/Form.h"
 
@@ -26,6 +28,8 @@ class frmSettings : public Form {
  private:
   // The command dialog, or nullptr after telling the user it has gone.
   std::shared_ptr<Form> CommandDialog();
+  // The chosen settings file (with the command dialog), or nothing after telling the user.
+  std::optional<std::string> ChosenFile(std::shared_ptr<Form>& opener);
   void FillList();
 };
 
