@@ -150,6 +150,25 @@ TEST_F(Runner, FormsAreLoadedByKeyFoundByNameAndUnloaded) {
   EXPECT_TRUE(Form::LoadedForms().empty());
 }
 
+TEST_F(Runner, TheStatusFormLinesOfAMacroWorkWhenUncommented) {
+  EXPECT_EQ(RunText("Dim FrmStatus\r\n"
+                    "Set FrmStatus = Tallyframe.FormLoad(\"Status\")\r\n"
+                    "Tallyframe.StatusForm  \"Executing Month End\", \"Please Wait...\"\r\n"
+                    "StatusForm \"Half\", \"way\", 50\r\n"
+                    "MsgBox FrmStatus.lblMessage1\r\n"
+                    "Tallyframe.FormUnload FrmStatus\r\n"
+                    "Set Tallyframe.QBE = FrmStatus\r\n"
+                    "MsgBox TypeName(QBE)\r\n"),
+            ScriptOutcome::Completed);
+  ASSERT_EQ(ui.StatusHistory().size(), 2u);
+  EXPECT_EQ(ui.StatusHistory()[0].message1, "Executing Month End");
+  EXPECT_EQ(ui.StatusHistory()[0].message2, "Please Wait...");
+  EXPECT_EQ(ui.StatusHistory()[1].percent, 50);
+  EXPECT_FALSE(ui.StatusOpen());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Half", "frmStatus"}));
+  TheScript().QBE = vbs::Value();
+}
+
 TEST_F(Runner, HostObjectsReadAndWriteTheActiveSheet) {
   FillSales();
   EXPECT_EQ(RunText("MsgBox Workbook.Name = Application.ActiveWorkbook.Name\r\n"
