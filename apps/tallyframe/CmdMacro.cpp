@@ -5,10 +5,12 @@
 // dialogs of its steps, sets their controls and presses their buttons; its messages and
 // questions go to standard error as those of "tallyframe run" do.
 //
-// The workbook is saved (with -o or --in-place) only when the macro ran to its end: not after a
+// With --in-place the workbook is locked (".~lock.BOOK#") from before it is read until it is
+// saved. The workbook is saved (with -o or --in-place) only when the macro ran to its end: not after a
 // script error, a question it could not get answered, a step whose dialog refused its action,
 // or a required-columns check answered No.
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "addin/Form.h"
 #include "addin/host/HostError.h"
 #include "hosts/embedded/EmbeddedApplication.h"
+#include "hosts/embedded/io/WorkbookLock.h"
 #include "script/MacroStore.h"
 #include "script/ScriptRunner.h"
 #include "script/clsScript.h"
@@ -112,6 +115,17 @@ int RunMacroCommand(const Args& args) {
   const auto macro = FindMacro(parsed.macro, status);
   if (!macro) return status;
   const bool saving = !parsed.output.empty() || parsed.inPlace;
+  // A change in place holds the workbook's lock from before it is read until it is saved.
+  embedded::io::WorkbookLock lock;
+  std::error_code ec;
+  if (parsed.inPlace && std::filesystem::is_regular_file(parsed.book, ec)) {
+    const std::string why = lock.Acquire(parsed.book, std::chrono::seconds(30),
+                                         [&session](const std::string&) { return !session.Ui().CancelRequested(); });
+    if (!why.empty()) {
+      std::cerr << "tallyframe macro: cannot change \"" << parsed.book << "\": " << why << '\n';
+      return kExitFile;
+    }
+  }
   host::WorkbookPtr book = session.Open(parsed.book, saving);
   if (!book) return kExitFile;
   if (!parsed.sheet.empty()) {

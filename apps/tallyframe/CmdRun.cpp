@@ -1,6 +1,7 @@
 // tallyframe run BOOK COMMANDLINE [--sheet NAME] [--select RANGE] [--set CONTROL=VALUE]...
 //                [--press BUTTON]... [--yes|--no] [-o OUT | --in-place] [--print] [--help]
 //                [--settings FILE] [--save-settings DESCRIPTION] [--record NAME]
+//                [--decimal SEP] [--thousands SEP] [--dates ORDER]
 //
 // Opens the workbook, activates the sheet, selects the range and dispatches the command line as
 // the ribbon or a menu would. A command with a dialog gets its controls set in the order given
@@ -14,12 +15,15 @@
 // started with "tallyframe record NAME".
 //
 // The workbook is saved only with -o (a new file) or --in-place, atomically, and only when the
-// command succeeded. --print writes the result sheet (the command's output sheet, else the
+// command succeeded. With --in-place the workbook is locked from before it is read until it is
+// saved (".~lock.BOOK#", as LibreOffice locks it): another run waits for it up to 30 seconds,
+// a book open in LibreOffice is refused. --print writes the result sheet (the command's output sheet, else the
 // active sheet) as an aligned table to standard output.
 //
 // Exit status: 0 done; 1 refused (the dialog would stay open, a question was not answered, the
 // command failed); 2 usage error; 3 file error.
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -28,6 +32,7 @@
 
 #include "AppSession.h"
 #include "Commands.h"
+#include "CsvFlags.h"
 #include "SheetPrinter.h"
 #include "addin/Control.h"
 #include "addin/Form.h"
@@ -42,6 +47,8 @@
 #include "script/DialogSettings.h"
 #include "script/MacroStore.h"
 #include "script/RecordingSession.h"
+#include "hosts/embedded/io/FileLayer.h"
+#include "hosts/embedded/io/WorkbookLock.h"
 #include "table/OutputSheet.h"
 
 namespace tf::app {
@@ -67,6 +74,7 @@ constexpr const char* kUsage =
     "  --save-settings DESCRIPTION  save the dialog's settings (after --set); runs nothing unless\n"
     "                          --press is given\n"
     "  --record NAME           add the command's step to the macro NAME (tallyframe record NAME)\n"
+    "  --decimal, --thousands, --dates   how a .csv BOOK is read (tallyframe convert --help)\n"
     "exit status: 0 done, 1 refused or failed, 2 usage error, 3 file error\n";
 
 struct RunArgs {
@@ -84,6 +92,7 @@ struct RunArgs {
   std::string settings;
   std::string saveSettings;
   std::string record;
+  embedded::io::CsvOptions csv;
 };
 
 int Usage(const std::string& problem) {
@@ -101,8 +110,11 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
       (void)option;
       return args[++i];
     };
-    if (a == "--sheet" || a == "--select" || a == "--set" || a == "--press" || a == "-o" || a == "--output" ||
-        a == "--settings" || a == "--save-settings" || a == "--record") {
+    std::string problem;
+    if (TakeCsvFlag(args, i, out.csv, problem)) {
+      if (!problem.empty()) return Usage(problem);
+    } else if (a == "--sheet" || a == "--select" || a == "--set" || a == "--press" || a == "-o" || a == "--output" ||
+               a == "--settings" || a == "--save-settings" || a == "--record") {
       const std::optional<std::string> v = value(a.c_str());
       if (!v) return Usage(a + " needs a value");
       if (a == "--sheet") out.sheet = *v;
@@ -151,6 +163,24 @@ host::WorkbookPtr BookToSave(embedded::EmbeddedApplication& app, const host::Wor
     if (b->FullName() == fullName) return b;
   }
   return nullptr;
+}
+
+// How long a run waits for another run that has locked the workbook.
+constexpr std::chrono::seconds kLockWait{30};
+
+// Locks the workbook for a change in place; false after printing why not.
+bool LockBook(embedded::io::WorkbookLock& lock, const std::string& path, CommandLineUi& ui) {
+  bool told = false;
+  const std::string why = lock.Acquire(path, kLockWait, [&](const std::string& holder) {
+    if (!told) {
+      std::cerr << "tallyframe run: waiting up to " << kLockWait.count() << " seconds for \"" << path << "\": " << holder << '\n';
+      told = true;
+    }
+    return !ui.CancelRequested();
+  });
+  if (why.empty()) return true;
+  std::cerr << "tallyframe run: cannot change \"" << path << "\": " << why << '\n';
+  return false;
 }
 
 // Sets the controls and presses the buttons. nullopt when the dialog got through; else the
@@ -210,6 +240,7 @@ std::optional<int> DriveDialog(Form& form, const RunArgs& args, bool& pressed) {
 
 int RunCommand(const RunArgs& args) {
   AppSession session(args.answer);
+  embedded::io::InstallFileLayer(args.csv);
   embedded::EmbeddedApplication& app = session.App();
   if (!IsKnownCommand(args.commandLine)) {
     return Usage("unknown command \"" + args.commandLine + "\" (tallyframe commands lists them)");
@@ -217,6 +248,11 @@ int RunCommand(const RunArgs& args) {
   const std::string commandName = SplitCommandLine(args.commandLine)[0];
   if (!args.record.empty() && !args.help && !IsDialogCommand(commandName)) {
     return Usage("--record: " + commandName + " has no dialog, so it has no step to record");
+  }
+  embedded::io::WorkbookLock lock;
+  std::error_code ec;
+  if (args.inPlace && !args.help && std::filesystem::is_regular_file(args.book, ec) && !LockBook(lock, args.book, session.Ui())) {
+    return kExitFile;
   }
   host::WorkbookPtr book = session.Open(args.book, !args.output.empty() || args.inPlace);
   if (!book) return kExitFile;

@@ -72,7 +72,8 @@ class RunScope {
   std::string previousName_;
 };
 
-ScriptRunner::ScriptRunner(clsScript& script) : script_(script), engine_(std::make_unique<vbs::Engine>()) {
+ScriptRunner::ScriptRunner(clsScript& script)
+    : script_(script), engine_(std::make_unique<vbs::Engine>(script.EngineOptions())) {
   vbs::ScriptUi* ui = script.ScriptUi();
   if (!ui) {
     bridge_ = std::make_unique<ScriptUiBridge>();

@@ -15,6 +15,7 @@
 #include "addin/host/Range.h"
 #include "addin/host/Workbook.h"
 #include "addin/host/Worksheet.h"
+#include "script/vbs/EngineOptions.h"
 #include "script/vbs/ScriptError.h"
 #include "script/vbs/Value.h"
 
@@ -55,6 +56,9 @@ class clsScript {
   // Not owned.
   void SetScriptUi(vbs::ScriptUi* ui) { scriptUi_ = ui; }
   vbs::ScriptUi* ScriptUi() const { return scriptUi_; }
+  // The limits of the engines scripts run in (memory, depth).
+  void SetEngineOptions(const vbs::EngineOptions& options) { engineOptions_ = options; }
+  const vbs::EngineOptions& EngineOptions() const { return engineOptions_; }
   // Asked while a script runs; true stops it ("User interrupt occurred").
   void SetCancelHook(std::function<bool()> hook) { cancelHook_ = std::move(hook); }
   const std::function<bool()>& CancelHook() const { return cancelHook_; }
@@ -116,6 +120,7 @@ class clsScript {
   vbs::ScriptError lastError_;
   std::vector<ScriptRunner*> runners_;
   vbs::ScriptUi* scriptUi_ = nullptr;
+  vbs::EngineOptions engineOptions_;
   std::function<bool()> cancelHook_;
   bool requiredColumnsRefused_ = false;
   std::vector<std::weak_ptr<Form>> loadedByScripts_;
