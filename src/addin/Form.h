@@ -4,6 +4,25 @@
 // presses its buttons, a test does the same. Every command dialog derives from Form, builds
 // its controls in its constructor, decides in Initialize whether it can run, and unloads
 // itself when its action has done its work; a refused action leaves it loaded.
+//
+// Macros and saved settings come with the framework. A command dialog takes part with two lines:
+//
+//   frmGaps::frmGaps() : Form("frmGaps", "Gaps") {
+//     ... controls ...
+//     AddSettingsButton();                 // cmdSettings: save and load the dialog's settings
+//   }
+//   void frmGaps::cmdDone_Click() {
+//     ... the command's work, which succeeded ...
+//     std::vector<RequiredColumn> needed;  // the columns the step needs (table/RequiredColumns.h)
+//     AddRequiredColumns(needed, keys, schema_);
+//     RecordMacroStep(needed);             // while a macro is recorded: this step
+//     Unload();
+//   }
+//
+// Every control is then written out by its kind. A dialog whose settings title is not its
+// command key overrides SettingsTitle(); one whose options go beyond its controls (a band grid,
+// a query object) overrides EmitControlLines to add its lines; one whose action is not
+// cmdDone passes the action's name ("Profile") to RecordMacroStep.
 
 #include <functional>
 #include <memory>
