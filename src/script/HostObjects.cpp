@@ -109,6 +109,11 @@ Value RangeValue(const host::Range& range) {
 void SetRangeValue(const host::Range& range, const Value& value) {
   const Value& v = value.Deref();
   if (!v.IsArray()) {
+    // One value into millions of cells is a slip (Range("A:XFD")), not a command's work.
+    if (range.Count() > kMaxCellsRead) {
+      throw vbs::ScriptException(vbs::err::kOutOfMemory, "The range " + range.Address(false, false) +
+                                                             " has too many cells to fill at once");
+    }
     range.SetValue(script::CellValue(v));
     return;
   }

@@ -182,6 +182,12 @@ TEST_F(Runner, HostObjectsReadAndWriteTheActiveSheet) {
             ScriptOutcome::Completed);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"True", "Sales,150,6", "=C2*2,300", "2x2,East", "7"}));
   EXPECT_EQ(sheet->GetText(1, 5), "x");
+  // Whole-sheet reads and writes are refused as script errors, not attempted.
+  for (const char* s : {"v = Range(\"A:XFD\").Value", "Range(\"A:XFD\").Value = 1"}) {
+    ui.ClearRecord();
+    EXPECT_EQ(RunText(s), ScriptOutcome::Failed) << s;
+    EXPECT_NE(Messages().at(0).find("too many cells"), std::string::npos) << Messages().at(0);
+  }
 }
 
 TEST_F(Runner, TheHostsMacroLanguageAndTheOperatingSystemAreOutOfReach) {
