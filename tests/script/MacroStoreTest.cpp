@@ -9,6 +9,7 @@
 #include "addin/Form.h"
 #include "addin/modPerUser.h"
 #include "commands/Dispatcher.h"
+#include "script/RecordingSession.h"
 
 namespace tf::test {
 namespace {
@@ -54,6 +55,20 @@ TEST_F(Store, UserMacrosComeFirstAndHideBuiltInOnesOfTheSameName) {
   // A name that is a path never reaches outside the two folders.
   WriteFile(prefs.Folder() / "outside.tallyframe", "");
   EXPECT_EQ(MacroPath("../outside"), "");
+}
+
+TEST_F(Store, ARecordingWaitingBetweenRunsMustBeStartedAndIntact) {
+  std::string message;
+  EXPECT_FALSE(ResumeRecordingSession("Never", message));
+  EXPECT_EQ(message, "No macro is being recorded under the name Never");
+  ASSERT_TRUE(StartRecordingSession("Kept", message)) << message;
+  EXPECT_FALSE(StartRecordingSession("Kept", message));
+  EXPECT_EQ(message, "That macro already exists");
+  WriteFile(PendingRecordingPath("Kept"), "Dim x\r\n");  // not ours any more
+  EXPECT_FALSE(ResumeRecordingSession("Kept", message));
+  EXPECT_NE(message.find("is damaged"), std::string::npos);
+  EXPECT_FALSE(StopRecordingSession("Kept", message));
+  EXPECT_FALSE(MacroRecording::Instance().IsRecording());
 }
 
 class MacroDialog : public MacroTest {
