@@ -9,6 +9,8 @@
 #include "addin/TextFile.h"
 #include "base/Path.h"
 #include "base/Text.h"
+#include "base/TextDecoding.h"
+#include "base/Utf8.h"
 #include "resources/modLanguage.h"
 
 namespace tf {
@@ -20,62 +22,10 @@ bool Exists(const std::string& path) {
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
-bool ValidUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    for (int k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += len;
-  }
-  return true;
-}
-
-// The code page older editors wrote macros in: bytes 128-159 are these characters.
-constexpr char32_t kWindows1252High[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                           0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-
-std::string DecodeText(const std::string& raw) {
-  if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) return raw.substr(3);
-  if (raw.size() >= 2 && (raw.compare(0, 2, "\xFF\xFE") == 0 || raw.compare(0, 2, "\xFE\xFF") == 0)) {
-    const bool little = raw[0] == '\xFF';
-    std::string out;
-    for (std::size_t i = 2; i + 1 < raw.size(); i += 2) {
-      const auto a = static_cast<unsigned char>(raw[i]);
-      const auto b = static_cast<unsigned char>(raw[i + 1]);
-      char32_t unit = little ? (a | (b << 8)) : ((a << 8) | b);
-      if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < raw.size()) {
-        const auto c = static_cast<unsigned char>(raw[i + 2]);
-        const auto d = static_cast<unsigned char>(raw[i + 3]);
-        const char32_t low = little ? (c | (d << 8)) : ((c << 8) | d);
-        if (low >= 0xDC00 && low < 0xE000) {
-          unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-          i += 2;
-        }
-      }
-      if (unit >= 0xD800 && unit < 0xE000) unit = 0xFFFD;  // a lone surrogate
-      AppendChar(out, unit);
-    }
-    return out;
-  }
-  if (ValidUtf8(raw)) return raw;
-  std::string out;
-  for (char ch : raw) {
-    const auto c = static_cast<unsigned char>(ch);
-    AppendChar(out, c >= 0x80 && c < 0xA0 ? kWindows1252High[c - 0x80] : static_cast<char32_t>(c));
-  }
-  return out;
-}
-
 }  // namespace
 
 bool IsValidMacroName(std::string_view name) {
-  if (name.empty() || !ValidUtf8(name)) return false;
+  if (name.empty() || !IsValidUtf8(name)) return false;
   std::size_t i = 0;
   while (i < name.size()) {
     const char32_t c = DecodeChar(name, i);
@@ -141,7 +91,8 @@ std::vector<MacroEntry> ListMacros() {
 }
 
 std::string ScriptFileText(const std::string& raw, std::string_view section) {
-  const std::string text = DecodeText(raw);
+  std::string encoding;
+  const std::string text = DecodeTextFile(raw, encoding);
   std::string out;
   bool inside = section.empty();
   const std::string open = "<" + std::string(section) + ">";
