@@ -1,26 +1,28 @@
-// tallyframe macro BOOK NAME-OR-FILE [--sheet NAME] [--yes|--no] [-o OUT | --in-place]
+// tallyframe macro BOOK NAME-OR-FILE [options]
 //
 // Plays a macro on a workbook: NAME is a user or built-in macro (tallyframe macros lists them),
 // FILE a macro or script file. The macro works on the active sheet (or --sheet), loads the
 // dialogs of its steps, sets their controls and presses their buttons; its messages and
-// questions go to standard error as those of "tallyframe run" do.
+// questions go to standard error and take --yes, --no, --answer, --pick and --cancel-questions
+// as those of "tallyframe run" do.
 //
 // With --in-place the workbook is locked (".~lock.BOOK#") from before it is read until it is
-// saved. The workbook is saved (with -o or --in-place) only when the macro ran to its end: not after a
-// script error, a question it could not get answered, a step whose dialog refused its action,
-// or a required-columns check answered No.
+// saved. The workbook is saved (with -o or --in-place) only when the macro ran to its end: not
+// after a script error, a question it could not get answered, a step whose dialog refused its
+// action, a required-columns check answered No, or Ctrl-C.
 
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AppSession.h"
 #include "Commands.h"
+#include "CsvFlags.h"
 #include "addin/Form.h"
-#include "addin/host/HostError.h"
 #include "hosts/embedded/EmbeddedApplication.h"
 #include "hosts/embedded/io/WorkbookLock.h"
 #include "script/MacroStore.h"
@@ -31,42 +33,52 @@ namespace tf::app {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tallyframe macro BOOK NAME-OR-FILE [--sheet NAME] [--yes|--no] [-o OUT | --in-place]\n"
+const char* const kUsage =
+    "usage: tallyframe macro BOOK NAME-OR-FILE [--sheet NAME] [--yes|--no] [--answer TEXT]...\n"
+    "                        [--pick TARGET]... [--cancel-questions] [-o OUT | --in-place]\n"
     "  NAME-OR-FILE  a macro (tallyframe macros lists them) or a macro file\n"
     "  --sheet       the sheet the macro starts on (default: the workbook's active sheet)\n"
-    "  --yes, --no   the answer to the macro's questions\n"
+    "  --yes, --no   the answer to the macro's Yes/No questions (a missing column asks one)\n"
+    "  --answer      the answer to the next input box; --pick to the next sheet or range picker\n"
+    "  --cancel-questions  answer every question with Cancel\n"
     "  -o OUT        save the workbook to OUT; --in-place saves it over BOOK\n"
-    "exit status: 0 done, 1 refused or failed, 2 usage error, 3 file error\n";
+    "  The workbook is saved only when the macro ran to its end.\n";
 
 struct MacroArgs {
   std::string book;
   std::string macro;
   std::string sheet;
   CommandLineUi::Answer answer = CommandLineUi::Answer::Ask;
+  AnswerQueue answers;
+  embedded::io::CsvOptions csv;
   std::string output;
   bool inPlace = false;
 };
 
-int Usage(const std::string& problem) {
-  std::cerr << "tallyframe macro: " << problem << "\n" << kUsage;
-  return kExitUsage;
-}
+int Usage(const std::string& problem) { return UsageError(kMacroSubcommand, problem); }
 
 std::optional<int> Parse(const Args& args, MacroArgs& out) {
+  if (AsksForHelp(args)) return PrintUsage(kMacroSubcommand);
   std::vector<std::string> positional;
+  bool answered = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
-      return kExitOk;
-    }
-    if (a == "--sheet" || a == "-o" || a == "--output") {
+    std::string problem;
+    if (TakeCsvFlag(args, i, out.csv, problem)) {
+      if (!problem.empty()) return Usage(problem);
+    } else if (a == "--sheet" || a == "-o" || a == "--output" || a == "--answer" || a == "--pick") {
       if (i + 1 >= args.size()) return Usage(a + " needs a value");
-      (a == "--sheet" ? out.sheet : out.output) = args[++i];
+      const std::string& v = args[++i];
+      if (a == "--sheet") out.sheet = v;
+      if (a == "-o" || a == "--output") out.output = v;
+      if (a == "--answer") out.answers.AddAnswer(v);
+      if (a == "--pick") out.answers.AddPick(v);
+      answered = answered || a == "--answer" || a == "--pick";
     } else if (a == "--yes" || a == "--no") {
       if (out.answer != CommandLineUi::Answer::Ask) return Usage("give --yes or --no once");
       out.answer = a == "--yes" ? CommandLineUi::Answer::Yes : CommandLineUi::Answer::No;
+    } else if (a == "--cancel-questions") {
+      out.answers.SetCancelAll(true);
     } else if (a == "--in-place") {
       out.inPlace = true;
     } else if (a.size() > 1 && a[0] == '-') {
@@ -79,22 +91,25 @@ std::optional<int> Parse(const Args& args, MacroArgs& out) {
   out.book = positional[0];
   out.macro = positional[1];
   if (!out.output.empty() && out.inPlace) return Usage("give -o or --in-place, not both");
+  if (out.answers.CancelAll() && (answered || out.answer != CommandLineUi::Answer::Ask)) {
+    return Usage("--cancel-questions answers every question: give it without --yes, --no, --answer or --pick");
+  }
   return std::nullopt;
 }
 
-// The macro's file and the name it runs under; nothing after saying why not.
+// The macro's file and the name it runs under; nothing after saying why not (status set).
 std::optional<std::pair<std::string, std::string>> FindMacro(const std::string& given, int& status) {
   std::error_code ec;
-  const bool looksLikeFile = given.find('/') != std::string::npos ||
-                             std::filesystem::path(given).extension() == kMacroExtension ||
-                             std::filesystem::path(given).extension() == ".vbs";
+  const std::filesystem::path asPath(given);
+  const bool looksLikeFile = given.find('/') != std::string::npos || asPath.extension() == kMacroExtension ||
+                             asPath.extension() == ".vbs";
   if (looksLikeFile) {
     if (!std::filesystem::is_regular_file(given, ec)) {
       std::cerr << "tallyframe macro: cannot open \"" << given << "\": no such file\n";
       status = kExitFile;
       return std::nullopt;
     }
-    return std::make_pair(given, std::filesystem::path(given).stem().string());
+    return std::make_pair(given, asPath.stem().string());
   }
   const std::string path = MacroPath(given);
   if (path.empty()) {
@@ -105,29 +120,33 @@ std::optional<std::pair<std::string, std::string>> FindMacro(const std::string& 
   return std::make_pair(path, given);
 }
 
-}  // namespace
-
-int RunMacroCommand(const Args& args) {
+int RunMacro(const Args& args) {
   MacroArgs parsed;
   if (const std::optional<int> status = Parse(args, parsed)) return *status;
-  AppSession session(parsed.answer);
+  AppSession::Options options;
+  options.answer = parsed.answer;
+  options.answers = std::move(parsed.answers);
+  options.csv = parsed.csv;
+  AppSession session("macro", std::move(options));
+  if (!session.Started()) return kExitFile;
   int status = kExitOk;
   const auto macro = FindMacro(parsed.macro, status);
   if (!macro) return status;
   const bool saving = !parsed.output.empty() || parsed.inPlace;
+  CommandLineUi& ui = session.Ui();
   // A change in place holds the workbook's lock from before it is read until it is saved.
   embedded::io::WorkbookLock lock;
   std::error_code ec;
   if (parsed.inPlace && std::filesystem::is_regular_file(parsed.book, ec)) {
-    const std::string why = lock.Acquire(parsed.book, std::chrono::seconds(30),
-                                         [&session](const std::string&) { return !session.Ui().CancelRequested(); });
+    const std::string why =
+        lock.Acquire(parsed.book, std::chrono::seconds(30), [&ui](const std::string&) { return !ui.CancelRequested(); });
     if (!why.empty()) {
       std::cerr << "tallyframe macro: cannot change \"" << parsed.book << "\": " << why << '\n';
-      return kExitFile;
+      return ui.Interrupted() ? kExitCancelled : kExitFile;
     }
   }
   host::WorkbookPtr book = session.Open(parsed.book, saving);
-  if (!book) return kExitFile;
+  if (!book) return session.FailureStatus();
   if (!parsed.sheet.empty()) {
     host::WorksheetPtr sheet = book->FindWorksheet(parsed.sheet);
     if (!sheet) return Usage("--sheet: " + book->Name() + " has no sheet \"" + parsed.sheet + "\"");
@@ -136,12 +155,10 @@ int RunMacroCommand(const Args& args) {
 
   clsScript& script = TheScript();
   script.ResetOutcome();
-  CommandLineUi& ui = session.Ui();
   script.SetCancelHook([&ui] { return ui.CancelRequested(); });
   const ScriptOutcome outcome = RunMacroFile(macro->second, macro->first);
   script.SetCancelHook(nullptr);
 
-  status = kExitOk;
   if (outcome == ScriptOutcome::Failed) status = kExitRefused;
   if (script.RequiredColumnsRefused()) {
     std::cerr << "tallyframe macro: the macro stopped: the worksheet does not have the columns it needs\n";
@@ -152,20 +169,30 @@ int RunMacroCommand(const Args& args) {
     f->Unload();
     status = kExitRefused;
   }
+  if (ui.Interrupted()) {
+    std::cerr << "tallyframe macro: cancelled (Ctrl-C)" << (saving ? "; the workbook was not saved" : "") << '\n';
+    return kExitCancelled;
+  }
   if (ui.Refused()) status = kExitRefused;
+  const AnswerQueue& left = ui.Answers();
+  if (left.AnswersLeft() > 0 || left.PicksLeft() > 0) {
+    std::cerr << "tallyframe macro: " << left.AnswersLeft() << " --answer and " << left.PicksLeft()
+              << " --pick not used (the macro asked fewer questions)\n";
+  }
   if (status != kExitOk) {
     if (saving) std::cerr << "tallyframe macro: the workbook was not saved\n";
     return status;
   }
-  if (saving) {
-    host::WorkbookPtr target = book->Exists() ? book : nullptr;
-    if (!target) {
-      std::cerr << "tallyframe macro: the workbook " << parsed.book << " is no longer open; nothing was saved\n";
-      return kExitFile;
-    }
-    if (!session.Save(target, parsed.inPlace ? std::string() : parsed.output)) return kExitFile;
+  if (!saving) return kExitOk;
+  if (!book->Exists()) {
+    std::cerr << "tallyframe macro: the workbook " << parsed.book << " is no longer open; nothing was saved\n";
+    return kExitFile;
   }
-  return kExitOk;
+  return session.Save(book, parsed.inPlace ? std::string() : parsed.output) ? kExitOk : session.FailureStatus();
 }
+
+}  // namespace
+
+const Subcommand kMacroSubcommand = {"macro", "run a macro on a workbook", kUsage, RunMacro, true};
 
 }  // namespace tf::app

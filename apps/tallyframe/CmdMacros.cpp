@@ -6,7 +6,6 @@
 
 #include <iostream>
 
-#include "AppSession.h"
 #include "Commands.h"
 #include "addin/ProgramState.h"
 #include "script/MacroStore.h"
@@ -14,16 +13,15 @@
 
 namespace tf::app {
 
-int RunMacrosCommand(const Args& args) {
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      std::cout << "usage: tallyframe macros\n"
-                   "  lists the user's macros, then the built-in ones; run one with tallyframe macro BOOK NAME\n";
-      return kExitOk;
-    }
-    std::cerr << "tallyframe macros: unexpected argument \"" << a << "\"\nusage: tallyframe macros\n";
-    return kExitUsage;
-  }
+namespace {
+
+const char* const kUsage =
+    "usage: tallyframe macros\n"
+    "  Lists the user's macros, then the built-in ones; run one with tallyframe macro BOOK NAME.\n";
+
+int RunMacros(const Args& args) {
+  if (AsksForHelp(args)) return PrintUsage(kMacrosSubcommand);
+  if (!args.empty()) return UsageError(kMacrosSubcommand, "unexpected argument \"" + args[0] + "\"");
   gState().Prepare();
   for (const MacroEntry& m : ListMacros()) {
     std::cout << m.name;
@@ -33,5 +31,9 @@ int RunMacrosCommand(const Args& args) {
   }
   return kExitOk;
 }
+
+}  // namespace
+
+const Subcommand kMacrosSubcommand = {"macros", "list the macros, the user's and the built-in ones", kUsage, RunMacros};
 
 }  // namespace tf::app

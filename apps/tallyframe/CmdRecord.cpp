@@ -9,7 +9,6 @@
 #include <iostream>
 #include <string>
 
-#include "AppSession.h"
 #include "Commands.h"
 #include "addin/ProgramState.h"
 #include "script/MacroStore.h"
@@ -19,38 +18,28 @@ namespace tf::app {
 
 namespace {
 
-constexpr const char* kUsage =
+const char* const kUsage =
     "usage: tallyframe record NAME          start recording the macro NAME\n"
     "       tallyframe record --stop NAME   write the macro recorded so far\n"
-    "  steps are added by: tallyframe run BOOK COMMAND ... --record NAME\n"
-    "exit status: 0 done, 1 refused or failed, 2 usage error\n";
+    "  Steps are added by: tallyframe run BOOK COMMAND ... --record NAME (a command with a dialog\n"
+    "  whose action finishes). Play the macro with: tallyframe macro BOOK NAME\n";
 
-int Usage(const std::string& problem) {
-  std::cerr << "tallyframe record: " << problem << "\n" << kUsage;
-  return kExitUsage;
-}
-
-}  // namespace
-
-int RunRecordCommand(const Args& args) {
+int RunRecord(const Args& args) {
+  if (AsksForHelp(args)) return PrintUsage(kRecordSubcommand);
   bool stop = false;
   std::string name;
   int names = 0;
   for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
-      return kExitOk;
-    }
     if (a == "--stop") {
       stop = true;
     } else if (a.size() > 1 && a[0] == '-') {
-      return Usage("unknown option " + a);
+      return UsageError(kRecordSubcommand, "unknown option " + a);
     } else {
       name = a;
       ++names;
     }
   }
-  if (names != 1) return Usage("give the macro's name once");
+  if (names != 1) return UsageError(kRecordSubcommand, "give the macro's name once");
   gState().Prepare();
   std::string message;
   if (stop) {
@@ -69,5 +58,9 @@ int RunRecordCommand(const Args& args) {
             << "\", then finish with tallyframe record --stop \"" << name << "\"\n";
   return kExitOk;
 }
+
+}  // namespace
+
+const Subcommand kRecordSubcommand = {"record", "record a macro from the steps of tallyframe run", kUsage, RunRecord};
 
 }  // namespace tf::app
