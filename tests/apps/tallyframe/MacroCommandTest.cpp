@@ -50,6 +50,29 @@ class MacroCommandTest : public AppTest {
     }
     return out;
   }
+  // Sheet "Other" (active, no Amount column) and sheet "Sales" (Rows(0)).
+  std::string TwoSheetBook(const std::string& name) {
+    embedded::EngineServices services;
+    services.fileIo = &fileLayer;
+    auto app = embedded::CreateEmbeddedApplication(services);
+    host::WorkbookPtr wb = app->AddWorkbook();
+    host::WorksheetPtr other = wb->ActiveSheet();
+    other->SetName("Other");
+    other->SetValue(host::Area::Cell(1, 1), Variant("Region"));
+    other->SetValue(host::Area::Cell(2, 1), Variant("East"));
+    host::WorksheetPtr sales = wb->AddWorksheet();
+    sales->SetName("Sales");
+    const auto rows = Rows(0);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      for (std::size_t c = 0; c < rows[r].size(); ++c) {
+        sales->SetValue(host::Area::Cell(static_cast<std::int32_t>(r + 1), static_cast<std::int32_t>(c + 1)), rows[r][c]);
+      }
+    }
+    other->Activate();
+    const std::string path = runner.Path(name);
+    wb->SaveAs(path);
+    return path;
+  }
   std::string Macro(const std::string& name) { return runner.Path("data/" + name + ".tallyframe"); }
 };
 
@@ -100,6 +123,31 @@ TEST_F(MacroCommandTest, AMacroAsksForMissingColumnsAndSavesNothingWhenTheAnswer
   EXPECT_NE(r.err.find("This macro reqires the following fields:\nAmount (Number)"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("the workbook was not saved"), std::string::npos);
   EXPECT_EQ(Contents(lacking), (std::vector<std::string>{"[Sales]", "Region|Total|", "East|5|"}));
+
+  // A workbook whose active sheet lacks the column and whose second sheet has it: the question
+  // and the sheet picker take their answers from the command line, so the replay runs unattended.
+  const std::string two = TwoSheetBook("two.xlsx");
+  struct Case {
+    std::vector<std::string> answers;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--yes", "--pick", "Sales"}, 0, "Stats For Sales"},
+      {{"--yes"}, 1, "give --pick SHEET"},
+      {{"--yes", "--pick", "Nowhere"}, 1, "Nowhere"},
+      {{"--cancel-questions"}, 1, "the macro stopped: the worksheet does not have the columns it needs"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = runner.Path("two-out.xlsx");
+    std::filesystem::remove(out);
+    std::vector<std::string> args{"macro", two, "Totals", "-o", out};
+    args.insert(args.end(), c.answers.begin(), c.answers.end());
+    const ProgramResult played = Run(args);
+    EXPECT_EQ(played.status, c.status) << c.says << "\n" << played.All();
+    EXPECT_NE(played.All().find(c.says), std::string::npos) << played.All();
+    EXPECT_EQ(std::filesystem::exists(out), c.status == 0) << c.says;
+  }
 }
 
 TEST_F(MacroCommandTest, MacrosListUserAndBuiltInOnesAndUnknownNamesAreRefused) {
