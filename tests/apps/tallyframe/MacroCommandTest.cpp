@@ -134,7 +134,9 @@ TEST_F(MacroCommandTest, AMacroAsksForMissingColumnsAndSavesNothingWhenTheAnswer
   };
   const Case cases[] = {
       {{"--yes", "--pick", "Sales"}, 0, "Stats For Sales"},
-      {{"--yes"}, 1, "give --pick SHEET"},
+      // The picker wants a sheet that has the columns: it offers no new sheet.
+      {{"--yes"}, 1, "no answer to \"The sheet to use: a sheet name (or Book!Sheet)\": give --pick SHEET, or run"},
+      {{"--yes", "--pick", ""}, 1, "the macro stopped"},
       {{"--yes", "--pick", "Nowhere"}, 1, "Nowhere"},
       {{"--cancel-questions"}, 1, "the macro stopped: the worksheet does not have the columns it needs"},
   };
