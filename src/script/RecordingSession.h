@@ -2,8 +2,10 @@
 // A macro recorded across several runs of the command-line program: each run is a process of
 // its own, so the recording's lines so far wait in "<data folder>/<name>.tallyframe.recording"
 // between runs. Starting creates the (empty) macro file as the macro dialog's Record does;
-// each run that records loads the lines, adds its command's step and writes them back; stopping
-// writes the macro file with its closing block and removes the waiting lines.
+// each run that records loads the lines, and when its command's step is done adds the step to
+// what the file then holds (runs take turns through a lock file in the data folder, so runs that
+// overlap keep every step); stopping writes the macro file with its closing block and removes
+// the waiting lines.
 
 #include <string>
 #include <vector>
@@ -20,8 +22,8 @@ bool StartRecordingSession(const std::string& name, std::string& message);
 // Carries on a started recording in this process (recording is on afterwards); false with the
 // message when none of that name was started.
 bool ResumeRecordingSession(const std::string& name, std::string& message);
-// Puts the recording's lines back in its waiting file and turns recording off; false with the
-// message when they cannot be written.
+// Adds the step this process recorded to the waiting file and turns recording off; false with
+// the message when it cannot be written or the recording was stopped meanwhile.
 bool SuspendRecordingSession(std::string& message);
 // Writes the macro file and forgets the waiting lines; false with the message when no
 // recording of that name was started or the macro cannot be written.

@@ -71,6 +71,26 @@ TEST_F(Store, ARecordingWaitingBetweenRunsMustBeStartedAndIntact) {
   EXPECT_FALSE(MacroRecording::Instance().IsRecording());
 }
 
+TEST_F(Store, AStepFinishedAfterTheRecordingWasStoppedIsRefusedAndTheStopStands) {
+  std::string message;
+  ASSERT_TRUE(StartRecordingSession("Late", message)) << message;
+  ASSERT_TRUE(ResumeRecordingSession("Late", message)) << message;
+  // Another run stops the recording while this one works.
+  MacroRecording& r = MacroRecording::Instance();
+  ASSERT_TRUE(fs::remove(PendingRecordingPath("Late")));
+  r.Buffer().WriteLine("' the late step");
+  EXPECT_FALSE(SuspendRecordingSession(message));
+  EXPECT_EQ(message, "The recording of Late was stopped while the command ran; its step was not added");
+  EXPECT_FALSE(IsRecordingPending("Late"));
+  EXPECT_FALSE(r.IsRecording());
+  // A run that added no step leaves the waiting file alone.
+  ASSERT_TRUE(StartRecordingSession("Idle", message)) << message;
+  ASSERT_TRUE(ResumeRecordingSession("Idle", message)) << message;
+  ASSERT_TRUE(fs::remove(PendingRecordingPath("Idle")));
+  EXPECT_TRUE(SuspendRecordingSession(message)) << message;
+  EXPECT_FALSE(IsRecordingPending("Idle"));
+}
+
 class MacroDialog : public MacroTest {
  protected:
   void SetUp() override {

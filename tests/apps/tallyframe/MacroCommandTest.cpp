@@ -112,6 +112,29 @@ TEST_F(MacroCommandTest, AMacroRecordedOverSeveralRunsReplaysOnAnotherWorkbook) 
   EXPECT_GT(Contents(direct).size(), 12u);
 }
 
+TEST_F(MacroCommandTest, OverlappingRecordingRunsKeepEveryStep) {
+  const std::string first = Book("first.xlsx", Rows(0));
+  ASSERT_EQ(Run({"record", "Busy"}).status, 0);
+  const std::vector<std::string> columns = {"Amount", "Vendor", "Vendor,Amount", "Region,Amount"};
+  std::vector<ProgramRunner::Process> running;
+  for (const std::string& c : columns) {
+    running.push_back(runner.Start({"run", first, "Sort", "--set", "cmbPSortCol=Region", "--set", "lstColumns=" + c,
+                                    "--record", "Busy"}));
+  }
+  for (const auto& p : running) {
+    const ProgramResult r = runner.Wait(p);
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  ASSERT_EQ(Run({"record", "--stop", "Busy"}).status, 0);
+  const std::string text = ProgramRunner::Read(Macro("Busy"));
+  std::size_t steps = 0;
+  for (std::size_t at = text.find("Tallyframe.FormLoad(\"Sort\")"); at != std::string::npos;
+       at = text.find("Tallyframe.FormLoad(\"Sort\")", at + 1)) {
+    ++steps;
+  }
+  EXPECT_EQ(steps, columns.size()) << text;
+}
+
 TEST_F(MacroCommandTest, AMacroAsksForMissingColumnsAndSavesNothingWhenTheAnswerIsNo) {
   const std::string first = Book("first.xlsx", Rows(0));
   ASSERT_EQ(Run({"record", "Totals"}).status, 0);
