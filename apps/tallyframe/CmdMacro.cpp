@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "AnswerFlags.h"
 #include "AppSession.h"
 #include "Commands.h"
 #include "CsvFlags.h"
@@ -48,8 +49,7 @@ struct MacroArgs {
   std::string book;
   std::string macro;
   std::string sheet;
-  CommandLineUi::Answer answer = CommandLineUi::Answer::Ask;
-  AnswerQueue answers;
+  AnswerFlags answers;
   embedded::io::CsvOptions csv;
   std::string output;
   bool inPlace = false;
@@ -60,25 +60,16 @@ int Usage(const std::string& problem) { return UsageError(kMacroSubcommand, prob
 std::optional<int> Parse(const Args& args, MacroArgs& out) {
   if (AsksForHelp(args)) return PrintUsage(kMacroSubcommand);
   std::vector<std::string> positional;
-  bool answered = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string problem;
-    if (TakeCsvFlag(args, i, out.csv, problem)) {
+    if (TakeCsvFlag(args, i, out.csv, problem) || TakeAnswerFlag(args, i, out.answers, problem)) {
       if (!problem.empty()) return Usage(problem);
-    } else if (a == "--sheet" || a == "-o" || a == "--output" || a == "--answer" || a == "--pick") {
+    } else if (a == "--sheet" || a == "-o" || a == "--output") {
       if (i + 1 >= args.size()) return Usage(a + " needs a value");
       const std::string& v = args[++i];
       if (a == "--sheet") out.sheet = v;
       if (a == "-o" || a == "--output") out.output = v;
-      if (a == "--answer") out.answers.AddAnswer(v);
-      if (a == "--pick") out.answers.AddPick(v);
-      answered = answered || a == "--answer" || a == "--pick";
-    } else if (a == "--yes" || a == "--no") {
-      if (out.answer != CommandLineUi::Answer::Ask) return Usage("give --yes or --no once");
-      out.answer = a == "--yes" ? CommandLineUi::Answer::Yes : CommandLineUi::Answer::No;
-    } else if (a == "--cancel-questions") {
-      out.answers.SetCancelAll(true);
     } else if (a == "--in-place") {
       out.inPlace = true;
     } else if (a.size() > 1 && a[0] == '-') {
@@ -91,9 +82,7 @@ std::optional<int> Parse(const Args& args, MacroArgs& out) {
   out.book = positional[0];
   out.macro = positional[1];
   if (!out.output.empty() && out.inPlace) return Usage("give -o or --in-place, not both");
-  if (out.answers.CancelAll() && (answered || out.answer != CommandLineUi::Answer::Ask)) {
-    return Usage("--cancel-questions answers every question: give it without --yes, --no, --answer or --pick");
-  }
+  if (const std::string problem = AnswerFlagsProblem(out.answers); !problem.empty()) return Usage(problem);
   return std::nullopt;
 }
 
@@ -124,8 +113,8 @@ int RunMacro(const Args& args) {
   MacroArgs parsed;
   if (const std::optional<int> status = Parse(args, parsed)) return *status;
   AppSession::Options options;
-  options.answer = parsed.answer;
-  options.answers = std::move(parsed.answers);
+  options.answer = parsed.answers.answer;
+  options.answers = std::move(parsed.answers.answers);
   options.csv = parsed.csv;
   AppSession session("macro", std::move(options));
   if (!session.Started()) return kExitFile;
@@ -174,11 +163,7 @@ int RunMacro(const Args& args) {
     return kExitCancelled;
   }
   if (ui.Refused()) status = kExitRefused;
-  const AnswerQueue& left = ui.Answers();
-  if (left.AnswersLeft() > 0 || left.PicksLeft() > 0) {
-    std::cerr << "tallyframe macro: " << left.AnswersLeft() << " --answer and " << left.PicksLeft()
-              << " --pick not used (the macro asked fewer questions)\n";
-  }
+  ReportUnusedAnswers("macro", "macro", ui.Answers());
   if (status != kExitOk) {
     if (saving) std::cerr << "tallyframe macro: the workbook was not saved\n";
     return status;

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "AnswerFlags.h"
 #include "AppSession.h"
 #include "Commands.h"
 #include "CsvFlags.h"
@@ -93,8 +94,7 @@ struct RunArgs {
   std::string select;
   std::vector<std::string> sets;
   std::vector<std::string> presses;
-  CommandLineUi::Answer answer = CommandLineUi::Answer::Ask;
-  AnswerQueue answers;
+  AnswerFlags answers;
   std::string output;
   bool inPlace = false;
   bool print = false;
@@ -110,14 +110,13 @@ int Usage(const std::string& problem) { return UsageError(kRunSubcommand, proble
 // Parses the arguments; an empty optional result means success, else the exit status.
 std::optional<int> Parse(const Args& args, RunArgs& out) {
   std::vector<std::string> positional;
-  bool answered = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string problem;
-    if (TakeCsvFlag(args, i, out.csv, problem)) {
+    if (TakeCsvFlag(args, i, out.csv, problem) || TakeAnswerFlag(args, i, out.answers, problem)) {
       if (!problem.empty()) return Usage(problem);
     } else if (a == "--sheet" || a == "--select" || a == "--set" || a == "--press" || a == "-o" || a == "--output" ||
-               a == "--answer" || a == "--pick" || a == "--settings" || a == "--save-settings" || a == "--record") {
+               a == "--settings" || a == "--save-settings" || a == "--record") {
       if (i + 1 >= args.size()) return Usage(a + " needs a value");
       const std::string& v = args[++i];
       if (a == "--sheet") out.sheet = v;
@@ -125,17 +124,9 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
       if (a == "--set") out.sets.push_back(v);
       if (a == "--press") out.presses.push_back(v);
       if (a == "-o" || a == "--output") out.output = v;
-      if (a == "--answer") out.answers.AddAnswer(v);
-      if (a == "--pick") out.answers.AddPick(v);
       if (a == "--settings") out.settings = v;
       if (a == "--save-settings") out.saveSettings = v;
       if (a == "--record") out.record = v;
-      answered = answered || a == "--answer" || a == "--pick";
-    } else if (a == "--yes" || a == "--no") {
-      if (out.answer != CommandLineUi::Answer::Ask) return Usage("give --yes or --no once");
-      out.answer = a == "--yes" ? CommandLineUi::Answer::Yes : CommandLineUi::Answer::No;
-    } else if (a == "--cancel-questions") {
-      out.answers.SetCancelAll(true);
     } else if (a == "--in-place") {
       out.inPlace = true;
     } else if (a == "--print") {
@@ -153,9 +144,7 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
   out.book = positional[0];
   out.commandLine = positional[1];
   if (!out.output.empty() && out.inPlace) return Usage("give -o or --in-place, not both");
-  if (out.answers.CancelAll() && (answered || out.answer != CommandLineUi::Answer::Ask)) {
-    return Usage("--cancel-questions answers every question: give it without --yes, --no, --answer or --pick");
-  }
+  if (const std::string problem = AnswerFlagsProblem(out.answers); !problem.empty()) return Usage(problem);
   for (const std::string& s : out.sets) {
     if (s.find('=') == std::string::npos) return Usage("--set " + s + ": use CONTROL=VALUE");
   }
@@ -366,8 +355,8 @@ std::string Listed(const std::vector<std::string>& names) {
 int RunCommand(const RunArgs& parsed) {
   RunArgs args = parsed;
   AppSession::Options options;
-  options.answer = args.answer;
-  options.answers = std::move(args.answers);
+  options.answer = args.answers.answer;
+  options.answers = std::move(args.answers.answers);
   options.csv = args.csv;
   AppSession session("run", std::move(options));
   if (!session.Started()) return kExitFile;
@@ -458,11 +447,7 @@ int RunCommand(const RunArgs& parsed) {
     return kExitCancelled;
   }
   if (session.Ui().Refused()) status = kExitRefused;
-  const AnswerQueue& left = session.Ui().Answers();
-  if (left.AnswersLeft() > 0 || left.PicksLeft() > 0) {
-    std::cerr << "tallyframe run: " << left.AnswersLeft() << " --answer and " << left.PicksLeft()
-              << " --pick not used (the command asked fewer questions)\n";
-  }
+  ReportUnusedAnswers("run", "command", session.Ui().Answers());
   if (status != kExitOk) {
     if (saving) std::cerr << "tallyframe run: the workbook was not saved\n";
     return status;
