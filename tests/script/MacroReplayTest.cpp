@@ -10,6 +10,7 @@
 #include "MacroFixture.h"
 #include "addin/Form.h"
 #include "addin/FormDriver.h"
+#include "addin/FormFactory.h"
 #include "base/Convert.h"
 #include "base/DateSerial.h"
 #include "commands/Dispatcher.h"
@@ -125,6 +126,94 @@ TEST_F(Replay, AWorkbookWithoutARequiredColumnIsAskedAboutAndLeftAlone) {
   EXPECT_EQ(Contents(lacking), before);
   EXPECT_TRUE(Form::LoadedForms().empty());
   EXPECT_TRUE(TheScript().RequiredColumnsRefused());
+}
+
+// What a saved settings file holds of a dialog: each control's state as its line would show it.
+std::vector<std::string> SettingsState(const Form& f) {
+  std::vector<std::string> out;
+  for (const auto& c : f.Controls()) {
+    std::string v = c->DisplayName() + "=";
+    switch (c->Kind()) {
+      case ControlKind::ComboBox:
+      case ControlKind::ListBox:
+        if (c->Style() == kListStyleCheckBox) {
+          for (int i = 0; i < c->ListCount(); ++i) v += c->Selected(i) ? '1' : '0';
+        } else {
+          v += c->Text();
+        }
+        break;
+      case ControlKind::TextBox: v += c->Text(); break;
+      case ControlKind::CheckBox:
+      case ControlKind::OptionButton: v += c->Checked() ? "1" : "0"; break;
+      case ControlKind::DTPicker: v += ToText(c->Value()).value_or(""); break;
+      case ControlKind::Label:
+        if (c->Name().rfind("txt", 0) != 0) continue;
+        v += c->Caption();
+        break;
+      default: continue;
+    }
+    out.push_back(v);
+  }
+  return out;
+}
+
+// Every control moved away from its state: boxes toggled, texts changed (with a quote), checked
+// lists inverted, lists to another item.
+void Disturb(Form& f) {
+  for (const auto& c : f.Controls()) {
+    switch (c->Kind()) {
+      case ControlKind::ComboBox:
+      case ControlKind::ListBox:
+        if (c->Style() == kListStyleCheckBox) {
+          for (int i = 0; i < c->ListCount(); ++i) c->SetSelected(i, !c->Selected(i));
+        } else if (c->ListCount() > 1) {
+          c->SetListIndex(c->ListIndex() == 0 ? 1 : 0);
+        }
+        break;
+      case ControlKind::TextBox: c->SetText(c->Text() + "2 \"q\""); break;
+      case ControlKind::CheckBox: c->SetValue(Variant(c->Checked() ? 0.0 : 1.0)); break;
+      case ControlKind::OptionButton:
+        if (!c->Checked()) c->SetValue(Variant(true));
+        break;
+      case ControlKind::DTPicker: c->SetValue(Variant::Date(DateSerial(2001, 2, 3))); break;
+      case ControlKind::Label:
+        if (c->Name().rfind("txt", 0) == 0) c->SetCaption(c->Caption() + " changed");
+        break;
+      default: break;
+    }
+  }
+}
+
+// Every dialog with a Settings... button, today's and those added later, gets each of its
+// controls back from a file it saved.
+TEST_F(Replay, EveryDialogWithSettingsGetsItsControlsBackFromAFileItSaved) {
+  std::vector<std::vector<Variant>> rows = Rows(0);
+  for (std::size_t r = 0; r < rows.size(); ++r) rows[r].push_back(r == 0 ? Variant("Tags") : r == 2 ? Variant("+") : Variant());
+  Book(rows);  // with a tagged row, for the dialogs that work on tags
+  std::size_t covered = 0;
+  for (const std::string& key : RegisteredFormKeys()) {
+    DispatchOutcome out = DispatchCommand(key, key);
+    if (!out.form || !out.form->Find("cmdSettings")) {
+      Form::UnloadAll();
+      continue;
+    }
+    Form& f = *out.form;
+    // A list left empty writes no line, so every list starts on an item.
+    for (const auto& c : f.Controls()) {
+      const bool list = c->Kind() == ControlKind::ComboBox || c->Kind() == ControlKind::ListBox;
+      if (list && c->Style() != kListStyleCheckBox && c->ListIndex() < 0 && c->ListCount() > 0) c->SetListIndex(0);
+    }
+    const std::vector<std::string> saved = SettingsState(f);
+    ASSERT_TRUE(SaveDialogSettings(f, "Round trip")) << key << ": " << (Messages().empty() ? "" : Messages().back());
+    Disturb(f);
+    EXPECT_NE(SettingsState(f), saved) << key << ": nothing to bring back";
+    ASSERT_TRUE(LoadDialogSettings(f, gState().sDataFolder + "/Settings/" + f.CommandKey() + "/Round trip.tallyframe"))
+        << key;
+    EXPECT_EQ(SettingsState(f), saved) << key;
+    Form::UnloadAll();
+    ++covered;
+  }
+  EXPECT_GE(covered, 4u);  // Sort, Stats and the two tag dialogs at least
 }
 
 TEST_F(Replay, SavedSettingsComeBackIntoTheOpenDialog) {
