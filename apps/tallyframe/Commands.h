@@ -30,6 +30,9 @@ extern const Subcommand kConvertSubcommand;
 extern const Subcommand kScriptSubcommand;
 extern const Subcommand kImportSubcommand;
 extern const Subcommand kSourcesSubcommand;
+extern const Subcommand kMacroSubcommand;
+extern const Subcommand kMacrosSubcommand;
+extern const Subcommand kRecordSubcommand;
 
 // The table of subcommands, in the order "tallyframe help" lists them.
 const std::vector<const Subcommand*>& Subcommands();

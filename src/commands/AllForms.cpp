@@ -4,6 +4,7 @@
 #include "commands/AddinForms.h"
 #include "analysis/AnalysisForms.h"
 #include "import/ImportForms.h"
+#include "script/ScriptForms.h"
 #include "table/TableForms.h"
 
 namespace tf {
@@ -14,6 +15,7 @@ void RegisterAllForms() {
   RegisterTableForms();
   RegisterAnalysisForms();
   RegisterImportForms();
+  RegisterScriptForms();
 }
 
 }  // namespace tf
