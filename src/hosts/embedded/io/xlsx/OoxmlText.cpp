@@ -230,6 +230,16 @@ std::string XmlEscape(std::string_view text) {
   return out;
 }
 
+std::string XmlAttr(std::string_view name, std::string_view value) {
+  return std::string(name) + "=\"" + XmlEscape(value) + "\" ";
+}
+
+std::string NumberText(double value) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
 namespace {
 bool ReadFixed(std::string_view text, std::size_t& at, std::size_t digits, int& out) {
   if (at + digits > text.size()) return false;

@@ -43,6 +43,11 @@ std::string XmlEscape(std::string_view text);
 // take them for escapes: for texts handed to a writer that escapes control characters itself.
 std::string ProtectEscapes(std::string_view text);
 
+// `name="value" ` with the value escaped, for attributes added to a written element.
+std::string XmlAttr(std::string_view name, std::string_view value);
+// A number as the shortest text that reads back as the same double.
+std::string NumberText(double value);
+
 // "2024-01-05", "2024-01-05T13:45:00", "2024-01-05T13:45:00.5Z", "13:45:00" (a time alone):
 // the serial in the 1900 date system. A zone suffix is accepted and ignored.
 std::optional<double> ParseIsoDateTime(std::string_view text);

@@ -1,0 +1,255 @@
+#include "hosts/embedded/io/xlsx/PackageFinisher.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/Address.h"
+#include "base/DateSerial.h"
+#include "hosts/embedded/io/IoError.h"
+#include "hosts/embedded/io/package/PackageEditor.h"
+#include "hosts/embedded/io/xlsx/FormulaText.h"
+#include "hosts/embedded/io/xlsx/OoxmlText.h"
+#include "hosts/embedded/io/xml/XmlPatcher.h"
+
+namespace tf::embedded::io {
+
+std::string PackageFinisher::PatchSheetPart(std::string_view xml, const SheetPatch& patch) {
+  XmlPatcher p(xml);
+  auto lost = [](const char* what) { return IoError(std::string("the written sheet could not be finished (") + what + ")"); };
+  if (!patch.viewAttrs.empty()) {
+    if (!p.SeekTo("<sheetView ")) throw lost("no sheet view");
+    p.Copy(11);
+    p.Emit(patch.viewAttrs);
+  }
+  if (patch.defaultColWidth > 0.0) {
+    if (!p.SeekTo("<sheetFormatPr ")) throw lost("no sheet format");
+    p.Copy(15);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "defaultColWidth=\"%.17g\" ", patch.defaultColWidth);
+    p.Emit(buf);
+  }
+  for (const CellPatch& c : patch.cells) {
+    const std::string needle = "<c r=\"" + CellAddress(c.row, c.col) + "\"";
+    if (!p.SeekTo(needle)) throw lost("a cell is missing");
+    const std::string_view rest = p.Rest();
+    const std::size_t close = rest.find('>');
+    if (close == std::string_view::npos) throw lost("a cell is cut short");
+    std::size_t end = close + 1;
+    if (rest[close - 1] != '/') {
+      const std::size_t endTag = rest.find("</c>", close);
+      if (endTag == std::string_view::npos) throw lost("a cell is cut short");
+      end = endTag + 4;
+    }
+    const std::string_view element = rest.substr(0, end);
+    const std::string_view startTag = rest.substr(0, close);
+    std::string out = needle;
+    if (const std::size_t s = startTag.find(" s=\""); s != std::string_view::npos) {
+      const std::size_t q = startTag.find('"', s + 4);
+      out += std::string(startTag.substr(s, q + 1 - s));
+    }
+    if (!c.type.empty()) out += " t=\"" + c.type + "\"";
+    out += ">";
+    if (c.formula) {
+      const std::size_t f = element.find("<f>");
+      const std::size_t fEnd = element.find("</f>");
+      if (f == std::string_view::npos || fEnd == std::string_view::npos) throw lost("a formula is missing");
+      if (c.arrayRef.empty()) out += std::string(element.substr(f, fEnd + 4 - f));
+      else out += "<f t=\"array\" ref=\"" + c.arrayRef + "\">" + std::string(element.substr(f + 3, fEnd + 4 - f - 3));
+    }
+    if (c.type == "inlineStr") out += "<is><t>" + c.value + "</t></is>";
+    else if (!c.value.empty() || c.type == "str") out += "<v>" + c.value + "</v>";
+    out += "</c>";
+    p.Emit(out);
+    p.Skip(end);
+  }
+  if (!patch.protectionAttrs.empty()) {
+    if (!p.SeekTo("<sheetProtection ")) throw lost("no protection");
+    p.Copy(17);
+    p.Emit(patch.protectionAttrs);
+  }
+  for (const auto& [first, whole] : patch.linkRefs) {
+    const std::string needle = "<hyperlink ref=\"" + first + "\"";
+    if (!p.SeekTo(needle)) throw lost("a hyperlink is missing");
+    p.Skip(needle.size());
+    p.Emit("<hyperlink ref=\"" + whole + "\"");
+  }
+  return p.Finish();
+}
+
+std::string PackageFinisher::PatchStylesPart(std::string_view xml) const {
+  // Each cell format with a quote prefix: its <xf> in cellXfs, by index.
+  std::vector<std::int32_t> xfs = quoteXfs_;
+  std::sort(xfs.begin(), xfs.end());
+  xfs.erase(std::unique(xfs.begin(), xfs.end()), xfs.end());
+  XmlPatcher p(xml);
+  if (!p.SeekTo("<cellXfs")) throw IoError("the written styles could not be finished");
+  std::int32_t index = -1;
+  for (std::int32_t want : xfs) {
+    while (index < want) {
+      p.Copy(1);
+      if (!p.SeekTo("<xf ")) throw IoError("the written styles could not be finished");
+      ++index;
+    }
+    p.Copy(4);
+    p.Emit("quotePrefix=\"1\" ");
+  }
+  return p.Finish();
+}
+
+std::string PackageFinisher::PatchWorkbookPart(std::string_view xml) const {
+  XmlPatcher p(xml);
+  auto lost = [](const char* what) { return IoError(std::string("the written workbook part could not be finished (") + what + ")"); };
+  // workbookPr: the 1904 flag and the code name, then the workbook protection after it.
+  if (!p.SeekTo("<workbookPr")) throw lost("no workbookPr");
+  const std::size_t end = p.Rest().find("/>");
+  if (end == std::string_view::npos) throw lost("workbookPr");
+  std::string pr = "<workbookPr ";
+  if (book_.date1904) pr += "date1904=\"1\" ";
+  if (!book_.codeName.empty() && macroEnabled_ && !book_.vbaProject.empty()) pr += XmlAttr("codeName", book_.codeName);
+  else if (macroEnabled_ && !book_.vbaProject.empty()) pr += "codeName=\"ThisWorkbook\" ";
+  pr += "defaultThemeVersion=\"124226\"/>";
+  p.Skip(end + 2);
+  p.Emit(pr);
+  const BookProtection& bp = book_.protection;
+  if (bp.structure || bp.windows) {
+    std::string e = "<workbookProtection ";
+    if (!bp.legacyHash.empty()) e += XmlAttr("workbookPassword", bp.legacyHash);
+    if (!bp.algorithm.empty()) {
+      e += XmlAttr("workbookAlgorithmName", bp.algorithm) + XmlAttr("workbookHashValue", bp.hashValue) +
+           XmlAttr("workbookSaltValue", bp.saltValue) + XmlAttr("workbookSpinCount", std::to_string(bp.spinCount));
+    }
+    if (bp.structure) e += "lockStructure=\"1\" ";
+    if (bp.windows) e += "lockWindows=\"1\" ";
+    e += "/>";
+    p.Emit(e);
+  }
+  // Very hidden sheets: libxlsxwriter wrote them as hidden.
+  for (std::int32_t i = 0; i < book_.SheetCount(); ++i) {
+    if (book_.SheetAt(i).visibility != SheetVisibility::VeryHidden) continue;
+    if (!p.SeekTo("sheetId=\"" + std::to_string(i + 1) + "\"")) throw lost("a sheet is missing");
+    const std::string_view rest = p.Rest();
+    const std::size_t state = rest.find("state=\"hidden\"");
+    if (state == std::string_view::npos || state > rest.find("/>")) continue;  // it was the active one
+    p.Copy(state);
+    p.Skip(14);
+    p.Emit("state=\"veryHidden\"");
+  }
+  // Defined names: the book's own, and the hidden filter range of each auto-filter.
+  if (!p.SeekTo("</sheets>")) throw lost("no sheets");
+  p.Copy(9);
+  std::string names;
+  for (std::int32_t i = 0; i < book_.SheetCount(); ++i) {
+    const Sheet& s = book_.SheetAt(i);
+    if (!s.autoFilter || !s.autoFilter->range.IsValid()) continue;
+    const Area& a = s.autoFilter->range;
+    names += "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + std::to_string(i) + "\" hidden=\"1\">" +
+             XmlEscape(QuoteSheetName(s.Name()) + "!" + RangeAddress(a.row1, a.col1, a.row2, a.col2, true)) + "</definedName>";
+  }
+  for (const DefinedName& n : book_.names) {
+    if (n.name.empty()) continue;
+    std::string e = "<definedName " + XmlAttr("name", n.name);
+    if (n.scopeSheet != 0) {
+      const Sheet* s = book_.SheetById(n.scopeSheet);
+      if (s == nullptr) continue;
+      e += XmlAttr("localSheetId", std::to_string(book_.IndexOf(*s)));
+    }
+    if (n.hidden) e += "hidden=\"1\" ";
+    if (!n.comment.empty()) e += XmlAttr("comment", n.comment);
+    std::string_view body = n.refersTo;
+    if (!body.empty() && body.front() == '=') body.remove_prefix(1);
+    e.back() = '>';
+    e += XmlEscape(AddFuturePrefixes(body)) + "</definedName>";
+    names += e;
+  }
+  // libxlsxwriter's own block (written for its names) gives way to the complete one.
+  if (p.Rest().substr(0, 14) == "<definedNames>") {
+    const std::size_t close = p.Rest().find("</definedNames>");
+    if (close == std::string_view::npos) throw lost("definedNames");
+    p.Skip(close + 15);
+  }
+  if (!names.empty()) p.Emit("<definedNames>" + names + "</definedNames>");
+  return p.Finish();
+}
+
+std::string PackageFinisher::CorePart() const {
+  const DocumentProperties& d = book_.properties;
+  std::string x =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+      "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">";
+  auto element = [&](const char* tag, const std::string& value) {
+    if (!value.empty()) x += std::string("<") + tag + ">" + XmlEscape(value) + "</" + tag + ">";
+  };
+  auto date = [&](const char* tag, const Variant& value, bool always) {
+    double serial = 0;
+    if (value.IsNumber()) serial = value.Number();
+    else if (always) serial = NowSerial();
+    else return;
+    x += std::string("<") + tag + " xsi:type=\"dcterms:W3CDTF\">" + IsoDateTime(serial) + "</" + tag + ">";
+  };
+  element("dc:title", d.title);
+  element("dc:subject", d.subject);
+  element("dc:creator", d.author);
+  element("cp:keywords", d.keywords);
+  element("dc:description", d.comments);
+  element("cp:lastModifiedBy", d.lastAuthor);
+  element("cp:revision", d.revision);
+  if (d.lastPrinted.IsNumber()) x += "<cp:lastPrinted>" + IsoDateTime(d.lastPrinted.Number()) + "</cp:lastPrinted>";
+  date("dcterms:created", d.created, true);
+  date("dcterms:modified", d.modified, false);
+  element("cp:category", d.category);
+  element("cp:contentStatus", d.contentStatus);
+  x += "</cp:coreProperties>";
+  return x;
+}
+
+std::string PackageFinisher::AppPart() const {
+  const DocumentProperties& d = book_.properties;
+  const std::string count = std::to_string(book_.SheetCount());
+  std::string x =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+      "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">";
+  x += "<Application>" + XmlEscape(d.application.empty() ? "Microsoft Excel" : d.application) + "</Application>";
+  x += "<DocSecurity>0</DocSecurity><ScaleCrop>false</ScaleCrop>";
+  x += "<HeadingPairs><vt:vector size=\"2\" baseType=\"variant\"><vt:variant><vt:lpstr>Worksheets</vt:lpstr></vt:variant>"
+       "<vt:variant><vt:i4>" + count + "</vt:i4></vt:variant></vt:vector></HeadingPairs>";
+  x += "<TitlesOfParts><vt:vector size=\"" + count + "\" baseType=\"lpstr\">";
+  for (std::int32_t i = 0; i < book_.SheetCount(); ++i) x += "<vt:lpstr>" + XmlEscape(book_.SheetAt(i).Name()) + "</vt:lpstr>";
+  x += "</vt:vector></TitlesOfParts>";
+  if (!d.manager.empty()) x += "<Manager>" + XmlEscape(d.manager) + "</Manager>";
+  if (!d.company.empty()) x += "<Company>" + XmlEscape(d.company) + "</Company>";
+  x += "<LinksUpToDate>false</LinksUpToDate><SharedDoc>false</SharedDoc>";
+  if (!d.hyperlinkBase.empty()) x += "<HyperlinkBase>" + XmlEscape(d.hyperlinkBase) + "</HyperlinkBase>";
+  x += "<HyperlinksChanged>false</HyperlinksChanged>";
+  x += "<AppVersion>" + XmlEscape(d.appVersion.empty() ? "12.0000" : d.appVersion) + "</AppVersion>";
+  if (!d.templateName.empty()) x += "<Template>" + XmlEscape(d.templateName) + "</Template>";
+  x += "</Properties>";
+  return x;
+}
+
+void PackageFinisher::Finish(const std::string& path, std::vector<SheetPatch>& patches) {
+  PackageEditor editor(path);
+  editor.Put("xl/workbook.xml", PatchWorkbookPart(editor.Read("xl/workbook.xml")));
+  editor.Put("docProps/core.xml", CorePart());
+  editor.Put("docProps/app.xml", AppPart());
+  if (!quoteXfs_.empty()) editor.Put("xl/styles.xml", PatchStylesPart(editor.Read("xl/styles.xml")));
+  if (macroEnabled_ && book_.vbaProject.empty()) {
+    // An .xlsm must say so in its content types even without macros.
+    std::string types = editor.Read("[Content_Types].xml");
+    const std::string plain = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+    const std::size_t at = types.find(plain);
+    if (at != std::string::npos) types.replace(at, plain.size(), "application/vnd.ms-excel.sheet.macroEnabled.main+xml");
+    editor.Put("[Content_Types].xml", std::move(types));
+  }
+  for (std::size_t i = 0; i < patches.size(); ++i) {
+    if (patches[i].Empty()) continue;
+    const std::string part = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+    editor.Put(part, PatchSheetPart(editor.Read(part), patches[i]), true);
+    patches[i] = SheetPatch{};
+  }
+  editor.Commit();
+}
+
+}  // namespace tf::embedded::io

@@ -1,0 +1,38 @@
+#pragma once
+// Finishes a package libxlsxwriter has written: the workbook part gets the 1904 flag, code
+// name, workbook protection, very hidden sheets and the book's defined names as they are; the
+// document properties are written whole; the styles part gets the quote prefixes; each sheet
+// part gets its SheetPatch. The changed parts replace the written ones in the zip.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hosts/embedded/Book.h"
+#include "hosts/embedded/io/xlsx/SheetPatch.h"
+
+namespace tf::embedded::io {
+
+class PackageFinisher {
+ public:
+  // `quoteXfs` are the xf indexes of the written formats with a quote prefix.
+  PackageFinisher(const Book& book, bool macroEnabled, std::vector<std::int32_t> quoteXfs)
+      : book_(book), macroEnabled_(macroEnabled), quoteXfs_(std::move(quoteXfs)) {}
+
+  // Edits the package at `path`; each sheet's patch is released once applied. Throws IoError.
+  void Finish(const std::string& path, std::vector<SheetPatch>& patches);
+
+ private:
+  std::string PatchWorkbookPart(std::string_view xml) const;
+  std::string CorePart() const;
+  std::string AppPart() const;
+  static std::string PatchSheetPart(std::string_view xml, const SheetPatch& patch);
+  std::string PatchStylesPart(std::string_view xml) const;
+
+  const Book& book_;
+  bool macroEnabled_;
+  std::vector<std::int32_t> quoteXfs_;
+};
+
+}  // namespace tf::embedded::io

@@ -1,0 +1,42 @@
+#pragma once
+// The libxlsxwriter formats of one written workbook: one per cell style of the book (made when
+// first used), the blank format that stands for the default style where a row or column format
+// would otherwise win, and the formats of conditional-format rules. Remembers the formats with
+// a quote prefix, which libxlsxwriter cannot write, for the styles part to get afterwards.
+
+#include <cstdint>
+#include <vector>
+
+#include "hosts/embedded/Book.h"
+#include "hosts/embedded/Palette.h"
+
+typedef struct lxw_workbook lxw_workbook;
+typedef struct lxw_format lxw_format;
+
+namespace tf::embedded::io {
+
+class XlsxFormats {
+ public:
+  XlsxFormats(const Book& book, lxw_workbook* workbook) : book_(book), wb_(workbook) {}
+
+  // The format of a style; nullptr for the default style.
+  lxw_format* Format(StyleId id);
+  // A format without properties: the default style, stated.
+  lxw_format* DefaultFormat();
+  // A new format for the differential formatting of a conditional format.
+  lxw_format* Dxf(const DiffStyle& d);
+  // The xf indexes libxlsxwriter gave the formats with a quote prefix (after the sheets are written).
+  std::vector<std::int32_t> QuotePrefixXfs() const;
+  // A colour as libxlsxwriter takes it (LXW_COLOR_UNSET for an automatic one).
+  std::uint32_t LxwColor(const Color& c, ColorRole role) const;
+
+ private:
+  const Book& book_;
+  lxw_workbook* wb_;
+  std::vector<lxw_format*> formats_;
+  std::vector<std::uint8_t> made_;
+  lxw_format* defaultFormat_ = nullptr;
+  std::vector<lxw_format*> quotePrefixFormats_;
+};
+
+}  // namespace tf::embedded::io
