@@ -108,81 +108,11 @@ void WorksheetReader::Reserve(const XmlAttrs& a) {
 }
 
 void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
-  if (skipDepth_ > 0) {
-    ++skipDepth_;
-    if (inExtList_ && skipDepth_ == 3) {
-      if (name == "conditionalFormattings") NotKept("conditional formats of the newer kinds (data bars, icon sets, ...) were not kept");
-      else if (name == "dataValidations") NotKept("data validation rules were not kept");
-      else if (name == "sparklineGroups") NotKept("sparklines were not kept");
-      else if (name == "slicerList") NotKept("slicers were not kept");
-      else if (name == "protectedRanges") NotKept("protected ranges were not kept");
-      else if (name == "ignoredErrors") NotKept("settings for ignored error indicators were not kept");
-      else NotKept("extension data of newer spreadsheet versions (" + std::string(name) + ") was not kept");
-    }
-    return;
-  }
-  if (inSheetData_) {
-    // The elements of every cell first, by their one letter.
-    if (name.size() == 1) {
-      switch (name[0]) {
-        case 'c': StartCell(a); return;
-        case 'v':
-          if (inCell_) {
-            inValue_ = true;
-            parser_->CaptureText();
-          }
-          return;
-        case 'f':
-          if (inCell_) StartFormula(a);
-          return;
-        case 't':
-          if (inInline_ && !inPhonetic_) {
-            inInlineText_ = true;
-            parser_->CaptureText();
-          }
-          return;
-        case 'r':
-          if (inInline_) NotKept("character formatting within cell texts (rich text) was not kept; the texts were");
-          return;
-        default: return;
-      }
-    }
-    if (name == "row") {
-      StartRow(a);
-    } else if (name == "is") {
-      if (inCell_) {
-        inInline_ = true;
-        inline_.clear();
-      }
-    } else if (name == "rPh") {
-      inPhonetic_ = true;
-    }
-    return;
-  }
-  if (inFilterColumn_) {
-    if (name == "filter") {
-      filterValues_.emplace_back(a.View("val"));
-    } else if (name == "filters") {
-      filterBlank_ = XmlBool(a.Get("blank"), false);
-    } else if (name == "customFilters") {
-      customAnd_ = XmlBool(a.Get("and"), false);
-    } else if (name == "customFilter") {
-      customFilters_.push_back(std::string(FilterOperatorText(a.View("operator"))) + std::string(a.View("val")));
-    } else if (name == "dateGroupItem" || name == "top10" || name == "dynamicFilter" || name == "colorFilter" ||
-               name == "iconFilter") {
-      filterUnkept_ = true;
-    }
-    return;
-  }
-  if (inRule_) {
-    if (name == "formula") {
-      inRuleFormula_ = true;
-      parser_->CaptureText();
-    } else if (name == "colorScale" || name == "dataBar" || name == "iconSet" || name == "extLst") {
-      Skip();
-    }
-    return;
-  }
+  // Inside an element being read, its own handler; at the top, the handler of the section.
+  if (skipDepth_ > 0) return StartSkipped(name);
+  if (inSheetData_) return StartInSheetData(name, a);
+  if (inFilterColumn_) return StartInFilterColumn(name, a);
+  if (inRule_) return StartInRule(name);
   if (inSheetView_) {
     if (name == "pane") StartPane(a);
     else if (name == "selection") StartSelection(a);
@@ -192,19 +122,132 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
     if (name == "col") StartCol(a);
     return;
   }
-  if (inHeaderFooter_) {
-    if (name == "oddHeader" || name == "oddFooter") {
-      parser_->CaptureText();
-    } else {
-      NotKept("headers and footers for first or even pages were not kept");
-      Skip();
-    }
-    return;
-  }
+  if (inHeaderFooter_) return StartInHeaderFooter(name);
 
-  if (name == "sheetData") {
-    inSheetData_ = true;
-  } else if (name == "dimension") {
+  using Handler = void (WorksheetReader::*)(std::string_view, const XmlAttrs&);
+  static const std::pair<std::string_view, Handler> kSections[] = {
+      {"sheetData", &WorksheetReader::StartSheetData},
+      {"dimension", &WorksheetReader::StartSheetProperties},
+      {"sheetPr", &WorksheetReader::StartSheetProperties},
+      {"tabColor", &WorksheetReader::StartSheetProperties},
+      {"pageSetUpPr", &WorksheetReader::StartSheetProperties},
+      {"sheetFormatPr", &WorksheetReader::StartSheetProperties},
+      {"sheetView", &WorksheetReader::StartSheetViewSection},
+      {"cols", &WorksheetReader::StartCols},
+      {"sheetProtection", &WorksheetReader::StartProtection},
+      {"autoFilter", &WorksheetReader::StartFilter},
+      {"filterColumn", &WorksheetReader::StartFilter},
+      {"sortState", &WorksheetReader::StartFilter},
+      {"mergeCell", &WorksheetReader::StartMergeCell},
+      {"conditionalFormatting", &WorksheetReader::StartConditionalFormatting},
+      {"cfRule", &WorksheetReader::StartConditionalFormatting},
+      {"hyperlink", &WorksheetReader::StartHyperlinkSection},
+      {"pageSetup", &WorksheetReader::StartPageLayout},
+      {"headerFooter", &WorksheetReader::StartPageLayout},
+      {"rowBreaks", &WorksheetReader::StartPageLayout},
+      {"colBreaks", &WorksheetReader::StartPageLayout},
+      {"brk", &WorksheetReader::StartPageLayout},
+      {"pageMargins", &WorksheetReader::StartPageLayout},
+      {"printOptions", &WorksheetReader::StartPageLayout},
+      {"legacyDrawing", &WorksheetReader::StartDrawings},
+      {"drawing", &WorksheetReader::StartDrawings},
+      {"legacyDrawingHF", &WorksheetReader::StartDrawings},
+      {"picture", &WorksheetReader::StartDrawings},
+  };
+  for (const auto& [section, handler] : kSections) {
+    if (section == name) return (this->*handler)(name, a);
+  }
+  StartUnkept(name);
+}
+
+void WorksheetReader::StartSkipped(std::string_view name) {
+  ++skipDepth_;
+  if (inExtList_ && skipDepth_ == 3) {
+    if (name == "conditionalFormattings") NotKept("conditional formats of the newer kinds (data bars, icon sets, ...) were not kept");
+    else if (name == "dataValidations") NotKept("data validation rules were not kept");
+    else if (name == "sparklineGroups") NotKept("sparklines were not kept");
+    else if (name == "slicerList") NotKept("slicers were not kept");
+    else if (name == "protectedRanges") NotKept("protected ranges were not kept");
+    else if (name == "ignoredErrors") NotKept("settings for ignored error indicators were not kept");
+    else NotKept("extension data of newer spreadsheet versions (" + std::string(name) + ") was not kept");
+  }
+}
+
+void WorksheetReader::StartInSheetData(std::string_view name, const XmlAttrs& a) {
+  // The elements of every cell first, by their one letter.
+  if (name.size() == 1) {
+    switch (name[0]) {
+      case 'c': StartCell(a); return;
+      case 'v':
+        if (inCell_) {
+          inValue_ = true;
+          parser_->CaptureText();
+        }
+        return;
+      case 'f':
+        if (inCell_) StartFormula(a);
+        return;
+      case 't':
+        if (inInline_ && !inPhonetic_) {
+          inInlineText_ = true;
+          parser_->CaptureText();
+        }
+        return;
+      case 'r':
+        if (inInline_) NotKept("character formatting within cell texts (rich text) was not kept; the texts were");
+        return;
+      default: return;
+    }
+  }
+  if (name == "row") {
+    StartRow(a);
+  } else if (name == "is") {
+    if (inCell_) {
+      inInline_ = true;
+      inline_.clear();
+    }
+  } else if (name == "rPh") {
+    inPhonetic_ = true;
+  }
+}
+
+void WorksheetReader::StartInFilterColumn(std::string_view name, const XmlAttrs& a) {
+  if (name == "filter") {
+    filterValues_.emplace_back(a.View("val"));
+  } else if (name == "filters") {
+    filterBlank_ = XmlBool(a.Get("blank"), false);
+  } else if (name == "customFilters") {
+    customAnd_ = XmlBool(a.Get("and"), false);
+  } else if (name == "customFilter") {
+    customFilters_.push_back(std::string(FilterOperatorText(a.View("operator"))) + std::string(a.View("val")));
+  } else if (name == "dateGroupItem" || name == "top10" || name == "dynamicFilter" || name == "colorFilter" ||
+             name == "iconFilter") {
+    filterUnkept_ = true;
+  }
+}
+
+void WorksheetReader::StartInRule(std::string_view name) {
+  if (name == "formula") {
+    inRuleFormula_ = true;
+    parser_->CaptureText();
+  } else if (name == "colorScale" || name == "dataBar" || name == "iconSet" || name == "extLst") {
+    Skip();
+  }
+}
+
+void WorksheetReader::StartInHeaderFooter(std::string_view name) {
+  if (name == "oddHeader" || name == "oddFooter") {
+    parser_->CaptureText();
+  } else {
+    NotKept("headers and footers for first or even pages were not kept");
+    Skip();
+  }
+}
+
+void WorksheetReader::StartSheetData(std::string_view, const XmlAttrs&) { inSheetData_ = true; }
+
+void WorksheetReader::StartSheetProperties(std::string_view name, const XmlAttrs& a) {
+  if (name == "dimension") {
     Reserve(a);
   } else if (name == "sheetPr") {
     if (const char* code = a.Get("codeName")) sheet_.codeName = code;
@@ -229,15 +272,6 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
     }
   } else if (name == "pageSetUpPr") {
     fitToPage_ = XmlBool(a.Get("fitToPage"), false);
-  } else if (name == "sheetViews") {
-  } else if (name == "sheetView") {
-    if (sawSheetView_) {
-      Skip();  // the views of further workbook windows
-    } else {
-      sawSheetView_ = true;
-      inSheetView_ = true;
-      StartSheetView(a);
-    }
   } else if (name == "sheetFormatPr") {
     double v = 0.0;
     if (ParseDouble(a.View("defaultRowHeight"), v) && v > 0.0 && v <= 409.5) sheet_.defaultRowHeight = v;
@@ -247,28 +281,44 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
       sheet_.defaultColWidth = CharsFromBaseWidth(v);
     }
     if (XmlBool(a.Get("zeroHeight"), false)) NotKept("the hiding of all unused rows was not kept");
-  } else if (name == "cols") {
-    inCols_ = true;
-  } else if (name == "sheetProtection") {
-    SheetProtection& p = sheet_.protection;
-    p.contents = XmlBool(a.Get("sheet"), false);
-    p.objects = XmlBool(a.Get("objects"), false);
-    p.scenarios = XmlBool(a.Get("scenarios"), false);
-    if (const char* v = a.Get("password")) p.legacyHash = v;
-    if (const char* v = a.Get("algorithmName")) p.algorithm = v;
-    if (const char* v = a.Get("hashValue")) p.hashValue = v;
-    if (const char* v = a.Get("saltValue")) p.saltValue = v;
-    p.spinCount = static_cast<std::uint32_t>(std::clamp<std::int64_t>(IntAttr(a.Get("spinCount"), 0), 0, 10000000));
-    static const char* const kOthers[] = {"formatCells", "formatColumns", "formatRows", "insertColumns", "insertRows",
-                                          "insertHyperlinks", "deleteColumns", "deleteRows", "selectLockedCells",
-                                          "sort", "autoFilter", "pivotTables", "selectUnlockedCells"};
-    for (const char* other : kOthers) {
-      if (a.Has(other)) {
-        NotKept("the detailed permissions of sheet protection were not kept (the protection itself was)");
-        break;
-      }
+  }
+}
+
+void WorksheetReader::StartSheetViewSection(std::string_view, const XmlAttrs& a) {
+  if (sawSheetView_) {
+    Skip();  // the views of further workbook windows
+  } else {
+    sawSheetView_ = true;
+    inSheetView_ = true;
+    StartSheetView(a);
+  }
+}
+
+void WorksheetReader::StartCols(std::string_view, const XmlAttrs&) { inCols_ = true; }
+
+void WorksheetReader::StartProtection(std::string_view, const XmlAttrs& a) {
+  SheetProtection& p = sheet_.protection;
+  p.contents = XmlBool(a.Get("sheet"), false);
+  p.objects = XmlBool(a.Get("objects"), false);
+  p.scenarios = XmlBool(a.Get("scenarios"), false);
+  if (const char* v = a.Get("password")) p.legacyHash = v;
+  if (const char* v = a.Get("algorithmName")) p.algorithm = v;
+  if (const char* v = a.Get("hashValue")) p.hashValue = v;
+  if (const char* v = a.Get("saltValue")) p.saltValue = v;
+  p.spinCount = static_cast<std::uint32_t>(std::clamp<std::int64_t>(IntAttr(a.Get("spinCount"), 0), 0, 10000000));
+  static const char* const kOthers[] = {"formatCells", "formatColumns", "formatRows", "insertColumns", "insertRows",
+                                        "insertHyperlinks", "deleteColumns", "deleteRows", "selectLockedCells",
+                                        "sort", "autoFilter", "pivotTables", "selectUnlockedCells"};
+  for (const char* other : kOthers) {
+    if (a.Has(other)) {
+      NotKept("the detailed permissions of sheet protection were not kept (the protection itself was)");
+      break;
     }
-  } else if (name == "autoFilter") {
+  }
+}
+
+void WorksheetReader::StartFilter(std::string_view name, const XmlAttrs& a) {
+  if (name == "autoFilter") {
     Area area;
     if (ParseAreaRef(a.View("ref"), area)) {
       sheet_.autoFilter = AutoFilter{};
@@ -284,13 +334,19 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
   } else if (name == "sortState") {
     NotKept("the record of the last sort (sort state) was not kept");
     Skip();
-  } else if (name == "mergeCell") {
-    Area area;
-    if (ParseAreaRef(a.View("ref"), area)) sheet_.merged.push_back(area);
-  } else if (name == "conditionalFormatting") {
+  }
+}
+
+void WorksheetReader::StartMergeCell(std::string_view, const XmlAttrs& a) {
+  Area area;
+  if (ParseAreaRef(a.View("ref"), area)) sheet_.merged.push_back(area);
+}
+
+void WorksheetReader::StartConditionalFormatting(std::string_view name, const XmlAttrs& a) {
+  if (name == "conditionalFormatting") {
     cfAreas_.clear();
     if (!ParseSqref(a.View("sqref"), cfAreas_)) cfAreas_.clear();
-  } else if (name == "cfRule") {
+  } else {
     inRule_ = true;
     ruleType_ = a.View("type");
     ruleOperator_ = a.View("operator");
@@ -298,9 +354,13 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
     rulePriority_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(IntAttr(a.Get("priority"), 1), 1, 1 << 30));
     ruleStop_ = XmlBool(a.Get("stopIfTrue"), false);
     ruleFormulas_.clear();
-  } else if (name == "hyperlink") {
-    StartHyperlink(a);
-  } else if (name == "pageSetup") {
+  }
+}
+
+void WorksheetReader::StartHyperlinkSection(std::string_view, const XmlAttrs& a) { StartHyperlink(a); }
+
+void WorksheetReader::StartPageLayout(std::string_view name, const XmlAttrs& a) {
+  if (name == "pageSetup") {
     sheet_.page.landscape = a.View("orientation") == "landscape";
     sheet_.page.paperSize = static_cast<std::int32_t>(std::clamp<std::int64_t>(IntAttr(a.Get("paperSize"), 0), 0, 1000));
     if (fitToPage_) {
@@ -332,7 +392,11 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
         break;
       }
     }
-  } else if (name == "legacyDrawing") {
+  }
+}
+
+void WorksheetReader::StartDrawings(std::string_view name, const XmlAttrs& a) {
+  if (name == "legacyDrawing") {
     if (const Relationship* r = rels_.ById(a.View("id")); r != nullptr && !r->external) vmlPart_ = r->target;
   } else if (name == "drawing") {
     NotKept("charts, pictures and shapes were not kept");
@@ -340,7 +404,11 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
     NotKept("pictures in headers and footers were not kept");
   } else if (name == "picture") {
     NotKept("the sheet background picture was not kept");
-  } else if (name == "tableParts") {
+  }
+}
+
+void WorksheetReader::StartUnkept(std::string_view name) {
+  if (name == "tableParts") {
     NotKept("tables (list objects) were not kept; their cells were");
     Skip();
   } else if (name == "dataValidations") {
@@ -367,9 +435,9 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
   } else if (name == "extLst") {
     inExtList_ = true;
     Skip();
-  } else if (name == "phoneticPr" || name == "sheetCalcPr" || name == "outlinePr") {
-    // Settings with no effect on what the sheet holds or shows here.
   }
+  // Anything else (sheetViews, phoneticPr, sheetCalcPr, outlinePr ...) has no effect on what the
+  // sheet holds or shows here.
 }
 
 void WorksheetReader::End(std::string_view name) {

@@ -47,6 +47,25 @@ class WorksheetReader : public XmlPartReader {
     std::string text;
   };
 
+  // Start's handlers: inside an element being read, and one per section of the part.
+  void StartSkipped(std::string_view name);
+  void StartInSheetData(std::string_view name, const XmlAttrs& a);
+  void StartInFilterColumn(std::string_view name, const XmlAttrs& a);
+  void StartInRule(std::string_view name);
+  void StartInHeaderFooter(std::string_view name);
+  void StartSheetData(std::string_view name, const XmlAttrs& a);
+  void StartSheetProperties(std::string_view name, const XmlAttrs& a);
+  void StartSheetViewSection(std::string_view name, const XmlAttrs& a);
+  void StartCols(std::string_view name, const XmlAttrs& a);
+  void StartProtection(std::string_view name, const XmlAttrs& a);
+  void StartFilter(std::string_view name, const XmlAttrs& a);
+  void StartMergeCell(std::string_view name, const XmlAttrs& a);
+  void StartConditionalFormatting(std::string_view name, const XmlAttrs& a);
+  void StartHyperlinkSection(std::string_view name, const XmlAttrs& a);
+  void StartPageLayout(std::string_view name, const XmlAttrs& a);
+  void StartDrawings(std::string_view name, const XmlAttrs& a);
+  void StartUnkept(std::string_view name);
+
   void StartCell(const XmlAttrs& a);
   void EndCell();
   void StartRow(const XmlAttrs& a);
