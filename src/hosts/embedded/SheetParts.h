@@ -91,6 +91,9 @@ struct SheetView {
 struct PageSetup {
   std::string leftHeader, centerHeader, rightHeader;
   std::string leftFooter, centerFooter, rightFooter;
+  // The header and footer as the file held them ("&LLeft&CCenter"): written back as they were
+  // while the three sections above still say the same, so codes and their order are kept.
+  std::string headerText, footerText;
   bool landscape = false;
   std::int32_t paperSize = 0;  // 0 = not set
   std::int32_t fitToWidth = 0, fitToHeight = 0;

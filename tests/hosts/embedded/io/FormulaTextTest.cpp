@@ -40,5 +40,16 @@ TEST(FormulaTextTest, FuturePrefixesComeOffOnReadAndBackOnWrite) {
   EXPECT_EQ(StripFuturePrefixes(AddFuturePrefixes("TEXTJOIN(\",\",TRUE,A1:A3)")), "TEXTJOIN(\",\",TRUE,A1:A3)");
 }
 
+// What a file holds comes back exactly: a prefix comes off only where the writer puts it back.
+TEST(FormulaTextTest, AFormulaOfAFileIsWrittenBackAsTheFileHeldIt) {
+  for (const char* file : {"_xlfn.FIELDVALUE(A1,\"Price\")", "_xlfn.ARRAYTOTEXT(A1:A3)+_xlfn.IMAGE(\"https://x/y.png\")",
+                           "_xlfn.LET(_xlpm.x,A1,_xlpm.x*2)", "_xlfn.LAMBDA(_xlpm.a,_xlpm.a+1)(3)",
+                           "_xlfn._xlws.FILTER(A1:A9,B1:B9>0)", "_xlfn.STDEV.S(A1:A9)", "_xlws.SORT(A1:A3)", "SUM(A1)"}) {
+    EXPECT_EQ(AddFuturePrefixes(StripFuturePrefixes(file)), file);
+  }
+  EXPECT_EQ(StripFuturePrefixes("_xlfn.LET(_xlpm.x,A1,_xlpm.x*2)"), "LET(_xlpm.x,A1,_xlpm.x*2)");
+  EXPECT_EQ(StripFuturePrefixes("_xlfn.FIELDVALUE(A1,\"Price\")"), "_xlfn.FIELDVALUE(A1,\"Price\")");
+}
+
 }  // namespace
 }  // namespace tf::embedded::io

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 
 #include "BookDiff.h"
@@ -12,6 +15,7 @@
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/io/FileLayer.h"
 #include "hosts/embedded/io/package/ZipPackage.h"
+#include "hosts/embedded/io/xlsx/OoxmlText.h"
 
 namespace tf::embedded::io {
 namespace {
@@ -122,6 +126,117 @@ TEST(RoundTripTest, OverlongTextsAreCutWithAWarning) {
   ASSERT_TRUE(r.loaded.ok);
   EXPECT_TRUE(HasWarning(r.saved, "32,767"));
   EXPECT_EQ(r.book->SheetAt(0).Value(1, 1).Text().size(), 32767u);
+}
+
+TEST(RoundTripTest, TextsComeBackExactlyInAValidFile) {
+  ScratchDir dir;
+  Book b;
+  Sheet& s = b.AddSheet("S");
+  const std::string texts[] = {"bell\x07" "and\x1Fus", "cr\rlf\r\n", "  leading", "trailing  ", "two\nlines", "literal _x0041_ kept",
+                               "tab\there"};
+  std::int32_t row = 1;
+  for (const std::string& t : texts) {
+    s.SetText(row, 1, t);  // a value
+    s.SetText(row, 2, t);  // and a formula's result
+    s.SetFormula(row, 2, "=A" + std::to_string(row), true);
+    s.comments[{row, 3}] = Comment{"A\x07uthor", t, false};
+    ++row;
+  }
+  s.SetFormula(row, 1, "=CHAR(7)", true);
+  s.SetText(row, 1, "\x07");
+  s.SetFormula(row, 2, "={\"x\"}", true);  // an array formula's text result
+  s.SetText(row, 2, "a\x07_x0042_");
+  s.formulas[CellPos{row, 2}].array = true;
+  s.formulas[CellPos{row, 2}].arrayArea = Area::Cell(row, 2);
+  Reloaded r = SaveAndLoad(b, dir.File("texts.xlsx"));
+  ASSERT_TRUE(r.loaded.ok) << r.saved.message << r.loaded.message;
+  EXPECT_EQ(test::MalformedPart(dir.File("texts.xlsx")), "");
+  const Sheet& back = r.book->SheetAt(0);
+  row = 1;
+  for (const std::string& t : texts) {
+    EXPECT_EQ(back.Value(row, 1), Variant(t)) << row;
+    EXPECT_EQ(back.Value(row, 2), Variant(t)) << row;
+    ASSERT_EQ(back.comments.count({row, 3}), 1u);
+    EXPECT_EQ(back.comments.at({row, 3}).author, "A\x07uthor");
+    // Comment lines are "\n"-separated in the host: a carriage return there is a line break.
+    if (t.find('\r') == std::string::npos) {
+      EXPECT_EQ(back.comments.at({row, 3}).text, t) << row;
+    }
+    ++row;
+  }
+  EXPECT_EQ(back.Value(row, 1), Variant("\x07"));
+  EXPECT_EQ(back.Value(row, 2), Variant("a\x07_x0042_"));
+  // Readers drop leading and trailing blanks of a text unless told to keep them.
+  const std::string comments = test::ReadPart(dir.File("texts.xlsx"), "xl/comments1.xml");
+  EXPECT_NE(comments.find("<t xml:space=\"preserve\">  leading</t>"), std::string::npos) << comments;
+}
+
+TEST(RoundTripTest, NumbersComeBackToTheLastBit) {
+  ScratchDir dir;
+  Book b;
+  Sheet& s = b.AddSheet("S");
+  const double numbers[] = {0.1 + 0.2, 1.0 / 3.0, 0.1 + 0.7, std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(), 9007199254740993.0,
+                            123456789.12345679, 1e22, -0.0, 2.0, 0.5, 1125899906842624.0, 1e-300};
+  std::int32_t row = 1;
+  for (double v : numbers) {
+    s.SetNumber(row, 1, v);
+    s.SetNumber(row, 2, v);
+    s.SetFormula(row, 2, "=A" + std::to_string(row), true);
+    ++row;
+  }
+  Reloaded r = SaveAndLoad(b, dir.File("numbers.xlsx"));
+  ASSERT_TRUE(r.loaded.ok) << r.saved.message << r.loaded.message;
+  EXPECT_TRUE(r.loaded.warnings.empty()) << Lines(r.loaded.warnings);
+  row = 1;
+  for (double v : numbers) {
+    for (std::int32_t col : {1, 2}) {
+      const Cell& c = r.book->SheetAt(0).At(row, col);
+      ASSERT_EQ(c.kind, CellKind::Number) << row;
+      EXPECT_EQ(std::memcmp(&c.number, &v, sizeof v), 0) << row << ": " << c.number << " for " << v;
+    }
+    ++row;
+  }
+  // What is not a finite number never reaches the file: it is written as #NUM!, and said.
+  Book odd;
+  Sheet& o = odd.AddSheet("S");
+  o.SetNumber(1, 1, std::numeric_limits<double>::infinity());
+  o.SetNumber(2, 1, std::nan(""));
+  o.SetNumber(3, 1, -std::numeric_limits<double>::infinity());
+  o.SetFormula(3, 1, "=1/0", true);
+  Reloaded n = SaveAndLoad(odd, dir.File("odd.xlsx"));
+  ASSERT_TRUE(n.loaded.ok) << n.saved.message << n.loaded.message;
+  EXPECT_TRUE(HasWarning(n.saved, "not finite numbers")) << Lines(n.saved.warnings);
+  for (std::int32_t i = 1; i <= 3; ++i) EXPECT_EQ(n.book->SheetAt(0).Value(i, 1), Variant::Error(ErrorCode::Num)) << i;
+  EXPECT_EQ(test::MalformedPart(dir.File("odd.xlsx")), "");
+}
+
+TEST(RoundTripTest, HeadersAndFootersAreKeptAsTheyAre) {
+  ScratchDir dir;
+  Book b;
+  Sheet& s = b.AddSheet("S");
+  // Picture codes, an escaped ampersand before G (a company "P&G"), font codes, sections out of
+  // their usual order and blanks at the ends.
+  s.page.headerText = "&R&\"Arial,Bold\"P&&G Ltd&L&G&C  Budget ";
+  SplitHeaderFooter(s.page.headerText, s.page.leftHeader, s.page.centerHeader, s.page.rightHeader);
+  s.page.centerFooter = "Page &P of &N &G";
+  s.page.headerMargin = 0.4;
+  Reloaded r = SaveAndLoad(b, dir.File("hf.xlsx"));
+  ASSERT_TRUE(r.loaded.ok) << r.saved.message << r.loaded.message;
+  EXPECT_EQ(test::MalformedPart(dir.File("hf.xlsx")), "");
+  const PageSetup& p = r.book->SheetAt(0).page;
+  EXPECT_EQ(p.headerText, s.page.headerText);
+  EXPECT_EQ(p.rightHeader, "&\"Arial,Bold\"P&&G Ltd");
+  EXPECT_EQ(p.leftHeader, "&G");
+  EXPECT_EQ(p.centerHeader, "  Budget ");
+  EXPECT_EQ(p.centerFooter, "Page &P of &N &G");
+  EXPECT_DOUBLE_EQ(p.headerMargin, 0.4);
+  EXPECT_DOUBLE_EQ(p.footerMargin, 0.3);
+  // A section changed in the engine is written from the sections.
+  r.book->SheetAt(0).page.leftHeader = "Audit";
+  Reloaded again = SaveAndLoad(*r.book, dir.File("hf2.xlsx"));
+  ASSERT_TRUE(again.loaded.ok) << again.saved.message << again.loaded.message;
+  EXPECT_EQ(again.book->SheetAt(0).page.headerText, "&LAudit&C  Budget &R&\"Arial,Bold\"P&&G Ltd");
 }
 
 TEST(RoundTripTest, CsvCarriesValuesOfTheActiveSheet) {

@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include <expat.h>
 #include <zip.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace tf::embedded::io::test {
 
@@ -80,6 +82,43 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadPart(const std::string& path, const std::string& part) {
+  int code = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  if (z == nullptr) return {};
+  std::string text;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat(z, part.c_str(), 0, &st) == 0) {
+    if (zip_file_t* f = zip_fopen(z, part.c_str(), 0)) {
+      text.resize(static_cast<std::size_t>(st.size));
+      if (zip_fread(f, text.data(), text.size()) != static_cast<zip_int64_t>(text.size())) text.clear();
+      zip_fclose(f);
+    }
+  }
+  zip_discard(z);
+  return text;
+}
+
+std::string MalformedPart(const std::string& path) {
+  int code = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  if (z == nullptr) return path + ": not a zip package";
+  std::vector<std::string> names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) names.emplace_back(zip_get_name(z, static_cast<zip_uint64_t>(i), 0));
+  zip_discard(z);
+  for (const std::string& name : names) {
+    if (name.size() < 4 || (name.substr(name.size() - 4) != ".xml" && name.substr(name.size() - 5) != ".rels")) continue;
+    const std::string text = ReadPart(path, name);
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    const bool ok = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    const std::string reason = ok ? "" : XML_ErrorString(XML_GetErrorCode(parser));
+    XML_ParserFree(parser);
+    if (!ok) return name + ": " + reason;
+  }
+  return {};
 }
 
 bool HaveProgram(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }

@@ -42,6 +42,11 @@ std::string SheetXml(const std::string& sheetData, const std::string& after = ""
 void WriteZip(const std::string& path, const Parts& parts);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+// The text of one part of a zip package ("" when it is missing).
+std::string ReadPart(const std::string& path, const std::string& part);
+// The first part of a package (.xml or .rels) that a strict XML parser refuses, as
+// "part: reason", or "" when every part is well-formed.
+std::string MalformedPart(const std::string& path);
 // True when the program exists and runs (for the outside-client tests).
 bool HaveProgram(const std::string& command);
 

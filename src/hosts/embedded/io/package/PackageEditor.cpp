@@ -22,9 +22,12 @@ PackageEditor::~PackageEditor() {
   if (zip_ != nullptr) zip_discard(zip_);
 }
 
-bool PackageEditor::Has(std::string_view part) const { return zip_name_locate(zip_, std::string(part).c_str(), 0) >= 0; }
+bool PackageEditor::Has(std::string_view part) const {
+  return changed_.count(part) != 0 || zip_name_locate(zip_, std::string(part).c_str(), 0) >= 0;
+}
 
 std::string PackageEditor::Read(std::string_view part) const {
+  if (auto it = changed_.find(part); it != changed_.end()) return texts_[it->second];
   const std::string name(part);
   zip_stat_t st;
   zip_stat_init(&st);
@@ -42,6 +45,7 @@ std::string PackageEditor::Read(std::string_view part) const {
 void PackageEditor::Put(std::string_view part, std::string text, bool fast) {
   texts_.push_back(std::move(text));
   const std::string& data = texts_.back();
+  changed_[std::string(part)] = texts_.size() - 1;
   zip_source_t* source = zip_source_buffer(zip_, data.data(), data.size(), 0);
   if (source == nullptr) throw IoError("there is not enough memory to finish the package");
   const std::string name(part);

@@ -192,19 +192,6 @@ bool StartsNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-std::string Unprefixed(std::string_view w) {
-  for (bool again = true; again;) {
-    again = false;
-    for (std::string_view p : {std::string_view("_xlfn."), std::string_view("_xlws."), std::string_view("_xlpm.")}) {
-      if (StartsNoCase(w, p)) {
-        w.remove_prefix(p.size());
-        again = true;
-      }
-    }
-  }
-  return std::string(w);
-}
-
 // Functions added after the 2007 file format; files carry them with "_xlfn.".
 constexpr std::array<std::string_view, 138> kFutureFunctions = {
     "ACOT", "ACOTH", "AGGREGATE", "ARABIC", "BASE", "BETA.DIST", "BETA.INV", "BINOM.DIST", "BINOM.DIST.RANGE",
@@ -232,6 +219,31 @@ std::string UpperText(std::string_view w) {
   return u;
 }
 
+// The prefix a file puts before a function name, as the writer puts it back: empty for the
+// functions of the 2007 format and for those this program does not know.
+std::string_view PrefixFor(std::string_view name) {
+  const std::string upper = UpperText(name);
+  if (upper == "SORT" || upper == "FILTER") return "_xlfn._xlws.";
+  for (std::string_view f : kFutureFunctions) {
+    if (f == upper) return "_xlfn.";
+  }
+  return {};
+}
+
+// A function name without its prefix, only when the writer puts the same prefix back: a
+// function unknown here ("_xlfn.FIELDVALUE") or a LAMBDA parameter ("_xlpm.x") keeps its text,
+// so other programs still read what the file said.
+std::string Unprefixed(std::string_view w) {
+  for (std::string_view p : {std::string_view("_xlfn._xlws."), std::string_view("_xlfn.")}) {
+    if (StartsNoCase(w, p) && w.size() > p.size()) {
+      const std::string_view bare = w.substr(p.size());
+      if (UpperText(PrefixFor(bare)) == UpperText(p)) return std::string(bare);
+      break;
+    }
+  }
+  return std::string(w);
+}
+
 }  // namespace
 
 std::string ShiftFormula(std::string_view formula, std::int32_t rowOffset, std::int32_t colOffset) {
@@ -256,18 +268,11 @@ std::string StripFuturePrefixes(std::string_view formula) {
   if (formula.find("_xl") == std::string_view::npos && formula.find("_XL") == std::string_view::npos) {
     return std::string(formula);
   }
-  return Scan(formula, Same, Unprefixed, Unprefixed);
+  return Scan(formula, Same, Unprefixed, Same);
 }
 
 std::string AddFuturePrefixes(std::string_view formula) {
-  auto onFunc = [](std::string_view name) -> std::string {
-    const std::string upper = UpperText(name);
-    if (upper == "SORT" || upper == "FILTER") return "_xlfn._xlws." + std::string(name);
-    for (std::string_view f : kFutureFunctions) {
-      if (f == upper) return "_xlfn." + std::string(name);
-    }
-    return std::string(name);
-  };
+  auto onFunc = [](std::string_view name) -> std::string { return std::string(PrefixFor(name)) + std::string(name); };
   return Scan(formula, Same, onFunc, Same);
 }
 

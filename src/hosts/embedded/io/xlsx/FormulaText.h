@@ -15,7 +15,9 @@ namespace tf::embedded::io {
 // are left as they are.
 std::string ShiftFormula(std::string_view formula, std::int32_t rowOffset, std::int32_t colOffset);
 
-// "_xlfn.STDEV.S(A1:A9)" -> "STDEV.S(A1:A9)"; likewise "_xlws." and "_xlpm." (outside texts).
+// "_xlfn.STDEV.S(A1:A9)" -> "STDEV.S(A1:A9)" (outside texts), for the prefixes
+// AddFuturePrefixes puts back exactly; any other prefixed name ("_xlfn.FIELDVALUE", LAMBDA
+// parameters "_xlpm.x") is kept as the file holds it.
 std::string StripFuturePrefixes(std::string_view formula);
 // "STDEV.S(A1:A9)" -> "_xlfn.STDEV.S(A1:A9)", for the functions that need it in a file.
 std::string AddFuturePrefixes(std::string_view formula);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/Address.h"
 #include "base/DateSerial.h"
@@ -28,9 +29,28 @@ std::string PackageFinisher::PatchSheetPart(std::string_view xml, const SheetPat
     std::snprintf(buf, sizeof buf, "defaultColWidth=\"%.17g\" ", patch.defaultColWidth);
     p.Emit(buf);
   }
-  for (const CellPatch& c : patch.cells) {
-    const std::string needle = "<c r=\"" + CellAddress(c.row, c.col) + "\"";
+  // Cell patches and number patches both come in the order the cells were written.
+  auto seekCell = [&](std::int32_t row, std::int32_t col, std::string& needle) {
+    needle = "<c r=\"" + CellAddress(row, col) + "\"";
     if (!p.SeekTo(needle)) throw lost("a cell is missing");
+  };
+  auto numberAt = [&](const NumberPatch& n) {
+    std::string needle;
+    seekCell(n.row, n.col, needle);
+    const std::string_view rest = p.Rest();
+    const std::size_t v = rest.find("<v>");
+    const std::size_t vEnd = rest.find("</v>");
+    if (v == std::string_view::npos || vEnd == std::string_view::npos || vEnd < v || v > rest.find("</c>")) throw lost("a number is missing");
+    p.Copy(v + 3);
+    p.Emit(NumberText(n.value));
+    p.Skip(vEnd - v - 3);
+  };
+  auto before = [](const NumberPatch& n, const CellPatch& c) { return n.row != c.row ? n.row < c.row : n.col < c.col; };
+  std::size_t nextNumber = 0;
+  for (const CellPatch& c : patch.cells) {
+    for (; nextNumber < patch.numbers.size() && before(patch.numbers[nextNumber], c); ++nextNumber) numberAt(patch.numbers[nextNumber]);
+    std::string needle;
+    seekCell(c.row, c.col, needle);
     const std::string_view rest = p.Rest();
     const std::size_t close = rest.find('>');
     if (close == std::string_view::npos) throw lost("a cell is cut short");
@@ -56,12 +76,12 @@ std::string PackageFinisher::PatchSheetPart(std::string_view xml, const SheetPat
       if (c.arrayRef.empty()) out += std::string(element.substr(f, fEnd + 4 - f));
       else out += "<f t=\"array\" ref=\"" + c.arrayRef + "\">" + std::string(element.substr(f + 3, fEnd + 4 - f - 3));
     }
-    if (c.type == "inlineStr") out += "<is><t>" + c.value + "</t></is>";
-    else if (!c.value.empty() || c.type == "str") out += "<v>" + c.value + "</v>";
+    if (!c.value.empty() || c.type == "str") out += "<v>" + c.value + "</v>";
     out += "</c>";
     p.Emit(out);
     p.Skip(end);
   }
+  for (; nextNumber < patch.numbers.size(); ++nextNumber) numberAt(patch.numbers[nextNumber]);
   if (!patch.protectionAttrs.empty()) {
     if (!p.SeekTo("<sheetProtection ")) throw lost("no protection");
     p.Copy(17);
@@ -72,6 +92,23 @@ std::string PackageFinisher::PatchSheetPart(std::string_view xml, const SheetPat
     if (!p.SeekTo(needle)) throw lost("a hyperlink is missing");
     p.Skip(needle.size());
     p.Emit("<hyperlink ref=\"" + whole + "\"");
+  }
+  if (!patch.pageMargins.empty() || !patch.headerFooter.empty()) {
+    if (!p.SeekTo("<pageMargins ")) throw lost("no page margins");
+    const std::size_t end = p.Rest().find("/>");
+    if (end == std::string_view::npos) throw lost("the page margins are cut short");
+    if (patch.pageMargins.empty()) {
+      p.Copy(end + 2);
+    } else {
+      p.Skip(end + 2);
+      p.Emit(patch.pageMargins);
+    }
+    if (p.Rest().substr(0, 10) == "<pageSetup") {
+      const std::size_t setupEnd = p.Rest().find("/>");
+      if (setupEnd == std::string_view::npos) throw lost("the page setup is cut short");
+      p.Copy(setupEnd + 2);
+    }
+    p.Emit(patch.headerFooter);
   }
   return p.Finish();
 }
@@ -229,6 +266,71 @@ std::string PackageFinisher::AppPart() const {
   return x;
 }
 
+std::string PackageFinisher::AddPart(PackageEditor& editor, const std::string& rels, const std::string& partName,
+                                     const std::string& target, const std::string& type, const std::string& contentType,
+                                     bool external) {
+  std::string relsText = editor.Has(rels) ? editor.Read(rels)
+                                          : "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                            "</Relationships>";
+  // A new id past the written ones ("rId1" ...).
+  long highest = 0;
+  for (std::size_t at = relsText.find("Id=\"rId"); at != std::string::npos; at = relsText.find("Id=\"rId", at + 1)) {
+    highest = std::max(highest, std::strtol(relsText.c_str() + at + 7, nullptr, 10));
+  }
+  const std::string id = "rId" + std::to_string(highest + 1);
+  const std::size_t close = relsText.rfind("</Relationships>");
+  if (close == std::string::npos) throw IoError("the written relationships " + rels + " could not be finished");
+  relsText.insert(close, "<Relationship " + XmlAttr("Id", id) + XmlAttr("Type", type) + XmlAttr("Target", target) +
+                             (external ? "TargetMode=\"External\"" : "") + "/>");
+  editor.Put(rels, std::move(relsText));
+  if (!contentType.empty()) {
+    std::string types = editor.Read("[Content_Types].xml");
+    const std::size_t end = types.rfind("</Types>");
+    if (end == std::string::npos) throw IoError("the written content types could not be finished");
+    types.insert(end, "<Override " + XmlAttr("PartName", partName) + XmlAttr("ContentType", contentType) + "/>");
+    editor.Put("[Content_Types].xml", std::move(types));
+  }
+  return id;
+}
+
+void PackageFinisher::AddEmptySharedText(PackageEditor& editor, std::int64_t uses) {
+  // libxlsxwriter writes texts inline and so no shared-text part: one with the empty text.
+  editor.Put("xl/sharedStrings.xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+             "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
+                 std::to_string(uses) + "\" uniqueCount=\"1\"><si><t/></si></sst>");
+  AddPart(editor, "xl/_rels/workbook.xml.rels", "/xl/sharedStrings.xml", "sharedStrings.xml",
+          "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings",
+          "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml");
+}
+
+bool PackageFinisher::CommentsNeedPreserve() const {
+  for (std::int32_t i = 0; i < book_.SheetCount(); ++i) {
+    for (const auto& [pos, comment] : book_.SheetAt(i).comments) {
+      if (NeedsPreserve(comment.text)) return true;
+    }
+  }
+  return false;
+}
+
+std::string PackageFinisher::PreserveTexts(std::string_view xml) {
+  // libxlsxwriter writes comment texts as plain <t> elements: readers may trim their blanks.
+  XmlPatcher p(xml);
+  while (p.SeekTo("<t>")) {
+    const std::string_view rest = p.Rest();
+    const std::size_t end = rest.find("</t>");
+    if (end == std::string_view::npos) break;
+    if (NeedsPreserve(rest.substr(3, end - 3))) {
+      p.Skip(3);
+      p.Emit("<t xml:space=\"preserve\">");
+    } else {
+      p.Copy(3);
+    }
+  }
+  return p.Finish();
+}
+
 void PackageFinisher::Finish(const std::string& path, std::vector<SheetPatch>& patches) {
   PackageEditor editor(path);
   editor.Put("xl/workbook.xml", PatchWorkbookPart(editor.Read("xl/workbook.xml")));
@@ -242,6 +344,15 @@ void PackageFinisher::Finish(const std::string& path, std::vector<SheetPatch>& p
     const std::size_t at = types.find(plain);
     if (at != std::string::npos) types.replace(at, plain.size(), "application/vnd.ms-excel.sheet.macroEnabled.main+xml");
     editor.Put("[Content_Types].xml", std::move(types));
+  }
+  std::int64_t emptyTexts = 0;
+  for (const SheetPatch& patch : patches) emptyTexts += patch.emptyTexts;
+  if (emptyTexts > 0) AddEmptySharedText(editor, emptyTexts);
+  if (CommentsNeedPreserve()) {
+    for (int n = 1; editor.Has("xl/comments" + std::to_string(n) + ".xml"); ++n) {
+      const std::string part = "xl/comments" + std::to_string(n) + ".xml";
+      editor.Put(part, PreserveTexts(editor.Read(part)));
+    }
   }
   for (std::size_t i = 0; i < patches.size(); ++i) {
     if (patches[i].Empty()) continue;

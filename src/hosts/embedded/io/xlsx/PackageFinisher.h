@@ -14,6 +14,8 @@
 
 namespace tf::embedded::io {
 
+class PackageEditor;
+
 class PackageFinisher {
  public:
   // `quoteXfs` are the xf indexes of the written formats with a quote prefix.
@@ -29,6 +31,13 @@ class PackageFinisher {
   std::string AppPart() const;
   static std::string PatchSheetPart(std::string_view xml, const SheetPatch& patch);
   std::string PatchStylesPart(std::string_view xml) const;
+  bool CommentsNeedPreserve() const;
+  // Adds a relationship to a part's relationships (made when missing) and, unless empty, the
+  // content type of the new part; returns the relationship's id.
+  static std::string AddPart(PackageEditor& editor, const std::string& rels, const std::string& partName, const std::string& target,
+                             const std::string& type, const std::string& contentType, bool external = false);
+  static void AddEmptySharedText(PackageEditor& editor, std::int64_t uses);
+  static std::string PreserveTexts(std::string_view xml);
 
   const Book& book_;
   bool macroEnabled_;

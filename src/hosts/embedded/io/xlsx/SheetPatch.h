@@ -18,14 +18,26 @@ struct CellPatch {
   std::string arrayRef;  // the area of an array formula anchored here
 };
 
+// A number cell whose <v> gets the shortest exact text of its value (libxlsxwriter writes 16
+// significant digits, which some doubles need 17 of).
+struct NumberPatch {
+  std::int32_t row = 0, col = 0;
+  double value = 0.0;
+};
+
 struct SheetPatch {
   std::vector<CellPatch> cells;
+  std::vector<NumberPatch> numbers;
   std::string viewAttrs;         // added to <sheetView
   double defaultColWidth = 0.0;  // a sheet default width other than the standard, in file units
   std::string protectionAttrs;   // added to <sheetProtection
   std::vector<std::pair<std::string, std::string>> linkRefs;  // hyperlink first cell -> its whole area
+  std::string pageMargins;   // a <pageMargins> element replacing the written one
+  std::string headerFooter;  // a <headerFooter> element, after the page setup
+  std::int64_t emptyTexts = 0;  // cells patched to refer to the empty shared text
   bool Empty() const {
-    return cells.empty() && viewAttrs.empty() && defaultColWidth == 0.0 && protectionAttrs.empty() && linkRefs.empty();
+    return cells.empty() && numbers.empty() && viewAttrs.empty() && defaultColWidth == 0.0 && protectionAttrs.empty() && linkRefs.empty() &&
+           pageMargins.empty() && headerFooter.empty();
   }
 };
 

@@ -3,7 +3,10 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "base/Address.h"
 #include "base/Text.h"
@@ -15,8 +18,38 @@
 namespace tf::embedded::io {
 
 namespace {
+
 constexpr std::size_t kMaxCellText = 32767;  // characters a cell can hold
+
+// True when the 16 significant digits libxlsxwriter writes would not read back as the same
+// double: the shortest exact text needs 17, or (for a power of two, whose lower neighbour is
+// nearer) the 16-digit rounding falls outside.
+bool SixteenDigitsLoseIt(double v) {
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  int digits = 0, trailingZeros = 0;
+  bool leading = true;
+  for (const char* p = buf; p < r.ptr && *p != 'e'; ++p) {
+    if (*p < '0' || *p > '9') continue;
+    if (leading && *p == '0') continue;
+    leading = false;
+    ++digits;
+    trailingZeros = *p == '0' ? trailingZeros + 1 : 0;
+  }
+  if (digits - trailingZeros >= 17) return true;
+  int exponent = 0;
+  if (std::frexp(v, &exponent) != 0.5 && std::frexp(v, &exponent) != -0.5) return false;
+  std::snprintf(buf, sizeof buf, "%.16G", v);
+  double back = 0.0;
+  const auto parsed = std::from_chars(buf, buf + std::strlen(buf), back);
+  return parsed.ec != std::errc() || back != v;
+}
+
 }  // namespace
+
+void SheetWriter::NotFinite(const Sheet& sheet) {
+  warnings_.Add("values that are not finite numbers (infinite or undefined results) were written as #NUM! errors", sheet.Name());
+}
 
 void SheetWriter::Check(int error, std::string_view what, std::string_view sheet) {
   const auto e = static_cast<lxw_error>(error);
@@ -42,9 +75,10 @@ void SheetWriter::WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t 
     if (!body.empty() && body.front() == '=') body.remove_prefix(1);
     const std::string text = AddFuturePrefixes(body);
     const bool hasResult = f->cached && cell.kind != CellKind::Blank && cell.kind != CellKind::None;
-    const double number = cell.kind == CellKind::Number ? cell.number : 0.0;
+    const bool finite = cell.kind != CellKind::Number || std::isfinite(cell.number);
+    const double number = cell.kind == CellKind::Number && finite ? cell.number : 0.0;
     if (hasResult && cell.kind == CellKind::String && !f->array) {
-      buffer_ = ProtectEscapes(sheet.TextOf(cell));
+      buffer_ = TextForWriter(sheet.TextOf(cell));
       Check(worksheet_write_formula_str(ws, row, col, text.c_str(), fmt, buffer_.c_str()), "a formula", sheet.Name());
       return;
     }
@@ -55,11 +89,15 @@ void SheetWriter::WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t 
     if (f->array) {
       CellPatch p{r, c, "", "", true, AreaRef(f->arrayArea)};
       if (!hasResult) {
-      } else if (cell.kind == CellKind::Number) {
+      } else if (cell.kind == CellKind::Number && finite) {
         p.value = NumberText(cell.number);
+      } else if (cell.kind == CellKind::Number) {
+        NotFinite(sheet);
+        p.type = "e";
+        p.value = "#NUM!";
       } else if (cell.kind == CellKind::String) {
         p.type = "str";
-        p.value = XmlEscape(ProtectEscapes(sheet.TextOf(cell)));
+        p.value = XmlEscape(sheet.TextOf(cell));
       } else if (cell.kind == CellKind::Boolean) {
         p.type = "b";
         p.value = cell.boolean ? "1" : "0";
@@ -73,6 +111,11 @@ void SheetWriter::WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t 
     // Results libxlsxwriter cannot write as such get their form afterwards.
     if (!hasResult) {
       patch.cells.push_back({r, c, "", "", true, ""});
+    } else if (cell.kind == CellKind::Number && !finite) {
+      NotFinite(sheet);
+      patch.cells.push_back({r, c, "e", "#NUM!", true, ""});
+    } else if (cell.kind == CellKind::Number && SixteenDigitsLoseIt(cell.number)) {
+      patch.numbers.push_back({r, c, cell.number});
     } else if (cell.kind == CellKind::Boolean) {
       patch.cells.push_back({r, c, "b", cell.boolean ? "1" : "0", true, ""});
     } else if (cell.kind == CellKind::Error) {
@@ -82,21 +125,31 @@ void SheetWriter::WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t 
   }
   switch (cell.kind) {
     case CellKind::Number:
+      if (!std::isfinite(cell.number)) {
+        NotFinite(sheet);
+        worksheet_write_number(ws, row, col, 0, fmt);
+        patch.cells.push_back({r, c, "e", "#NUM!", false, ""});
+        break;
+      }
       worksheet_write_number(ws, row, col, cell.number, fmt);
+      if (SixteenDigitsLoseIt(cell.number)) patch.numbers.push_back({r, c, cell.number});
       break;
     case CellKind::String: {
       const std::string_view t = sheet.TextOf(cell);
       if (t.empty()) {
-        // An empty text is a value of its own; libxlsxwriter would write nothing.
+        // An empty text is a value of its own (not a blank cell), which libxlsxwriter would not
+        // write: the cell refers to an empty shared text added afterwards. (An empty inline text
+        // reads as a blank cell, as spreadsheet programs read it.)
         worksheet_write_number(ws, row, col, 0, fmt);
-        patch.cells.push_back({r, c, "inlineStr", "", false, ""});
+        patch.cells.push_back({r, c, "s", "0", false, ""});
+        ++patch.emptyTexts;
         break;
       }
       if (CharCount(t) > kMaxCellText) {
         warnings_.Add("texts longer than 32,767 characters (the most a cell can hold) were cut to that length", sheet.Name());
-        buffer_ = ProtectEscapes(LeftChars(t, kMaxCellText));
+        buffer_ = TextForWriter(LeftChars(t, kMaxCellText));
       } else {
-        buffer_ = ProtectEscapes(t);
+        buffer_ = TextForWriter(t);
       }
       Check(worksheet_write_string(ws, row, col, buffer_.c_str(), fmt), "a text", sheet.Name());
       break;
@@ -136,9 +189,10 @@ void SheetWriter::WriteHyperlink(const Sheet& sheet, lxw_worksheet* ws, const Hy
     return;
   }
   const Cell& cell = sheet.At(h.area.row1, h.area.col1);
+  const std::string display = TextForWriter(h.display), tooltip = TextForWriter(h.tooltip);
   const lxw_error e = worksheet_write_url_opt(ws, static_cast<lxw_row_t>(h.area.row1 - 1), static_cast<lxw_col_t>(h.area.col1 - 1),
-                                              url.c_str(), formats_.Format(cell.style), h.display.empty() ? nullptr : h.display.c_str(),
-                                              h.tooltip.empty() ? nullptr : h.tooltip.c_str());
+                                              url.c_str(), formats_.Format(cell.style), display.empty() ? nullptr : display.c_str(),
+                                              tooltip.empty() ? nullptr : tooltip.c_str());
   Check(e, "a hyperlink", sheet.Name());
   if (e == LXW_NO_ERROR && (h.area.row2 != h.area.row1 || h.area.col2 != h.area.col1)) {
     patch.linkRefs.emplace_back(CellAddress(h.area.row1, h.area.col1), AreaRef(h.area));
@@ -149,9 +203,9 @@ void SheetWriter::WriteComment(const Sheet& sheet, lxw_worksheet* ws, const Cell
   lxw_comment_options opts{};
   opts.visible = comment.visible ? LXW_COMMENT_DISPLAY_VISIBLE : LXW_COMMENT_DISPLAY_HIDDEN;
   std::string& author = pending_["author:" + comment.author];
-  author = comment.author;
+  author = TextForWriter(comment.author);
   opts.author = author.empty() ? nullptr : author.data();
-  const std::string text = ProtectEscapes(comment.text.size() > kMaxCellText ? LeftChars(comment.text, kMaxCellText) : comment.text);
+  const std::string text = TextForWriter(comment.text.size() > kMaxCellText ? LeftChars(comment.text, kMaxCellText) : comment.text);
   Check(worksheet_write_comment_opt(ws, static_cast<lxw_row_t>(pos.row - 1), static_cast<lxw_col_t>(pos.col - 1), text.c_str(), &opts),
         "a comment", sheet.Name());
 }
@@ -300,7 +354,7 @@ void SheetWriter::WriteView(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& p
   if (sheet.tabColor.kind != Color::Kind::Auto) worksheet_set_tab_color(ws, formats_.LxwColor(sheet.tabColor, ColorRole::Text));
 }
 
-void SheetWriter::WritePage(const Sheet& sheet, lxw_worksheet* ws) {
+void SheetWriter::WritePage(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch) {
   const PageSetup& p = sheet.page;
   worksheet_set_margins(ws, p.leftMargin, p.rightMargin, p.topMargin, p.bottomMargin);
   if (p.landscape) worksheet_set_landscape(ws);
@@ -308,36 +362,36 @@ void SheetWriter::WritePage(const Sheet& sheet, lxw_worksheet* ws) {
   if (p.fitToWidth > 0 || p.fitToHeight > 0) {
     worksheet_fit_to_pages(ws, static_cast<std::uint16_t>(std::min(p.fitToWidth, 32767)), static_cast<std::uint16_t>(std::min(p.fitToHeight, 32767)));
   }
-  auto join = [](const std::string& l, const std::string& c, const std::string& r) {
-    std::string out;
-    if (!l.empty()) out += "&L" + l;
-    if (!c.empty()) out += "&C" + c;
-    if (!r.empty()) out += "&R" + r;
-    return out;
-  };
-  const std::string header = join(p.leftHeader, p.centerHeader, p.rightHeader);
-  const std::string footer = join(p.leftFooter, p.centerFooter, p.rightFooter);
-  for (const std::string* text : {&header, &footer}) {
-    if (text->empty()) continue;
-    if (text->size() > 255) {
-      warnings_.Add("page headers and footers longer than 255 characters were not written", sheet.Name());
-      continue;
+  // Headers and footers are data to us: they go into the part as they are, never through
+  // libxlsxwriter, which takes "&G" for a picture it must be given.
+  auto text = [](const std::string& held, const std::string& l, const std::string& c, const std::string& r) {
+    if (!held.empty()) {
+      std::string hl, hc, hr;
+      SplitHeaderFooter(held, hl, hc, hr);
+      if (hl == l && hc == c && hr == r) return held;
     }
-    lxw_header_footer_options opts{};
-    opts.margin = text == &header ? p.headerMargin : p.footerMargin;
-    Check(text == &header ? worksheet_set_header_opt(ws, text->c_str(), &opts) : worksheet_set_footer_opt(ws, text->c_str(), &opts),
-          "a page header or footer", sheet.Name());
+    return JoinHeaderFooter(l, c, r);
+  };
+  std::string header = text(p.headerText, p.leftHeader, p.centerHeader, p.rightHeader);
+  std::string footer = text(p.footerText, p.leftFooter, p.centerFooter, p.rightFooter);
+  for (std::string* t : {&header, &footer}) {
+    if (CharCount(*t) > 255) {
+      warnings_.Add("page headers and footers longer than 255 characters were not written", sheet.Name());
+      t->clear();
+    }
   }
-  // Without a header or footer the distances still belong to the page.
-  if (header.empty() && p.headerMargin != 0.3) {
-    lxw_header_footer_options opts{};
-    opts.margin = p.headerMargin;
-    worksheet_set_header_opt(ws, "", &opts);
+  if (!header.empty() || !footer.empty()) {
+    auto element = [](const char* tag, const std::string& t) {
+      if (t.empty()) return std::string();
+      return std::string("<") + tag + (NeedsPreserve(t) ? " xml:space=\"preserve\">" : ">") + XmlEscape(t) + "</" + tag + ">";
+    };
+    patch.headerFooter = "<headerFooter>" + element("oddHeader", header) + element("oddFooter", footer) + "</headerFooter>";
   }
-  if (footer.empty() && p.footerMargin != 0.3) {
-    lxw_header_footer_options opts{};
-    opts.margin = p.footerMargin;
-    worksheet_set_footer_opt(ws, "", &opts);
+  // The header and footer distances belong to the page margins, written whole.
+  if (p.headerMargin != 0.3 || p.footerMargin != 0.3) {
+    patch.pageMargins = "<pageMargins " + XmlAttr("left", NumberText(p.leftMargin)) + XmlAttr("right", NumberText(p.rightMargin)) +
+                        XmlAttr("top", NumberText(p.topMargin)) + XmlAttr("bottom", NumberText(p.bottomMargin)) +
+                        XmlAttr("header", NumberText(p.headerMargin)) + XmlAttr("footer", NumberText(p.footerMargin)) + "/>";
   }
   auto breaks = [&](const std::vector<std::int32_t>& in, bool rows) {
     if (in.empty()) return;
@@ -452,7 +506,7 @@ void SheetWriter::Write(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch
   }
   cellsDone_ += sinceReport;
   WriteView(sheet, ws, patch);
-  WritePage(sheet, ws);
+  WritePage(sheet, ws, patch);
 
   const SheetProtection& p = sheet.protection;
   if (p.contents) {

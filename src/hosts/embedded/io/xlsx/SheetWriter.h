@@ -36,9 +36,10 @@ class SheetWriter {
   void WriteComment(const Sheet& sheet, lxw_worksheet* ws, const CellPos& pos, const Comment& comment);
   void WriteConditionalFormats(const Sheet& sheet, lxw_worksheet* ws);
   void WriteView(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch);
-  void WritePage(const Sheet& sheet, lxw_worksheet* ws);
+  void WritePage(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch);
   void Check(int error, std::string_view what, std::string_view sheet);
   void Progress(double f);
+  void NotFinite(const Sheet& sheet);
 
   const Book& book_;
   bool macroEnabled_;

@@ -47,26 +47,6 @@ std::string_view FilterOperatorText(std::string_view op) {
   return "=";
 }
 
-// "&LLeft&CCenter&RRight" into its three sections; text before any section code is centred.
-void SplitHeaderFooter(std::string_view text, std::string& left, std::string& center, std::string& right) {
-  std::string* current = &center;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) {
-      const char code = text[i + 1];
-      if (code == 'L' || code == 'C' || code == 'R') {
-        current = code == 'L' ? &left : code == 'C' ? &center : &right;
-        ++i;
-        continue;
-      }
-      current->push_back('&');
-      current->push_back(code);
-      ++i;
-      continue;
-    }
-    current->push_back(text[i]);
-  }
-}
-
 }  // namespace
 
 WorksheetReader::WorksheetReader(Sheet& sheet, const Relationships& rels, const SheetReadContext& context,
@@ -507,8 +487,13 @@ void WorksheetReader::End(std::string_view name) {
     if (name == "oddHeader" || name == "oddFooter") {
       const std::string text(parser_->TakeText());
       PageSetup& p = sheet_.page;
-      if (name == "oddHeader") SplitHeaderFooter(text, p.leftHeader, p.centerHeader, p.rightHeader);
-      else SplitHeaderFooter(text, p.leftFooter, p.centerFooter, p.rightFooter);
+      if (name == "oddHeader") {
+        p.headerText = text;
+        SplitHeaderFooter(text, p.leftHeader, p.centerHeader, p.rightHeader);
+      } else {
+        p.footerText = text;
+        SplitHeaderFooter(text, p.leftFooter, p.centerFooter, p.rightFooter);
+      }
     } else if (name == "headerFooter") {
       inHeaderFooter_ = false;
     }
@@ -646,17 +631,29 @@ void WorksheetReader::EndCell() {
   if (hasValue_ && type_ != 'r' && TrimView(value_).empty()) hasValue_ = false;
   Cell rec;
   if (type_ == 'i') {
+    // An empty inline text is a blank cell, as spreadsheet programs read it.
     DecodeEscapes(inline_);
-    rec = Cell::String(sheet_.Parent().strings.Intern(inline_), cellStyle_);
+    rec = inline_.empty() ? Cell::Blank(cellStyle_) : Cell::String(sheet_.Parent().strings.Intern(inline_), cellStyle_);
   } else if (!hasValue_) {
     rec = Cell::Blank(cellStyle_);
   } else {
     switch (type_) {
       case 'n': {
         double v = 0.0;
-        if (!ParseDouble(value_, v)) {
+        const CellNumber read = ParseCellNumber(value_, v);
+        if (read == CellNumber::NotANumber) {
           Fail("cell " + here() + " holds \"" + value_.substr(0, 40) + "\", which is not a number");
           return;
+        }
+        if (read == CellNumber::TooLarge) {
+          // One cell the engine cannot hold is that cell's error, not a refused workbook.
+          if (!sawTooLarge_) {
+            sawTooLarge_ = true;
+            NotKept("numbers beyond the largest a cell can hold were read as #NUM! errors (the first in cell " + here() +
+                    ": " + std::string(TrimView(value_).substr(0, 40)) + ")");
+          }
+          rec = Cell::Error(ErrorCode::Num, cellStyle_);
+          break;
         }
         rec = Cell::Number(v, cellStyle_);
         break;
@@ -864,6 +861,8 @@ void WorksheetReader::StartHyperlink(const XmlAttrs& a) {
   link.subAddress = a.View("location");
   link.display = a.View("display");
   link.tooltip = a.View("tooltip");
+  DecodeEscapes(link.display);
+  DecodeEscapes(link.tooltip);
   if (link.address.empty() && link.subAddress.empty()) return;
   sheet_.hyperlinks.push_back(std::move(link));
 }

@@ -103,6 +103,7 @@ class WorksheetReader : public XmlPartReader {
   bool sawSheetView_ = false;
   bool inSheetView_ = false;
   bool fitToPage_ = false;
+  bool sawTooLarge_ = false;
   std::string activePane_;
 
   // The row and cell being read.
