@@ -1,6 +1,7 @@
-// tallyframe convert IN OUT [--sheet NAME]: reads a workbook or delimited text file and writes
-// it in the format of OUT's extension (.xlsx, .xlsm or .csv). Formulas without results are
-// calculated first, so the output holds their values.
+// tallyframe convert IN OUT [--sheet NAME] [--recalculate]: reads a workbook or delimited text
+// file and writes it in the format of OUT's extension (.xlsx, .xlsm or .csv). Formulas without
+// results are calculated first, so the output holds their values; the others keep the results
+// the file holds unless --recalculate asks for every formula to be calculated again.
 
 #include <cctype>
 #include <cstdio>
@@ -15,20 +16,24 @@ namespace tf::app {
 
 namespace {
 const char* kUsage =
-    "usage: tallyframe convert IN OUT [--sheet NAME]\n"
+    "usage: tallyframe convert IN OUT [--sheet NAME] [--recalculate]\n"
     "  Converts between .xlsx/.xlsm and .csv (and rewrites .xlsx). A .csv holds one sheet:\n"
-    "  the active one, or the one named by --sheet.\n";
+    "  the active one, or the one named by --sheet. Formulas without results are calculated;\n"
+    "  --recalculate calculates every formula again (TODAY(), NOW() ... get new results).\n";
 }  // namespace
 
 int RunConvertCommand(const Args& args) {
   std::string in, out, sheetName;
   bool haveSheet = false;
+  bool recalculate = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (args[i] == "--sheet") {
+    if (args[i] == "--recalculate") {
+      recalculate = true;
+    } else if (args[i] == "--sheet") {
       if (i + 1 >= args.size()) {
         std::fprintf(stderr, "tallyframe convert: --sheet needs a sheet name\n%s", kUsage);
         return 2;
@@ -70,6 +75,7 @@ int RunConvertCommand(const Args& args) {
   // Files written without results (by scripts, for instance) get their formulas calculated.
   book.InstallFormulaService(formula::MakeFormulaService(book));
   book.Formulas()->WorkbookLoaded();
+  if (recalculate) book.Formulas()->CalculateAll();
   if (!SaveBook("convert", book, out, status)) return status;
   std::printf("Converted %s to %s\n", in.c_str(), out.c_str());
   return 0;

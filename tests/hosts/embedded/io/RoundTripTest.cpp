@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -32,6 +34,13 @@ std::string Lines(const std::vector<std::string>& v) {
 
 bool HasWarning(const FileResult& r, const std::string& fragment) {
   return std::any_of(r.warnings.begin(), r.warnings.end(), [&](const std::string& w) { return w.find(fragment) != std::string::npos; });
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 struct Reloaded {
@@ -239,6 +248,58 @@ TEST(RoundTripTest, HeadersAndFootersAreKeptAsTheyAre) {
   EXPECT_EQ(again.book->SheetAt(0).page.headerText, "&LAudit&C  Budget &R&\"Arial,Bold\"P&&G Ltd");
 }
 
+TEST(RoundTripTest, TheWritersOwnMessagesBecomeWarningsNotStandardError) {
+  ScratchDir dir;
+  Book b;
+  Sheet& s = b.AddSheet("S");
+  s.SetText(1, 1, "link");
+  // Blanks in an address are escaped by the writer, which then finds it too long.
+  s.hyperlinks.push_back(Hyperlink{Area::Cell(1, 1), "https://example.com/" + std::string(1500, ' '), "", "", ""});
+  for (std::int32_t r = 2; r < 70000; ++r) s.SetNumber(r, 1, r);
+  testing::internal::CaptureStderr();
+  const FileResult saved = FileLayer().Save(b, dir.File("links.xlsx"), [](double) {
+    std::fputs("progress\n", stderr);  // the caller's progress still reaches standard error
+    return true;
+  });
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(saved.ok) << saved.message;
+  EXPECT_EQ(err.find("[WARNING]"), std::string::npos) << err.substr(0, 300);
+  EXPECT_NE(err.find("progress"), std::string::npos);
+  EXPECT_TRUE(HasWarning(saved, "the file writer warned: worksheet_write_url")) << Lines(saved.warnings);
+}
+
+TEST(RoundTripTest, AFullDiskIsNamedAndTheOldFileStays) {
+  ScratchDir dir;
+  const std::string small = dir.File("small");
+  std::filesystem::create_directories(small);
+  if (std::system(("mount -t tmpfs -o size=256k tmpfs '" + small + "' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "a small file system cannot be mounted here (that needs root)";
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { std::system(("umount '" + path + "'").c_str()); }
+  } unmount{small};
+  const std::string target = small + "/book.xlsx";
+  test::WriteFile(target, "the user's file");
+  Book b;
+  Sheet& s = b.AddSheet("S");
+  std::uint64_t x = 88172645463325252ull;  // texts that do not compress
+  for (std::int32_t r = 1; r <= 40000; ++r) {
+    for (std::int32_t c = 1; c <= 2; ++c) {
+      x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+      s.SetText(r, c, std::to_string(x));
+    }
+  }
+  testing::internal::CaptureStderr();
+  const FileResult saved = FileLayer().Save(b, target, {});
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(saved.ok);
+  EXPECT_NE(saved.message.find("No space left on device"), std::string::npos) << saved.message;
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(test::ReadFile(target), "the user's file");
+  EXPECT_EQ(FolderEntries(small), std::vector<std::string>{"book.xlsx"});
+}
+
 TEST(RoundTripTest, CsvCarriesValuesOfTheActiveSheet) {
   ScratchDir dir;
   auto book = MakeBook();
@@ -270,13 +331,6 @@ TEST(RoundTripTest, CsvCarriesValuesOfTheActiveSheet) {
 }
 
 // ---- Saving never damages the file that was there --------------------------------------
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(RoundTripTest, AFailedOrCancelledSaveLeavesTheOldFileAsItWas) {
   ScratchDir dir;

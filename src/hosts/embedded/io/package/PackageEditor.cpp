@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <cstring>
+
 #include "hosts/embedded/io/IoError.h"
 
 namespace tf::embedded::io {
@@ -69,8 +71,11 @@ void PackageEditor::Put(std::string_view part, std::string text, bool fast) {
 
 void PackageEditor::Commit() {
   if (zip_close(zip_) != 0) {
-    const std::string text = zip_strerror(zip_);
-    throw IoError("the finished package could not be written (" + text + ")");
+    // The system's reason ("No space left on device") when there is one, as for other files.
+    zip_error_t* error = zip_get_error(zip_);
+    const int system = zip_error_code_system(error);
+    const std::string text = zip_error_system_type(error) == ZIP_ET_SYS && system != 0 ? std::strerror(system) : zip_strerror(zip_);
+    throw IoError("the file could not be written (" + text + ")");
   }
   zip_ = nullptr;
 }

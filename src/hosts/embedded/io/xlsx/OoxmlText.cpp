@@ -139,7 +139,7 @@ CellNumber ParseCellNumber(std::string_view text, double& out) {
   double v = 0.0;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
   if (text.empty() || r.ptr != text.data() + text.size()) return CellNumber::NotANumber;
-  if (r.ec == std::errc()) return CellNumber::TooLarge;  // read, but not finite
+  if (r.ec == std::errc()) return CellNumber::NotANumber;  // "INF", "NaN": no number a file holds
   if (r.ec != std::errc::result_out_of_range) return CellNumber::NotANumber;
   // Out of range: too large, or so small that it is zero.
   const std::size_t e = text.find_first_of("eE");

@@ -28,8 +28,8 @@ bool XmlBool(const char* value, bool fallback);
 // A finite number in the XML number form (surrounding blanks allowed); false otherwise.
 bool ParseDouble(std::string_view text, double& out);
 // How the number text of a cell reads: a finite double (one too small to hold reads as zero, as
-// spreadsheet programs read it), a number beyond what a double holds (1E+309, INF, NaN), or no
-// number at all.
+// spreadsheet programs read it), a number beyond what a double holds (1E+309), or no number at
+// all ("INF" and "NaN" among them).
 enum class CellNumber { Ok, TooLarge, NotANumber };
 CellNumber ParseCellNumber(std::string_view text, double& out);
 // A whole number; false when the text is not one or does not fit.

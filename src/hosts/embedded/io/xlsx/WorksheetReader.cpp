@@ -55,24 +55,26 @@ WorksheetReader::WorksheetReader(Sheet& sheet, const Relationships& rels, const 
 
 bool WorksheetReader::StyleOf(const char* s, std::uint32_t& style) {
   const auto& xfs = *context_.xfStyles;
-  if (s == nullptr) {
-    style = xfs.empty() ? 0 : xfs[0];
-    return true;
-  }
+  style = xfs.empty() ? 0 : xfs[0];
+  if (s == nullptr) return true;
   // Plain digits, the form every writer uses, without a detour through a string view.
   std::int64_t index = 0;
   const char* p = s;
   while (*p >= '0' && *p <= '9' && index < (1ll << 40)) index = index * 10 + (*p++ - '0');
   const bool plain = p != s && *p == '\0';
+  if (!plain && TrimView(s).empty()) return true;  // s="": the default format, as other programs read it
   if ((!plain && !ParseInt(s, index)) || index < 0 || index >= static_cast<std::int64_t>(xfs.size())) {
-    if (xfs.empty() && index == 0) {
-      style = 0;
-      return true;
+    // A format the styles part does not define (or a file without one): the default format,
+    // as other spreadsheet programs open it, and said once.
+    if (xfs.empty() && index == 0 && plain) return true;
+    if (!sawUndefinedStyle_) {
+      sawUndefinedStyle_ = true;
+      NotKept("cells that refer to cell formats the file does not define (such as \"" + std::string(s).substr(0, 20) +
+              "\") were given the default format");
     }
-    Fail("it refers to cell format " + std::string(s) + ", which the styles part does not define");
-    return false;
+  } else {
+    style = xfs[static_cast<std::size_t>(index)];
   }
-  style = xfs[static_cast<std::size_t>(index)];
   return true;
 }
 

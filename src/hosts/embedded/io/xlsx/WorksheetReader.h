@@ -104,6 +104,7 @@ class WorksheetReader : public XmlPartReader {
   bool inSheetView_ = false;
   bool fitToPage_ = false;
   bool sawTooLarge_ = false;
+  bool sawUndefinedStyle_ = false;
   std::string activePane_;
 
   // The row and cell being read.

@@ -69,6 +69,9 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
     else NotAWorkbook(package_);
   }
   workbookPart = package_.Find(workbookPart);
+  if (workbookPart.size() > 4 && ToLower(workbookPart.substr(workbookPart.size() - 4)) == ".bin") {
+    throw IoError("it is an Excel binary workbook (.xlsb), which cannot be read; save it as .xlsx first");
+  }
   WorkbookPart wb;
   {
     WorkbookPartReader reader(wb, warnings);
@@ -99,8 +102,10 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
   // ---- Styles, theme and shared texts -----------------------------------------------------
   std::vector<std::uint32_t> xfStyles;
   std::vector<DiffStyle> dxfs;
-  if (const Relationship* r = wbRels.FirstOfType("styles"); r != nullptr && !r->external) {
-    if (package_.Find(r->target).empty()) throw IoError("its styles part " + r->target + " is missing");
+  if (const Relationship* r = wbRels.FirstOfType("styles"); r != nullptr && !r->external && package_.Find(r->target).empty()) {
+    // Other programs open such a file with default formats; so do we, and say so.
+    warnings.Add("its styles part " + r->target + " is missing: cells have the default format");
+  } else if (r != nullptr && !r->external) {
     StylesReader reader(book.styles, warnings);
     reader.ParsePart(package_, r->target, "the styles part", depth);
     reader.Finish();

@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include "base/DateSerial.h"
+#include "base/Text.h"
 #include "hosts/embedded/io/IoCancelled.h"
 #include "hosts/embedded/io/IoError.h"
 #include "hosts/embedded/io/WarningList.h"
 #include "hosts/embedded/io/package/FastDeflate.h"
 #include "hosts/embedded/io/xlsx/PackageFinisher.h"
 #include "hosts/embedded/io/xlsx/SheetWriter.h"
+#include "hosts/embedded/io/xlsx/StderrCapture.h"
 #include "hosts/embedded/io/xlsx/XlsxFormats.h"
 
 namespace tf::embedded::io {
@@ -81,6 +83,15 @@ void Run::WriteCustomProperties() {
 }
 
 void Run::Write(const std::string& path) {
+  // libxlsxwriter prints its warnings and errors on standard error: they are ours to report.
+  StderrCapture capture;
+  const FileProgress progress = progress_ ? FileProgress([&](double f) {
+    capture.Pause();
+    const bool go = progress_(f);
+    capture.Resume();
+    return go;
+  })
+                                          : FileProgress();
   std::int64_t cells = 0;
   for (std::int32_t i = 0; i < book_.SheetCount(); ++i) {
     for (const auto& column : book_.SheetAt(i).Columns()) cells += static_cast<std::int64_t>(column.size());
@@ -122,7 +133,7 @@ void Run::Write(const std::string& path) {
   }
 
   XlsxFormats formats(book_, wb_);
-  SheetWriter sheetWriter(book_, macroEnabled_, formats, progress_, warnings_, cellsTotal_);
+  SheetWriter sheetWriter(book_, macroEnabled_, formats, progress, warnings_, cellsTotal_);
   std::vector<SheetPatch> patches(static_cast<std::size_t>(book_.SheetCount()));
   std::vector<lxw_worksheet*> sheets;
   for (std::int32_t i = 0; i < book_.SheetCount(); ++i) {
@@ -153,14 +164,30 @@ void Run::Write(const std::string& path) {
   WriteCustomProperties();
   // The cell formats with a quote prefix, by the xf index libxlsxwriter gave them.
   std::vector<std::int32_t> quoteXfs = formats.QuotePrefixXfs();
+  capture.Pause();
   Progress(0.75);
+  capture.Resume();
 
   lxw_workbook* wb = wb_;
   wb_ = nullptr;  // workbook_close frees it, whatever it returns
+  errno = 0;
   const lxw_error closed = workbook_close(wb);
+  const int closeErrno = errno;
+  std::string systemError;
+  for (const std::string& line : capture.Finish()) {
+    if (line.rfind("[WARNING]", 0) == 0) {
+      const std::size_t text = line.find("]: ");
+      std::string what = line.substr(text == std::string::npos ? 9 : text + 3);
+      if (what.size() > 160) what = LeftChars(what, 160) + "...";
+      warnings_.Add("the file writer warned: " + what);
+    } else if (const std::size_t at = line.find("System error = "); at != std::string::npos && systemError.empty()) {
+      systemError = line.substr(at + 15);
+    }
+  }
   if (closed != LXW_NO_ERROR) {
-    throw IoError(std::string("the workbook could not be written (") + lxw_strerror(closed) +
-                  (closed == LXW_ERROR_CREATING_XLSX_FILE || closed == LXW_ERROR_CREATING_TMPFILE ? ": " + std::string(std::strerror(errno)) : "") + ")");
+    // The system's reason ("No space left on device") is the one the user can act on.
+    if (systemError.empty() && closeErrno != 0 && closed != LXW_ERROR_MEMORY_MALLOC_FAILED) systemError = std::strerror(closeErrno);
+    throw IoError("the file could not be written (" + (systemError.empty() ? std::string(lxw_strerror(closed)) : systemError) + ")");
   }
   Progress(0.9);
   PackageFinisher(book_, macroEnabled_, std::move(quoteXfs)).Finish(path, patches);
