@@ -91,12 +91,21 @@ void DiffSheets(Differ& d, const Sheet& a, const Sheet& b) {
   const std::int32_t rowSlots = std::max(a.RowSlots(), b.RowSlots());
   for (std::int32_t r = 1; r <= rowSlots; ++r) {
     d.Num(n + "height of row " + std::to_string(r), a.RowHeight(r), b.RowHeight(r));
+    d.Same(n + "custom height of row " + std::to_string(r), a.Row(r).customHeight, b.Row(r).customHeight);
     d.Same(n + "hidden row " + std::to_string(r), a.IsRowHidden(r), b.IsRowHidden(r));
   }
   const std::int32_t colSlots = std::max(a.ColSlots(), b.ColSlots());
   for (std::int32_t c = 1; c <= colSlots; ++c) {
     d.Num(n + "width of column " + std::to_string(c), a.ColumnWidth(c), b.ColumnWidth(c));
     d.Same(n + "hidden column " + std::to_string(c), a.IsColumnHidden(c), b.IsColumnHidden(c));
+  }
+  if (a.blankRuns.size() != b.blankRuns.size()) d.out.push_back(n + "runs of formatted empty cells differ in number");
+  for (const auto& [row, run] : a.blankRuns) {
+    auto it = b.blankRuns.find(row);
+    if (it == b.blankRuns.end() || it->second.first != run.first || it->second.last != run.last ||
+        !(Normal(a.Parent().styles.Get(run.style)) == Normal(b.Parent().styles.Get(it->second.style)))) {
+      d.out.push_back(n + "run of formatted empty cells in row " + std::to_string(row) + " differs");
+    }
   }
   d.Num(n + "default row height", a.defaultRowHeight, b.defaultRowHeight);
   d.Num(n + "default column width", a.defaultColWidth, b.defaultColWidth);
@@ -188,6 +197,9 @@ void DiffSheets(Differ& d, const Sheet& a, const Sheet& b) {
   d.Text(n + "protection hash value", a.protection.hashValue, b.protection.hashValue);
   d.Text(n + "left header", a.page.leftHeader, b.page.leftHeader);
   d.Text(n + "centre header", a.page.centerHeader, b.page.centerHeader);
+  d.Text(n + "right header", a.page.rightHeader, b.page.rightHeader);
+  d.Text(n + "left footer", a.page.leftFooter, b.page.leftFooter);
+  d.Text(n + "centre footer", a.page.centerFooter, b.page.centerFooter);
   d.Text(n + "right footer", a.page.rightFooter, b.page.rightFooter);
   d.Same(n + "landscape", a.page.landscape, b.page.landscape);
   d.Same(n + "paper", a.page.paperSize, b.page.paperSize);

@@ -13,6 +13,7 @@
 
 #include "BookDiff.h"
 #include "TestFiles.h"
+#include "base/Address.h"
 #include "base/DateSerial.h"
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/io/FileLayer.h"
@@ -298,6 +299,72 @@ TEST(RoundTripTest, AFullDiskIsNamedAndTheOldFileStays) {
   EXPECT_EQ(err, "");
   EXPECT_EQ(test::ReadFile(target), "the user's file");
   EXPECT_EQ(FolderEntries(small), std::vector<std::string>{"book.xlsx"});
+}
+
+// A styles part whose cell format 1 fills the cell yellow.
+const char* kYellowStyles =
+    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+    "<fills count=\"3\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill>"
+    "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFFFFF00\"/></patternFill></fill></fills>"
+    "<borders count=\"1\"><border/></borders>"
+    "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+    "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"2\" borderId=\"0\"/></cellXfs></styleSheet>";
+
+Reloaded LoadSaveLoad(const test::Parts& parts, const ScratchDir& dir, Book& first, FileResult& firstResult) {
+  test::WriteZip(dir.File("in.xlsx"), parts);
+  firstResult = FileLayer().Load(dir.File("in.xlsx"), first, {});
+  if (!firstResult.ok) return {};
+  return SaveAndLoad(first, dir.File("out.xlsx"));
+}
+
+TEST(RoundTripTest, RowHeightsComeBackAsTheFileHadThem) {
+  std::string lastRow;
+  for (std::int32_t c = 1; c <= 200; ++c) lastRow += "<c r=\"" + CellAddress(kMaxRows, c) + "\" s=\"1\"/>";
+  test::Parts parts = test::MinimalWorkbook();
+  parts["xl/worksheets/sheet1.xml"] = test::SheetXml(
+      "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+      "<row r=\"2\" ht=\"30\"><c r=\"A2\" t=\"inlineStr\"><is><t>wrapped\ntext</t></is></c></row>"  // measured by the writer
+      "<row r=\"3\" ht=\"500\" customHeight=\"1\"><c r=\"A3\"><v>3</v></c></row>"                  // beyond the format
+      "<row r=\"4\" ht=\"12.75\"><c r=\"A4\"><v>4</v></c></row>"                                      // the default
+      "<row r=\"5\" ht=\"15\" customHeight=\"1\"><c r=\"A5\"><v>5</v></c></row>"                    // set by the user
+      "<row r=\"1048576\">" + lastRow + "</row>",                                                  // a formatted empty row
+      "", "<sheetFormatPr defaultRowHeight=\"12.75\"/>");
+  test::AddPart(parts, "xl/workbook.xml", "rId9", "styles", "styles.xml", "xl/styles.xml", kYellowStyles);
+  ScratchDir dir;
+  Book first;
+  FileResult read;
+  Reloaded r = LoadSaveLoad(parts, dir, first, read);
+  ASSERT_TRUE(read.ok) << read.message;
+  ASSERT_TRUE(r.loaded.ok) << r.saved.message << r.loaded.message;
+  const Sheet& s = first.SheetAt(0);
+  EXPECT_DOUBLE_EQ(s.RowHeight(2), 30.0);
+  EXPECT_FALSE(s.Row(2).customHeight);
+  EXPECT_DOUBLE_EQ(s.RowHeight(3), 409.5);
+  EXPECT_TRUE(s.Row(3).customHeight);
+  EXPECT_FALSE(s.IsRowHidden(3));
+  EXPECT_TRUE(s.Row(4).IsDefault());
+  EXPECT_DOUBLE_EQ(s.RowHeight(5), 15.0);
+  EXPECT_TRUE(s.Row(5).customHeight);
+  // The formatted empty row costs its format, not a slot per cell down to it.
+  EXPECT_LT(s.MemoryBytes(), 1u << 20);
+  EXPECT_EQ(s.UsedArea(), (Area{1, 1, kMaxRows, 200}));
+  EXPECT_EQ(first.styles.Get(s.EffectiveStyle(kMaxRows, 150)).fill.color, Color::FromRgb(0xFFFF00));
+  EXPECT_EQ(s.EffectiveStyle(kMaxRows, 201), 0u);
+
+  const auto diff = DiffBooks(first, *r.book);
+  EXPECT_TRUE(diff.empty()) << Lines(diff);
+  const std::string xml = test::ReadPart(dir.File("out.xlsx"), "xl/worksheets/sheet1.xml");
+  auto rowTag = [&](int row) {
+    const std::size_t at = xml.find("<row r=\"" + std::to_string(row) + "\"");
+    return at == std::string::npos ? std::string() : xml.substr(at, xml.find('>', at) - at);
+  };
+  EXPECT_NE(rowTag(2).find("ht=\"30\""), std::string::npos) << rowTag(2);
+  EXPECT_EQ(rowTag(2).find("customHeight"), std::string::npos) << rowTag(2);
+  EXPECT_EQ(rowTag(3).find("hidden"), std::string::npos) << rowTag(3);
+  EXPECT_NE(rowTag(5).find("customHeight=\"1\""), std::string::npos) << rowTag(5);
+  EXPECT_EQ(rowTag(4).find("ht="), std::string::npos) << rowTag(4);
+  EXPECT_NE(xml.find("<sheetFormatPr defaultRowHeight=\"12.75\""), std::string::npos);
 }
 
 TEST(RoundTripTest, CsvCarriesValuesOfTheActiveSheet) {

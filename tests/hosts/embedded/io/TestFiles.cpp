@@ -59,6 +59,18 @@ Parts MinimalWorkbook(const std::string& sheetData, const std::string& sheetExtr
   return p;
 }
 
+void AddPart(Parts& parts, const std::string& owner, const std::string& id, const std::string& type, const std::string& target,
+             const std::string& part, const std::string& content) {
+  const std::size_t slash = owner.find_last_of('/');
+  const std::string rels = (slash == std::string::npos ? "" : owner.substr(0, slash + 1)) + "_rels/" +
+                           (slash == std::string::npos ? owner : owner.substr(slash + 1)) + ".rels";
+  std::string& text = parts[rels];
+  if (text.empty()) text = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"></Relationships>";
+  text.insert(text.rfind("</Relationships>"), "<Relationship Id=\"" + id + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" +
+                                                  type + "\" Target=\"" + target + "\"/>");
+  parts[part] = content;
+}
+
 void WriteZip(const std::string& path, const Parts& parts) {
   int code = 0;
   zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);

@@ -36,6 +36,10 @@ Parts RichWorkbook();
 // A workbook made through the engine's model with one of everything the writer carries:
 // sheets "Data", "Hidden" (hidden) and "Secret sheet" (very hidden).
 std::unique_ptr<Book> MakeBook();
+// Adds a part and a relationship to it (type: the last word of the relationship type, such as
+// "styles"; target relative to the owner) to the owner's relationships part, made when missing.
+void AddPart(Parts& parts, const std::string& owner, const std::string& id, const std::string& type, const std::string& target,
+             const std::string& part, const std::string& content);
 // A worksheet part around sheetData (and elements after it).
 std::string SheetXml(const std::string& sheetData, const std::string& after = "", const std::string& before = "");
 // Writes a zip package of the parts (deflated).

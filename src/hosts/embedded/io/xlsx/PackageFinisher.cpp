@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/Address.h"
 #include "base/DateSerial.h"
@@ -22,12 +23,20 @@ std::string PackageFinisher::PatchSheetPart(std::string_view xml, const SheetPat
     p.Copy(11);
     p.Emit(patch.viewAttrs);
   }
-  if (patch.defaultColWidth > 0.0) {
+  if (patch.defaultColWidth > 0.0 || patch.defaultRowHeight > 0.0) {
     if (!p.SeekTo("<sheetFormatPr ")) throw lost("no sheet format");
-    p.Copy(15);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "defaultColWidth=\"%.17g\" ", patch.defaultColWidth);
-    p.Emit(buf);
+    const std::size_t end = p.Rest().find("/>");
+    if (end == std::string_view::npos) throw lost("the sheet format is cut short");
+    std::string element(p.Rest().substr(0, end));
+    p.Skip(end);
+    if (patch.defaultRowHeight > 0.0) {
+      const std::size_t at = element.find("defaultRowHeight=\"");
+      const std::size_t close = at == std::string::npos ? at : element.find('"', at + 18);
+      if (close == std::string::npos) throw lost("no default row height");
+      element.replace(at + 18, close - at - 18, NumberText(patch.defaultRowHeight));
+    }
+    if (patch.defaultColWidth > 0.0) element += " " + XmlAttr("defaultColWidth", NumberText(patch.defaultColWidth));
+    p.Emit(element);
   }
   // Cell patches and number patches both come in the order the cells were written.
   auto seekCell = [&](std::int32_t row, std::int32_t col, std::string& needle) {
@@ -45,10 +54,36 @@ std::string PackageFinisher::PatchSheetPart(std::string_view xml, const SheetPat
     p.Emit(NumberText(n.value));
     p.Skip(vEnd - v - 3);
   };
+  // A row's start tag: its height attributes as the model has them. A row libxlsxwriter did not
+  // write (no cells, nothing but a height of 15) is passed over.
+  auto rowAt = [&](const RowPatch& r) {
+    const std::string needle = "<row r=\"" + std::to_string(r.row) + "\"";
+    if (!p.SeekTo(needle)) return;
+    const std::string_view rest = p.Rest();
+    const std::size_t close = rest.find('>');
+    if (close == std::string_view::npos) throw lost("a row is cut short");
+    const bool empty = rest[close - 1] == '/';
+    std::string tag(rest.substr(0, empty ? close - 1 : close));
+    for (const char* attr : {" ht=\"", " customHeight=\""}) {
+      if (const std::size_t at = tag.find(attr); at != std::string::npos) tag.erase(at, tag.find('"', at + std::strlen(attr)) + 1 - at);
+    }
+    tag += " ht=\"" + NumberText(r.height) + "\"";
+    if (r.custom) tag += " customHeight=\"1\"";
+    tag += empty ? "/>" : ">";
+    p.Skip(close + 1);
+    p.Emit(tag);
+  };
   auto before = [](const NumberPatch& n, const CellPatch& c) { return n.row != c.row ? n.row < c.row : n.col < c.col; };
-  std::size_t nextNumber = 0;
+  std::size_t nextNumber = 0, nextRow = 0;
+  auto rowsUpTo = [&](std::int32_t row) {
+    for (; nextRow < patch.rows.size() && patch.rows[nextRow].row <= row; ++nextRow) rowAt(patch.rows[nextRow]);
+  };
   for (const CellPatch& c : patch.cells) {
-    for (; nextNumber < patch.numbers.size() && before(patch.numbers[nextNumber], c); ++nextNumber) numberAt(patch.numbers[nextNumber]);
+    for (; nextNumber < patch.numbers.size() && before(patch.numbers[nextNumber], c); ++nextNumber) {
+      rowsUpTo(patch.numbers[nextNumber].row);
+      numberAt(patch.numbers[nextNumber]);
+    }
+    rowsUpTo(c.row);
     std::string needle;
     seekCell(c.row, c.col, needle);
     const std::string_view rest = p.Rest();
@@ -81,7 +116,11 @@ std::string PackageFinisher::PatchSheetPart(std::string_view xml, const SheetPat
     p.Emit(out);
     p.Skip(end);
   }
-  for (; nextNumber < patch.numbers.size(); ++nextNumber) numberAt(patch.numbers[nextNumber]);
+  for (; nextNumber < patch.numbers.size(); ++nextNumber) {
+    rowsUpTo(patch.numbers[nextNumber].row);
+    numberAt(patch.numbers[nextNumber]);
+  }
+  rowsUpTo(kMaxRows);
   if (!patch.protectionAttrs.empty()) {
     if (!p.SeekTo("<sheetProtection ")) throw lost("no protection");
     p.Copy(17);

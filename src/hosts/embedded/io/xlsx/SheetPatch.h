@@ -25,19 +25,29 @@ struct NumberPatch {
   double value = 0.0;
 };
 
+// A row whose height attributes get their final form: the height, custom or as measured by
+// the program that wrote the file.
+struct RowPatch {
+  std::int32_t row = 0;
+  double height = 0.0;
+  bool custom = false;
+};
+
 struct SheetPatch {
   std::vector<CellPatch> cells;
   std::vector<NumberPatch> numbers;
+  std::vector<RowPatch> rows;
   std::string viewAttrs;         // added to <sheetView
   double defaultColWidth = 0.0;  // a sheet default width other than the standard, in file units
+  double defaultRowHeight = 0.0;  // a sheet default height other than the standard, in points
   std::string protectionAttrs;   // added to <sheetProtection
   std::vector<std::pair<std::string, std::string>> linkRefs;  // hyperlink first cell -> its whole area
   std::string pageMargins;   // a <pageMargins> element replacing the written one
   std::string headerFooter;  // a <headerFooter> element, after the page setup
   std::int64_t emptyTexts = 0;  // cells patched to refer to the empty shared text
   bool Empty() const {
-    return cells.empty() && numbers.empty() && viewAttrs.empty() && defaultColWidth == 0.0 && protectionAttrs.empty() && linkRefs.empty() &&
-           pageMargins.empty() && headerFooter.empty();
+    return cells.empty() && numbers.empty() && rows.empty() && viewAttrs.empty() && defaultColWidth == 0.0 &&
+           defaultRowHeight == 0.0 && protectionAttrs.empty() && linkRefs.empty() && pageMargins.empty() && headerFooter.empty();
   }
 };
 

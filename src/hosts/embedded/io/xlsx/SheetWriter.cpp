@@ -20,6 +20,7 @@ namespace tf::embedded::io {
 namespace {
 
 constexpr std::size_t kMaxCellText = 32767;  // characters a cell can hold
+constexpr double kMaxRowHeight = 409.5;      // points, the tallest row the format has
 
 // True when the 16 significant digits libxlsxwriter writes would not read back as the same
 // double: the shortest exact text needs 17, or (for a power of two, whose lower neighbour is
@@ -440,8 +441,10 @@ void SheetWriter::Write(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch
   if (std::fabs(sheet.defaultColWidth - LXW_DEF_COL_WIDTH) > 1e-9 && sheet.defaultColWidth > 0) {
     patch.defaultColWidth = FileWidthFromChars(sheet.defaultColWidth);
   }
+  // The sheet's default height goes into the part afterwards: libxlsxwriter's own would be
+  // written on every row as a height of its own.
   if (std::fabs(sheet.defaultRowHeight - LXW_DEF_ROW_HEIGHT) > 1e-9 && sheet.defaultRowHeight > 0) {
-    worksheet_set_default_row(ws, sheet.defaultRowHeight, 0);
+    patch.defaultRowHeight = std::min(sheet.defaultRowHeight, kMaxRowHeight);
   }
   // Merges register their areas only (no format: the cells are written below as they are).
   for (const Area& m : sheet.merged) {
@@ -477,6 +480,8 @@ void SheetWriter::Write(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch
   }
   if (!sheet.comments.empty()) lastRow = std::max(lastRow, sheet.comments.rbegin()->first.row);
   if (!links.empty()) lastRow = std::max(lastRow, links.back()->area.row1);
+  if (!sheet.blankRuns.empty()) lastRow = std::max(lastRow, sheet.blankRuns.rbegin()->first);
+  auto nextRun = sheet.blankRuns.begin();
   const auto& rows = sheet.RowInfos();
   std::int64_t sinceReport = 0;
   for (std::int32_t r = 1; r <= lastRow; ++r) {
@@ -485,8 +490,15 @@ void SheetWriter::Write(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch
       lxw_row_col_options opts{};
       opts.hidden = info.IsHidden() ? 1 : 0;
       opts.level = info.outlineLevel;
-      worksheet_set_row_opt(ws, static_cast<lxw_row_t>(r - 1), info.customHeight ? info.height : sheet.defaultRowHeight,
-                            info.hasStyle ? formats_.Format(info.style) : nullptr, &opts);
+      // A height set by the user (custom) or measured by the program that wrote the file (kept
+      // as read, so wrapped texts are not clipped); the format's tallest row at most.
+      const bool sized = info.customHeight || info.height > 0.0;
+      const double height = sized ? std::min(info.height, kMaxRowHeight) : LXW_DEF_ROW_HEIGHT;
+      worksheet_set_row_opt(ws, static_cast<lxw_row_t>(r - 1), height, info.hasStyle ? formats_.Format(info.style) : nullptr, &opts);
+      // libxlsxwriter calls every height other than 15 custom and leaves a height of 15 out.
+      if (sized && height > 0.0 && (!info.customHeight || height == LXW_DEF_ROW_HEIGHT)) {
+        patch.rows.push_back({r, height, info.customHeight});
+      }
     }
     for (; nextLink < links.size() && links[nextLink]->area.row1 == r; ++nextLink) WriteHyperlink(sheet, ws, *links[nextLink], patch, linksWritten);
     for (; nextComment != sheet.comments.end() && nextComment->first.row == r; ++nextComment) WriteComment(sheet, ws, nextComment->first, nextComment->second);
@@ -497,6 +509,16 @@ void SheetWriter::Write(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch
       if (cell.kind == CellKind::None) continue;
       WriteCell(sheet, ws, r, c, cell, patch);
       ++sinceReport;
+    }
+    if (nextRun != sheet.blankRuns.end() && nextRun->first == r) {
+      // The row's formatted empty cells, where no record took their place.
+      const BlankRun& run = nextRun->second;
+      lxw_format* fmt = run.style != 0 ? formats_.Format(run.style) : formats_.DefaultFormat();
+      if (fmt == nullptr) fmt = formats_.DefaultFormat();
+      for (std::int32_t c = run.first; c <= run.last; ++c) {
+        if (sheet.At(r, c).kind == CellKind::None) worksheet_write_blank(ws, static_cast<lxw_row_t>(r - 1), static_cast<lxw_col_t>(c - 1), fmt);
+      }
+      ++nextRun;
     }
     if (sinceReport >= 65536) {
       cellsDone_ += sinceReport;

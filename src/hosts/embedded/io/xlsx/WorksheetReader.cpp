@@ -527,11 +527,17 @@ void WorksheetReader::StartRow(const XmlAttrs& a) {
   const bool hidden = XmlBool(a.Get("hidden"), false);
   const bool customFormat = XmlBool(a.Get("customFormat"), false);
   const std::int64_t level = IntAttr(a.Get("outlineLevel"), 0);
-  if (!custom && !hidden && !customFormat && level == 0) return;
-  RowInfo& info = sheet_.MutableRow(row_);
+  // A height without the custom flag is the one the writing program measured (wrapped texts,
+  // larger fonts): kept as read when it differs from the sheet's default. A height beyond the
+  // format's tallest row is capped to it.
   double height = 0.0;
-  if (ParseDouble(a.View("ht"), height) && height >= 0.0 && height <= 409.5) info.height = height;
-  info.customHeight = custom && a.Has("ht");
+  const bool hasHeight = ParseDouble(a.View("ht"), height) && height >= 0.0;
+  height = std::min(height, 409.5);
+  const bool measured = hasHeight && !custom && std::fabs(height - sheet_.defaultRowHeight) > 1e-9;
+  if (!custom && !measured && !hidden && !customFormat && level == 0) return;
+  RowInfo& info = sheet_.MutableRow(row_);
+  if (hasHeight && (custom || measured)) info.height = height;
+  info.customHeight = custom && hasHeight;
   info.hidden = hidden;
   info.outlineLevel = static_cast<std::uint8_t>(std::clamp<std::int64_t>(level, 0, 7));
   if (customFormat) {
@@ -611,6 +617,22 @@ void WorksheetReader::StartCell(const XmlAttrs& a) {
   hasValue_ = false;
   hasFormula_ = false;
   inline_.clear();
+}
+
+bool WorksheetReader::KeptAsRun(std::int32_t row, std::int32_t col, std::uint32_t style) {
+  // Only far below the column's last record, where a record would cost every slot between:
+  // a formatted empty row must cost its format, not a slot per cell above it.
+  constexpr std::int32_t kFar = 1024;
+  if (row - static_cast<std::int32_t>(sheet_.Column(col).size()) <= kFar) return false;
+  auto it = sheet_.blankRuns.find(row);
+  if (it == sheet_.blankRuns.end()) {
+    sheet_.blankRuns.emplace(row, BlankRun{col, col, style});
+    return true;
+  }
+  BlankRun& run = it->second;
+  if (run.style != style || col != run.last + 1) return false;
+  run.last = col;
+  return true;
 }
 
 void WorksheetReader::StartFormula(const XmlAttrs& a) {
@@ -703,6 +725,7 @@ void WorksheetReader::EndCell() {
     }
   }
 
+  if (rec.kind == CellKind::Blank && !hasFormula_ && KeptAsRun(row, col, rec.style)) return;
   // Place the record; columns are dense, so the budget counts every slot up to the row.
   std::vector<Cell>& column = sheet_.MutableColumn(col);
   if (static_cast<std::int32_t>(column.size()) < row) {

@@ -74,6 +74,9 @@ class WorksheetReader : public XmlPartReader {
   void StartPane(const XmlAttrs& a);
   void StartSelection(const XmlAttrs& a);
   void StartFormula(const XmlAttrs& a);
+  // Keeps a formatted empty cell far below its column's records in the row's run; false when
+  // it must be a record (near its column, or not next to the run in the row).
+  bool KeptAsRun(std::int32_t row, std::int32_t col, std::uint32_t style);
   void EndFilterColumn();
   void EndRule();
   void StartHyperlink(const XmlAttrs& a);
