@@ -367,6 +367,75 @@ TEST(RoundTripTest, RowHeightsComeBackAsTheFileHadThem) {
   EXPECT_NE(xml.find("<sheetFormatPr defaultRowHeight=\"12.75\""), std::string::npos);
 }
 
+// A complete theme part (the writer's own, as every file we write carries one) with another
+// first accent colour and another body font.
+std::string OwnTheme(const ScratchDir& dir) {
+  Book b;
+  b.AddSheet("S");
+  EXPECT_TRUE(FileLayer().Save(b, dir.File("plain.xlsx"), {}).ok);
+  std::string theme = test::ReadPart(dir.File("plain.xlsx"), "xl/theme/theme1.xml");
+  const std::size_t accent = theme.find("<a:accent1><a:srgbClr val=\"");
+  EXPECT_NE(accent, std::string::npos);
+  theme.replace(accent + 27, 6, "123456");
+  const std::size_t minor = theme.find("<a:minorFont><a:latin typeface=\"Calibri\"");
+  EXPECT_NE(minor, std::string::npos);
+  theme.replace(minor + 32, 7, "Aptos Narrow");
+  return theme;
+}
+
+TEST(RoundTripTest, TheWorkbooksThemeAndDefaultFontStay) {
+  ScratchDir dir;
+  const std::string theme = OwnTheme(dir);
+  test::Parts parts = test::MinimalWorkbook();
+  parts["xl/worksheets/sheet1.xml"] = test::SheetXml(
+      "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" s=\"1\"><v>2</v></c><c r=\"C1\" s=\"2\"><v>3</v></c>"
+      "<c r=\"D1\" s=\"3\"><v>4</v></c></row>",
+      "", "<sheetPr><tabColor theme=\"4\"/></sheetPr>");
+  test::AddPart(parts, "xl/workbook.xml", "rId8", "theme", "theme/theme1.xml", "xl/theme/theme1.xml", theme);
+  test::AddPart(parts, "xl/workbook.xml", "rId9", "styles", "styles.xml", "xl/styles.xml",
+                "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><fonts count=\"3\">"
+                "<font><sz val=\"12\"/><color theme=\"1\"/><name val=\"Aptos Narrow\"/><family val=\"2\"/><scheme val=\"minor\"/></font>"
+                "<font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+                "<font><b/><sz val=\"12\"/><color theme=\"4\" tint=\"0.39997558519241921\"/><name val=\"Aptos Narrow\"/><family val=\"2\"/></font>"
+                "</fonts><fills count=\"3\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill>"
+                "<fill><patternFill patternType=\"solid\"><fgColor theme=\"5\" tint=\"-0.249977111117893\"/></patternFill></fill></fills>"
+                "<borders count=\"1\"><border/></borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+                "<cellXfs count=\"4\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/><xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\"/>"
+                "<xf numFmtId=\"0\" fontId=\"2\" fillId=\"0\" borderId=\"0\"/><xf numFmtId=\"0\" fontId=\"0\" fillId=\"2\" borderId=\"0\"/></cellXfs>"
+                "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles></styleSheet>");
+  Book first;
+  FileResult read;
+  Reloaded r = LoadSaveLoad(parts, dir, first, read);
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_TRUE(read.warnings.empty()) << Lines(read.warnings);
+  ASSERT_TRUE(r.loaded.ok) << r.saved.message << r.loaded.message;
+  // The default font is the engine's default style; a cell in Calibri keeps Calibri.
+  EXPECT_EQ(first.styles.Get(0).font.name, "Aptos Narrow");
+  EXPECT_EQ(first.styles.Get(0).font.size, 12.0);
+  EXPECT_EQ(first.SheetAt(0).At(1, 1).style, 0u);
+  EXPECT_EQ(first.themePart, theme);
+
+  const Book& back = *r.book;
+  EXPECT_EQ(back.themePart, theme);
+  EXPECT_EQ(back.styles.Get(0).font, first.styles.Get(0).font);
+  const Sheet& s = back.SheetAt(0);
+  EXPECT_EQ(s.At(1, 1).style, 0u);
+  EXPECT_EQ(back.styles.Get(s.At(1, 2).style).font.name, "Calibri");
+  EXPECT_EQ(back.styles.Get(s.At(1, 2).style).font.size, 11.0);
+  EXPECT_EQ(back.styles.Get(s.At(1, 3).style).font.color, Color::FromTheme(4, 0.39997558519241921));
+  EXPECT_EQ(back.styles.Get(s.At(1, 4).style).fill.color, Color::FromTheme(5, -0.249977111117893));
+  EXPECT_EQ(s.tabColor, Color::FromTheme(4, 0.0));
+  const auto diff = DiffBooks(first, back);
+  EXPECT_TRUE(diff.empty()) << Lines(diff);
+  // In the file: theme colours as such, the default font first, Calibri not the theme's font.
+  const std::string styles = test::ReadPart(dir.File("out.xlsx"), "xl/styles.xml");
+  EXPECT_NE(styles.find("<fonts count=\"3\"><font><sz val=\"12\"/><color theme=\"1\"/><name val=\"Aptos Narrow\"/><family val=\"2\"/><scheme val=\"minor\"/></font>"),
+            std::string::npos) << styles;
+  EXPECT_NE(styles.find("<fgColor theme=\"5\" tint=\"-0.249977111117893\"/>"), std::string::npos) << styles;
+  EXPECT_NE(styles.find("<name val=\"Calibri\"/><family val=\"2\"/><scheme val=\"none\"/>"), std::string::npos) << styles;
+  EXPECT_EQ(test::MalformedPart(dir.File("out.xlsx")), "");
+}
+
 TEST(RoundTripTest, CsvCarriesValuesOfTheActiveSheet) {
   ScratchDir dir;
   auto book = MakeBook();

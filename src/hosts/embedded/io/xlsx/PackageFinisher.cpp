@@ -18,6 +18,13 @@ namespace tf::embedded::io {
 std::string PackageFinisher::PatchSheetPart(std::string_view xml, const SheetPatch& patch) {
   XmlPatcher p(xml);
   auto lost = [](const char* what) { return IoError(std::string("the written sheet could not be finished (") + what + ")"); };
+  if (!patch.tabColor.empty()) {
+    if (!p.SeekTo("<tabColor ")) throw lost("no tab colour");
+    const std::size_t end = p.Rest().find("/>");
+    if (end == std::string_view::npos) throw lost("the tab colour is cut short");
+    p.Skip(end + 2);
+    p.Emit("<tabColor " + patch.tabColor + "/>");
+  }
   if (!patch.viewAttrs.empty()) {
     if (!p.SeekTo("<sheetView ")) throw lost("no sheet view");
     p.Copy(11);
@@ -153,23 +160,54 @@ std::string PackageFinisher::PatchSheetPart(std::string_view xml, const SheetPat
 }
 
 std::string PackageFinisher::PatchStylesPart(std::string_view xml) const {
-  // Each cell format with a quote prefix: its <xf> in cellXfs, by index.
-  std::vector<std::int32_t> xfs = quoteXfs_;
-  std::sort(xfs.begin(), xfs.end());
-  xfs.erase(std::unique(xfs.begin(), xfs.end()), xfs.end());
-  XmlPatcher p(xml);
-  if (!p.SeekTo("<cellXfs")) throw IoError("the written styles could not be finished");
-  std::int32_t index = -1;
-  for (std::int32_t want : xfs) {
-    while (index < want) {
-      p.Copy(1);
-      if (!p.SeekTo("<xf ")) throw IoError("the written styles could not be finished");
-      ++index;
-    }
-    p.Copy(4);
-    p.Emit("quotePrefix=\"1\" ");
+  auto lost = [] { return IoError("the written styles could not be finished"); };
+  std::string text(xml);
+  if (!styles_.defaultFont.empty()) {
+    // Font 0 is the default font, which the "Normal" style and every unformatted cell use.
+    XmlPatcher p(text);
+    if (!p.SeekTo("<fonts ") || !p.SeekTo("<font>")) throw lost();
+    const std::size_t end = p.Rest().find("</font>");
+    if (end == std::string_view::npos) throw lost();
+    p.Skip(end + 7);
+    p.Emit(styles_.defaultFont);
+    text = p.Finish();
   }
-  return p.Finish();
+  if (!styles_.quoteXfs.empty()) {
+    // Each cell format with a quote prefix: its <xf> in cellXfs, by index.
+    std::vector<std::int32_t> xfs = styles_.quoteXfs;
+    std::sort(xfs.begin(), xfs.end());
+    xfs.erase(std::unique(xfs.begin(), xfs.end()), xfs.end());
+    XmlPatcher p(text);
+    if (!p.SeekTo("<cellXfs")) throw lost();
+    std::int32_t index = -1;
+    for (std::int32_t want : xfs) {
+      while (index < want) {
+        p.Copy(1);
+        if (!p.SeekTo("<xf ")) throw lost();
+        ++index;
+      }
+      p.Copy(4);
+      p.Emit("quotePrefix=\"1\" ");
+    }
+    text = p.Finish();
+  }
+  if (!styles_.themeColors.empty()) {
+    // The stand-in RGB values of theme colours become the theme colours again.
+    XmlPatcher p(text);
+    while (p.SeekTo("rgb=\"")) {
+      const std::string_view value = p.Rest().substr(5, 8);
+      const auto it = std::find_if(styles_.themeColors.begin(), styles_.themeColors.end(),
+                                   [&](const auto& c) { return c.first == value; });
+      if (it == styles_.themeColors.end() || p.Rest().substr(13, 1) != "\"") {
+        p.Copy(5);
+        continue;
+      }
+      p.Skip(14);
+      p.Emit(it->second);
+    }
+    text = p.Finish();
+  }
+  return text;
 }
 
 std::string PackageFinisher::PatchWorkbookPart(std::string_view xml) const {
@@ -375,7 +413,8 @@ void PackageFinisher::Finish(const std::string& path, std::vector<SheetPatch>& p
   editor.Put("xl/workbook.xml", PatchWorkbookPart(editor.Read("xl/workbook.xml")));
   editor.Put("docProps/core.xml", CorePart());
   editor.Put("docProps/app.xml", AppPart());
-  if (!quoteXfs_.empty()) editor.Put("xl/styles.xml", PatchStylesPart(editor.Read("xl/styles.xml")));
+  if (!styles_.Empty()) editor.Put("xl/styles.xml", PatchStylesPart(editor.Read("xl/styles.xml")));
+  if (styles_.keepTheme) editor.Put("xl/theme/theme1.xml", book_.themePart);
   if (macroEnabled_ && book_.vbaProject.empty()) {
     // An .xlsm must say so in its content types even without macros.
     std::string types = editor.Read("[Content_Types].xml");

@@ -1,8 +1,9 @@
 #pragma once
 // Finishes a package libxlsxwriter has written: the workbook part gets the 1904 flag, code
 // name, workbook protection, very hidden sheets and the book's defined names as they are; the
-// document properties are written whole; the styles part gets the quote prefixes; each sheet
-// part gets its SheetPatch. The changed parts replace the written ones in the zip.
+// document properties are written whole; the styles part gets the quote prefixes, theme
+// colours and the default font, and the theme part the book's own theme; each sheet part gets
+// its SheetPatch. The changed parts replace the written ones in the zip.
 
 #include <cstdint>
 #include <string>
@@ -18,9 +19,8 @@ class PackageEditor;
 
 class PackageFinisher {
  public:
-  // `quoteXfs` are the xf indexes of the written formats with a quote prefix.
-  PackageFinisher(const Book& book, bool macroEnabled, std::vector<std::int32_t> quoteXfs)
-      : book_(book), macroEnabled_(macroEnabled), quoteXfs_(std::move(quoteXfs)) {}
+  PackageFinisher(const Book& book, bool macroEnabled, StylesPatch styles)
+      : book_(book), macroEnabled_(macroEnabled), styles_(std::move(styles)) {}
 
   // Edits the package at `path`; each sheet's patch is released once applied. Throws IoError.
   void Finish(const std::string& path, std::vector<SheetPatch>& patches);
@@ -41,7 +41,7 @@ class PackageFinisher {
 
   const Book& book_;
   bool macroEnabled_;
-  std::vector<std::int32_t> quoteXfs_;
+  StylesPatch styles_;
 };
 
 }  // namespace tf::embedded::io

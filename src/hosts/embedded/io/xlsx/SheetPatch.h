@@ -44,11 +44,22 @@ struct SheetPatch {
   std::vector<std::pair<std::string, std::string>> linkRefs;  // hyperlink first cell -> its whole area
   std::string pageMargins;   // a <pageMargins> element replacing the written one
   std::string headerFooter;  // a <headerFooter> element, after the page setup
+  std::string tabColor;      // theme colour attributes replacing the tab colour's stand-in RGB
   std::int64_t emptyTexts = 0;  // cells patched to refer to the empty shared text
   bool Empty() const {
     return cells.empty() && numbers.empty() && rows.empty() && viewAttrs.empty() && defaultColWidth == 0.0 &&
-           defaultRowHeight == 0.0 && protectionAttrs.empty() && linkRefs.empty() && pageMargins.empty() && headerFooter.empty();
+           defaultRowHeight == 0.0 && protectionAttrs.empty() && linkRefs.empty() && pageMargins.empty() && headerFooter.empty() &&
+           tabColor.empty();
   }
+};
+
+// What the written styles part gets afterwards.
+struct StylesPatch {
+  std::vector<std::int32_t> quoteXfs;  // xf indexes of the formats with a quote prefix
+  std::vector<std::pair<std::string, std::string>> themeColors;  // stand-in RGB text -> theme colour attributes
+  std::string defaultFont;  // the <font> element replacing font 0, or empty
+  bool keepTheme = false;   // the book's theme part replaces the standard one
+  bool Empty() const { return quoteXfs.empty() && themeColors.empty() && defaultFont.empty(); }
 };
 
 }  // namespace tf::embedded::io

@@ -352,7 +352,10 @@ void SheetWriter::WriteView(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& p
   if (!(v.topLeft == CellPos{1, 1}) && !v.frozen && v.splitRows == 0 && v.splitCols == 0) {
     patch.viewAttrs += XmlAttr("topLeftCell", CellAddress(v.topLeft.row, v.topLeft.col));
   }
-  if (sheet.tabColor.kind != Color::Kind::Auto) worksheet_set_tab_color(ws, formats_.LxwColor(sheet.tabColor, ColorRole::Text));
+  if (sheet.tabColor.kind != Color::Kind::Auto) {
+    worksheet_set_tab_color(ws, formats_.LxwColor(sheet.tabColor, ColorRole::Text));
+    if (sheet.tabColor.kind == Color::Kind::Theme && formats_.KeepsTheme()) patch.tabColor = formats_.ThemeAttrs(sheet.tabColor);
+  }
 }
 
 void SheetWriter::WritePage(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch) {

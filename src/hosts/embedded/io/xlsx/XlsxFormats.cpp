@@ -3,16 +3,125 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 
 #include "hosts/embedded/Palette.h"
+#include "hosts/embedded/io/package/MemoryPackage.h"
 #include "hosts/embedded/io/xlsx/BuiltinNumberFormats.h"
+#include "hosts/embedded/io/xlsx/OoxmlText.h"
+#include "hosts/embedded/io/xlsx/ThemeReader.h"
 
 namespace tf::embedded::io {
 
-std::uint32_t XlsxFormats::LxwColor(const Color& c, ColorRole role) const {
+namespace {
+
+std::string HexRgb(std::uint32_t rgb) {
+  char buf[12];
+  std::snprintf(buf, sizeof buf, "FF%06X", rgb & 0xFFFFFFu);
+  return buf;
+}
+
+std::string ThemeColorAttrs(const Color& c) {
+  std::string attrs = "theme=\"" + std::to_string(c.index) + "\"";
+  if (c.tint != 0.0) attrs += " tint=\"" + NumberText(c.tint) + "\"";
+  return attrs;
+}
+
+}  // namespace
+
+XlsxFormats::XlsxFormats(const Book& book, lxw_workbook* workbook)
+    : book_(book), wb_(workbook), defaultFont_(book.styles.Get(0).font) {
+  if (book.themePart.empty()) return;
+  // The workbook's theme is written back: theme colours stay theme colours, and fonts of the
+  // theme's body font keep showing as it.
+  try {
+    MemoryPackage part;
+    part.Add("theme.xml", book.themePart);
+    ThemeReader theme;
+    theme.ParsePart(part, "theme.xml", "the theme part", 64);
+    themeKept_ = true;
+    minorFont_ = theme.minorFont;
+  } catch (const std::exception&) {
+    themeKept_ = false;  // a part the reader took but cannot read again: the standard theme
+  }
+}
+
+std::uint32_t XlsxFormats::LxwColor(const Color& c, ColorRole role) {
   if (c.kind == Color::Kind::Auto) return LXW_COLOR_UNSET;
+  if (c.kind == Color::Kind::Theme && themeKept_) return StandIn(c);
   const std::uint32_t rgb = ResolveRgb(c, role);
   return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb;  // 0 means "unset" to libxlsxwriter
+}
+
+// libxlsxwriter writes colours as RGB only: a theme colour goes through it as an RGB value no
+// other colour of the book uses, and the styles part gets the theme colour in its place.
+std::uint32_t XlsxFormats::StandIn(const Color& c) {
+  const auto key = std::make_pair(c.index, c.tint);
+  if (auto it = standIns_.find(key); it != standIns_.end()) return it->second;
+  if (usedRgb_.empty()) {
+    auto note = [&](const Color& x) {
+      if (x.kind == Color::Kind::Rgb || x.kind == Color::Kind::Indexed) {
+        usedRgb_.insert(ResolveRgb(x, ColorRole::Text));
+        usedRgb_.insert(ResolveRgb(x, ColorRole::Fill));
+      }
+    };
+    for (std::uint32_t id = 0; id < book_.styles.Size(); ++id) {
+      const CellStyle& st = book_.styles.Get(id);
+      for (const Color* x : {&st.font.color, &st.fill.color, &st.fill.patternColor, &st.borders.left.color, &st.borders.right.color,
+                             &st.borders.top.color, &st.borders.bottom.color, &st.borders.diagonal.color}) {
+        note(*x);
+      }
+    }
+    for (std::int32_t i = 0; i < book_.SheetCount(); ++i) {
+      const Sheet& sheet = book_.SheetAt(i);
+      note(sheet.tabColor);
+      for (const ConditionalFormat& cf : sheet.conditionalFormats) {
+        for (const Color* x : {&cf.format.fontColor, &cf.format.fill.color, &cf.format.fill.patternColor, &cf.format.borders.left.color,
+                               &cf.format.borders.right.color, &cf.format.borders.top.color, &cf.format.borders.bottom.color}) {
+          note(*x);
+        }
+      }
+    }
+    usedRgb_.insert(0x000000);
+    usedRgb_.insert(0x0000FF);  // libxlsxwriter's own hyperlink colour
+    usedRgb_.insert(0xFFFFFF);
+  }
+  while (usedRgb_.count(nextStandIn_) != 0) ++nextStandIn_;
+  const std::uint32_t rgb = nextStandIn_++;
+  usedRgb_.insert(rgb);
+  standIns_.emplace(key, rgb);
+  themeColors_.emplace_back(HexRgb(rgb), ThemeColorAttrs(c));
+  return rgb;
+}
+
+std::string XlsxFormats::ThemeAttrs(const Color& c) const { return ThemeColorAttrs(c); }
+
+std::string XlsxFormats::DefaultFontXml() const {
+  // Font 0 of the written styles is libxlsxwriter's Calibri 11 of scheme "minor": right when
+  // that is the book's default font and the theme's body font.
+  const bool calibriTheme = !themeKept_ || minorFont_.empty() || minorFont_ == "Calibri";
+  if (defaultFont_ == Font{} && calibriTheme) return {};
+  const Font& f = defaultFont_;
+  std::string x = "<font>";
+  if (f.bold) x += "<b/>";
+  if (f.italic) x += "<i/>";
+  if (f.strikethrough) x += "<strike/>";
+  if (f.outline) x += "<outline/>";
+  if (f.shadow) x += "<shadow/>";
+  static const char* const kUnderline[] = {"", "", "double", "singleAccounting", "doubleAccounting"};
+  if (f.underline == Underline::Single) x += "<u/>";
+  else if (f.underline != Underline::None) x += "<u val=\"" + std::string(kUnderline[static_cast<int>(f.underline)]) + "\"/>";
+  if (f.superscript) x += "<vertAlign val=\"superscript\"/>";
+  if (f.subscript) x += "<vertAlign val=\"subscript\"/>";
+  x += "<sz val=\"" + NumberText(f.size) + "\"/>";
+  if (f.color.kind == Color::Kind::Auto) x += "<color theme=\"1\"/>";
+  else if (f.color.kind == Color::Kind::Theme && themeKept_) x += "<color " + ThemeColorAttrs(f.color) + "/>";
+  else x += "<color rgb=\"" + HexRgb(ResolveRgb(f.color, ColorRole::Text)) + "\"/>";
+  x += "<name val=\"" + XmlEscape(f.name.empty() ? "Calibri" : f.name) + "\"/>";
+  x += "<family val=\"" + std::to_string(f.family) + "\"/>";
+  if (themeKept_ ? f.name == minorFont_ : f.name == "Calibri") x += "<scheme val=\"minor\"/>";
+  return x + "</font>";
 }
 
 lxw_format* XlsxFormats::DefaultFormat() {
@@ -29,7 +138,6 @@ lxw_format* XlsxFormats::Format(StyleId id) {
   if (made_[id]) return formats_[id];
   made_[id] = 1;
   const CellStyle& s = book_.styles.Get(id);
-  if (s == CellStyle{}) return nullptr;
   lxw_format* f = workbook_add_format(wb_);
   const std::string& code = book_.styles.FormatCode(s.numberFormat);
   if (code != "General") {
@@ -37,19 +145,29 @@ lxw_format* XlsxFormats::Format(StyleId id) {
     if (builtin >= 0) format_set_num_format_index(f, static_cast<std::uint8_t>(builtin));
     else format_set_num_format(f, code.c_str());
   }
+  // The book's default font is font 0 of the written styles (libxlsxwriter's own default font,
+  // rewritten afterwards): a format in it sets no font of its own. Any other font is stated
+  // whole, and one that would look like libxlsxwriter's default to it is told apart by an
+  // explicit theme text colour, which writes the same.
   const Font& font = s.font;
-  if (font.name != "Calibri" && !font.name.empty()) format_set_font_name(f, font.name.c_str());
-  if (font.size != 11.0) format_set_font_size(f, font.size);
-  if (font.bold) format_set_bold(f);
-  if (font.italic) format_set_italic(f);
-  if (font.underline != Underline::None) format_set_underline(f, static_cast<std::uint8_t>(font.underline));
-  if (font.strikethrough) format_set_font_strikeout(f);
-  if (font.superscript) format_set_font_script(f, LXW_FONT_SUPERSCRIPT);
-  if (font.subscript) format_set_font_script(f, LXW_FONT_SUBSCRIPT);
-  if (font.outline) format_set_font_outline(f);
-  if (font.shadow) format_set_font_shadow(f);
-  if (font.family != 2) format_set_font_family(f, static_cast<std::uint8_t>(font.family));
-  if (const lxw_color_t c = LxwColor(font.color, ColorRole::Text); c != LXW_COLOR_UNSET) format_set_font_color(f, c);
+  if (!(font == defaultFont_)) {
+    format_set_font_name(f, font.name.empty() ? "Calibri" : font.name.c_str());
+    format_set_font_size(f, font.size);
+    if (font.bold) format_set_bold(f);
+    if (font.italic) format_set_italic(f);
+    if (font.underline != Underline::None) format_set_underline(f, static_cast<std::uint8_t>(font.underline));
+    if (font.strikethrough) format_set_font_strikeout(f);
+    if (font.superscript) format_set_font_script(f, LXW_FONT_SUPERSCRIPT);
+    if (font.subscript) format_set_font_script(f, LXW_FONT_SUBSCRIPT);
+    if (font.outline) format_set_font_outline(f);
+    if (font.shadow) format_set_font_shadow(f);
+    format_set_font_family(f, static_cast<std::uint8_t>(font.family));
+    if (const lxw_color_t c = LxwColor(font.color, ColorRole::Text); c != LXW_COLOR_UNSET) format_set_font_color(f, c);
+    if (font == Font{}) format_set_theme(f, 1);
+    // libxlsxwriter marks Calibri as the theme's body font; in a theme with another body font
+    // that would change how the cell shows.
+    if (font.name == "Calibri" && themeKept_ && !minorFont_.empty() && minorFont_ != "Calibri") format_set_font_scheme(f, "none");
+  }
 
   const Fill& fill = s.fill;
   if (fill.pattern != FillPattern::None) {

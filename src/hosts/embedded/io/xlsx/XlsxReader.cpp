@@ -115,11 +115,15 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
   if (const Relationship* r = wbRels.FirstOfType("theme"); r != nullptr && !r->external && !package_.Find(r->target).empty()) {
     ThemeReader theme;
     theme.ParsePart(package_, r->target, "the theme part", depth);
+    // The part is kept as it is, unless it refers to parts of its own (pictures of fills).
+    if (Relationships::Load(package_, r->target, depth).All().empty()) {
+      book.themePart = package_.ReadAll(package_.Find(r->target), kSmallPartBytes);
+    }
     bool differs = false;
     for (int i = 0; i < 12; ++i) {
       if (theme.found[i] && theme.colors[i] != ResolveRgb(Color::FromTheme(i, 0.0), ColorRole::Text)) differs = true;
     }
-    if (differs && UsesThemeColors(book.styles)) {
+    if (book.themePart.empty() && differs && UsesThemeColors(book.styles)) {
       warnings.Add("the workbook's own colour theme was not kept: theme colours now show as in the standard Office theme");
     }
   }

@@ -163,7 +163,11 @@ void Run::Write(const std::string& path) {
   if (first > 0) worksheet_set_first_sheet(sheets[static_cast<std::size_t>(first)]);
   WriteCustomProperties();
   // The cell formats with a quote prefix, by the xf index libxlsxwriter gave them.
-  std::vector<std::int32_t> quoteXfs = formats.QuotePrefixXfs();
+  StylesPatch styles;
+  styles.quoteXfs = formats.QuotePrefixXfs();
+  styles.themeColors = formats.ThemeColors();
+  styles.defaultFont = formats.DefaultFontXml();
+  styles.keepTheme = formats.KeepsTheme();
   capture.Pause();
   Progress(0.75);
   capture.Resume();
@@ -190,7 +194,7 @@ void Run::Write(const std::string& path) {
     throw IoError("the file could not be written (" + (systemError.empty() ? std::string(lxw_strerror(closed)) : systemError) + ")");
   }
   Progress(0.9);
-  PackageFinisher(book_, macroEnabled_, std::move(quoteXfs)).Finish(path, patches);
+  PackageFinisher(book_, macroEnabled_, std::move(styles)).Finish(path, patches);
 }
 
 }  // namespace
