@@ -79,6 +79,15 @@ void RemapAreas(Sheet& s, F&& adjust) {
     if (!a) s.autoFilter.reset();
     else s.autoFilter->range = *a;
   }
+  for (auto it = s.tables.begin(); it != s.tables.end();) {
+    auto a = adjust(it->range);
+    if (!a) {
+      it = s.tables.erase(it);
+    } else {
+      it->range = *a;
+      ++it;
+    }
+  }
   if (!s.blankRuns.empty()) {
     std::map<std::int32_t, BlankRun> runs;
     for (const auto& [row, run] : s.blankRuns) {

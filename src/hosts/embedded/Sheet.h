@@ -140,6 +140,7 @@ class Sheet {
   std::vector<Hyperlink> hyperlinks;
   std::vector<Area> merged;
   std::optional<AutoFilter> autoFilter;
+  std::vector<Table> tables;
   std::vector<ConditionalFormat> conditionalFormats;
   SheetView view;
   PageSetup page;

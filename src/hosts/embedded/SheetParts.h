@@ -129,6 +129,32 @@ struct SheetProtection {
   std::uint32_t spinCount = 0;
 };
 
+// A table (list object): a block whose header row names its columns, which formulas refer to
+// by the table's name ("Table1[Amount]", "Table1[[#This Row],[Amount]]"). Formulas (without
+// their "=") are kept as the file wrote them.
+struct TableColumn {
+  std::string name;
+  std::string totalsFunction;     // "sum", "average", "count" ... "custom"; empty for none
+  std::string totalsLabel;        // the text of the totals row in this column
+  std::string totalsFormula;      // the formula of a custom totals function
+  std::string calculatedFormula;  // the formula new rows of the column get
+};
+
+struct Table {
+  std::string name;  // as formulas use it (the file's displayName)
+  Area range;        // header and totals rows included
+  bool headerRow = true;
+  bool totalsRow = false;
+  bool autoFilter = true;  // the filter buttons of the header row
+  std::vector<TableColumn> columns;
+  std::string styleName;  // "TableStyleMedium2"; empty for none
+  bool showFirstColumn = false;
+  bool showLastColumn = false;
+  bool showRowStripes = true;
+  bool showColumnStripes = false;
+  std::string comment;
+};
+
 // The host's filter operators: xlAnd 1, xlOr 2 (further operators are kept as given).
 struct FilterColumn {
   std::int32_t field = 1;  // 1-based column within the filter range

@@ -133,6 +133,29 @@ void DiffSheets(Differ& d, const Sheet& a, const Sheet& b) {
     }
   }
   d.Same(n + "merged cells", a.merged, b.merged);
+  if (a.tables.size() != b.tables.size()) {
+    d.out.push_back(n + "table count differs");
+  } else {
+    for (std::size_t i = 0; i < a.tables.size(); ++i) {
+      const Table& x = a.tables[i];
+      const Table& y = b.tables[i];
+      const std::string t = n + "table " + x.name + " ";
+      d.Text(t + "name", x.name, y.name);
+      d.Text(t + "range", AreaText(x.range), AreaText(y.range));
+      d.Same(t + "header row", x.headerRow, y.headerRow);
+      d.Same(t + "totals row", x.totalsRow, y.totalsRow);
+      d.Same(t + "filter", x.autoFilter, y.autoFilter);
+      d.Text(t + "style", x.styleName, y.styleName);
+      d.Same(t + "stripes", x.showRowStripes, y.showRowStripes);
+      d.Same(t + "column count", x.columns.size(), y.columns.size());
+      for (std::size_t k = 0; k < std::min(x.columns.size(), y.columns.size()); ++k) {
+        d.Text(t + "column", x.columns[k].name, y.columns[k].name);
+        d.Text(t + "totals function", x.columns[k].totalsFunction, y.columns[k].totalsFunction);
+        d.Text(t + "totals label", x.columns[k].totalsLabel, y.columns[k].totalsLabel);
+        d.Text(t + "calculated formula", x.columns[k].calculatedFormula, y.columns[k].calculatedFormula);
+      }
+    }
+  }
   if (a.autoFilter.has_value() != b.autoFilter.has_value()) {
     d.out.push_back(n + "auto-filter present in one only");
   } else if (a.autoFilter) {
@@ -221,6 +244,14 @@ std::vector<std::string> DiffBooks(const Book& a, const Book& b) {
   d.Same("structure protection", a.protection.structure, b.protection.structure);
   d.Text("workbook password hash", a.protection.legacyHash, b.protection.legacyHash);
   d.Same("VBA project", a.vbaProject, b.vbaProject);
+  // A book without a theme of its own is written with the standard one.
+  if (!a.themePart.empty()) d.Same("theme part", a.themePart, b.themePart);
+  if (!(a.styles.Get(0).font == b.styles.Get(0).font)) d.out.push_back("default font differs");
+  d.Same("links to other workbooks", a.externalLinks.size(), b.externalLinks.size());
+  for (std::size_t i = 0; i < std::min(a.externalLinks.size(), b.externalLinks.size()); ++i) {
+    d.Same("link part", a.externalLinks[i].part, b.externalLinks[i].part);
+    d.Same("link relationships", a.externalLinks[i].rels, b.externalLinks[i].rels);
+  }
   for (std::int32_t i = 0; i < a.SheetCount(); ++i) DiffSheets(d, a.SheetAt(i), b.SheetAt(i));
   if (a.names.size() != b.names.size()) {
     d.out.push_back("defined name count differs");

@@ -51,5 +51,33 @@ TEST(FormulaTextTest, AFormulaOfAFileIsWrittenBackAsTheFileHeldIt) {
   EXPECT_EQ(StripFuturePrefixes("_xlfn.FIELDVALUE(A1,\"Price\")"), "_xlfn.FIELDVALUE(A1,\"Price\")");
 }
 
+// Each structured reference reaches the callback with its parts; texts, references to other
+// workbooks and their tables stay as they are.
+TEST(FormulaTextTest, StructuredReferencesAreFoundWithTheirParts) {
+  auto show = [](const StructuredRef& r) -> std::optional<std::string> {
+    std::string items;
+    for (auto [on, name] : {std::pair{r.all, "all"}, {r.headers, "headers"}, {r.data, "data"}, {r.totals, "totals"}, {r.thisRow, "row"}}) {
+      if (on) items += std::string(items.empty() ? "" : "+") + name;
+    }
+    return "<" + r.table + "|" + items + "|" + r.firstColumn + ":" + r.lastColumn + ">";
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"SUM(T1[Amount])", "SUM(<T1||Amount:Amount>)"},
+      {"T1[[#This Row],[Unit price]]*2", "<T1|row|Unit price:Unit price>*2"},
+      {"T1[@Amount]+T1[@[Unit price]]", "<T1|row|Amount:Amount>+<T1|row|Unit price:Unit price>"},
+      {"COUNTA(T1[[#Headers],[#Data],[A]:[C]])", "COUNTA(<T1|headers+data|A:C>)"},
+      {"ROWS(T1[#All])+ROWS(T1[])", "ROWS(<T1|all|:>)+ROWS(<T1||:>)"},
+      {"T1[[#Totals], [Amount]]", "<T1|totals|Amount:Amount>"},
+      {"T1['[Note']]", "<T1||[Note]:[Note]>"},
+      {"\"T1[Amount]\"&[1]Sheet1!A1&Book.xlsx!T2[X]", "\"T1[Amount]\"&[1]Sheet1!A1&Book.xlsx!T2[X]"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(ReplaceStructuredRefs(in, show), out) << in;
+  EXPECT_EQ(ReplaceStructuredRefs("T1[A]+T2[B]", [](const StructuredRef& r) -> std::optional<std::string> {
+              if (r.table == "T2") return std::string("$B$2:$B$9");
+              return std::nullopt;
+            }),
+            "T1[A]+$B$2:$B$9");
+}
+
 }  // namespace
 }  // namespace tf::embedded::io

@@ -436,6 +436,135 @@ TEST(RoundTripTest, TheWorkbooksThemeAndDefaultFontStay) {
   EXPECT_EQ(test::MalformedPart(dir.File("out.xlsx")), "");
 }
 
+// A sheet "Data" with the table "Sales" over A1:C5: a header row, three data rows, a totals
+// row, a calculated column; formulas and a name that refer to it.
+test::Parts TableWorkbook() {
+  test::Parts parts = test::MinimalWorkbook();
+  parts["xl/workbook.xml"] =
+      "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+      "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+      "<definedNames><definedName name=\"Amounts\">Sales[Amount]</definedName></definedNames></workbook>";
+  auto row = [](int r, const std::string& region, double amount) {
+    const std::string n = std::to_string(r);
+    return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>" + region + "</t></is></c><c r=\"B" + n + "\"><v>" +
+           NumberText(amount) + "</v></c><c r=\"C" + n + "\"><f>Sales[[#This Row],[Amount]]*2</f><v>" + NumberText(amount * 2) + "</v></c></row>";
+  };
+  parts["xl/worksheets/sheet1.xml"] = test::SheetXml(
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Region</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>Amount</t></is></c>"
+      "<c r=\"C1\" t=\"inlineStr\"><is><t>Double</t></is></c></row>" +
+          row(2, "East", 100) + row(3, "West", 250) + row(4, "North", 50) +
+          "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>Total</t></is></c><c r=\"B5\"><f>SUBTOTAL(109,Sales[Amount])</f><v>400</v></c></row>"
+          "<row r=\"7\"><c r=\"E7\"><f>SUM(Sales[Amount])/COUNT(Sales[[#Data],[Amount]:[Double]])</f><v>100</v></c></row>",
+      "<tableParts count=\"1\"><tablePart r:id=\"rId7\"/></tableParts>");
+  test::AddPart(parts, "xl/worksheets/sheet1.xml", "rId7", "table", "../tables/table1.xml", "xl/tables/table1.xml",
+                "<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" name=\"Table1\" displayName=\"Sales\" "
+                "ref=\"A1:C5\" totalsRowCount=\"1\"><autoFilter ref=\"A1:C4\"/><tableColumns count=\"3\">"
+                "<tableColumn id=\"1\" name=\"Region\" totalsRowLabel=\"Total\"/><tableColumn id=\"2\" name=\"Amount\" totalsRowFunction=\"sum\"/>"
+                "<tableColumn id=\"3\" name=\"Double\"><calculatedColumnFormula>Sales[[#This Row],[Amount]]*2</calculatedColumnFormula></tableColumn>"
+                "</tableColumns><tableStyleInfo name=\"TableStyleMedium9\" showFirstColumn=\"0\" showLastColumn=\"0\" showRowStripes=\"1\" "
+                "showColumnStripes=\"0\"/></table>");
+  return parts;
+}
+
+TEST(RoundTripTest, TablesAreKeptWithTheirReferences) {
+  ScratchDir dir;
+  Book first;
+  FileResult read;
+  Reloaded r = LoadSaveLoad(TableWorkbook(), dir, first, read);
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_TRUE(read.warnings.empty()) << Lines(read.warnings);
+  ASSERT_TRUE(r.loaded.ok) << r.saved.message << r.loaded.message;
+  EXPECT_TRUE(r.saved.warnings.empty()) << Lines(r.saved.warnings);
+  ASSERT_EQ(first.SheetAt(0).tables.size(), 1u);
+  const Table& t = first.SheetAt(0).tables[0];
+  EXPECT_EQ(t.name, "Sales");
+  EXPECT_EQ(t.range, (Area{1, 1, 5, 3}));
+  EXPECT_TRUE(t.totalsRow);
+  EXPECT_EQ(t.columns[1].totalsFunction, "sum");
+  EXPECT_EQ(t.columns[2].calculatedFormula, "Sales[[#This Row],[Amount]]*2");
+  EXPECT_EQ(t.styleName, "TableStyleMedium9");
+  const auto diff = DiffBooks(first, *r.book);
+  EXPECT_TRUE(diff.empty()) << Lines(diff);
+  const std::string sheet = test::ReadPart(dir.File("out.xlsx"), "xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<tableParts count=\"1\"><tablePart r:id=\""), std::string::npos) << sheet;
+  EXPECT_NE(test::ReadPart(dir.File("out.xlsx"), "[Content_Types].xml").find("/xl/tables/table1.xml"), std::string::npos);
+  EXPECT_EQ(test::MalformedPart(dir.File("out.xlsx")), "");
+
+  // A header changed in the engine: the table cannot be kept as it is, and its references turn
+  // into the ranges they meant, with a warning saying so.
+  r.book->SheetAt(0).SetText(1, 2, "Value");
+  Reloaded changed = SaveAndLoad(*r.book, dir.File("changed.xlsx"));
+  ASSERT_TRUE(changed.loaded.ok) << changed.saved.message << changed.loaded.message;
+  EXPECT_TRUE(HasWarning(changed.saved, "table \"Sales\" could not be kept (its header row no longer holds its column names)"))
+      << Lines(changed.saved.warnings);
+  const Sheet& s = changed.book->SheetAt(0);
+  EXPECT_TRUE(s.tables.empty());
+  EXPECT_EQ(s.FindFormula(3, 3)->text, "=$B3*2");
+  EXPECT_EQ(s.FindFormula(5, 2)->text, "=SUBTOTAL(109,$B$2:$B$4)");
+  EXPECT_EQ(s.FindFormula(7, 5)->text, "=SUM($B$2:$B$4)/COUNT($B$2:$C$4)");
+  ASSERT_EQ(changed.book->names.size(), 1u);
+  EXPECT_EQ(changed.book->names[0].refersTo, "=Data!$B$2:$B$4");
+}
+
+// A workbook whose A1 and the name "Rate" read a cell of another workbook through a link.
+const char* kLinkPart =
+    "<externalLink xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><externalBook r:id=\"rId1\"><sheetNames>"
+    "<sheetName val=\"Rates\"/></sheetNames><sheetDataSet><sheetData sheetId=\"0\"><row r=\"1\"><cell r=\"A1\"><v>0.25</v></cell></row>"
+    "</sheetData></sheetDataSet></externalBook></externalLink>";
+
+test::Parts LinkedWorkbook(bool withPart) {
+  test::Parts parts = test::MinimalWorkbook("<row r=\"1\"><c r=\"A1\"><f>[1]Rates!$A$1*2</f><v>0.5</v></c><c r=\"B1\"><f>A1+1</f><v>1.5</v></c></row>");
+  parts["xl/workbook.xml"] =
+      "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+      "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets><externalReferences><externalReference r:id=\"rId5\"/>"
+      "</externalReferences><definedNames><definedName name=\"Rate\">[1]Rates!$A$1</definedName></definedNames></workbook>";
+  test::AddPart(parts, "xl/workbook.xml", "rId5", "externalLink", "externalLinks/externalLink1.xml", "xl/externalLinks/externalLink1.xml",
+                kLinkPart);
+  parts["xl/externalLinks/_rels/externalLink1.xml.rels"] =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLinkPath\" Target=\"rates.xlsx\" "
+      "TargetMode=\"External\"/></Relationships>";
+  if (!withPart) parts.erase("xl/externalLinks/externalLink1.xml");
+  return parts;
+}
+
+TEST(RoundTripTest, LinksToOtherWorkbooksAreKept) {
+  ScratchDir dir;
+  Book first;
+  FileResult read;
+  Reloaded r = LoadSaveLoad(LinkedWorkbook(true), dir, first, read);
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_TRUE(read.warnings.empty()) << Lines(read.warnings);
+  ASSERT_TRUE(r.loaded.ok) << r.saved.message << r.loaded.message;
+  ASSERT_EQ(r.book->externalLinks.size(), 1u);
+  EXPECT_EQ(r.book->externalLinks[0].part, kLinkPart);
+  EXPECT_NE(r.book->externalLinks[0].rels.find("Target=\"rates.xlsx\""), std::string::npos);
+  const Sheet& s = r.book->SheetAt(0);
+  EXPECT_EQ(s.FindFormula(1, 1)->text, "=[1]Rates!$A$1*2");
+  EXPECT_EQ(s.Value(1, 1), Variant(0.5));
+  ASSERT_EQ(r.book->names.size(), 1u);
+  EXPECT_EQ(r.book->names[0].refersTo, "=[1]Rates!$A$1");
+  const std::string workbook = test::ReadPart(dir.File("out.xlsx"), "xl/workbook.xml");
+  EXPECT_NE(workbook.find("</sheets><externalReferences><externalReference r:id=\""), std::string::npos) << workbook;
+  EXPECT_NE(test::ReadPart(dir.File("out.xlsx"), "[Content_Types].xml").find("/xl/externalLinks/externalLink1.xml"), std::string::npos);
+  EXPECT_EQ(test::MalformedPart(dir.File("out.xlsx")), "");
+
+  // A link whose part is missing cannot be kept: its formulas keep their last values, as said.
+  Book broken;
+  FileResult brokenRead;
+  Reloaded b = LoadSaveLoad(LinkedWorkbook(false), dir, broken, brokenRead);
+  ASSERT_TRUE(brokenRead.ok) << brokenRead.message;
+  EXPECT_TRUE(HasWarning(brokenRead, "formulas that use them keep their last values"));
+  EXPECT_EQ(broken.SheetAt(0).FindFormula(1, 1), nullptr);
+  EXPECT_EQ(broken.SheetAt(0).Value(1, 1), Variant(0.5));
+  EXPECT_NE(broken.SheetAt(0).FindFormula(1, 2), nullptr);
+  EXPECT_TRUE(broken.names.empty());
+  EXPECT_TRUE(broken.externalLinks.empty());
+}
+
 TEST(RoundTripTest, CsvCarriesValuesOfTheActiveSheet) {
   ScratchDir dir;
   auto book = MakeBook();

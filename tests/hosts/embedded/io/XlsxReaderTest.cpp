@@ -193,7 +193,7 @@ TEST(XlsxReaderTest, ReadsSheetPartsWorkbookPartsAndProperties) {
   EXPECT_EQ(b.properties.custom[1].value, Variant(2024.0));
   EXPECT_EQ(b.properties.custom[2].value, Variant(true));
 
-  for (const char* expected : {"chart sheets were not kept", "tables (list objects)", "conditional formats other than",
+  for (const char* expected : {"chart sheets were not kept", "tables whose part is missing", "conditional formats other than",
                                "rich text"}) {
     EXPECT_TRUE(HasWarning(l.result, expected)) << expected;
   }

@@ -156,6 +156,14 @@ std::string PackageFinisher::PatchSheetPart(std::string_view xml, const SheetPat
     }
     p.Emit(patch.headerFooter);
   }
+  if (!patch.tableParts.empty()) {
+    // The last part of a sheet but its extensions.
+    std::string parts = "<tableParts count=\"" + std::to_string(patch.tableParts.size()) + "\">";
+    for (const std::string& id : patch.tableParts) parts += "<tablePart r:id=\"" + id + "\"/>";
+    parts += "</tableParts>";
+    if (!p.SeekTo("<extLst") && !p.SeekTo("</worksheet>")) throw lost("no end");
+    p.Emit(parts);
+  }
   return p.Finish();
 }
 
@@ -210,7 +218,21 @@ std::string PackageFinisher::PatchStylesPart(std::string_view xml) const {
   return text;
 }
 
-std::string PackageFinisher::PatchWorkbookPart(std::string_view xml) const {
+std::vector<std::string> PackageFinisher::AddExternalLinks(PackageEditor& editor) const {
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < book_.externalLinks.size(); ++i) {
+    const ExternalLink& link = book_.externalLinks[i];
+    const std::string name = "externalLink" + std::to_string(i + 1) + ".xml";
+    editor.Put("xl/externalLinks/" + name, link.part);
+    if (!link.rels.empty()) editor.Put("xl/externalLinks/_rels/" + name + ".rels", link.rels);
+    ids.push_back(AddPart(editor, "xl/_rels/workbook.xml.rels", "/xl/externalLinks/" + name, "externalLinks/" + name,
+                          "http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLink",
+                          "application/vnd.openxmlformats-officedocument.spreadsheetml.externalLink+xml"));
+  }
+  return ids;
+}
+
+std::string PackageFinisher::PatchWorkbookPart(std::string_view xml, const std::vector<std::string>& links) const {
   XmlPatcher p(xml);
   auto lost = [](const char* what) { return IoError(std::string("the written workbook part could not be finished (") + what + ")"); };
   // workbookPr: the 1904 flag and the code name, then the workbook protection after it.
@@ -251,6 +273,11 @@ std::string PackageFinisher::PatchWorkbookPart(std::string_view xml) const {
   // Defined names: the book's own, and the hidden filter range of each auto-filter.
   if (!p.SeekTo("</sheets>")) throw lost("no sheets");
   p.Copy(9);
+  if (!links.empty()) {
+    std::string refs = "<externalReferences>";
+    for (const std::string& id : links) refs += "<externalReference r:id=\"" + id + "\"/>";
+    p.Emit(refs + "</externalReferences>");
+  }
   std::string names;
   for (std::int32_t i = 0; i < book_.SheetCount(); ++i) {
     const Sheet& s = book_.SheetAt(i);
@@ -272,7 +299,7 @@ std::string PackageFinisher::PatchWorkbookPart(std::string_view xml) const {
     std::string_view body = n.refersTo;
     if (!body.empty() && body.front() == '=') body.remove_prefix(1);
     e.back() = '>';
-    e += XmlEscape(AddFuturePrefixes(body)) + "</definedName>";
+    e += XmlEscape(AddFuturePrefixes(tables_.Plain(body, nullptr, 0))) + "</definedName>";
     names += e;
   }
   // libxlsxwriter's own block (written for its names) gives way to the complete one.
@@ -382,6 +409,21 @@ void PackageFinisher::AddEmptySharedText(PackageEditor& editor, std::int64_t use
           "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml");
 }
 
+void PackageFinisher::AddTables(PackageEditor& editor, std::vector<SheetPatch>& patches) const {
+  std::int32_t id = 0;
+  for (std::int32_t i = 0; i < book_.SheetCount(); ++i) {
+    const Sheet& sheet = book_.SheetAt(i);
+    for (std::size_t t : tables_.Kept(i)) {
+      const std::string name = "table" + std::to_string(++id) + ".xml";
+      editor.Put("xl/tables/" + name, tables_.PartXml(sheet.tables[t], sheet, id));
+      patches[static_cast<std::size_t>(i)].tableParts.push_back(
+          AddPart(editor, "xl/worksheets/_rels/sheet" + std::to_string(i + 1) + ".xml.rels", "/xl/tables/" + name, "../tables/" + name,
+                  "http://schemas.openxmlformats.org/officeDocument/2006/relationships/table",
+                  "application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml"));
+    }
+  }
+}
+
 bool PackageFinisher::CommentsNeedPreserve() const {
   for (std::int32_t i = 0; i < book_.SheetCount(); ++i) {
     for (const auto& [pos, comment] : book_.SheetAt(i).comments) {
@@ -410,7 +452,8 @@ std::string PackageFinisher::PreserveTexts(std::string_view xml) {
 
 void PackageFinisher::Finish(const std::string& path, std::vector<SheetPatch>& patches) {
   PackageEditor editor(path);
-  editor.Put("xl/workbook.xml", PatchWorkbookPart(editor.Read("xl/workbook.xml")));
+  const std::vector<std::string> links = AddExternalLinks(editor);
+  editor.Put("xl/workbook.xml", PatchWorkbookPart(editor.Read("xl/workbook.xml"), links));
   editor.Put("docProps/core.xml", CorePart());
   editor.Put("docProps/app.xml", AppPart());
   if (!styles_.Empty()) editor.Put("xl/styles.xml", PatchStylesPart(editor.Read("xl/styles.xml")));
@@ -432,6 +475,7 @@ void PackageFinisher::Finish(const std::string& path, std::vector<SheetPatch>& p
       editor.Put(part, PreserveTexts(editor.Read(part)));
     }
   }
+  AddTables(editor, patches);
   for (std::size_t i = 0; i < patches.size(); ++i) {
     if (patches[i].Empty()) continue;
     const std::string part = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";

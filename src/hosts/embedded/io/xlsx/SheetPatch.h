@@ -45,11 +45,12 @@ struct SheetPatch {
   std::string pageMargins;   // a <pageMargins> element replacing the written one
   std::string headerFooter;  // a <headerFooter> element, after the page setup
   std::string tabColor;      // theme colour attributes replacing the tab colour's stand-in RGB
+  std::vector<std::string> tableParts;  // relationship ids of the sheet's tables
   std::int64_t emptyTexts = 0;  // cells patched to refer to the empty shared text
   bool Empty() const {
     return cells.empty() && numbers.empty() && rows.empty() && viewAttrs.empty() && defaultColWidth == 0.0 &&
            defaultRowHeight == 0.0 && protectionAttrs.empty() && linkRefs.empty() && pageMargins.empty() && headerFooter.empty() &&
-           tabColor.empty();
+           tabColor.empty() && tableParts.empty();
   }
 };
 

@@ -74,7 +74,7 @@ void SheetWriter::WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t 
   if (f != nullptr) {
     std::string_view body = f->text;
     if (!body.empty() && body.front() == '=') body.remove_prefix(1);
-    const std::string text = AddFuturePrefixes(body);
+    const std::string text = AddFuturePrefixes(tables_.Plain(body, &sheet, r));
     const bool hasResult = f->cached && cell.kind != CellKind::Blank && cell.kind != CellKind::None;
     const bool finite = cell.kind != CellKind::Number || std::isfinite(cell.number);
     const double number = cell.kind == CellKind::Number && finite ? cell.number : 0.0;
@@ -275,8 +275,8 @@ void SheetWriter::WriteConditionalFormats(const Sheet& sheet, lxw_worksheet* ws)
     std::string f1 = cf->formula1, f2 = cf->formula2;
     if (!f1.empty() && f1.front() == '=') f1.erase(0, 1);
     if (!f2.empty() && f2.front() == '=') f2.erase(0, 1);
-    f1 = AddFuturePrefixes(f1);
-    f2 = AddFuturePrefixes(f2);
+    f1 = AddFuturePrefixes(tables_.Plain(f1, &sheet, 0));
+    f2 = AddFuturePrefixes(tables_.Plain(f2, &sheet, 0));
     if (cf->type == 2) {
       spec.type = LXW_CONDITIONAL_TYPE_FORMULA;
       spec.value_string = f1.data();

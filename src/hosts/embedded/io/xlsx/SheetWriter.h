@@ -1,7 +1,7 @@
 #pragma once
 // Writes the sheets of a book through libxlsxwriter, one after another: columns, rows in order
 // with their cells, hyperlinks and comments, merged areas, auto-filter, conditional formats,
-// view, page setup and protection. What libxlsxwriter cannot write goes into the sheet's
+// view, page setup and protection. Formulas lose their references to tables the plan drops. What libxlsxwriter cannot write goes into the sheet's
 // SheetPatch for the package finisher.
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "hosts/embedded/WorkbookFileIo.h"
 #include "hosts/embedded/io/WarningList.h"
 #include "hosts/embedded/io/xlsx/SheetPatch.h"
+#include "hosts/embedded/io/xlsx/TablePlan.h"
 #include "hosts/embedded/io/xlsx/XlsxFormats.h"
 
 typedef struct lxw_worksheet lxw_worksheet;
@@ -22,9 +23,9 @@ class SheetWriter {
  public:
   // `cellsTotal` is the number of cell slots of the book, for the progress (up to 0.75 of the
   // save); the progress may cancel the save (IoCancelled).
-  SheetWriter(const Book& book, bool macroEnabled, XlsxFormats& formats, const FileProgress& progress, WarningList& warnings,
-              std::int64_t cellsTotal)
-      : book_(book), macroEnabled_(macroEnabled), formats_(formats), progress_(progress), warnings_(warnings),
+  SheetWriter(const Book& book, bool macroEnabled, XlsxFormats& formats, const TablePlan& tables, const FileProgress& progress,
+              WarningList& warnings, std::int64_t cellsTotal)
+      : book_(book), macroEnabled_(macroEnabled), formats_(formats), tables_(tables), progress_(progress), warnings_(warnings),
         cellsTotal_(cellsTotal) {}
 
   void Write(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch);
@@ -44,6 +45,7 @@ class SheetWriter {
   const Book& book_;
   bool macroEnabled_;
   XlsxFormats& formats_;
+  const TablePlan& tables_;
   const FileProgress& progress_;
   WarningList& warnings_;
   std::map<std::string, std::string> pending_;  // text copies libxlsxwriter keeps pointers to until close

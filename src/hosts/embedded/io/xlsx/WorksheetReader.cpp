@@ -135,6 +135,7 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
       {"drawing", &WorksheetReader::StartDrawings},
       {"legacyDrawingHF", &WorksheetReader::StartDrawings},
       {"picture", &WorksheetReader::StartDrawings},
+      {"tablePart", &WorksheetReader::StartTablePart},
   };
   for (const auto& [section, handler] : kSections) {
     if (section == name) return (this->*handler)(name, a);
@@ -389,11 +390,17 @@ void WorksheetReader::StartDrawings(std::string_view name, const XmlAttrs& a) {
   }
 }
 
+void WorksheetReader::StartTablePart(std::string_view, const XmlAttrs& a) {
+  const Relationship* r = rels_.ById(a.View("id"));
+  if (r == nullptr || r->external) {
+    NotKept("tables whose part is missing from the file were not kept; their cells were");
+    return;
+  }
+  tableParts_.push_back(r->target);
+}
+
 void WorksheetReader::StartUnkept(std::string_view name) {
-  if (name == "tableParts") {
-    NotKept("tables (list objects) were not kept; their cells were");
-    Skip();
-  } else if (name == "dataValidations") {
+  if (name == "dataValidations") {
     NotKept("data validation rules were not kept");
     Skip();
   } else if (name == "oleObjects" || name == "controls" || name == "AlternateContent") {

@@ -40,6 +40,8 @@ class WorksheetReader : public XmlPartReader {
   void Finish();
   // The VML part of the sheet's legacy drawing (comment boxes), empty when none.
   const std::string& VmlPart() const { return vmlPart_; }
+  // The parts of the sheet's tables, in the order the sheet lists them.
+  const std::vector<std::string>& TableParts() const { return tableParts_; }
 
  private:
   struct SharedFormula {
@@ -64,6 +66,7 @@ class WorksheetReader : public XmlPartReader {
   void StartHyperlinkSection(std::string_view name, const XmlAttrs& a);
   void StartPageLayout(std::string_view name, const XmlAttrs& a);
   void StartDrawings(std::string_view name, const XmlAttrs& a);
+  void StartTablePart(std::string_view name, const XmlAttrs& a);
   void StartUnkept(std::string_view name);
 
   void StartCell(const XmlAttrs& a);
@@ -91,6 +94,7 @@ class WorksheetReader : public XmlPartReader {
   SheetReadContext context_;
   std::uint64_t partBytes_;
   std::string vmlPart_;
+  std::vector<std::string> tableParts_;
 
   // Where the parse is.
   int skipDepth_ = 0;

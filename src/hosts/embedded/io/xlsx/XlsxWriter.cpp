@@ -17,6 +17,7 @@
 #include "hosts/embedded/io/xlsx/PackageFinisher.h"
 #include "hosts/embedded/io/xlsx/SheetWriter.h"
 #include "hosts/embedded/io/xlsx/StderrCapture.h"
+#include "hosts/embedded/io/xlsx/TablePlan.h"
 #include "hosts/embedded/io/xlsx/XlsxFormats.h"
 
 namespace tf::embedded::io {
@@ -133,7 +134,8 @@ void Run::Write(const std::string& path) {
   }
 
   XlsxFormats formats(book_, wb_);
-  SheetWriter sheetWriter(book_, macroEnabled_, formats, progress, warnings_, cellsTotal_);
+  const TablePlan tables(book_, warnings_);
+  SheetWriter sheetWriter(book_, macroEnabled_, formats, tables, progress, warnings_, cellsTotal_);
   std::vector<SheetPatch> patches(static_cast<std::size_t>(book_.SheetCount()));
   std::vector<lxw_worksheet*> sheets;
   for (std::int32_t i = 0; i < book_.SheetCount(); ++i) {
@@ -194,7 +196,7 @@ void Run::Write(const std::string& path) {
     throw IoError("the file could not be written (" + (systemError.empty() ? std::string(lxw_strerror(closed)) : systemError) + ")");
   }
   Progress(0.9);
-  PackageFinisher(book_, macroEnabled_, std::move(styles)).Finish(path, patches);
+  PackageFinisher(book_, macroEnabled_, std::move(styles), tables).Finish(path, patches);
 }
 
 }  // namespace
