@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "BookDiff.h"
+#include "KeptWorkbook.h"
 #include "TestFiles.h"
 #include "base/Address.h"
 #include "base/DateSerial.h"
@@ -367,42 +368,16 @@ TEST(RoundTripTest, RowHeightsComeBackAsTheFileHadThem) {
   EXPECT_NE(xml.find("<sheetFormatPr defaultRowHeight=\"12.75\""), std::string::npos);
 }
 
-// A complete theme part (the writer's own, as every file we write carries one) with another
-// first accent colour and another body font.
-std::string OwnTheme(const ScratchDir& dir) {
-  Book b;
-  b.AddSheet("S");
-  EXPECT_TRUE(FileLayer().Save(b, dir.File("plain.xlsx"), {}).ok);
-  std::string theme = test::ReadPart(dir.File("plain.xlsx"), "xl/theme/theme1.xml");
-  const std::size_t accent = theme.find("<a:accent1><a:srgbClr val=\"");
-  EXPECT_NE(accent, std::string::npos);
-  theme.replace(accent + 27, 6, "123456");
-  const std::size_t minor = theme.find("<a:minorFont><a:latin typeface=\"Calibri\"");
-  EXPECT_NE(minor, std::string::npos);
-  theme.replace(minor + 32, 7, "Aptos Narrow");
-  return theme;
-}
-
 TEST(RoundTripTest, TheWorkbooksThemeAndDefaultFontStay) {
   ScratchDir dir;
-  const std::string theme = OwnTheme(dir);
+  const std::string theme = test::OwnTheme(dir);
   test::Parts parts = test::MinimalWorkbook();
   parts["xl/worksheets/sheet1.xml"] = test::SheetXml(
       "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" s=\"1\"><v>2</v></c><c r=\"C1\" s=\"2\"><v>3</v></c>"
       "<c r=\"D1\" s=\"3\"><v>4</v></c></row>",
       "", "<sheetPr><tabColor theme=\"4\"/></sheetPr>");
   test::AddPart(parts, "xl/workbook.xml", "rId8", "theme", "theme/theme1.xml", "xl/theme/theme1.xml", theme);
-  test::AddPart(parts, "xl/workbook.xml", "rId9", "styles", "styles.xml", "xl/styles.xml",
-                "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><fonts count=\"3\">"
-                "<font><sz val=\"12\"/><color theme=\"1\"/><name val=\"Aptos Narrow\"/><family val=\"2\"/><scheme val=\"minor\"/></font>"
-                "<font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
-                "<font><b/><sz val=\"12\"/><color theme=\"4\" tint=\"0.39997558519241921\"/><name val=\"Aptos Narrow\"/><family val=\"2\"/></font>"
-                "</fonts><fills count=\"3\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill>"
-                "<fill><patternFill patternType=\"solid\"><fgColor theme=\"5\" tint=\"-0.249977111117893\"/></patternFill></fill></fills>"
-                "<borders count=\"1\"><border/></borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-                "<cellXfs count=\"4\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/><xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\"/>"
-                "<xf numFmtId=\"0\" fontId=\"2\" fillId=\"0\" borderId=\"0\"/><xf numFmtId=\"0\" fontId=\"0\" fillId=\"2\" borderId=\"0\"/></cellXfs>"
-                "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles></styleSheet>");
+  test::AddPart(parts, "xl/workbook.xml", "rId9", "styles", "styles.xml", "xl/styles.xml", test::ThemedStyles());
   Book first;
   FileResult read;
   Reloaded r = LoadSaveLoad(parts, dir, first, read);
@@ -436,42 +411,11 @@ TEST(RoundTripTest, TheWorkbooksThemeAndDefaultFontStay) {
   EXPECT_EQ(test::MalformedPart(dir.File("out.xlsx")), "");
 }
 
-// A sheet "Data" with the table "Sales" over A1:C5: a header row, three data rows, a totals
-// row, a calculated column; formulas and a name that refer to it.
-test::Parts TableWorkbook() {
-  test::Parts parts = test::MinimalWorkbook();
-  parts["xl/workbook.xml"] =
-      "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-      "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
-      "<definedNames><definedName name=\"Amounts\">Sales[Amount]</definedName></definedNames></workbook>";
-  auto row = [](int r, const std::string& region, double amount) {
-    const std::string n = std::to_string(r);
-    return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>" + region + "</t></is></c><c r=\"B" + n + "\"><v>" +
-           NumberText(amount) + "</v></c><c r=\"C" + n + "\"><f>Sales[[#This Row],[Amount]]*2</f><v>" + NumberText(amount * 2) + "</v></c></row>";
-  };
-  parts["xl/worksheets/sheet1.xml"] = test::SheetXml(
-      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Region</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>Amount</t></is></c>"
-      "<c r=\"C1\" t=\"inlineStr\"><is><t>Double</t></is></c></row>" +
-          row(2, "East", 100) + row(3, "West", 250) + row(4, "North", 50) +
-          "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>Total</t></is></c><c r=\"B5\"><f>SUBTOTAL(109,Sales[Amount])</f><v>400</v></c></row>"
-          "<row r=\"7\"><c r=\"E7\"><f>SUM(Sales[Amount])/COUNT(Sales[[#Data],[Amount]:[Double]])</f><v>100</v></c></row>",
-      "<tableParts count=\"1\"><tablePart r:id=\"rId7\"/></tableParts>");
-  test::AddPart(parts, "xl/worksheets/sheet1.xml", "rId7", "table", "../tables/table1.xml", "xl/tables/table1.xml",
-                "<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" name=\"Table1\" displayName=\"Sales\" "
-                "ref=\"A1:C5\" totalsRowCount=\"1\"><autoFilter ref=\"A1:C4\"/><tableColumns count=\"3\">"
-                "<tableColumn id=\"1\" name=\"Region\" totalsRowLabel=\"Total\"/><tableColumn id=\"2\" name=\"Amount\" totalsRowFunction=\"sum\"/>"
-                "<tableColumn id=\"3\" name=\"Double\"><calculatedColumnFormula>Sales[[#This Row],[Amount]]*2</calculatedColumnFormula></tableColumn>"
-                "</tableColumns><tableStyleInfo name=\"TableStyleMedium9\" showFirstColumn=\"0\" showLastColumn=\"0\" showRowStripes=\"1\" "
-                "showColumnStripes=\"0\"/></table>");
-  return parts;
-}
-
 TEST(RoundTripTest, TablesAreKeptWithTheirReferences) {
   ScratchDir dir;
   Book first;
   FileResult read;
-  Reloaded r = LoadSaveLoad(TableWorkbook(), dir, first, read);
+  Reloaded r = LoadSaveLoad(test::TableWorkbook(), dir, first, read);
   ASSERT_TRUE(read.ok) << read.message;
   EXPECT_TRUE(read.warnings.empty()) << Lines(read.warnings);
   ASSERT_TRUE(r.loaded.ok) << r.saved.message << r.loaded.message;
@@ -507,40 +451,16 @@ TEST(RoundTripTest, TablesAreKeptWithTheirReferences) {
   EXPECT_EQ(changed.book->names[0].refersTo, "=Data!$B$2:$B$4");
 }
 
-// A workbook whose A1 and the name "Rate" read a cell of another workbook through a link.
-const char* kLinkPart =
-    "<externalLink xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><externalBook r:id=\"rId1\"><sheetNames>"
-    "<sheetName val=\"Rates\"/></sheetNames><sheetDataSet><sheetData sheetId=\"0\"><row r=\"1\"><cell r=\"A1\"><v>0.25</v></cell></row>"
-    "</sheetData></sheetDataSet></externalBook></externalLink>";
-
-test::Parts LinkedWorkbook(bool withPart) {
-  test::Parts parts = test::MinimalWorkbook("<row r=\"1\"><c r=\"A1\"><f>[1]Rates!$A$1*2</f><v>0.5</v></c><c r=\"B1\"><f>A1+1</f><v>1.5</v></c></row>");
-  parts["xl/workbook.xml"] =
-      "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-      "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets><externalReferences><externalReference r:id=\"rId5\"/>"
-      "</externalReferences><definedNames><definedName name=\"Rate\">[1]Rates!$A$1</definedName></definedNames></workbook>";
-  test::AddPart(parts, "xl/workbook.xml", "rId5", "externalLink", "externalLinks/externalLink1.xml", "xl/externalLinks/externalLink1.xml",
-                kLinkPart);
-  parts["xl/externalLinks/_rels/externalLink1.xml.rels"] =
-      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLinkPath\" Target=\"rates.xlsx\" "
-      "TargetMode=\"External\"/></Relationships>";
-  if (!withPart) parts.erase("xl/externalLinks/externalLink1.xml");
-  return parts;
-}
-
 TEST(RoundTripTest, LinksToOtherWorkbooksAreKept) {
   ScratchDir dir;
   Book first;
   FileResult read;
-  Reloaded r = LoadSaveLoad(LinkedWorkbook(true), dir, first, read);
+  Reloaded r = LoadSaveLoad(test::LinkedWorkbook(true), dir, first, read);
   ASSERT_TRUE(read.ok) << read.message;
   EXPECT_TRUE(read.warnings.empty()) << Lines(read.warnings);
   ASSERT_TRUE(r.loaded.ok) << r.saved.message << r.loaded.message;
   ASSERT_EQ(r.book->externalLinks.size(), 1u);
-  EXPECT_EQ(r.book->externalLinks[0].part, kLinkPart);
+  EXPECT_EQ(r.book->externalLinks[0].part, test::kLinkPart);
   EXPECT_NE(r.book->externalLinks[0].rels.find("Target=\"rates.xlsx\""), std::string::npos);
   const Sheet& s = r.book->SheetAt(0);
   EXPECT_EQ(s.FindFormula(1, 1)->text, "=[1]Rates!$A$1*2");
@@ -555,7 +475,7 @@ TEST(RoundTripTest, LinksToOtherWorkbooksAreKept) {
   // A link whose part is missing cannot be kept: its formulas keep their last values, as said.
   Book broken;
   FileResult brokenRead;
-  Reloaded b = LoadSaveLoad(LinkedWorkbook(false), dir, broken, brokenRead);
+  Reloaded b = LoadSaveLoad(test::LinkedWorkbook(false), dir, broken, brokenRead);
   ASSERT_TRUE(brokenRead.ok) << brokenRead.message;
   EXPECT_TRUE(HasWarning(brokenRead, "formulas that use them keep their last values"));
   EXPECT_EQ(broken.SheetAt(0).FindFormula(1, 1), nullptr);
@@ -563,6 +483,20 @@ TEST(RoundTripTest, LinksToOtherWorkbooksAreKept) {
   EXPECT_NE(broken.SheetAt(0).FindFormula(1, 2), nullptr);
   EXPECT_TRUE(broken.names.empty());
   EXPECT_TRUE(broken.externalLinks.empty());
+}
+
+TEST(RoundTripTest, AFileWithAllThatMustBeKeptComesBackWithoutAWarning) {
+  ScratchDir dir;
+  Book first;
+  FileResult read;
+  Reloaded r = LoadSaveLoad(test::KeptWorkbook(test::OwnTheme(dir)), dir, first, read);
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_TRUE(read.warnings.empty()) << Lines(read.warnings);
+  ASSERT_TRUE(r.loaded.ok) << r.saved.message << r.loaded.message;
+  EXPECT_TRUE(r.saved.warnings.empty()) << Lines(r.saved.warnings);
+  const auto diff = DiffBooks(first, *r.book);
+  EXPECT_TRUE(diff.empty()) << Lines(diff);
+  EXPECT_EQ(test::MalformedPart(dir.File("out.xlsx")), "");
 }
 
 TEST(RoundTripTest, CsvCarriesValuesOfTheActiveSheet) {
