@@ -124,6 +124,18 @@ std::string XlsxFormats::DefaultFontXml() const {
   return x + "</font>";
 }
 
+void XlsxFormats::SetEdges(lxw_format* f, const Borders& b) {
+  auto edge = [&](const BorderLine& line, void (*setStyle)(lxw_format*, std::uint8_t), void (*setColor)(lxw_format*, lxw_color_t)) {
+    if (line.style == BorderStyle::None) return;
+    setStyle(f, static_cast<std::uint8_t>(line.style));
+    if (const lxw_color_t c = LxwColor(line.color, ColorRole::Text); c != LXW_COLOR_UNSET) setColor(f, c);
+  };
+  edge(b.left, format_set_left, format_set_left_color);
+  edge(b.right, format_set_right, format_set_right_color);
+  edge(b.top, format_set_top, format_set_top_color);
+  edge(b.bottom, format_set_bottom, format_set_bottom_color);
+}
+
 lxw_format* XlsxFormats::DefaultFormat() {
   if (defaultFormat_ == nullptr) defaultFormat_ = workbook_add_format(wb_);
   return defaultFormat_;
@@ -180,15 +192,7 @@ lxw_format* XlsxFormats::Format(StyleId id) {
   }
 
   const Borders& b = s.borders;
-  auto edge = [&](const BorderLine& line, void (*setStyle)(lxw_format*, std::uint8_t), void (*setColor)(lxw_format*, lxw_color_t)) {
-    if (line.style == BorderStyle::None) return;
-    setStyle(f, static_cast<std::uint8_t>(line.style));
-    if (const lxw_color_t c = LxwColor(line.color, ColorRole::Text); c != LXW_COLOR_UNSET) setColor(f, c);
-  };
-  edge(b.left, format_set_left, format_set_left_color);
-  edge(b.right, format_set_right, format_set_right_color);
-  edge(b.top, format_set_top, format_set_top_color);
-  edge(b.bottom, format_set_bottom, format_set_bottom_color);
+  SetEdges(f, b);
   if (b.diagonal.style != BorderStyle::None && (b.diagonalUp || b.diagonalDown)) {
     format_set_diag_type(f, b.diagonalUp && b.diagonalDown ? LXW_DIAGONAL_BORDER_UP_DOWN
                             : b.diagonalUp                 ? LXW_DIAGONAL_BORDER_UP
@@ -239,18 +243,7 @@ lxw_format* XlsxFormats::Dxf(const DiffStyle& d) {
       if (const lxw_color_t c = LxwColor(d.fill.patternColor, ColorRole::Text); c != LXW_COLOR_UNSET) format_set_fg_color(f, c);
     }
   }
-  if (d.hasBorders) {
-    const Borders& b = d.borders;
-    auto edge = [&](const BorderLine& line, void (*setStyle)(lxw_format*, std::uint8_t), void (*setColor)(lxw_format*, lxw_color_t)) {
-      if (line.style == BorderStyle::None) return;
-      setStyle(f, static_cast<std::uint8_t>(line.style));
-      if (const lxw_color_t c = LxwColor(line.color, ColorRole::Text); c != LXW_COLOR_UNSET) setColor(f, c);
-    };
-    edge(b.left, format_set_left, format_set_left_color);
-    edge(b.right, format_set_right, format_set_right_color);
-    edge(b.top, format_set_top, format_set_top_color);
-    edge(b.bottom, format_set_bottom, format_set_bottom_color);
-  }
+  if (d.hasBorders) SetEdges(f, d.borders);
   return f;
 }
 

@@ -51,6 +51,8 @@ class XlsxFormats {
   lxw_format* defaultFormat_ = nullptr;
   std::vector<lxw_format*> quotePrefixFormats_;
   std::uint32_t StandIn(const Color& c);
+  // The left, right, top and bottom borders of a format.
+  void SetEdges(lxw_format* f, const Borders& b);
 
   Font defaultFont_;
   bool themeKept_ = false;
