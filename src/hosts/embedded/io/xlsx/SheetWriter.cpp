@@ -26,6 +26,8 @@ constexpr double kMaxRowHeight = 409.5;      // points, the tallest row the form
 // double: the shortest exact text needs 17, or (for a power of two, whose lower neighbour is
 // nearer) the 16-digit rounding falls outside.
 bool SixteenDigitsLoseIt(double v) {
+  // Whole numbers below 2^53 (counts, dates) have at most 16 digits: the common case, at once.
+  if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0) return false;
   char buf[40];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   int digits = 0, trailingZeros = 0;
