@@ -1,7 +1,8 @@
-// tallyframe convert IN OUT [--sheet NAME] [--recalculate]: reads a workbook or delimited text
-// file and writes it in the format of OUT's extension (.xlsx, .xlsm or .csv). Formulas without
-// results are calculated first, so the output holds their values; the others keep the results
-// the file holds unless --recalculate asks for every formula to be calculated again.
+// tallyframe convert IN OUT [--sheet NAME] [--decimal SEP] [--thousands SEP] [--dates ORDER]
+// [--recalculate]: reads a workbook or delimited text file and writes it in the format of OUT's
+// extension (.xlsx, .xlsm or .csv). Formulas without results are calculated first, so the
+// output holds their values; the others keep the results the file holds unless --recalculate
+// asks for every formula to be calculated again.
 
 #include <cctype>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "BookFile.h"
 #include "Commands.h"
+#include "CsvFlags.h"
 #include "hosts/embedded/FormulaService.h"
 #include "hosts/embedded/formula/EmbeddedFormulaService.h"
 
@@ -16,7 +18,8 @@ namespace tf::app {
 
 namespace {
 const char* kUsage =
-    "usage: tallyframe convert IN OUT [--sheet NAME] [--recalculate]\n"
+    "usage: tallyframe convert IN OUT [--sheet NAME] [--decimal SEP] [--thousands SEP] [--dates ORDER]\n"
+    "                         [--recalculate]\n"
     "  Converts between .xlsx/.xlsm and .csv (and rewrites .xlsx). A .csv holds one sheet:\n"
     "  the active one, or the one named by --sheet. Formulas without results are calculated;\n"
     "  --recalculate calculates every formula again (TODAY(), NOW() ... get new results).\n";
@@ -26,13 +29,20 @@ int RunConvertCommand(const Args& args) {
   std::string in, out, sheetName;
   bool haveSheet = false;
   bool recalculate = false;
+  embedded::io::CsvOptions csv;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
-      std::fputs(kUsage, stdout);
+      std::printf("%s%s", kUsage, kCsvFlagsUsage);
       return 0;
     }
+    std::string problem;
     if (args[i] == "--recalculate") {
       recalculate = true;
+    } else if (TakeCsvFlag(args, i, csv, problem)) {
+      if (!problem.empty()) {
+        std::fprintf(stderr, "tallyframe convert: %s\n%s", problem.c_str(), kUsage);
+        return 2;
+      }
     } else if (args[i] == "--sheet") {
       if (i + 1 >= args.size()) {
         std::fprintf(stderr, "tallyframe convert: --sheet needs a sheet name\n%s", kUsage);
@@ -63,7 +73,7 @@ int RunConvertCommand(const Args& args) {
   }
   embedded::Book book;
   int status = 0;
-  if (!OpenBook("convert", in, book, status)) return status;
+  if (!OpenBook("convert", in, book, status, csv)) return status;
   if (haveSheet) {
     embedded::Sheet* sheet = book.FindSheet(sheetName);
     if (sheet == nullptr) {
