@@ -449,6 +449,15 @@ TEST(RoundTripTest, TablesAreKeptWithTheirReferences) {
   EXPECT_EQ(s.FindFormula(7, 5)->text, "=SUM($B$2:$B$4)/COUNT($B$2:$C$4)");
   ASSERT_EQ(changed.book->names.size(), 1u);
   EXPECT_EQ(changed.book->names[0].refersTo, "=Data!$B$2:$B$4");
+
+  // A table whose sheet is gone leaves #REF! behind, as spreadsheet programs do, and says so.
+  Book& again = *r.book;
+  again.AddSheet("Other").SetFormula(1, 1, "=SUM(Sales[Amount])", false);
+  again.RemoveSheet(0);
+  Reloaded gone = SaveAndLoad(again, dir.File("gone.xlsx"));
+  ASSERT_TRUE(gone.loaded.ok) << gone.saved.message << gone.loaded.message;
+  EXPECT_TRUE(HasWarning(gone.saved, "tables no longer in the workbook (such as \"Sales\") now show #REF!")) << Lines(gone.saved.warnings);
+  EXPECT_EQ(gone.book->SheetAt(0).FindFormula(1, 1)->text, "=SUM(#REF!)");
 }
 
 TEST(RoundTripTest, LinksToOtherWorkbooksAreKept) {

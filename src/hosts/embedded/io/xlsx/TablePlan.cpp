@@ -26,7 +26,8 @@ bool IsBuiltInStyle(std::string_view name) {
 
 }  // namespace
 
-TablePlan::TablePlan(const Book& book, WarningList& warnings) : book_(book), kept_(static_cast<std::size_t>(book.SheetCount())) {
+TablePlan::TablePlan(const Book& book, WarningList& warnings)
+    : warnings_(warnings), kept_(static_cast<std::size_t>(book.SheetCount())) {
   std::set<std::string> names;
   for (const DefinedName& n : book.names) names.insert(Upper(n.name));
   for (std::int32_t i = 0; i < book.SheetCount(); ++i) {
@@ -39,6 +40,7 @@ TablePlan::TablePlan(const Book& book, WarningList& warnings) : book_(book), kep
       if (why.empty()) {
         kept_[static_cast<std::size_t>(i)].push_back(t);
         keptHere.push_back(&table);
+        keptNames_.insert(Upper(table.name));
         if (!table.styleName.empty() && !IsBuiltInStyle(table.styleName)) {
           warnings.Add("the workbook's own table styles were not kept (tables show without a style)", sheet.Name());
         }
@@ -78,10 +80,17 @@ std::string TablePlan::Why(const Sheet& sheet, const Table& table, const std::ve
 }
 
 std::string TablePlan::Plain(std::string_view formula, const Sheet* sheet, std::int32_t row) const {
-  if (dropped_.empty()) return std::string(formula);
   return ReplaceStructuredRefs(formula, [&](const StructuredRef& ref) -> std::optional<std::string> {
-    const auto it = dropped_.find(Upper(ref.table));
-    if (it == dropped_.end()) return std::nullopt;
+    const std::string name = Upper(ref.table);
+    if (keptNames_.count(name) != 0) return std::nullopt;
+    const auto it = dropped_.find(name);
+    if (it == dropped_.end()) {
+      if (!saidGone_) {
+        saidGone_ = true;
+        warnings_.Add("formulas that referred to tables no longer in the workbook (such as \"" + ref.table + "\") now show #REF!");
+      }
+      return std::string("#REF!");
+    }
     const Table& t = *it->second.table;
     const Area& r = t.range;
     const std::int32_t header = t.headerRow ? r.row1 : 0, totals = t.totalsRow ? r.row2 : 0;

@@ -4,10 +4,12 @@
 // one column per column of the range, a header row whose cells hold the column names, no
 // overlap with another table or a merged block, a name no other table or defined name has.
 // Formulas that refer to a table that cannot be kept get plain ranges in place of their
-// structured references, and the save says so.
+// structured references, those that refer to a table no longer in the workbook (its sheet or
+// its cells deleted) get #REF!, as spreadsheet programs give them; the save says so.
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +39,11 @@ class TablePlan {
   };
   std::string Why(const Sheet& sheet, const Table& table, const std::vector<const Table*>& keptSoFar) const;
 
-  const Book& book_;
+  WarningList& warnings_;
   std::vector<std::vector<std::size_t>> kept_;
+  std::set<std::string> keptNames_;         // upper-case
   std::map<std::string, Dropped> dropped_;  // by upper-case name
+  mutable bool saidGone_ = false;
 };
 
 }  // namespace tf::embedded::io
