@@ -208,12 +208,16 @@ TEST(RoundTripTest, NumbersComeBackToTheLastBit) {
     }
     ++row;
   }
-  // What is not a finite number never reaches the file: it is written as #NUM!, and said.
+  // What is not a finite number never reaches the file, even in a record written directly
+  // (Cell::Number already refuses it): it is written as #NUM!, and said.
   Book odd;
   Sheet& o = odd.AddSheet("S");
-  o.SetNumber(1, 1, std::numeric_limits<double>::infinity());
-  o.SetNumber(2, 1, std::nan(""));
-  o.SetNumber(3, 1, -std::numeric_limits<double>::infinity());
+  const double odds[] = {std::numeric_limits<double>::infinity(), std::nan(""), -std::numeric_limits<double>::infinity()};
+  for (std::int32_t i = 1; i <= 3; ++i) {
+    Cell& raw = o.Slot(i, 1);
+    raw.kind = CellKind::Number;
+    raw.number = odds[i - 1];
+  }
   o.SetFormula(3, 1, "=1/0", true);
   Reloaded n = SaveAndLoad(odd, dir.File("odd.xlsx"));
   ASSERT_TRUE(n.loaded.ok) << n.saved.message << n.loaded.message;
