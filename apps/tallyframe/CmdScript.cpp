@@ -19,6 +19,7 @@
 
 #include "Commands.h"
 #include "addin/modPerUser.h"
+#include "base/TextDecoding.h"
 #include "script/vbs/Engine.h"
 #include "script/vbs/ScriptUi.h"
 
@@ -85,45 +86,6 @@ class TerminalUi : public vbs::ScriptUi {
   bool readStdin_;
 };
 
-bool ValidUtf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    for (int k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
-
-// Script files come as UTF-8 (with or without a byte-order mark), UTF-16 with a mark, or the
-// Windows-1252 code page older editors write.
-std::string DecodeScriptFile(const std::string& raw) {
-  if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) return raw.substr(3);
-  if (raw.size() >= 2 && (raw.compare(0, 2, "\xFF\xFE") == 0 || raw.compare(0, 2, "\xFE\xFF") == 0)) {
-    const bool little = raw[0] == '\xFF';
-    std::u16string text;
-    for (std::size_t i = 2; i + 1 < raw.size(); i += 2) {
-      unsigned char a = static_cast<unsigned char>(raw[i]), b = static_cast<unsigned char>(raw[i + 1]);
-      text.push_back(static_cast<char16_t>(little ? (a | (b << 8)) : ((a << 8) | b)));
-    }
-    return vbs::ToUtf8(text);
-  }
-  if (ValidUtf8(raw)) return raw;
-  static const char16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                     0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-  std::u16string text;
-  for (char ch : raw) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    text.push_back(c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : static_cast<char16_t>(c));
-  }
-  return vbs::ToUtf8(text);
-}
-
 void Usage() { std::fprintf(stderr, "usage: tallyframe script FILE.vbs [--stdin]\n"); }
 
 // The engine's limits: the memory its texts and arrays may hold comes from the setting
@@ -186,7 +148,10 @@ int RunScriptCommand(const Args& args) {
   g_interrupted = 0;
   auto previous = std::signal(SIGINT, OnInterrupt);
   engine.SetCancelHook([] { return g_interrupted != 0; });
-  const bool ok = engine.Execute(DecodeScriptFile(raw));
+  // Script files come as UTF-8 (with or without a byte-order mark), UTF-16, or the
+  // Windows-1252 code page older editors write.
+  std::string encoding;
+  const bool ok = engine.Execute(DecodeTextFile(raw, encoding));
   std::signal(SIGINT, previous);
   std::cout.flush();
   if (ok) return 0;

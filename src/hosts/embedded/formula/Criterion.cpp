@@ -1,8 +1,8 @@
 #include "hosts/embedded/formula/Criterion.h"
 
 #include "base/Text.h"
+#include "base/Utf8.h"
 #include "hosts/embedded/formula/Coerce.h"
-#include "hosts/embedded/formula/Utf8.h"
 #include "hosts/embedded/formula/Wildcard.h"
 
 namespace tf::formula {
@@ -62,13 +62,13 @@ Criterion::Criterion(const Variant& criteria) {
     return;
   }
   kind_ = Kind::Text;
-  pattern_ = DecodeUtf8(ToLower(s));
+  pattern_ = Utf8ToUtf32(FoldCase(s));
   wildcard_ = (op_ == Op::Eq || op_ == Op::Ne) && HasWildcards(pattern_);
 }
 
 bool Criterion::MatchesText(const std::string& text) const {
   if (op_ == Op::Eq || op_ == Op::Ne) {
-    const bool same = wildcard_ ? WildcardMatch(pattern_, DecodeUtf8(ToLower(text))) : EqualsNoCase(text, text_);
+    const bool same = wildcard_ ? WildcardMatch(pattern_, Utf8ToUtf32(FoldCase(text))) : EqualsNoCase(text, text_);
     return op_ == Op::Eq ? same : !same;
   }
   return Holds(op_, CompareNoCase(text, text_));

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "base/Address.h"
+#include "base/Utf8.h"
 #include "hosts/embedded/formula/Coerce.h"
 #include "hosts/embedded/formula/FnSupport.h"
 #include "hosts/embedded/formula/FunctionTable.h"
-#include "hosts/embedded/formula/Utf8.h"
 
 namespace tf::formula {
 

@@ -4,13 +4,14 @@
 // Serials follow the 1900 date system exactly as the spreadsheet counts it, including the
 // day 60 that stands for the 29th of February 1900 which never was: serials 1..59 are
 // 1900-01-01..1900-02-28, 61 onward are real days counted from 1899-12-30. DATE takes years
-// 0..1899 as 1900 + year. This calendar arithmetic is kept here rather than in the shared
-// date helpers because formulas must reproduce the spreadsheet's own rules to the day.
+// 0..1899 as 1900 + year. The 1900 system's rules are kept here, on the shared day count of
+// base/CivilDate.h, because formulas must reproduce the spreadsheet's own rules to the day.
 // In a workbook of the 1904 system every serial these functions read or give is 1462 days
 // smaller; they convert at their edges.
 
 #include <cmath>
 
+#include "base/CivilDate.h"
 #include "base/Convert.h"
 #include "base/DateSerial.h"
 #include "hosts/embedded/formula/FnSupport.h"
@@ -21,34 +22,6 @@ namespace tf::formula {
 namespace {
 
 constexpr double kMaxSerial = 2958465.0;  // 9999-12-31
-
-std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(std::int64_t z, std::int64_t& y, int& m, int& d) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = yoe + era * 400 + (m <= 2);
-}
-
-bool IsLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(std::int64_t y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
-}
 
 // Serial of a day of a real month; day may run past either end of the month.
 double SerialOf(std::int64_t y, int m, int d) {
@@ -69,7 +42,10 @@ Ymd SplitDay(double serial) {
   Ymd out;
   if (s == 0) return out;  // 1900-01-00
   if (s == 60) return Ymd{1900, 2, 29};
-  CivilFromDays(s + (s < 60 ? DaysFromCivil(1899, 12, 31) : DaysFromCivil(1899, 12, 30)), out.y, out.m, out.d);
+  const CivilDay c = CivilFromDays(s + (s < 60 ? DaysFromCivil(1899, 12, 31) : DaysFromCivil(1899, 12, 30)));
+  out.y = c.year;
+  out.m = c.month;
+  out.d = c.day;
   return out;
 }
 

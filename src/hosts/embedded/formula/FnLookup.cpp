@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "base/Text.h"
+#include "base/Utf8.h"
 #include "hosts/embedded/formula/FnSupport.h"
 #include "hosts/embedded/formula/FunctionTable.h"
-#include "hosts/embedded/formula/Utf8.h"
 #include "hosts/embedded/formula/Wildcard.h"
 
 namespace tf::formula {
@@ -54,7 +54,7 @@ class ExactTest {
   explicit ExactTest(const Variant& want) : want_(want) {
     if (want_.IsEmpty()) want_ = Variant(0.0);
     if (want_.IsString()) {
-      const std::u32string p = DecodeUtf8(ToLower(want_.Text()));
+      const std::u32string p = Utf8ToUtf32(FoldCase(want_.Text()));
       if (HasWildcards(p)) {
         pattern_ = p;
         wildcard_ = true;
@@ -64,7 +64,7 @@ class ExactTest {
   bool operator()(const Variant& cell) const {
     if (want_.IsString()) {
       if (!cell.IsString()) return false;
-      return wildcard_ ? WildcardMatch(pattern_, DecodeUtf8(ToLower(cell.Text()))) : EqualsNoCase(cell.Text(), want_.Text());
+      return wildcard_ ? WildcardMatch(pattern_, Utf8ToUtf32(FoldCase(cell.Text()))) : EqualsNoCase(cell.Text(), want_.Text());
     }
     if (KindRank(cell) != KindRank(want_)) return false;
     return CompareForFormula(cell, want_) == 0;

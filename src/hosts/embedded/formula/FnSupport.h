@@ -12,6 +12,9 @@
 
 namespace tf::formula {
 
+// The most characters a cell's text holds; text functions give #VALUE! beyond it.
+constexpr std::size_t kMaxTextChars = 32767;
+
 // The one value an argument stands for. A block of cells gives the cell in the formula's own
 // row (one column) or column (one row), as the spreadsheet does outside array formulas, and
 // #VALUE! when there is none; an array its first element; an empty argument Empty.

@@ -7,9 +7,9 @@
 #include "base/DateSerial.h"
 #include "base/Format.h"
 #include "base/Text.h"
+#include "base/Utf8.h"
 #include "hosts/embedded/formula/FnSupport.h"
 #include "hosts/embedded/formula/FunctionTable.h"
-#include "hosts/embedded/formula/Utf8.h"
 #include "hosts/embedded/formula/Wildcard.h"
 
 namespace tf::formula {
@@ -89,25 +89,13 @@ Value Lower(const EvalContext& cx, std::span<Value> args) {
   return Text(ToLower(s));
 }
 
-// Upper case after anything that is not a letter, lower case elsewhere: "o'neil-smith 2nd"
-// becomes "O'Neil-Smith 2Nd", as the spreadsheet does.
+// Upper (title) case after anything that is not a letter, lower case elsewhere:
+// "o'neil-smith 2nd" becomes "O'Neil-Smith 2Nd", as the spreadsheet does.
 Value Proper(const EvalContext& cx, std::span<Value> args) {
   std::string s;
   Value err;
   if (!TextArg(cx, args[0], s, err)) return err;
-  const std::u32string chars = DecodeUtf8(ToLower(s));
-  std::string out;
-  out.reserve(s.size());
-  bool afterLetter = false;
-  for (char32_t c : chars) {
-    std::string one;
-    AppendUtf8(one, c);
-    const std::string upper = ToUpper(one);
-    const bool letter = (c < 0x80) ? ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z')) : upper != one;
-    out += (letter && !afterLetter) ? upper : one;
-    afterLetter = letter;
-  }
-  return Text(std::move(out));
+  return Text(ToProper(s));
 }
 
 // Blanks at both ends go, and runs of blanks inside become one.
@@ -196,8 +184,9 @@ Value FindOrSearch(const EvalContext& cx, std::span<Value> args, bool search) {
     if (hit == std::string::npos) return Value::Err(ErrorCode::Value);
     return Value(Variant(static_cast<double>(Utf8Length(std::string_view(within).substr(0, hit)) + 1)));
   }
-  const std::u32string text = DecodeUtf8(ToLower(within));
-  std::u32string pattern = DecodeUtf8(ToLower(what));
+  // Folding maps one character to one, so positions in the folded text are the text's own.
+  const std::u32string text = Utf8ToUtf32(FoldCase(within));
+  std::u32string pattern = Utf8ToUtf32(FoldCase(what));
   if (!HasWildcards(pattern)) {
     const std::size_t hit = text.find(pattern, first);
     if (hit == std::u32string::npos) return Value::Err(ErrorCode::Value);
@@ -360,7 +349,7 @@ Value Char(const EvalContext& cx, std::span<Value> args) {
   if (!IntegerArg(cx, args[0], n, err)) return err;
   if (n < 1 || n > 255) return Value::Err(ErrorCode::Value);
   std::string out;
-  AppendUtf8(out, static_cast<char32_t>(n));
+  AppendChar(out, static_cast<char32_t>(n));
   return Text(std::move(out));
 }
 
@@ -369,7 +358,7 @@ Value Code(const EvalContext& cx, std::span<Value> args) {
   Value err;
   if (!TextArg(cx, args[0], s, err)) return err;
   if (s.empty()) return Value::Err(ErrorCode::Value);
-  const std::u32string chars = DecodeUtf8(s.substr(0, Utf8Skip(s, 0, 1)));
+  const std::u32string chars = Utf8ToUtf32(s.substr(0, Utf8Skip(s, 0, 1)));
   return Value(Variant(static_cast<double>(chars.empty() ? 0 : chars[0])));
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/Address.h"
+#include "base/Utf8.h"
 #include "hosts/embedded/formula/FunctionTable.h"
 #include "hosts/embedded/formula/Lexer.h"
 
@@ -23,10 +24,7 @@ bool SameSheetName(std::string_view a, std::string_view b) {
 }
 
 std::size_t CharPosition(std::string_view text, std::size_t byte) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < byte && i < text.size(); ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++chars;
-  return chars + 1;
+  return Utf8Length(text.substr(0, std::min(byte, text.size()))) + 1;
 }
 
 class DepthGuard {
