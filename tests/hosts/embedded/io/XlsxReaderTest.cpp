@@ -330,8 +330,11 @@ TEST(XlsxReaderTest, SaysWhatItDoesNotKeep) {
     ASSERT_TRUE(l.result.ok) << l.result.message;
     EXPECT_TRUE(HasWarning(l.result, c.warning));
   }
-  Loaded clean = LoadParts(MinimalWorkbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
-  EXPECT_TRUE(clean.result.warnings.empty());
+  // Empty headers of first and even pages (which some writers put into every file) lose nothing.
+  Loaded clean = LoadParts(MinimalWorkbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
+                                           "<headerFooter><oddHeader>&amp;CP&amp;&amp;G</oddHeader><evenHeader></evenHeader>"
+                                           "<evenFooter/><firstHeader></firstHeader><firstFooter></firstFooter></headerFooter>"));
+  EXPECT_TRUE(clean.result.warnings.empty()) << clean.result.warnings.front();
 }
 
 }  // namespace

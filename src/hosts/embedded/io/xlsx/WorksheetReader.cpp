@@ -219,12 +219,9 @@ void WorksheetReader::StartInRule(std::string_view name) {
 }
 
 void WorksheetReader::StartInHeaderFooter(std::string_view name) {
-  if (name == "oddHeader" || name == "oddFooter") {
-    parser_->CaptureText();
-  } else {
-    NotKept("headers and footers for first or even pages were not kept");
-    Skip();
-  }
+  // Headers of first and even pages are read only to tell whether they held anything: many
+  // writers put empty ones into every file.
+  parser_->CaptureText();
 }
 
 void WorksheetReader::StartSheetData(std::string_view, const XmlAttrs&) { inSheetData_ = true; }
@@ -505,6 +502,8 @@ void WorksheetReader::End(std::string_view name) {
       }
     } else if (name == "headerFooter") {
       inHeaderFooter_ = false;
+    } else if (!parser_->TakeText().empty()) {
+      NotKept("headers and footers for first or even pages were not kept");
     }
     return;
   }
