@@ -3,7 +3,9 @@
 #include "addin/FormFactory.h"
 #include "analysis/QuickStats.h"
 #include "analysis/frmStats.h"
+#include "analysis/frmSelectGroupColumns.h"
 #include "analysis/frmStatsSelect.h"
+#include "analysis/frmSummarize.h"
 #include "resources/clsResources.h"
 
 namespace tf {
@@ -11,6 +13,8 @@ namespace tf {
 void RegisterAnalysisForms() {
   RegisterForm("Stats", MakeForm<frmStats>);
   RegisterForm("StatsSelect", MakeForm<frmStatsSelect>);
+  RegisterForm("Summarize", MakeForm<frmSummarize>);
+  RegisterForm("SelectGroupColumns", MakeForm<frmSelectGroupColumns>);
   clsResources::SetQuickStatsSource(QuickStatsOf);
 }
 

@@ -219,6 +219,15 @@ void CopySheetContents(const Sheet& src, Sheet& dst) {
   dst.merged = src.merged;
   dst.autoFilter = src.autoFilter;
   dst.conditionalFormats = src.conditionalFormats;
+  dst.charts = src.charts;
+  if (&src.Parent() != &dst.Parent()) {
+    // Series on other sheets of the source workbook have nothing to refer to in the new one.
+    for (ChartPart& chart : dst.charts) {
+      std::erase_if(chart.series, [](const ChartSeriesPart& series) { return series.sheetId != 0; });
+    }
+    std::erase_if(dst.charts, [](const ChartPart& chart) { return chart.series.empty(); });
+  }
+  dst.pivotTables = src.pivotTables;
   dst.view = src.view;
   dst.view.tabSelected = false;
   dst.page = src.page;

@@ -138,6 +138,8 @@ class Sheet {
   std::vector<Area> merged;
   std::optional<AutoFilter> autoFilter;
   std::vector<ConditionalFormat> conditionalFormats;
+  std::vector<ChartPart> charts;
+  std::vector<PivotTablePart> pivotTables;
   SheetView view;
   PageSetup page;
   SheetProtection protection;
