@@ -37,6 +37,22 @@ INSERT INTO Messages (ID, Message, FRMessage) VALUES (1640, 'The pivot table cou
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1641, 'Merging...', 'Fusion en cours…');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1642, ' Primary / ', ' principales / ');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1643, ' Secondary', ' secondaires');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1644, ' Duplicates', ' Doublons');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1645, 'You must select at least one column to analyze.', 'Vous devez sélectionner au moins une colonne à analyser.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1650, '&Tag Duplicates', '&Marquer les doublons');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1651, 'Extract Duplicates', 'Extraire les doublons');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1652, 'Remove Duplicates - Keep first', 'Supprimer les doublons - garder le premier');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1653, 'Remove Duplicates - Keep last', 'Supprimer les doublons - garder le dernier');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1654, 'Extract Non Duplicates', 'Extraire les éléments sans doublon');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1655, 'The duplicates could not be analyzed: ', 'Les doublons n''ont pas pu être analysés : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1656, 'Cancelled: rows were tagged but none removed', 'Annulé : des lignes ont été marquées mais aucune supprimée');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1657, 'Cancelled: the copy holds the rows tagged before the cancel; no row was removed.', 'Annulé : la copie contient les lignes marquées avant l''annulation ; aucune ligne n''a été supprimée.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1660, 'The sheet does not name its source.', 'La feuille n''indique pas sa source.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1661, 'The source sheet is not open: ', 'La feuille source n''est pas ouverte : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1662, 'Only a data row of a result leads to source rows.', 'Seule une ligne de données d''un résultat mène aux lignes source.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1663, 'The sheet is no result whose rows lead to source rows.', 'Cette feuille n''est pas un résultat dont les lignes mènent aux lignes source.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1664, 'The row names no source row.', 'La ligne n''indique aucune ligne source.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1665, 'No source row holds the row''s values any more.', 'Aucune ligne source ne contient plus les valeurs de cette ligne.');
 -- frmSummarize
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSummarize', 'aaCaption', -1, 0, 'Group Summary', 'Synthèse par groupe');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSummarize', 'lblGroupBy', -1, 0, 'Group By', 'Regrouper par');
@@ -58,4 +74,17 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSelectGroupColumns', 'lblTertiary', -1, 0, 'Tertiary group column', 'Colonne de regroupement tertiaire');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSelectGroupColumns', 'cmdDone', -1, 0, 'Done', 'Terminé');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSelectGroupColumns', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
+-- frmDuplicates (the options' captions are messages 1650 to 1654)
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'aaCaption', -1, 0, 'Duplicate Item Analysis', 'Analyse des doublons');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'lblColumns', -1, 0, 'Columns To Analyze', 'Colonnes à analyser');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 0, 1650, NULL, NULL);
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 1, 1651, NULL, NULL);
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 2, 1652, NULL, NULL);
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 3, 1653, NULL, NULL);
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 4, 1654, NULL, NULL);
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'chkSSD', -1, 0, 'Same, Same, Different Test', 'Test Identique, Identique, Différent');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'chkSortOrder', -1, 0, 'Keep Original Sort Order', 'Conserver lordre dorigine');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'chkAppendOutputToSheet', -1, 0, 'Append Output To Existing Worksheet', 'Ajouter le résultat à une feuille existante');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'cmdDone', -1, 0, 'Done', 'Terminé');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
 COMMIT;

@@ -3,6 +3,7 @@
 #include "addin/FormFactory.h"
 #include "analysis/QuickStats.h"
 #include "analysis/frmStats.h"
+#include "analysis/frmDuplicates.h"
 #include "analysis/frmSelectGroupColumns.h"
 #include "analysis/frmStatsSelect.h"
 #include "analysis/frmSummarize.h"
@@ -15,6 +16,7 @@ void RegisterAnalysisForms() {
   RegisterForm("StatsSelect", MakeForm<frmStatsSelect>);
   RegisterForm("Summarize", MakeForm<frmSummarize>);
   RegisterForm("SelectGroupColumns", MakeForm<frmSelectGroupColumns>);
+  RegisterForm("Duplicates", MakeForm<frmDuplicates>);
   clsResources::SetQuickStatsSource(QuickStatsOf);
 }
 

@@ -1,5 +1,7 @@
 #include "analysis/frmSelectGroupColumns.h"
 
+#include <algorithm>
+
 #include "addin/Control.h"
 #include "base/Text.h"
 #include "resources/modLanguage.h"
@@ -14,20 +16,22 @@ std::string NoneText() { return Msg(1771, "None"); }
 }  // namespace
 
 const char* frmSelectGroupColumns::ComboName(int level) {
-  static const char* const names[kLevels] = {"cmbPSortCol", "cmbSSortCol", "cmbTSortCol"};
-  return level >= 1 && level <= kLevels ? names[level - 1] : "";
+  static const char* const names[] = {"cmbPSortCol", "cmbSSortCol", "cmbTSortCol",
+                                      "cmb4SortCol", "cmb5SortCol", "cmb6SortCol"};
+  return level >= 1 && level <= 6 ? names[level - 1] : "";
 }
 
-void frmSelectGroupColumns::AddGroupControls(Form& form) {
-  for (int level = 1; level <= kLevels; ++level) {
+void frmSelectGroupColumns::AddGroupControls(Form& form, int levels) {
+  for (int level = 1; level <= levels; ++level) {
     form.AddControl(ControlKind::ComboBox, ComboName(level)).SetStyle(kComboStyleDropDownList);
   }
 }
 
-void frmSelectGroupColumns::FillGroupControls(Form& form, const clsWorksheetSchema& schema, const std::string& primary) {
+void frmSelectGroupColumns::FillGroupControls(Form& form, const clsWorksheetSchema& schema, const std::string& primary,
+                                              int levels) {
   std::vector<std::string> items{NoneText()};
   for (std::int32_t c = 1; c <= schema.nDataCols(); ++c) items.push_back(schema.ColumnName(c));
-  for (int level = 1; level <= kLevels; ++level) {
+  for (int level = 1; level <= levels; ++level) {
     Control& cmb = form.Get(ComboName(level));
     cmb.SetItems(items);
     // Each item carries its column: two headers may read alike ("Amount", "amount").
@@ -42,14 +46,19 @@ void frmSelectGroupColumns::FillGroupControls(Form& form, const clsWorksheetSche
 }
 
 std::optional<std::string> frmSelectGroupColumns::ReadGroupColumns(const Form& form, const clsWorksheetSchema& schema,
-                                                                    clsSortColumns& keys) {
+                                                                    clsSortColumns& keys, int levels,
+                                                                    bool noneEndsList) {
   keys.Clear();
-  std::int32_t chosen[kLevels] = {0, 0, 0};
+  levels = std::clamp(levels, 1, 6);
+  std::int32_t chosen[6] = {0, 0, 0, 0, 0, 0};
   int count = 0;
-  for (int level = 1; level <= kLevels; ++level) {
+  for (int level = 1; level <= levels; ++level) {
     const Control& cmb = form.Get(ComboName(level));
     const int i = cmb.ListIndex();
-    if (i <= 0 || EqualsNoCase(cmb.Text(), NoneText())) continue;
+    if (i <= 0 || EqualsNoCase(cmb.Text(), NoneText())) {
+      if (noneEndsList) break;
+      continue;
+    }
     const auto col = static_cast<std::int32_t>(cmb.ItemData(i));
     // The sheet may have changed since the list was filled: the item must still name its column.
     if (col < 1 || schema.ColumnName(col) != cmb.List(i)) {

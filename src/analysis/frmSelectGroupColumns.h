@@ -23,19 +23,23 @@ class clsWorksheetSchema;
 class frmSelectGroupColumns : public Form {
  public:
   static constexpr int kLevels = 3;
-  // The list of level 1..3.
+  // The list of level 1..6: cmbPSortCol, cmbSSortCol, cmbTSortCol, cmb4SortCol, cmb5SortCol,
+  // cmb6SortCol (commands that take up to six key columns use the same lists).
   static const char* ComboName(int level);
 
-  // Adds the three lists to a dialog.
-  static void AddGroupControls(Form& form);
+  // Adds the lists of levels 1..levels to a dialog.
+  static void AddGroupControls(Form& form, int levels = kLevels);
   // Offers "None" and the schema's data columns (the tag column left out) in every level, each
   // item carrying its column; the first level chooses the column named `primary` when there is
   // one, every other level "None".
-  static void FillGroupControls(Form& form, const clsWorksheetSchema& schema, const std::string& primary = std::string());
+  static void FillGroupControls(Form& form, const clsWorksheetSchema& schema, const std::string& primary = std::string(),
+                                int levels = kLevels);
   // The keys of the chosen levels, ascending, or the message that tells what is wrong: no level
   // chosen, no first level, a gap, a column twice, a column no longer where the list put it.
+  // With noneEndsList the first "None" ends the list instead (later levels are not read).
   static std::optional<std::string> ReadGroupColumns(const Form& form, const clsWorksheetSchema& schema,
-                                                     clsSortColumns& keys);
+                                                     clsSortColumns& keys, int levels = kLevels,
+                                                     bool noneEndsList = false);
 
   frmSelectGroupColumns();
 

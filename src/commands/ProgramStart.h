@@ -22,7 +22,8 @@ bool LoadResources();
 
 // Prepares the program-wide state, starts the language, loads the resources, creates the
 // shared schemas, registers every dialog, installs the menus of the resource object as the
-// dispatcher's MenuEvents (unless others are installed) and makes `app` the host application.
+// dispatcher's MenuEvents (unless others are installed) and makes `app` the host application,
+// whose double-clicks on result rows then drill down to their source rows (ResultDrillDown).
 // Menus are not built here: a front end that shows them calls LoadAllMenus. Running it
 // again only replaces the application.
 void StartProgram(host::Application* app);

@@ -2,6 +2,7 @@
 
 #include "AnalysisFixture.h"
 #include "addin/modPerUser.h"
+#include "analysis/ResultDrillDown.h"
 #include "analysis/frmSelectGroupColumns.h"
 #include "analysis/frmStatsSelect.h"
 #include "analysis/frmSummarize.h"
@@ -113,6 +114,11 @@ TEST_F(SummarizeCommandTest, SummaryWithTotalsAndItsDescription) {
   EXPECT_EQ(out->Range("C2").NumberFormat(), "#,##0.00");  // the source's format, not the result default
   EXPECT_EQ(ReadCellComment(out->Range("A1")), "Tallyframe Summarized Profile\nFrom " + book->Name() +
                                                    "!Sales\nGroup By Region, Vendor\nSummarize On Amount\n# Rows: 4");
+  // A group row leads back to its source rows; the totals row leads nowhere.
+  EXPECT_TRUE(ResultDrillDown::DrillDown(out, 2));
+  EXPECT_EQ(app->ActiveSheet(), sheet);
+  EXPECT_EQ(sheet->SelectionAreas(), (std::vector<host::Area>{host::Area::Rows(2, 2), host::Area::Rows(5, 5)}));
+  EXPECT_FALSE(ResultDrillDown::DrillDown(out, 6));
   EXPECT_EQ(modPerUser::GetUserSetting("Settings", "SummaryTotals", ""), "1");
   EXPECT_EQ(modPerUser::GetUserSetting("Settings", "SummaryStats", ""), "0");
   EXPECT_EQ(modPerUser::GetUserSetting("Settings", "SummaryGroupFieldP", ""), "Region");
