@@ -53,6 +53,12 @@ INSERT INTO Messages (ID, Message, FRMessage) VALUES (1662, 'Only a data row of 
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1663, 'The sheet is no result whose rows lead to source rows.', 'Cette feuille n''est pas un résultat dont les lignes mènent aux lignes source.');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1664, 'The row names no source row.', 'La ligne n''indique aucune ligne source.');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1665, 'No source row holds the row''s values any more.', 'Aucune ligne source ne contient plus les valeurs de cette ligne.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1670, 'This worksheet does not contain any numeric columns.', 'Cette feuille de calcul ne contient aucune colonne numérique.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1671, 'The top and bottom items could not be found: ', 'Les premiers et derniers éléments n''ont pas pu être déterminés : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1672, 'The column is no longer a numeric column of the worksheet: ', 'La colonne n''est plus une colonne numérique de la feuille : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1673, 'The # of items must be greater than 0 and less than or equal to 1,000', 'Le nombre d''éléments doit être supérieur à 0 et inférieur ou égal à 1 000');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1674, 'Cancelled before the last rows were ranked', 'Annulé avant le classement des dernières lignes');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1675, 'Cancelled: the result holds the rows ranked before the cancel.', 'Annulé : le résultat contient les lignes classées avant l''annulation.');
 -- frmSummarize
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSummarize', 'aaCaption', -1, 0, 'Group Summary', 'Synthèse par groupe');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSummarize', 'lblGroupBy', -1, 0, 'Group By', 'Regrouper par');
@@ -87,4 +93,14 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'chkAppendOutputToSheet', -1, 0, 'Append Output To Existing Worksheet', 'Ajouter le résultat à une feuille existante');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'cmdDone', -1, 0, 'Done', 'Terminé');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
+-- frmTop10
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'aaCaption', -1, 0, 'Top and Bottom Items', 'Premiers et derniers éléments');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'lblValue', -1, 0, 'Column To Rank', 'Colonne à classer');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'optPrimarySort', 0, 0, 'Top', 'Premiers');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'optPrimarySort', 1, 0, 'Bottom', 'Derniers');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'lblGroups', -1, 0, 'Group By', 'Regrouper par');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'lblTop10', -1, 0, 'Number Of Items', 'Nombre déléments');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'chkAppendOutputToSheet', -1, 0, 'Append Output To Existing Worksheet', 'Ajouter le résultat à une feuille existante');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'cmdDone', -1, 0, 'Done', 'Terminé');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
 COMMIT;

@@ -7,6 +7,7 @@
 #include "analysis/frmSelectGroupColumns.h"
 #include "analysis/frmStatsSelect.h"
 #include "analysis/frmSummarize.h"
+#include "analysis/frmTop10.h"
 #include "resources/clsResources.h"
 
 namespace tf {
@@ -17,6 +18,7 @@ void RegisterAnalysisForms() {
   RegisterForm("Summarize", MakeForm<frmSummarize>);
   RegisterForm("SelectGroupColumns", MakeForm<frmSelectGroupColumns>);
   RegisterForm("Duplicates", MakeForm<frmDuplicates>);
+  RegisterForm("Top10", MakeForm<frmTop10>);
   clsResources::SetQuickStatsSource(QuickStatsOf);
 }
 
