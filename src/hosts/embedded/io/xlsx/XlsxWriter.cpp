@@ -19,6 +19,7 @@
 #include "base/Text.h"
 #include "hosts/embedded/Palette.h"
 #include "hosts/embedded/io/xlsx/BuiltinNumberFormats.h"
+#include "hosts/embedded/io/xlsx/ChartWriter.h"
 #include "hosts/embedded/io/xlsx/ColumnWidth.h"
 #include "hosts/embedded/io/package/FastDeflate.h"
 #include "hosts/embedded/io/xlsx/FormulaText.h"
@@ -674,6 +675,7 @@ void Writer::WriteSheet(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch
     }
   }
   cellsDone_ += sinceReport;
+  ChartWriter::Write(wb_, ws, book_, sheet, warnings_);
   WriteView(sheet, ws, patch);
   WritePage(sheet, ws);
 
