@@ -59,6 +59,21 @@ INSERT INTO Messages (ID, Message, FRMessage) VALUES (1672, 'The column is no lo
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1673, 'The # of items must be greater than 0 and less than or equal to 1,000', 'Le nombre d''éléments doit être supérieur à 0 et inférieur ou égal à 1 000');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1674, 'Cancelled before the last rows were ranked', 'Annulé avant le classement des dernières lignes');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1675, 'Cancelled: the result holds the rows ranked before the cancel.', 'Annulé : le résultat contient les lignes classées avant l''annulation.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1680, 'The current worksheet does not contain any date columns or', 'La feuille de calcul active ne contient aucune colonne de date ou');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1681, 'is not in Excel list (database) format.', 'n''est pas au format liste (base de données) d''Excel.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1682, 'An interval must be a number of days: ', 'Un intervalle doit être un nombre de jours : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1683, ' Aged Profile', ' Profil d''ancienneté');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1684, 'Age', 'Ancienneté');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1685, 'Age Analysis: # of Items By ', 'Analyse d''ancienneté : nombre d''éléments par ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1686, 'Age Analysis: ', 'Analyse d''ancienneté : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1687, ' By ', ' par ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1688, 'Range: ', 'Plage : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1689, ' days old', ' jours');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1690, '# of Items', 'Nombre d''éléments');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1691, 'The rows could not be aged: ', 'L''ancienneté des lignes n''a pas pu être calculée : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1692, 'Choose the date to age the rows on.', 'Choisissez la date à laquelle calculer l''ancienneté.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1693, 'Cancelled before the last rows were aged', 'Annulé avant le calcul des dernières lignes');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1694, 'Cancelled: the result holds the groups aged before the cancel.', 'Annulé : le résultat contient les groupes traités avant l''annulation.');
 -- frmSummarize
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSummarize', 'aaCaption', -1, 0, 'Group Summary', 'Synthèse par groupe');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSummarize', 'lblGroupBy', -1, 0, 'Group By', 'Regrouper par');
@@ -103,4 +118,16 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'chkAppendOutputToSheet', -1, 0, 'Append Output To Existing Worksheet', 'Ajouter le résultat à une feuille existante');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'cmdDone', -1, 0, 'Done', 'Terminé');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
+-- frmAging
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'aaCaption', -1, 0, 'Aged Profile', 'Profil dancienneté');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'lblDates', -1, 0, 'Date Column', 'Colonne de date');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'lblTotals', -1, 0, 'Total Column', 'Colonne de total');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'lblAgeDate', -1, 0, 'Age As Of', 'Ancienneté au');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'lblIntervals', -1, 0, 'Intervals (Days)', 'Intervalles (jours)');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'chkGroup', -1, 0, 'Group By', 'Regrouper par');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'cmdSelectGroupColumns', -1, 0, 'Group Columns...', 'Colonnes de regroupement...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'chkChart', -1, 0, 'Chart Each Group', 'Graphique par groupe');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'chkAppendOutputToSheet', -1, 0, 'Append Output To Existing Worksheet', 'Ajouter le résultat à une feuille existante');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'cmdDone', -1, 0, 'Done', 'Terminé');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
 COMMIT;

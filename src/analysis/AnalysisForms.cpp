@@ -3,6 +3,7 @@
 #include "addin/FormFactory.h"
 #include "analysis/QuickStats.h"
 #include "analysis/frmStats.h"
+#include "analysis/frmAging.h"
 #include "analysis/frmDuplicates.h"
 #include "analysis/frmSelectGroupColumns.h"
 #include "analysis/frmStatsSelect.h"
@@ -19,6 +20,7 @@ void RegisterAnalysisForms() {
   RegisterForm("SelectGroupColumns", MakeForm<frmSelectGroupColumns>);
   RegisterForm("Duplicates", MakeForm<frmDuplicates>);
   RegisterForm("Top10", MakeForm<frmTop10>);
+  RegisterForm("Aging", MakeForm<frmAging>);
   clsResources::SetQuickStatsSource(QuickStatsOf);
 }
 
