@@ -104,7 +104,7 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 3, 1653, NULL, NULL);
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 4, 1654, NULL, NULL);
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'chkSSD', -1, 0, 'Same, Same, Different Test', 'Test Identique, Identique, Différent');
-INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'chkSortOrder', -1, 0, 'Keep Original Sort Order', 'Conserver lordre dorigine');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'chkSortOrder', -1, 0, 'Keep Original Sort Order', 'Conserver l''ordre d''origine');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'chkAppendOutputToSheet', -1, 0, 'Append Output To Existing Worksheet', 'Ajouter le résultat à une feuille existante');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'cmdDone', -1, 0, 'Done', 'Terminé');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
@@ -114,12 +114,12 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'optPrimarySort', 0, 0, 'Top', 'Premiers');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'optPrimarySort', 1, 0, 'Bottom', 'Derniers');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'lblGroups', -1, 0, 'Group By', 'Regrouper par');
-INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'lblTop10', -1, 0, 'Number Of Items', 'Nombre déléments');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'lblTop10', -1, 0, 'Number Of Items', 'Nombre d''éléments');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'chkAppendOutputToSheet', -1, 0, 'Append Output To Existing Worksheet', 'Ajouter le résultat à une feuille existante');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'cmdDone', -1, 0, 'Done', 'Terminé');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
 -- frmAging
-INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'aaCaption', -1, 0, 'Aged Profile', 'Profil dancienneté');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'aaCaption', -1, 0, 'Aged Profile', 'Profil d''ancienneté');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'lblDates', -1, 0, 'Date Column', 'Colonne de date');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'lblTotals', -1, 0, 'Total Column', 'Colonne de total');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'lblAgeDate', -1, 0, 'Age As Of', 'Ancienneté au');
