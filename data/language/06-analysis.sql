@@ -5,7 +5,7 @@ INSERT INTO Messages (ID, Message, FRMessage) VALUES (1600, 'The column ', 'La c
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1601, ' is not in the worksheet ', ' ne figure pas dans la feuille ');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1602, 'The group columns can only be chosen from a command''s dialog.', 'Les colonnes de regroupement ne se choisissent que depuis la boîte de dialogue d''une commande.');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1603, 'Warning: You may not total on ', 'Avertissement : vous ne pouvez pas totaliser ');
-INSERT INTO Messages (ID, Message, FRMessage) VALUES (1604, ' because it is a group column', ', car c''est une colonne de regroupement');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1604, ' because it is a group column', ' car c''est une colonne de regroupement');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1605, 'You must select a single column to summarize', 'Vous devez sélectionner une seule colonne à synthétiser');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1606, ' as the pivot column because it is the summarized column', ' comme colonne pivot, car c''est la colonne synthétisée');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1607, 'Pivot Of', 'Pivot de');

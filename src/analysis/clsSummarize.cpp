@@ -148,7 +148,7 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
   std::vector<clsStats> stats(addStats ? static_cast<std::size_t>(nT) : 0);
 
   const std::int32_t nGroups = groups.GroupCount();
-  Block table(nGroups + 2, width);
+  Block table(nGroups + 1 + (addTotals ? 1 : 0), width);
   std::int32_t c = 1;
   for (const std::string& h : headers) table(1, c++) = Variant(h);
   table(1, K + nT + 1) = Variant(Msg(1926, "Count"));
@@ -217,8 +217,8 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
     }
     table(out, K + nT + 1) = Variant(counted);
   }
-  table.Resize(used, width);
-  output_ = table;
+  if (used != table.Rows()) table.Resize(used, width);  // cancelled: fewer groups
+  output_ = std::move(table);
 
   try {
     host::Worksheet& sheet = *OutputSheet;
@@ -226,8 +226,17 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
     const bool blank = usedArea.row2 == 1 && usedArea.col2 == 1 && sheet.GetValues(host::Area{1, 1, 1, 1})(1, 1).IsEmpty();
     const std::int32_t top = blank ? 1 : usedArea.row2 + 2;
     area_ = CheckedArea(host::Area{top, 1, top + used - 1, width});
-    QuoteTexts(table);
-    sheet.SetValues(area_, table);
+    // Texts the host would enter as something else are written quoted; the block kept for
+    // Merge holds the values themselves. Most summaries have no such text: no copy then.
+    const bool quote = std::any_of(output_.Cells().begin(), output_.Cells().end(),
+                                   [](const Variant& v) { return v.IsString() && TextNeedsQuote(v.Text()); });
+    if (quote) {
+      Block quoted = output_;
+      QuoteTexts(quoted);
+      sheet.SetValues(area_, quoted);
+    } else {
+      sheet.SetValues(area_, output_);
+    }
     if (addTotals) {
       sheet.SetStyle(host::Area{area_.row2, 1, area_.row2, width}, host::StyleProperty::FontBold, Variant(true));
     }
