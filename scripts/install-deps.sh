@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   clang libclang-rt-14-dev
-  libxlsxwriter-dev libzip-dev libexpat1-dev zlib1g-dev
+  libxlsxwriter-dev libzip-dev libexpat1-dev zlib1g-dev libicu-dev
   libsqlite3-dev sqlite3
   unixodbc-dev unixodbc odbc-postgresql libsqliteodbc
   googletest libgtest-dev libbenchmark-dev
