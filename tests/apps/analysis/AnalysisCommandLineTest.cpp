@@ -2,11 +2,13 @@
 // under --help, their results printed and saved, and refusals that save nothing.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "apps/ProgramRunner.h"
 
 namespace {
 
@@ -17,32 +19,35 @@ struct Outcome {
 
 class AnalysisCommandLine : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tf-analysis-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
+  // Runs the program; arguments are split at blanks, words in double or single quotes kept whole.
   Outcome Run(const std::string& args) {
-    const std::string command = "TALLYFRAME_CONFIG=" + dir_ + "/user.ini TALLYFRAME_MACHINE_CONFIG=" + dir_ +
-                                "/machine.ini TALLYFRAME_DATA=" + dir_ + "/data " + TF_PROGRAM + " " + args +
-                                " </dev/null 2>&1";
-    Outcome r;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-    const int raw = ::pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    std::vector<std::string> all;
+    std::string word;
+    char quote = 0;
+    bool any = false;
+    for (char c : args + " ") {
+      if (quote == 0 && (c == '"' || c == '\'')) {
+        quote = c;
+        any = true;
+      } else if (c == quote) {
+        quote = 0;
+      } else if (c == ' ' && quote == 0) {
+        if (any || !word.empty()) all.push_back(word);
+        word.clear();
+        any = false;
+      } else {
+        word += c;
+      }
+    }
+    const tf::test::ProgramResult r = runner.Run(all);
+    return {r.status, r.out + r.err};
   }
   static std::string Sample() { return std::string(TF_SOURCE_DIR) + "/data/sample.xlsx"; }
   static bool Has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
   std::string Out() const { return dir_ + "/out.xlsx"; }
 
-  std::string dir_;
+  tf::test::ProgramRunner runner;
+  const std::string& dir_ = runner.Folder();
 };
 
 TEST_F(AnalysisCommandLine, HelpListsEachDialogsControls) {
