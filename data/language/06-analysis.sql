@@ -95,14 +95,14 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSelectGroupColumns', 'lblTertiary', -1, 0, 'Tertiary group column', 'Colonne de regroupement tertiaire');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSelectGroupColumns', 'cmdDone', -1, 0, 'Done', 'Terminé');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSelectGroupColumns', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
--- frmDuplicates (the options' captions are messages 1650 to 1654)
+-- frmDuplicates (the options' captions come from messages 1650 to 1654; their rows repeat them)
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'aaCaption', -1, 0, 'Duplicate Item Analysis', 'Analyse des doublons');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'lblColumns', -1, 0, 'Columns To Analyze', 'Colonnes à analyser');
-INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 0, 1650, NULL, NULL);
-INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 1, 1651, NULL, NULL);
-INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 2, 1652, NULL, NULL);
-INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 3, 1653, NULL, NULL);
-INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 4, 1654, NULL, NULL);
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 0, 1650, '&Tag Duplicates', '&Marquer les doublons');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 1, 1651, 'Extract Duplicates', 'Extraire les doublons');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 2, 1652, 'Remove Duplicates - Keep first', 'Supprimer les doublons - garder le premier');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 3, 1653, 'Remove Duplicates - Keep last', 'Supprimer les doublons - garder le dernier');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'Option1', 4, 1654, 'Extract Non Duplicates', 'Extraire les éléments sans doublon');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'chkSSD', -1, 0, 'Same, Same, Different Test', 'Test Identique, Identique, Différent');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'chkSortOrder', -1, 0, 'Keep Original Sort Order', 'Conserver l''ordre d''origine');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'chkAppendOutputToSheet', -1, 0, 'Append Output To Existing Worksheet', 'Ajouter le résultat à une feuille existante');
