@@ -4,6 +4,7 @@
 #include "addin/host/Application.h"
 #include "addin/host/HostError.h"
 #include "addin/host/Workbook.h"
+#include "analysis/WorkingSheet.h"
 #include "table/CellComment.h"
 #include "table/OutputSheet.h"
 #include "table/TableHost.h"
@@ -12,28 +13,11 @@
 
 namespace tf {
 
-namespace {
-
-void DeleteQuietly(const host::WorksheetPtr& sheet) {
-  if (!sheet || !sheet->Exists()) return;
-  host::Application& app = HostApp();
-  const bool alerts = app.DisplayAlerts();
-  app.SetDisplayAlerts(false);
-  try {
-    sheet->Delete();
-  } catch (const host::HostError& e) {
-    Log({"*** Error: ResultTarget: a sheet made for the result stays: ", e.what()});
-  }
-  app.SetDisplayAlerts(alerts);
-}
-
-}  // namespace
-
 ResultTarget::~ResultTarget() {
   // A working sheet never outlives the command.
   if (work_ && work_ != output_) {
     try {
-      DeleteQuietly(work_);
+      DeleteWorkingSheet(work_, "ResultTarget");
     } catch (const host::HostError&) {
     }
   }
@@ -70,7 +54,7 @@ host::Area ResultTarget::Finish() {
   const std::int32_t top = output_->UsedArea().row2 + 2;
   work_->CopyTo(built, *output_, top, 1);
   for (std::int32_t c = built.col1; c <= built.col2; ++c) output_->SetColumnWidth(c, c, work_->ColumnWidth(c));
-  DeleteQuietly(work_);
+  DeleteWorkingSheet(work_, "ResultTarget");
   work_ = output_;
   area_ = host::Area{top, 1, top + built.RowCount() - 1, built.col2};
   madeOutput_ = false;
@@ -98,8 +82,8 @@ void ResultTarget::Describe(const std::string& description, bool highlightTags) 
 }
 
 void ResultTarget::Discard() {
-  if (work_ && work_ != output_) DeleteQuietly(work_);
-  if (madeOutput_) DeleteQuietly(output_);
+  if (work_ && work_ != output_) DeleteWorkingSheet(work_, "ResultTarget");
+  if (madeOutput_) DeleteWorkingSheet(output_, "ResultTarget");
   work_ = output_ = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "addin/host/HostError.h"
 #include "addin/host/Workbook.h"
 #include "addin/modPerUser.h"
+#include "analysis/WorkingSheet.h"
 #include "analysis/clsGroupBy.h"
 #include "base/Convert.h"
 #include "base/Rounding.h"
@@ -28,19 +29,6 @@ constexpr const char* kPercentFormat = "##0.00";
 constexpr const char* kAmountFormat = "#,##0.00";
 // Rows a block's chart takes at the least; blocks are spaced so that charts do not overlap.
 constexpr std::int32_t kChartRows = 14;
-
-void DeleteQuietly(const host::WorksheetPtr& sheet) {
-  if (!sheet || !sheet->Exists()) return;
-  host::Application& app = HostApp();
-  const bool alerts = app.DisplayAlerts();
-  app.SetDisplayAlerts(false);
-  try {
-    sheet->Delete();
-  } catch (const host::HostError& e) {
-    Log({"*** Error: clsAging: the working sheet stays: ", e.what()});
-  }
-  app.SetDisplayAlerts(alerts);
-}
 
 // A number as the limits are shown: whole numbers without decimals.
 std::string LimitText(double v) { return GeneralNumberText(v); }
@@ -129,11 +117,11 @@ bool clsAging::Read(Block& rows) {
       }
     }
   } catch (const host::HostError&) {
-    DeleteQuietly(working);
+    DeleteWorkingSheet(working, "clsAging");
     if (active && active->Exists()) active->Activate();
     throw;
   }
-  DeleteQuietly(working);
+  DeleteWorkingSheet(working, "clsAging");
   if (active && active->Exists()) active->Activate();
   return ok;
 }

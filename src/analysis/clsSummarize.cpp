@@ -9,6 +9,7 @@
 #include "addin/host/HostError.h"
 #include "addin/host/Workbook.h"
 #include "addin/modPerUser.h"
+#include "analysis/WorkingSheet.h"
 #include "analysis/clsGroupBy.h"
 #include "base/Compare.h"
 #include "resources/modLanguage.h"
@@ -31,21 +32,6 @@ Variant Finite(Variant v) {
 void AddTo(Variant& sum, const Variant& cell) {
   if (cell.IsError()) return;
   sum = VariantAdd(sum, cell);
-}
-
-// Deletes a sheet without the host's confirmation, giving the active sheet back.
-void DeleteQuietly(const host::WorksheetPtr& sheet, const host::WorksheetPtr& active) {
-  if (!sheet || !sheet->Exists()) return;
-  host::Application& app = HostApp();
-  const bool alerts = app.DisplayAlerts();
-  app.SetDisplayAlerts(false);
-  try {
-    sheet->Delete();
-  } catch (const host::HostError& e) {
-    Log({"*** Error: clsSummarize: the working sheet could not be deleted: ", e.what()});
-  }
-  app.SetDisplayAlerts(alerts);
-  if (active && active->Exists()) active->Activate();
 }
 
 }  // namespace
@@ -93,11 +79,13 @@ bool clsSummarize::ReadRows(bool sortFirst, Block& rows, std::vector<std::string
     try {
       rows = working->GetValues(host::Area{2, 1, last, width});
     } catch (const host::HostError&) {
-      DeleteQuietly(working, active);
+      DeleteWorkingSheet(working, "clsSummarize");
+      if (active && active->Exists()) active->Activate();
       throw;
     }
   }
-  DeleteQuietly(working, active);
+  DeleteWorkingSheet(working, "clsSummarize");
+  if (active && active->Exists()) active->Activate();
   return sorted;
 }
 

@@ -8,6 +8,7 @@
 #include "addin/host/HostError.h"
 #include "addin/host/Workbook.h"
 #include "addin/modPerUser.h"
+#include "analysis/WorkingSheet.h"
 #include "base/Compare.h"
 #include "resources/modLanguage.h"
 #include "table/CellInput.h"
@@ -17,23 +18,6 @@
 #include "table/clsWorksheetSchema.h"
 
 namespace tf {
-
-namespace {
-
-void DeleteQuietly(const host::WorksheetPtr& sheet) {
-  if (!sheet || !sheet->Exists()) return;
-  host::Application& app = HostApp();
-  const bool alerts = app.DisplayAlerts();
-  app.SetDisplayAlerts(false);
-  try {
-    sheet->Delete();
-  } catch (const host::HostError& e) {
-    Log({"*** Error: clsTopItems: the working sheet stays: ", e.what()});
-  }
-  app.SetDisplayAlerts(alerts);
-}
-
-}  // namespace
 
 clsTopItems::clsTopItems() { Log("+clsTopItems"); }
 
@@ -107,10 +91,10 @@ bool clsTopItems::Run() {
     for (std::int32_t c = 1; c <= sorted.ColumnCount(); ++c) {
       OutputSheet->SetColumnWidth(c, c, working->ColumnWidth(c));
     }
-    DeleteQuietly(working);
+    DeleteWorkingSheet(working, "clsTopItems");
     if (active && active->Exists()) active->Activate();
   } catch (const host::HostError& e) {
-    DeleteQuietly(working);
+    DeleteWorkingSheet(working, "clsTopItems");
     error_ = e.what();
     Log({"*** Error: clsTopItems.Run: ", e.what()});
     return false;
