@@ -131,3 +131,8 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'cmdDone', -1, 0, 'Done', 'Terminé');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
 COMMIT;
+-- The Settings... buttons of the analysis dialogs
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSummarize', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmDuplicates', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTop10', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAging', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');

@@ -14,6 +14,7 @@
 #include "base/Text.h"
 #include "resources/modLanguage.h"
 #include "table/CellComment.h"
+#include "table/RequiredColumns.h"
 #include "table/TableHost.h"
 #include "table/TableSettings.h"
 #include "table/clsSortColumns.h"
@@ -45,6 +46,7 @@ frmAging::frmAging() : Form("frmAging", "Aged Profile") {
   AddControl(ControlKind::CommandButton, "cmdSelectGroupColumns").SetCaption("Group Columns...");
   AddControl(ControlKind::CheckBox, "chkChart").SetCaption("Chart Each Group");
   AddControl(ControlKind::CheckBox, "chkAppendOutputToSheet").SetCaption("Append Output To Existing Worksheet");
+  AddSettingsButton();
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
   AddAction("cmdDone_Click", [this] { cmdDone_Click(); });
@@ -122,6 +124,7 @@ void frmAging::cmdDone_Click() {
     const bool done = Produce();
     Log({"End: frmAging.cmdDone_Click ", done ? "True" : "False"});
     if (done) {
+      RecordMacroStep(needed_);
       if (auto chooser = chooser_.lock()) chooser->Unload();
       Unload();
     }
@@ -194,6 +197,12 @@ bool frmAging::Produce() {
       return false;
     }
   }
+
+  // A recorded step needs the date column, the amount column and the group columns.
+  needed_.clear();
+  AddRequiredColumn(needed_, dateColumn, *schema_);
+  if (totalColumn > 0) AddRequiredColumn(needed_, totalColumn, *schema_);
+  AddRequiredColumns(needed_, groups, *schema_);
 
   StatusGuard status;
   ResultTarget target;

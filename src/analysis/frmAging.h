@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "addin/Form.h"
+#include "addin/ScriptEmission.h"
 
 namespace tf {
 
@@ -43,6 +44,7 @@ class frmAging : public Form {
   std::optional<std::string> ReadIntervals(std::vector<double>& limits) const;
 
   std::unique_ptr<clsWorksheetSchema> schema_;
+  std::vector<RequiredColumn> needed_;  // the columns of the last run, for its recorded step
   std::weak_ptr<Form> chooser_;
 };
 

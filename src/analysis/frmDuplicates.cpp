@@ -10,6 +10,7 @@
 #include "analysis/frmSelectGroupColumns.h"
 #include "base/Text.h"
 #include "resources/modLanguage.h"
+#include "table/RequiredColumns.h"
 #include "table/TableHost.h"
 #include "table/clsSortColumns.h"
 #include "table/clsWorksheetSchema.h"
@@ -48,6 +49,7 @@ frmDuplicates::frmDuplicates() : Form("frmDuplicates", "Duplicate Item Analysis"
   AddControl(ControlKind::CheckBox, "chkSSD").SetCaption("Same, Same, Different Test");
   AddControl(ControlKind::CheckBox, "chkSortOrder").SetCaption("Keep Original Sort Order");
   AddControl(ControlKind::CheckBox, "chkAppendOutputToSheet").SetCaption("Append Output To Existing Worksheet");
+  AddSettingsButton();
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
   AddAction("cmdDone_Click", [this] { cmdDone_Click(); });
@@ -80,7 +82,10 @@ void frmDuplicates::cmdDone_Click() {
     Log("Begin: frmDuplicates.cmdDone_Click");
     const bool done = Produce();
     Log({"End: frmDuplicates.cmdDone_Click ", done ? "True" : "False"});
-    if (done) Unload();
+    if (done) {
+      RecordMacroStep(needed_);
+      Unload();
+    }
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     Log({"*** Error: frmDuplicates.cmdDone_Click ", e.what()});
@@ -115,6 +120,9 @@ bool frmDuplicates::Produce() {
   }
   const bool append = Get("chkAppendOutputToSheet").Checked();
   const std::string sourceName = schema_->SheetName();
+  // A recorded step needs the key columns.
+  needed_.clear();
+  AddRequiredColumns(needed_, keys, *schema_);
   const std::string keyList = keys.FieldList(",", *schema_);
 
   StatusGuard status;

@@ -16,8 +16,10 @@
 //   cmdDone, cmdCancel
 
 #include <memory>
+#include <vector>
 
 #include "addin/Form.h"
+#include "addin/ScriptEmission.h"
 
 namespace tf {
 
@@ -40,6 +42,7 @@ class frmDuplicates : public Form {
  private:
   bool Produce();
   std::unique_ptr<clsWorksheetSchema> schema_;
+  std::vector<RequiredColumn> needed_;  // the columns of the last run, for its recorded step
 };
 
 }  // namespace tf

@@ -13,6 +13,7 @@
 #include "resources/modLanguage.h"
 #include "table/CellComment.h"
 #include "table/OutputSheet.h"
+#include "table/RequiredColumns.h"
 #include "table/TableHost.h"
 #include "table/clsColumns.h"
 #include "table/clsSortColumns.h"
@@ -65,6 +66,7 @@ frmSummarize::frmSummarize() : Form("frmSummarize", "Group Summary") {
   AddControl(ControlKind::ComboBox, "cmbCrosstab").SetStyle(kComboStyleDropDownList);
   AddControl(ControlKind::Label, "lblDateFuncs").SetCaption("Group Dates By");
   AddControl(ControlKind::ComboBox, "cmbDateFuncs").SetStyle(kComboStyleDropDownList);
+  AddSettingsButton();
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
   AddAction("cmdDone_Click", [this] { cmdDone_Click(); });
@@ -169,6 +171,7 @@ void frmSummarize::cmdDone_Click() {
     const bool done = Produce();
     Log({"End: frmSummarize.cmdDone_Click ", done ? "True" : "False"});
     if (done) {
+      RecordMacroStep(needed_);
       if (auto select = select_.lock()) select->Unload();
       if (auto chooser = chooser_.lock()) chooser->Unload();
       Unload();
@@ -223,6 +226,10 @@ bool frmSummarize::Produce() {
     ShowMessage(Msg(2867, "You have not selected any columns to total"));
     return false;
   }
+  // A recorded step needs the group columns and the totalled columns (and the pivot column).
+  needed_.clear();
+  AddRequiredColumns(needed_, keys, *schema_);
+  AddRequiredColumns(needed_, totals, *schema_);
   const bool withTotals = Get("chkTotals").Checked();
   modPerUser::SaveUserSetting(kSection, "SummaryTotals", modPerUser::FlagText(withTotals));
   modPerUser::SaveUserSetting(kSection, "SummaryStats", modPerUser::FlagText(Get("chkStats").Checked()));
@@ -311,6 +318,7 @@ bool frmSummarize::ProducePivot(clsSortColumns& keys, std::int32_t dataColumn) {
       return false;
     }
   }
+  if (pivotColumn > 0) AddRequiredColumn(needed_, pivotColumn, *schema_);
   const int function = std::max(Get("cmbCrosstab").ListIndex(), 0);
   const int dateGrouping = std::max(Get("cmbDateFuncs").ListIndex(), 0);
   const bool grandTotals = Get("chkTotals").Checked();

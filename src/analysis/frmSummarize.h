@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "addin/Form.h"
+#include "addin/ScriptEmission.h"
 
 namespace tf {
 
@@ -51,6 +52,7 @@ class frmSummarize : public Form {
   bool TickedColumns(clsColumns& columns, std::vector<std::string>& names);
 
   std::unique_ptr<clsWorksheetSchema> schema_;
+  std::vector<RequiredColumn> needed_;  // the columns of the last run, for its recorded step
   std::weak_ptr<frmStatsSelect> select_;
   std::weak_ptr<Form> chooser_;
 };

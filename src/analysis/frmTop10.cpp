@@ -11,6 +11,7 @@
 #include "base/Convert.h"
 #include "base/Text.h"
 #include "resources/modLanguage.h"
+#include "table/RequiredColumns.h"
 #include "table/TableHost.h"
 #include "table/clsSortColumns.h"
 #include "table/clsWorksheetSchema.h"
@@ -42,6 +43,7 @@ frmTop10::frmTop10() : Form("frmTop10", "Top and Bottom Items") {
   AddControl(ControlKind::Label, "lblTop10").SetCaption("Number Of Items");
   AddControl(ControlKind::TextBox, "txtTop10").SetText("10");
   AddControl(ControlKind::CheckBox, "chkAppendOutputToSheet").SetCaption("Append Output To Existing Worksheet");
+  AddSettingsButton();
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
   AddAction("cmdDone_Click", [this] { cmdDone_Click(); });
@@ -79,7 +81,10 @@ void frmTop10::cmdDone_Click() {
     Log("Begin: frmTop10.cmdDone_Click");
     const bool done = Produce();
     Log({"End: frmTop10.cmdDone_Click ", done ? "True" : "False"});
-    if (done) Unload();
+    if (done) {
+      RecordMacroStep(needed_);
+      Unload();
+    }
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     Log({"*** Error: frmTop10.cmdDone_Click ", e.what()});
@@ -124,6 +129,10 @@ bool frmTop10::Produce() {
       return false;
     }
   }
+  // A recorded step needs the ranked column and the group columns.
+  needed_.clear();
+  AddRequiredColumn(needed_, valueColumn, *schema_);
+  AddRequiredColumns(needed_, groups, *schema_);
   const bool top = Get("optPrimarySort", 0).Checked();
   const std::string count = std::to_string(items);
   const std::string prefix = (top ? Msg(2478, "Top ") : Msg(2479, "Bottom ")) + count + Msg(2480, " From");

@@ -12,8 +12,10 @@
 //   cmdDone, cmdCancel
 
 #include <memory>
+#include <vector>
 
 #include "addin/Form.h"
+#include "addin/ScriptEmission.h"
 
 namespace tf {
 
@@ -31,6 +33,7 @@ class frmTop10 : public Form {
  private:
   bool Produce();
   std::unique_ptr<clsWorksheetSchema> schema_;
+  std::vector<RequiredColumn> needed_;  // the columns of the last run, for its recorded step
 };
 
 }  // namespace tf
