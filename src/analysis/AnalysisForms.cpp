@@ -3,7 +3,12 @@
 #include "addin/FormFactory.h"
 #include "analysis/QuickStats.h"
 #include "analysis/frmStats.h"
+#include "analysis/frmAging.h"
+#include "analysis/frmDuplicates.h"
+#include "analysis/frmSelectGroupColumns.h"
 #include "analysis/frmStatsSelect.h"
+#include "analysis/frmSummarize.h"
+#include "analysis/frmTop10.h"
 #include "resources/clsResources.h"
 
 namespace tf {
@@ -11,6 +16,11 @@ namespace tf {
 void RegisterAnalysisForms() {
   RegisterForm("Stats", MakeForm<frmStats>);
   RegisterForm("StatsSelect", MakeForm<frmStatsSelect>);
+  RegisterForm("Summarize", MakeForm<frmSummarize>);
+  RegisterForm("SelectGroupColumns", MakeForm<frmSelectGroupColumns>);
+  RegisterForm("Duplicates", MakeForm<frmDuplicates>);
+  RegisterForm("Top10", MakeForm<frmTop10>);
+  RegisterForm("Aging", MakeForm<frmAging>);
   clsResources::SetQuickStatsSource(QuickStatsOf);
 }
 

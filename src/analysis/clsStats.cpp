@@ -407,6 +407,17 @@ void clsStats::DateColumnStats(std::int32_t col, const clsWorksheetSchema& schem
 
 void clsStats::MedianMode(const Block& values, std::int32_t col) {
   if (col < 1 || col > values.Cols() || values.Rows() == 0) return;
+  // The host's MEDIAN fails on an error value or without a number, and MODE also when no number
+  // repeats; a failure leaves the statistic as it was. A call that must fail is not made: the
+  // summaries ask once per group, and a failed call is an exception each time.
+  std::vector<double> numbers;
+  numbers.reserve(static_cast<std::size_t>(values.Rows()));
+  for (std::int32_t r = 1; r <= values.Rows(); ++r) {
+    const Variant& v = values(r, col);
+    if (v.IsError()) return;
+    if (v.IsNumber()) numbers.push_back(v.Number());
+  }
+  if (numbers.empty()) return;
   const Block* column = &values;
   Block copy;
   if (values.Cols() != 1) {
@@ -420,6 +431,8 @@ void clsStats::MedianMode(const Block& values, std::int32_t col) {
     MedianValue = HostApp().Functions().Median(*column);
   } catch (const host::HostError&) {
   }
+  std::sort(numbers.begin(), numbers.end());
+  if (std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end()) return;
   try {
     ModeValue = HostApp().Functions().Mode(*column);
   } catch (const host::HostError&) {

@@ -28,6 +28,7 @@ const std::vector<CommandGuide>& Guides() {
       {"Aging", "analysis", "Ages the rows of a date column in day intervals as of a date."},
       {"Duplicates", "analysis", "Finds, extracts or removes rows that repeat the same key values."},
       {"Top10", "analysis", "Lists the largest or smallest items, overall or per group."},
+      {"SelectGroupColumns", "analysis", "Chooses the primary, secondary and tertiary group columns of the dialog that opened it (Summarize, Aging)."},
       // Audit tests and sampling
       {"Benford", "audit", "Benford's law digit tests, number duplication, round numbers and relative size factors."},
       {"Gaps", "audit", "Finds missing numbers and dates in a sequence, and its duplicates."},

@@ -9,6 +9,7 @@
 #include "addin/host/Application.h"
 #include "addin/TraceLog.h"
 #include "addin/MenuEvents.h"
+#include "analysis/ResultDrillDown.h"
 #include "commands/AllForms.h"
 #include "commands/CommandBarDispatcher.h"
 #include "commands/ResourceMenuEvents.h"
@@ -94,6 +95,8 @@ void StartProgram(host::Application* app) {
   }
   if (app && app != s.application) app->Subscribe(&WorkbookHistoryEvents::Instance());
   s.application = app;
+  // A double-click on a result row leads to its source rows.
+  if (app) app->Subscribe(&ResultDrillDown::Instance());
 }
 
 int AutoOpenWorkbooks() {

@@ -25,7 +25,8 @@ bool LoadResources();
 // database" when it cannot be opened), loads the resources, creates the shared schemas,
 // registers every dialog, installs the menus of the resource object as the dispatcher's
 // MenuEvents (unless others are installed) and makes `app` the host application, whose
-// workbook events then keep the workbook history. Menus are not built here: a front end that
+// workbook events then keep the workbook history and whose double-clicks on result rows drill
+// down to their source rows (ResultDrillDown). Menus are not built here: a front end that
 // shows them calls LoadAllMenus. Running it again only replaces the application.
 void StartProgram(host::Application* app);
 

@@ -75,12 +75,12 @@ class Replay : public MacroTest {
     }
     return out;
   }
-  std::string Record(const std::string& name) {
+  std::string Record(const std::string& name, const std::vector<Step>& steps = kSteps) {
     ui.QueueInput(name);
     std::shared_ptr<Form> macros = ShowForm("Macros");
     macros->Run("cmdRecord_Click");
     host::WorkbookPtr first = Book(Rows(0));
-    for (const Step& s : kSteps) RunStep(s, first);
+    for (const Step& s : steps) RunStep(s, first);
     macros = ShowForm("Macros");
     macros->Run("cmdStopRecording_Click");
     macros->Unload();
@@ -110,6 +110,29 @@ TEST_F(Replay, ARecordedMacroGivesTheSameSheetsAsTheCommandsOnAnotherWorkbook) {
   const std::vector<std::string> expected = Contents(direct);
   EXPECT_GT(direct->WorksheetCount(), 2);
   EXPECT_EQ(Contents(replayed), expected);
+}
+
+// The group commands replay as recorded: summaries, duplicates, top items and aging.
+TEST_F(Replay, TheAnalysisCommandsGiveTheSameSheetsWhenReplayed) {
+  const std::vector<Step> steps = {
+      {"Summarize", {"cmbPSortCol=Region", "lstTotals=Amount", "chkTotals=1"}},
+      {"Duplicates", {"cmbPSortCol=Vendor", "Option1(2)=True"}},
+      {"Top10", {"cmbTSortCol=Amount", "cmbPSortCol=Region", "txtTop10=1"}},
+      {"Aging", {"lstDates=Posted", "lstTotals=Amount", "dtAgeDate=3/31/2024", "chkChart=0"}},
+  };
+  const std::string path = Record("Groups", steps);
+  const std::string text = ReadFile(path);
+  EXPECT_NE(text.find("Set Frm = Tallyframe.FormLoad(\"Summarize\")\r\n"), std::string::npos);
+  EXPECT_NE(text.find("RequiredColumns = Array(\"Posted\", \"D\", \"Amount\", \"N\")\r\n"), std::string::npos);
+
+  host::WorkbookPtr direct = Book(Rows(7));
+  for (const Step& s : steps) RunStep(s, direct);
+  host::WorkbookPtr replayed = Book(Rows(7));
+  ui.ClearRecord();
+  EXPECT_EQ(RunMacroFile("Groups", path), ScriptOutcome::Completed);
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  EXPECT_EQ(direct->WorksheetCount(), 5);
+  EXPECT_EQ(Contents(replayed), Contents(direct));
 }
 
 TEST_F(Replay, AWorkbookWithoutARequiredColumnIsAskedAboutAndLeftAlone) {

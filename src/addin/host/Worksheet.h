@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "addin/host/Area.h"
+#include "addin/host/Chart.h"
 #include "addin/host/Constants.h"
 #include "addin/host/HostTypes.h"
+#include "addin/host/PivotTable.h"
 #include "addin/host/StyleProperty.h"
 #include "base/Block.h"
 #include "base/Variant.h"
@@ -197,6 +199,21 @@ class Worksheet : public std::enable_shared_from_this<Worksheet> {
   virtual CellRef End(std::int32_t row, std::int32_t col, Direction direction) const = 0;
   // The block of non-empty cells around a cell, bounded by empty rows and columns.
   virtual Area CurrentRegion(std::int32_t row, std::int32_t col) const = 0;
+
+  // Pivot tables (PivotCaches.Create(...).CreatePivotTable): the cross-tab of a block of a sheet
+  // of any open workbook, computed now and placed with its top-left cell at (row, col) of this
+  // sheet as values: the data caption and the column field's name in the first row, the row
+  // fields' names and the column items in the second, then one row per combination of row
+  // items (each item written in full), and the grand totals as asked. Throws HostError for a
+  // field outside the source block, a source without data rows, or a table that does not fit.
+  virtual PivotTableInfo AddPivotTable(const Worksheet& source, const PivotTableSpec& spec, std::int32_t row,
+                                       std::int32_t col) = 0;
+  virtual std::vector<PivotTableInfo> PivotTables() const = 0;
+
+  // Embedded charts (ChartObjects.Add and its Chart): added in order; the index is 1-based.
+  virtual std::int32_t AddChart(const ChartSpec& spec) = 0;
+  virtual std::vector<ChartSpec> Charts() const = 0;
+  virtual void DeleteCharts() = 0;
 
   // The selection of this sheet (shown when the sheet is active) and its active cell.
   virtual std::vector<Area> SelectionAreas() const = 0;

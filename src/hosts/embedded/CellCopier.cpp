@@ -10,9 +10,11 @@ namespace tf::embedded {
 namespace {
 bool SameBook(const Sheet& a, const Sheet& b) { return &a.Parent() == &b.Parent(); }
 
-struct Snapshot {
-  Cell cell;
-  std::string text;  // String cells: the text, for another workbook's pool
+// What a copied cell carries besides its record, kept apart so that the snapshot of a large
+// block is 16 bytes a cell: its text for another workbook's pool, its formula, its comment.
+struct Extra {
+  std::size_t at = 0;  // the snapshot index of the cell
+  std::string text;
   bool hasFormula = false;
   Formula formula;
   bool hasComment = false;
@@ -55,29 +57,45 @@ Area CopyCells(const Sheet& src, const Area& from, Sheet& dst, std::int32_t dest
   const std::int32_t lastRow = std::min(from.row2, std::max(srcLast, dstLast));
   const std::int32_t lastCol = std::min(from.col2, std::max(src.ColumnSlots(), dst.ColumnSlots() - dc));
 
-  std::vector<Snapshot> snap;
+  // The block is taken first, so that a copy onto itself or an overlapping place reads the
+  // cells as they were. Extras come in the order of the cells.
+  const bool same = SameBook(src, dst);
   const std::int32_t rows = std::max(0, lastRow - from.row1 + 1);
   const std::int32_t cols = std::max(0, lastCol - from.col1 + 1);
-  snap.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+  std::vector<Cell> snap(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+  std::vector<Extra> extras;
+  const bool anyFormula = !src.formulas.empty();
+  const bool anyComment = comments && !src.comments.empty();
   for (std::int32_t c = 0; c < cols; ++c) {
+    const std::int32_t col = from.col1 + c;
+    const std::vector<Cell>* column = col <= src.ColumnSlots() ? &src.Column(col) : nullptr;
     for (std::int32_t r = 0; r < rows; ++r) {
-      Snapshot& s = snap[static_cast<std::size_t>(c) * rows + r];
-      const std::int32_t row = from.row1 + r, col = from.col1 + c;
-      s.cell = src.At(row, col);
-      if (s.cell.kind == CellKind::String) s.text = std::string(src.TextOf(s.cell));
-      if (const Formula* f = src.FindFormula(row, col)) {
-        s.hasFormula = true;
-        s.formula = *f;
+      const std::size_t i = static_cast<std::size_t>(c) * rows + r;
+      const std::int32_t row = from.row1 + r;
+      if (column == nullptr || row > static_cast<std::int32_t>(column->size())) continue;
+      const Cell& cell = (*column)[static_cast<std::size_t>(row - 1)];
+      snap[i] = cell;
+      const bool text = !same && cell.kind == CellKind::String;
+      const Formula* f = anyFormula ? src.FindFormula(row, col) : nullptr;
+      auto comment = anyComment ? src.comments.find(CellPos{row, col}) : src.comments.end();
+      if (!text && f == nullptr && comment == src.comments.end()) continue;
+      Extra& e = extras.emplace_back();
+      e.at = i;
+      if (text) e.text = std::string(src.TextOf(cell));
+      if (f != nullptr) {
+        e.hasFormula = true;
+        e.formula = *f;
       }
-      if (comments) {
-        auto it = src.comments.find(CellPos{row, col});
-        if (it != src.comments.end()) {
-          s.hasComment = true;
-          s.comment = it->second;
-        }
+      if (comment != src.comments.end()) {
+        e.hasComment = true;
+        e.comment = comment->second;
       }
     }
   }
+  auto extraOf = [&](std::size_t i, std::size_t& cursor) -> const Extra* {
+    while (cursor < extras.size() && extras[cursor].at < i) ++cursor;
+    return cursor < extras.size() && extras[cursor].at == i ? &extras[cursor] : nullptr;
+  };
 
   std::unordered_map<StyleId, StyleId> styleMap;
   const auto mapStyle = [&](StyleId id) {
@@ -90,29 +108,33 @@ Area CopyCells(const Sheet& src, const Area& from, Sheet& dst, std::int32_t dest
   std::unordered_map<std::uint64_t, StyleId> numberFormatMap;
   StringPool& strings = dst.Parent().strings;
 
+  std::size_t cursor = 0;
   for (std::int32_t c = 0; c < cols && (values || formats || numberFormats); ++c) {
     for (std::int32_t r = 0; r < rows; ++r) {
-      const Snapshot& s = snap[static_cast<std::size_t>(c) * rows + r];
+      const std::size_t i = static_cast<std::size_t>(c) * rows + r;
+      const Cell& source = snap[i];
+      const Extra* extra = extraOf(i, cursor);
       const std::int32_t row = to.row1 + r, col = to.col1 + c;
       const Cell& existing = dst.At(row, col);
-      if (s.cell.kind == CellKind::None && existing.kind == CellKind::None) continue;
+      if (source.kind == CellKind::None && existing.kind == CellKind::None) continue;
       Cell out = existing;
       if (values) {
         if (existing.HasFormula()) dst.RemoveFormula(row, col);
         out = dst.At(row, col);
         const StyleId keep = out.style;
-        out = s.cell;
+        out = source;
         out.flags = 0;
         out.style = keep;
-        if (s.cell.kind == CellKind::String) out.string = strings.Intern(s.text);
+        // Texts are shared by the workbook's pool: the id holds within the same workbook.
+        if (source.kind == CellKind::String && !same) out.string = strings.Intern(extra != nullptr ? extra->text : std::string());
         if (out.kind == CellKind::None && keep != 0) out.kind = CellKind::Blank;
       }
-      if (formats) out.style = mapStyle(s.cell.style);
+      if (formats) out.style = mapStyle(source.style);
       if (numberFormats) {
         // Values with number formats: the target keeps its style but takes the number format.
         const StyleId target = out.style;
-        const std::string& code = src.Parent().styles.NumberFormatOf(s.cell.style);
-        const auto key = (static_cast<std::uint64_t>(target) << 32) | s.cell.style;
+        const std::string& code = src.Parent().styles.NumberFormatOf(source.style);
+        const auto key = (static_cast<std::uint64_t>(target) << 32) | source.style;
         auto it = numberFormatMap.find(key);
         if (it == numberFormatMap.end()) {
           CellStyle st = dst.Parent().styles.Get(target);
@@ -124,21 +146,26 @@ Area CopyCells(const Sheet& src, const Area& from, Sheet& dst, std::int32_t dest
       if (out.kind == CellKind::None && out.style != 0) out.kind = CellKind::Blank;
       if (out.kind == CellKind::Blank && out.style == 0 && !out.HasFormula()) out.kind = CellKind::None;
       dst.Slot(row, col) = out;
-      if (values && formulas && s.hasFormula) {
-        const std::string text = translate ? translate(s.formula.text, dr, dc) : s.formula.text;
-        dst.SetFormula(row, col, text, s.formula.cached);
+      if (values && formulas && extra != nullptr && extra->hasFormula) {
+        const std::string text = translate ? translate(extra->formula.text, dr, dc) : extra->formula.text;
+        dst.SetFormula(row, col, text, extra->formula.cached);
       }
     }
   }
 
   if (comments) {
-    for (std::int32_t c = 0; c < cols; ++c) {
-      for (std::int32_t r = 0; r < rows; ++r) {
-        const Snapshot& s = snap[static_cast<std::size_t>(c) * rows + r];
-        const CellPos p{to.row1 + r, to.col1 + c};
-        if (s.hasComment) dst.comments[p] = s.comment;
-        else if (what == PT::Comments || what == PT::All) dst.comments.erase(p);
-      }
+    const bool clear = what == PT::Comments || what == PT::All;
+    if (clear) {
+      std::erase_if(dst.comments, [&](const auto& entry) {
+        const CellPos& p = entry.first;
+        return p.row >= to.row1 && p.row < to.row1 + rows && p.col >= to.col1 && p.col < to.col1 + cols;
+      });
+    }
+    for (const Extra& e : extras) {
+      if (!e.hasComment) continue;
+      const auto c = static_cast<std::int32_t>(e.at / static_cast<std::size_t>(rows));
+      const auto r = static_cast<std::int32_t>(e.at % static_cast<std::size_t>(rows));
+      dst.comments[CellPos{to.row1 + r, to.col1 + c}] = e.comment;
     }
   }
 
@@ -221,6 +248,15 @@ void CopySheetContents(const Sheet& src, Sheet& dst) {
   dst.merged = src.merged;
   dst.autoFilter = src.autoFilter;
   dst.conditionalFormats = src.conditionalFormats;
+  dst.charts = src.charts;
+  if (&src.Parent() != &dst.Parent()) {
+    // Series on other sheets of the source workbook have nothing to refer to in the new one.
+    for (ChartPart& chart : dst.charts) {
+      std::erase_if(chart.series, [](const ChartSeriesPart& series) { return series.sheetId != 0; });
+    }
+    std::erase_if(dst.charts, [](const ChartPart& chart) { return chart.series.empty(); });
+  }
+  dst.pivotTables = src.pivotTables;
   dst.view = src.view;
   dst.view.tabSelected = false;
   dst.page = src.page;

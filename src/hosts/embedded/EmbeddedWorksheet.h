@@ -121,6 +121,13 @@ class EmbeddedWorksheet final : public host::Worksheet {
   CellRef End(std::int32_t row, std::int32_t col, host::Direction direction) const override;
   host::Area CurrentRegion(std::int32_t row, std::int32_t col) const override;
 
+  host::PivotTableInfo AddPivotTable(const host::Worksheet& source, const host::PivotTableSpec& spec, std::int32_t row,
+                                     std::int32_t col) override;
+  std::vector<host::PivotTableInfo> PivotTables() const override;
+  std::int32_t AddChart(const host::ChartSpec& spec) override;
+  std::vector<host::ChartSpec> Charts() const override;
+  void DeleteCharts() override;
+
   std::vector<host::Area> SelectionAreas() const override;
   CellRef ActiveCell() const override;
   void SelectAreas(const std::vector<host::Area>& areas, std::int32_t activeRow, std::int32_t activeCol) override;

@@ -142,6 +142,8 @@ class Sheet {
   std::optional<AutoFilter> autoFilter;
   std::vector<Table> tables;
   std::vector<ConditionalFormat> conditionalFormats;
+  std::vector<ChartPart> charts;
+  std::vector<PivotTablePart> pivotTables;
   SheetView view;
   PageSetup page;
   SheetProtection protection;

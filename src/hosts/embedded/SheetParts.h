@@ -181,4 +181,33 @@ struct ConditionalFormat {
   bool stopIfTrue = false;
 };
 
+// An embedded chart. Series refer to their sheet by id, so a renamed sheet keeps its series;
+// id 0 is the chart's own sheet. The type is the host's number (ColumnClustered 51, Line 4,
+// LineMarkers 65).
+struct ChartSeriesPart {
+  std::string name;
+  std::uint32_t sheetId = 0;
+  Area categories;
+  Area values;
+};
+
+struct ChartPart {
+  std::int32_t type = 51;
+  std::string title;
+  std::string categoryTitle;
+  std::string valueTitle;
+  std::vector<ChartSeriesPart> series;
+  Area placement;  // the cells the chart covers
+  bool legend = true;
+};
+
+// A pivot table the engine computed onto the sheet (its cells hold the values).
+struct PivotTablePart {
+  std::string name;
+  std::string sourceSheet;
+  Area source;
+  Area area;
+  Area dataArea;
+};
+
 }  // namespace tf::embedded

@@ -14,6 +14,7 @@
 #include "hosts/embedded/io/IoError.h"
 #include "hosts/embedded/io/WarningList.h"
 #include "hosts/embedded/io/package/FastDeflate.h"
+#include "hosts/embedded/io/xlsx/ChartWriter.h"
 #include "hosts/embedded/io/xlsx/PackageFinisher.h"
 #include "hosts/embedded/io/xlsx/SheetWriter.h"
 #include "hosts/embedded/io/xlsx/StderrCapture.h"
@@ -146,6 +147,7 @@ void Run::Write(const std::string& path) {
     if (ws == nullptr) throw IoError("the sheet name \"" + sheet.Name() + "\" cannot be written");
     sheets.push_back(ws);
     sheetWriter.Write(sheet, ws, patches[static_cast<std::size_t>(i)]);
+    ChartWriter::Write(wb_, ws, book_, sheet, warnings_);
   }
   // The active sheet must be visible; the first visible sheet stands in for a hidden one.
   std::int32_t active = std::clamp(book_.activeSheet, 0, book_.SheetCount() - 1);

@@ -1,0 +1,75 @@
+#pragma once
+// The engine of the Duplicates command. The source sheet is copied to the output sheet with an
+// "OriginalRow" column (each row's source row number) and the copy is sorted by the key
+// columns; runs of rows whose keys compare equal are sets of duplicates ("first" and "last" in
+// that sort, where equal keys keep their source order). Then, by action:
+//   0 TagDuplicates         every member of a set is tagged in the copy and the tags are
+//                           carried to the source sheet's tag column (and highlighted there)
+//   1 ExtractDuplicates     only the rows that have a duplicate remain
+//   2 KeepFirst             every row of a set but the first is removed
+//   3 KeepLast              every row of a set but the last is removed
+//   4 ExtractNonDuplicates  only the rows without a duplicate remain
+// The "Same, Same, Different" test (action 1, three keys) instead pairs consecutive rows whose
+// first two keys are equal and whose third differs. With KeepOriginalOrder the remaining rows
+// are put back in source order. When no duplicate is found the copy stays as it is.
+
+#include <cstdint>
+#include <string>
+
+#include "addin/host/Worksheet.h"
+#include "base/Block.h"
+#include "table/clsSortColumns.h"
+
+namespace tf {
+
+class clsWorksheetSchema;
+
+class clsDuplicates {
+ public:
+  enum Action : int {
+    TagDuplicates = 0,
+    ExtractDuplicates = 1,
+    KeepFirst = 2,
+    KeepLast = 3,
+    ExtractNonDuplicates = 4,
+  };
+
+  clsDuplicates();
+  ~clsDuplicates();
+  clsDuplicates(const clsDuplicates&) = delete;
+  clsDuplicates& operator=(const clsDuplicates&) = delete;
+
+  clsWorksheetSchema* Source = nullptr;
+  clsSortColumns Keys;  // source columns, in key order
+  int Action = TagDuplicates;
+  bool SameSameDifferent = false;
+  bool KeepOriginalOrder = false;
+  // A blank sheet that receives the copy and becomes the result.
+  host::WorksheetPtr OutputSheet;
+
+  // Runs the command on the output sheet; false on a host failure (the reason is logged and in
+  // Error()). A cancel request during the walk keeps the sorted copy with the rows tagged so
+  // far and removes nothing (Cancelled() then tells).
+  bool Run();
+
+  // Matching pairs of consecutive rows found.
+  std::int32_t DuplicateCount() const { return duplicates_; }
+  // Data rows of the result.
+  std::int32_t ResultRows() const { return resultRows_; }
+  // Source rows tagged (action 0).
+  std::int32_t TaggedRows() const { return tagged_; }
+  bool Cancelled() const { return cancelled_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool Match(const Block& keys, std::int32_t a, std::int32_t b) const;
+  void CarryTags(clsWorksheetSchema& copy, std::int32_t originalCol);
+
+  std::int32_t duplicates_ = 0;
+  std::int32_t resultRows_ = 0;
+  std::int32_t tagged_ = 0;
+  bool cancelled_ = false;
+  std::string error_;
+};
+
+}  // namespace tf

@@ -1,0 +1,321 @@
+#include "analysis/clsSummarize.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "addin/TraceLog.h"
+#include "addin/Ui.h"
+#include "addin/host/Application.h"
+#include "addin/host/HostError.h"
+#include "addin/host/Workbook.h"
+#include "addin/modPerUser.h"
+#include "analysis/WorkingSheet.h"
+#include "analysis/clsGroupBy.h"
+#include "base/Compare.h"
+#include "resources/modLanguage.h"
+#include "table/AreaCheck.h"
+#include "table/CellInput.h"
+#include "table/TableHost.h"
+#include "table/clsWorksheetSchema.h"
+
+namespace tf {
+
+namespace {
+
+// A sum that left the range of numbers is the spreadsheet's #NUM!, as a formula would show it.
+Variant Finite(Variant v) {
+  if (v.IsNumber() && !std::isfinite(v.Number())) return Variant::Error(ErrorCode::Num);
+  return v;
+}
+
+// Adds a total the VB way, with error values left out of it.
+void AddTo(Variant& sum, const Variant& cell) {
+  if (cell.IsError()) return;
+  sum = VariantAdd(sum, cell);
+}
+
+}  // namespace
+
+clsSummarize::clsSummarize() { Log("+clsSummarize"); }
+
+clsSummarize::~clsSummarize() { Log("-clsSummarize"); }
+
+bool clsSummarize::ReadRows(bool sortFirst, Block& rows, std::vector<std::string>& headers) {
+  clsWorksheetSchema& schema = *Schema;
+  const int K = Keys.nKeys();
+  headers.clear();
+  formats_.clear();
+  for (int i = 1; i <= K; ++i) headers.push_back(schema.sOrigColNames(Keys.ColumnNo(i)));
+  for (std::int32_t j = 1; j <= T(); ++j) {
+    headers.push_back(schema.sOrigColNames(Columns.ColumnNo(j)));
+    formats_.push_back(schema.sNumberFormat(Columns.ColumnNo(j)));
+  }
+  const std::int32_t last = schema.LastRow();
+  const std::int32_t width = K + T();
+  if (last < 2) {
+    rows = Block(0, width);
+    return true;
+  }
+  if (!sortFirst) {
+    // The rows in sheet order, one column read at a time.
+    rows = Block(last - 1, width);
+    host::Worksheet& source = *schema.Worksheet();
+    auto take = [&](std::int32_t from, std::int32_t to) {
+      Block col = source.GetValues(CheckedArea(host::Area{2, from, last, from}));
+      for (std::int32_t r = 1; r <= col.Rows(); ++r) rows(r, to) = std::move(col(r, 1));
+    };
+    for (int i = 1; i <= K; ++i) take(Keys.ColumnNo(i), i);
+    for (std::int32_t j = 1; j <= T(); ++j) take(Columns.ColumnNo(j), K + j);
+    return true;
+  }
+  // A sorted working copy of the key and total columns, keys first.
+  CurrentUi().StatusShow(Msg(1875, "Sorting ") + schema.SheetName());
+  const host::WorksheetPtr active = HostApp().ActiveSheet();
+  host::WorksheetPtr working = schema.Worksheet()->Parent()->AddWorksheet();
+  clsSortColumns keys = Keys;
+  clsColumns columns = Columns;
+  const bool sorted = schema.SortToSheet(*working, keys, columns);
+  if (sorted) {
+    try {
+      rows = working->GetValues(host::Area{2, 1, last, width});
+    } catch (const host::HostError&) {
+      DeleteWorkingSheet(working, "clsSummarize");
+      if (active && active->Exists()) active->Activate();
+      throw;
+    }
+  }
+  DeleteWorkingSheet(working, "clsSummarize");
+  if (active && active->Exists()) active->Activate();
+  return sorted;
+}
+
+void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool& result) {
+  result = false;
+  cancelled_ = false;
+  output_ = Block();
+  area_ = host::Area{};
+  groupRows_ = 0;
+  dataRows_ = 0;
+  Log("Begin: clsSummarize.Summarize");
+  if (Schema == nullptr || !Schema->IsSheetOpen() || !OutputSheet || !OutputSheet->Exists() || Keys.nKeys() < 1 ||
+      T() < 1) {
+    Log("End: clsSummarize.Summarize (nothing to summarise)");
+    return;
+  }
+  const int K = Keys.nKeys();
+  const std::int32_t nT = T();
+  const std::vector<std::string> statNames = addStats ? clsStats::GetSelectedNames(Selection) : std::vector<std::string>{};
+  statsPerColumn_ = static_cast<int>(statNames.size());
+  const std::int32_t width = K + nT + 1 + nT * statsPerColumn_;
+
+  Block rows;
+  std::vector<std::string> headers;
+  try {
+    if (!ReadRows(sortFirst, rows, headers)) {
+      Log("End: clsSummarize.Summarize (the rows could not be sorted)");
+      return;
+    }
+  } catch (const host::HostError& e) {
+    Log({"*** Error: clsSummarize.Summarize: ", e.what()});
+    return;
+  }
+  dataRows_ = rows.Rows();
+
+  // The groups, from the key columns of the (sorted) rows.
+  Block keyBlock(rows.Rows(), K);
+  for (std::int32_t r = 1; r <= rows.Rows(); ++r) {
+    for (int k = 1; k <= K; ++k) keyBlock(r, k) = rows(r, k);
+  }
+  clsGroupBy groups;
+  groups.InitFromValues(std::move(keyBlock), Keys, 1);
+
+  Ui& ui = CurrentUi();
+  const std::string status = Msg(2707, "Summarizing");
+  ui.StatusShow(status, std::string(), 0);
+  const int every = modPerUser::StatusFrequency(rows.Rows());
+  std::vector<clsStats> stats(addStats ? static_cast<std::size_t>(nT) : 0);
+
+  const std::int32_t nGroups = groups.GroupCount();
+  Block table(nGroups + 1 + (addTotals ? 1 : 0), width);
+  std::int32_t c = 1;
+  for (const std::string& h : headers) table(1, c++) = Variant(h);
+  table(1, K + nT + 1) = Variant(Msg(1926, "Count"));
+  c = K + nT + 2;
+  for (std::int32_t j = 1; j <= nT; ++j) {
+    for (const std::string& name : statNames) table(1, c++) = Variant(name + "_" + headers[static_cast<std::size_t>(K + j - 1)]);
+  }
+
+  std::vector<Variant> grand(static_cast<std::size_t>(nT));
+  std::int32_t counted = 0;
+  std::int32_t done = 0;
+  std::int32_t nextReport = every;
+  Block column;
+  for (std::int32_t g = 1; g <= nGroups; ++g) {
+    if (done >= nextReport) {
+      nextReport = done + every;
+      if (ui.StatusCancelRequested()) {
+        cancelled_ = true;
+        Log("clsSummarize.Summarize: cancelled by the user; the groups done so far are kept");
+        break;
+      }
+      ui.StatusShow(status, std::to_string(done) + " / " + std::to_string(rows.Rows()),
+                    static_cast<int>(100.0 * done / std::max<std::int32_t>(rows.Rows(), 1)));
+    }
+    const std::int32_t first = groups.GroupStartRow(g);
+    const std::int32_t n = groups.GroupRowCount(g);
+    const std::int32_t out = groupRows_ + 2;
+    for (int k = 1; k <= K; ++k) table(out, k) = rows(first, k);
+    for (std::int32_t j = 1; j <= nT; ++j) {
+      Variant total;
+      for (std::int32_t r = first; r < first + n; ++r) AddTo(total, rows(r, K + j));
+      if (total.IsEmpty()) total = Variant(0.0);
+      AddTo(grand[static_cast<std::size_t>(j - 1)], total);
+      table(out, K + j) = Finite(total);
+    }
+    table(out, K + nT + 1) = Variant(n);
+    if (addStats) {
+      c = K + nT + 2;
+      column = Block(n, 1);
+      for (std::int32_t j = 1; j <= nT; ++j) {
+        clsStats& s = stats[static_cast<std::size_t>(j - 1)];
+        s.Clear();
+        for (std::int32_t r = 0; r < n; ++r) {
+          const Variant& v = rows(first + r, K + j);
+          s.Add(v);
+          column(r + 1, 1) = v;
+        }
+        s.Complete();
+        s.MedianMode(column, 1);
+        for (Variant& v : s.GetSelectedValues(Selection)) table(out, c++) = std::move(v);
+      }
+    }
+    ++groupRows_;
+    counted += n;
+    done += n;
+  }
+
+  ui.StatusShow(Msg(1978, "Generating Output Sheet"));
+  std::int32_t used = groupRows_ + 1;
+  if (addTotals) {
+    const std::int32_t out = ++used;
+    table(out, 1) = Variant(Msg(1803, "Totals"));
+    for (std::int32_t j = 1; j <= nT; ++j) {
+      Variant total = grand[static_cast<std::size_t>(j - 1)];
+      table(out, K + j) = Finite(total.IsEmpty() ? Variant(0.0) : total);
+    }
+    table(out, K + nT + 1) = Variant(counted);
+  }
+  if (used != table.Rows()) table.Resize(used, width);  // cancelled: fewer groups
+  output_ = std::move(table);
+
+  try {
+    host::Worksheet& sheet = *OutputSheet;
+    const host::Area usedArea = sheet.UsedArea();
+    const bool blank = usedArea.row2 == 1 && usedArea.col2 == 1 && sheet.GetValues(host::Area{1, 1, 1, 1})(1, 1).IsEmpty();
+    const std::int32_t top = blank ? 1 : usedArea.row2 + 2;
+    area_ = CheckedArea(host::Area{top, 1, top + used - 1, width});
+    // Texts the host would enter as something else are written quoted; the block kept for
+    // Merge holds the values themselves. Most summaries have no such text: no copy then.
+    const bool quote = std::any_of(output_.Cells().begin(), output_.Cells().end(),
+                                   [](const Variant& v) { return v.IsString() && TextNeedsQuote(v.Text()); });
+    if (quote) {
+      Block quoted = output_;
+      QuoteTexts(quoted);
+      sheet.SetValues(area_, quoted);
+    } else {
+      sheet.SetValues(area_, output_);
+    }
+    if (addTotals) {
+      sheet.SetStyle(host::Area{area_.row2, 1, area_.row2, width}, host::StyleProperty::FontBold, Variant(true));
+    }
+    ApplyNumberFormats();
+  } catch (const host::HostError& e) {
+    Log({"*** Error: clsSummarize.Summarize: ", e.what()});
+    return;
+  }
+  result = true;
+  Log("End: clsSummarize.Summarize");
+}
+
+void clsSummarize::ApplyNumberFormats() const {
+  if (!OutputSheet || area_.row1 < 1 || area_.row2 <= area_.row1) return;
+  const int K = Keys.nKeys();
+  const std::int32_t nT = T();
+  const host::Area data{area_.row1 + 1, 0, area_.row2, 0};
+  auto format = [&](std::int32_t col, const std::string& code) {
+    if (code.empty()) return;
+    OutputSheet->SetStyle(host::Area{data.row1, col, data.row2, col}, host::StyleProperty::NumberFormat, Variant(code));
+  };
+  for (std::int32_t j = 1; j <= nT && j <= static_cast<std::int32_t>(formats_.size()); ++j) {
+    const std::string& code = formats_[static_cast<std::size_t>(j - 1)];
+    format(K + j, code);
+    for (int s = 0; s < statsPerColumn_; ++s) format(K + nT + 2 + (j - 1) * statsPerColumn_ + s, code);
+  }
+}
+
+KeyValues clsSummarize::LoadSummedKey(std::int32_t row) const {
+  KeyValues key{};
+  if (row < 1 || row > groupRows_) return key;
+  for (int k = 1; k <= Keys.nKeys() && k <= output_.Cols(); ++k) key[static_cast<std::size_t>(k)] = output_(row + 1, k);
+  return key;
+}
+
+void clsSummarize::RedimMergedCells(std::int32_t rows, std::int32_t cols) { merged_.Resize(rows, cols); }
+
+const Block& clsSummarize::Merge(const clsSummarize& other) {
+  const int K = Keys.nKeys();
+  merged_ = Block();
+  if (K < 1 || other.Keys.nKeys() != K || output_.IsEmpty() || other.output_.IsEmpty()) return merged_;
+  const std::int32_t t1 = T() + 1;  // totals and count
+  const std::int32_t t2 = other.T() + 1;
+  const std::int32_t width = K + t1 + t2;
+  RedimMergedCells(1, width);
+  for (int k = 1; k <= K; ++k) merged_(1, k) = output_(1, k);
+  for (std::int32_t j = 1; j <= t1; ++j) merged_(1, K + j) = output_(1, K + j);
+  for (std::int32_t j = 1; j <= t2; ++j) merged_(1, K + t1 + j) = other.output_(1, K + j);
+
+  // Each side's group rows in key order (a summary of unsorted rows may hold a key twice: the
+  // rows with equal keys follow each other, and each is matched in turn).
+  auto order = [K](const clsSummarize& s) {
+    std::vector<std::int32_t> rows(static_cast<std::size_t>(s.groupRows_));
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::int32_t>(i + 1);
+    std::stable_sort(rows.begin(), rows.end(), [&](std::int32_t a, std::int32_t b) {
+      return s.Keys.CompareKeys(s.LoadSummedKey(a), s.LoadSummedKey(b), K) < 0;
+    });
+    return rows;
+  };
+  const std::vector<std::int32_t> left = order(*this);
+  const std::vector<std::int32_t> right = order(other);
+  std::size_t i = 0;
+  std::size_t j = 0;
+  std::int32_t out = 1;
+  while (i < left.size() || j < right.size()) {
+    int c = 0;
+    if (i >= left.size()) {
+      c = 1;
+    } else if (j >= right.size()) {
+      c = -1;
+    } else {
+      c = Keys.CompareKeys(LoadSummedKey(left[i]), other.LoadSummedKey(right[j]), K);
+    }
+    ++out;
+    if (out > merged_.Rows()) RedimMergedCells(std::max<std::int32_t>(out * 2, 16), width);
+    const bool mine = c <= 0;
+    const bool theirs = c >= 0;
+    const std::int32_t a = mine ? left[i] + 1 : 0;
+    const std::int32_t b = theirs ? right[j] + 1 : 0;
+    for (int k = 1; k <= K; ++k) merged_(out, k) = mine ? output_(a, k) : other.output_(b, k);
+    if (mine) {
+      for (std::int32_t x = 1; x <= t1; ++x) merged_(out, K + x) = output_(a, K + x);
+      ++i;
+    }
+    if (theirs) {
+      for (std::int32_t x = 1; x <= t2; ++x) merged_(out, K + t1 + x) = other.output_(b, K + x);
+      ++j;
+    }
+  }
+  RedimMergedCells(out, width);
+  return merged_;
+}
+
+}  // namespace tf
