@@ -11,6 +11,7 @@
 #include "resources/clsMenu.h"
 #include "resources/clsMenuCommandHistory.h"
 #include "resources/clsMenuItem.h"
+#include "TestPaths.h"
 
 namespace tf {
 namespace {
@@ -330,7 +331,7 @@ TEST_F(CommandTest, ARightClickOnAColumnSelectionShowsQuickStatsInTheBuiltMenus)
   FillSales();
   resources->UnloadAllMenus();
   auto shipped = std::make_shared<clsResources>();
-  ASSERT_TRUE(shipped->Load(std::string(TF_SOURCE_DIR) + "/data/tally.dat", false));
+  ASSERT_TRUE(shipped->Load(std::string(tf::test::SourceDir()) + "/data/tally.dat", false));
   gState().resources = shipped;
   ASSERT_TRUE(BuildMenus());
 

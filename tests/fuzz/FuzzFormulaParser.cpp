@@ -18,7 +18,7 @@ using namespace tf::formula;
 
 namespace {
 
-class Cells : public tf::CellSource {
+class Cells : public CellSource {
  public:
   Cells() {
     cells_[{1, 1}] = tf::Variant(3.5);
@@ -33,10 +33,10 @@ class Cells : public tf::CellSource {
     const auto it = cells_.find({row, col});
     return it == cells_.end() ? tf::Variant() : it->second;
   }
-  tf::CellExtent UsedExtent(int sheet) const override { return sheet == 0 ? tf::CellExtent{40, 3} : tf::CellExtent{}; }
+  CellExtent UsedExtent(int sheet) const override { return sheet == 0 ? CellExtent{40, 3} : CellExtent{}; }
   int SheetId(std::string_view name) const override { return tf::EqualsNoCase(name, "Sheet1") ? 0 : -1; }
-  std::optional<tf::Area> DefinedName(std::string_view name, int) const override {
-    if (tf::EqualsNoCase(name, "Data")) return tf::Area{0, 1, 1, 3, 2};
+  std::optional<Area> DefinedName(std::string_view name, int) const override {
+    if (tf::EqualsNoCase(name, "Data")) return Area{0, 1, 1, 3, 2};
     return std::nullopt;
   }
 
@@ -48,31 +48,31 @@ class Cells : public tf::CellSource {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  tf::ParseError error;
-  const tf::FormulaPtr f = tf::Formula::Parse(text, 5, 3, error);
+  ParseError error;
+  const FormulaPtr f = Formula::Parse(text, 5, 3, error);
   if (!f) {
     if (error.message.empty()) std::abort();
     return 0;
   }
   // The text as stored for the user reads as well.
-  if (!tf::Formula::Parse(tf::Formula::Normalized(text), 5, 3, error)) std::abort();
+  if (!Formula::Parse(Formula::Normalized(text), 5, 3, error)) std::abort();
   // What is written back reads again, to text that is the same once more.
   for (const auto& [row, col] : {std::pair{5, 3}, std::pair{1, 1}, std::pair{1048576, 16384}}) {
-    const std::string printed = tf::Formula::FromTree(f->Tree())->Text(row, col);
-    const tf::FormulaPtr again = tf::Formula::Parse(printed, row, col, error);
+    const std::string printed = Formula::FromTree(f->Tree())->Text(row, col);
+    const FormulaPtr again = Formula::Parse(printed, row, col, error);
     if (!again) std::abort();
-    if (tf::Formula::FromTree(again->Tree())->Text(row, col) != printed) std::abort();
+    if (Formula::FromTree(again->Tree())->Text(row, col) != printed) std::abort();
   }
   static const Cells cells;
-  tf::Evaluator evaluator(cells);
+  Evaluator evaluator(cells);
   (void)evaluator.Evaluate(f->Tree(), 0, 5, 3);
   (void)f->HyperlinkTarget(cells, 0, 5, 3);
   // References follow a deleted block of rows.
-  tf::Ast ast = f->Tree();
-  tf::SheetEdit edit{tf::EditAxis::Rows, "Sheet1", 2, -2};
-  tf::AdjustRefs(ast.refs, "Sheet1", 5, 3, 3, 3, edit);
-  const tf::FormulaPtr edited = tf::Formula::FromTree(std::move(ast));
-  if (!tf::Formula::Parse(edited->Text(3, 3), 3, 3, error)) std::abort();
+  Ast ast = f->Tree();
+  SheetEdit edit{EditAxis::Rows, "Sheet1", 2, -2};
+  AdjustRefs(ast.refs, "Sheet1", 5, 3, 3, 3, edit);
+  const FormulaPtr edited = Formula::FromTree(std::move(ast));
+  if (!Formula::Parse(edited->Text(3, 3), 3, 3, error)) std::abort();
   (void)evaluator.Evaluate(edited->Tree(), 0, 3, 3);
   return 0;
 }

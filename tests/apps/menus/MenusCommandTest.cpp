@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "TestPaths.h"
+
 namespace {
 
 struct Outcome {
@@ -32,7 +34,7 @@ class MenusCommand : public ::testing::Test {
     std::string command = "TALLYFRAME_CONFIG=" + dir_ + "/user.ini TALLYFRAME_MACHINE_CONFIG=" + dir_ +
                           "/machine.ini TALLYFRAME_DATA=" + dir_ + "/data ";
     if (!home.empty()) command += "TALLYFRAME_HOME=" + home + " ";
-    command += std::string(TF_PROGRAM) + " menus " + args + " 2>&1";
+    command += std::string(tf::test::ProgramPath()) + " menus " + args + " 2>&1";
     Outcome r;
     FILE* p = ::popen(command.c_str(), "r");
     if (!p) return r;

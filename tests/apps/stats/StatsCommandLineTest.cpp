@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "TestPaths.h"
+
 namespace {
 
 struct Outcome {
@@ -28,7 +30,7 @@ class StatsCommandLine : public ::testing::Test {
   // Runs the program with scratch preferences and data folder.
   Outcome Run(const std::string& args) {
     const std::string command = "TALLYFRAME_CONFIG=" + dir_ + "/user.ini TALLYFRAME_MACHINE_CONFIG=" + dir_ +
-                                "/machine.ini TALLYFRAME_DATA=" + dir_ + "/data " + TF_PROGRAM + " " + args +
+                                "/machine.ini TALLYFRAME_DATA=" + dir_ + "/data " + tf::test::ProgramPath() + " " + args +
                                 " </dev/null 2>&1";
     Outcome r;
     FILE* p = ::popen(command.c_str(), "r");
@@ -40,7 +42,7 @@ class StatsCommandLine : public ::testing::Test {
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return r;
   }
-  static std::string Sample() { return std::string(TF_SOURCE_DIR) + "/data/sample.xlsx"; }
+  static std::string Sample() { return std::string(tf::test::SourceDir()) + "/data/sample.xlsx"; }
   static bool Has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
 
   std::string dir_;

@@ -19,6 +19,7 @@
 #include "addin/host/Worksheet.h"
 #include "hosts/embedded/EmbeddedApplication.h"
 #include "hosts/embedded/io/FileLayer.h"
+#include "TestPaths.h"
 
 extern char** environ;
 
@@ -64,7 +65,7 @@ class RunCommandTest : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{TF_TALLYFRAME};
+    std::vector<std::string> all{tf::test::ProgramPath()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
