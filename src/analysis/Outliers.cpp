@@ -5,7 +5,7 @@
 
 #include "base/Convert.h"
 #include "base/Format.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableSettings.h"
 #include "table/clsWorksheetSchema.h"
 

@@ -10,7 +10,7 @@
 #include "base/Compare.h"
 #include "base/Convert.h"
 #include "base/Rounding.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableHost.h"
 #include "table/clsWorksheetSchema.h"
 

@@ -11,7 +11,7 @@
 #include "addin/host/HostError.h"
 #include "addin/modPerUser.h"
 #include "base/Address.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableHost.h"
 #include "table/TagCommands.h"
 #include "table/clsWorksheetSchema.h"

@@ -20,7 +20,7 @@
 #include "base/Text.h"
 #include "resources/clsLanguage.h"
 #include "resources/clsResources.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableHost.h"
 
 namespace tf {

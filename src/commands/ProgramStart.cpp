@@ -16,7 +16,7 @@
 #include "base/Text.h"
 #include "resources/MenuAppEvents.h"
 #include "resources/clsResources.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/clsWorksheetSchema.h"
 
 namespace tf {

@@ -12,8 +12,8 @@
 #include "addin/modPerUser.h"
 #include "base/Text.h"
 #include "resources/clsResources.h"
-#include "resources/modLanguage.h"
-#include "resources/modRibbon.h"
+#include "resources/Messages.h"
+#include "resources/RibbonCallbacks.h"
 
 namespace tf {
 

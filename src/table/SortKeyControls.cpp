@@ -2,7 +2,7 @@
 
 #include "addin/Form.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/clsSortColumns.h"
 #include "table/clsWorksheetSchema.h"
 

@@ -6,7 +6,7 @@
 #include "addin/Ui.h"
 #include "addin/host/HostError.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableHost.h"
 #include "table/clsWorksheetSchema.h"
 

@@ -13,7 +13,7 @@
 #include "base/Address.h"
 #include "base/Convert.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/CellComment.h"
 #include "table/CellInput.h"
 #include "table/ColumnNames.h"

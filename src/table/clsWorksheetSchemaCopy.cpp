@@ -8,7 +8,7 @@
 #include "addin/host/Window.h"
 #include "addin/host/Workbook.h"
 #include "base/Format.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/CellInput.h"
 #include "table/TableHost.h"
 #include "table/TableSettings.h"

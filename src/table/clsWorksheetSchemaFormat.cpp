@@ -9,7 +9,7 @@
 #include "addin/modPerUser.h"
 #include "base/Address.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/AreaCheck.h"
 #include "table/CellComment.h"
 #include "table/TableHost.h"

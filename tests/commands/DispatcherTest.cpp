@@ -280,9 +280,9 @@ TEST_F(CommandTest, UnknownNamesDoNothingAndUnbuiltDialogsSaySo) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"Compare is not available in this version of Tallyframe."});
 }
 
-class frmRefuses : public Form {
+class RefusingForm : public Form {
  public:
-  frmRefuses() : Form("frmRefuses", "Refuses") {}
+  RefusingForm() : Form("frmRefuses", "Refuses") {}
   bool Initialize() override {
     CurrentUi().MsgBox("The active sheet has no numeric columns");
     return false;
@@ -291,7 +291,7 @@ class frmRefuses : public Form {
 
 TEST_F(CommandTest, ADialogThatCannotRunIsUnloadedAndFreesTheDispatcher) {
   FillSales();
-  RegisterForm("Refuses", MakeForm<frmRefuses>);
+  RegisterForm("Refuses", MakeForm<RefusingForm>);
   const DispatchOutcome out = DispatchCommand("Refuses", "");
   UnregisterForm("Refuses");
   EXPECT_EQ(out.step, Step::Dialog);

@@ -14,7 +14,7 @@
 #include "base/Text.h"
 #include "resources/clsLanguage.h"
 #include "resources/clsResources.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "TestPaths.h"
 
 namespace tf {

@@ -8,7 +8,7 @@
 
 #include "resources/MenuFixture.h"
 #include "resources/clsLanguage.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "TestPaths.h"
 
 namespace tf {
