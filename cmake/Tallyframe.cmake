@@ -2,6 +2,9 @@
 # sources are globbed, so adding a file never means editing a list kept elsewhere.
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(TF_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 # Several build trees of the same sources (test, release, bench, fuzz) share compiled objects.
 find_program(TF_CCACHE ccache)
@@ -81,16 +84,21 @@ function(tf_library name folder)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# tf_test(NAME FOLDER [DEPS targets...]) : one GoogleTest executable of FOLDER/*.cpp, registered
+# tf_test(NAME FOLDER [COST n] [DEPS targets...]) : one GoogleTest executable of FOLDER/*.cpp, registered
 # with CTest. It sees the headers of its DEPS and the shared helpers under tests/; the folders
 # of the checkout and the build tree come from tf_test_paths (tests/TestPaths.h), not from
 # compile definitions, so moving the checkout does not change how any test file compiles.
+# COST n puts the executable's tests ahead of cheaper ones when ctest runs them in parallel, so
+# a long test does not start last and run alone.
 function(tf_test name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "DEPS" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tf_test_paths GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TF_SOURCE_DIR=${PROJECT_SOURCE_DIR};TF_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "TF_SOURCE_DIR=${PROJECT_SOURCE_DIR};TF_BINARY_DIR=${PROJECT_BINARY_DIR}" COST ${ARG_COST})
 endfunction()

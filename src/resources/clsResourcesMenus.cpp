@@ -315,7 +315,10 @@ void clsResources::AddSheetLinkToMenus(const std::string& book, const std::strin
   clsMenu* menu = FindMenu("CellMenu");
   if (!menu || !menu->bAttached) return;
   std::string param = "@" + book + "!" + sheet;
-  if (kind == SheetLink::OriginalRow) param += ":" + std::to_string(row);
+  if (kind == SheetLink::OriginalRow) {
+    param += ':';
+    param += std::to_string(row);
+  }
   menu->AddButton(LinkCaption(kind), param);
 }
 
