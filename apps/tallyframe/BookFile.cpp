@@ -56,11 +56,12 @@ void Report(const char* command, const embedded::FileResult& r, int& exitStatus)
 
 }  // namespace
 
-bool OpenBook(const char* command, const std::string& path, embedded::Book& book, int& exitStatus) {
+bool OpenBook(const char* command, const std::string& path, embedded::Book& book, int& exitStatus,
+              const embedded::io::CsvOptions& csv) {
   embedded::FileResult r;
   {
     FileProgressBar bar("Opening " + FileName(path));
-    r = embedded::io::FileLayer().Load(path, book, bar.Callback());
+    r = embedded::io::FileLayer({}, csv).Load(path, book, bar.Callback());
   }
   Report(command, r, exitStatus);
   return r.ok;

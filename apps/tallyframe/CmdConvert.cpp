@@ -1,4 +1,4 @@
-// tallyframe convert IN OUT [--sheet NAME]: reads a workbook or delimited text file and writes
+// tallyframe convert IN OUT [--sheet NAME] [--decimal SEP] [--thousands SEP] [--dates ORDER]: reads a workbook or delimited text file and writes
 // it in the format of OUT's extension (.xlsx, .xlsm or .csv). Formulas without results are
 // calculated first, so the output holds their values.
 
@@ -8,6 +8,7 @@
 
 #include "BookFile.h"
 #include "Commands.h"
+#include "CsvFlags.h"
 #include "hosts/embedded/FormulaService.h"
 #include "hosts/embedded/formula/EmbeddedFormulaService.h"
 
@@ -15,7 +16,7 @@ namespace tf::app {
 
 namespace {
 const char* kUsage =
-    "usage: tallyframe convert IN OUT [--sheet NAME]\n"
+    "usage: tallyframe convert IN OUT [--sheet NAME] [--decimal SEP] [--thousands SEP] [--dates ORDER]\n"
     "  Converts between .xlsx/.xlsm and .csv (and rewrites .xlsx). A .csv holds one sheet:\n"
     "  the active one, or the one named by --sheet.\n";
 }  // namespace
@@ -23,12 +24,19 @@ const char* kUsage =
 int RunConvertCommand(const Args& args) {
   std::string in, out, sheetName;
   bool haveSheet = false;
+  embedded::io::CsvOptions csv;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
-      std::fputs(kUsage, stdout);
+      std::printf("%s%s", kUsage, kCsvFlagsUsage);
       return 0;
     }
-    if (args[i] == "--sheet") {
+    std::string problem;
+    if (TakeCsvFlag(args, i, csv, problem)) {
+      if (!problem.empty()) {
+        std::fprintf(stderr, "tallyframe convert: %s\n%s", problem.c_str(), kUsage);
+        return 2;
+      }
+    } else if (args[i] == "--sheet") {
       if (i + 1 >= args.size()) {
         std::fprintf(stderr, "tallyframe convert: --sheet needs a sheet name\n%s", kUsage);
         return 2;
@@ -58,7 +66,7 @@ int RunConvertCommand(const Args& args) {
   }
   embedded::Book book;
   int status = 0;
-  if (!OpenBook("convert", in, book, status)) return status;
+  if (!OpenBook("convert", in, book, status, csv)) return status;
   if (haveSheet) {
     embedded::Sheet* sheet = book.FindSheet(sheetName);
     if (sheet == nullptr) {

@@ -1,4 +1,4 @@
-// tallyframe info FILE: what a workbook holds, sheet by sheet: visibility, used range and the
+// tallyframe info FILE [--decimal SEP] [--thousands SEP] [--dates ORDER]: what a workbook holds, sheet by sheet: visibility, used range and the
 // column headers (the first row of the used range).
 
 #include <cstdio>
@@ -6,6 +6,7 @@
 
 #include "BookFile.h"
 #include "Commands.h"
+#include "CsvFlags.h"
 #include "base/Address.h"
 #include "base/Convert.h"
 
@@ -14,7 +15,7 @@ namespace tf::app {
 namespace {
 
 const char* kUsage =
-    "usage: tallyframe info FILE\n"
+    "usage: tallyframe info FILE [--decimal SEP] [--thousands SEP] [--dates ORDER]\n"
     "  Lists the sheets of an .xlsx, .xlsm or .csv file with their visibility, used range\n"
     "  and column headers.\n";
 
@@ -42,14 +43,32 @@ std::string Count(std::int64_t n, const char* one, const char* many) { return Th
 }  // namespace
 
 int RunInfoCommand(const Args& args) {
-  if (args.size() != 1 || args[0] == "--help" || args[0] == "-h") {
-    std::fputs(kUsage, args.size() == 1 ? stdout : stderr);
-    return args.size() == 1 ? 0 : 2;
+  std::string path;
+  embedded::io::CsvOptions csv;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string problem;
+    if (args[i] == "--help" || args[i] == "-h") {
+      std::printf("%s%s", kUsage, kCsvFlagsUsage);
+      return 0;
+    }
+    if (TakeCsvFlag(args, i, csv, problem)) {
+      if (problem.empty()) continue;
+      std::fprintf(stderr, "tallyframe info: %s\n%s", problem.c_str(), kUsage);
+      return 2;
+    }
+    if (!path.empty()) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    path = args[i];
   }
-  const std::string& path = args[0];
+  if (path.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
   embedded::Book book;
   int status = 0;
-  if (!OpenBook("info", path, book, status)) return status;
+  if (!OpenBook("info", path, book, status, csv)) return status;
 
   std::printf("File: %s\n", path.c_str());
   const embedded::DocumentProperties& p = book.properties;

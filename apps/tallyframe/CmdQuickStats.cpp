@@ -1,4 +1,4 @@
-// tallyframe quickstats BOOK --select RANGE [--sheet NAME]
+// tallyframe quickstats BOOK --select RANGE [--sheet NAME] [--decimal SEP] [--thousands SEP] [--dates ORDER]
 //
 // Prints the quick statistics of a selection, the lines the cell and column context menus show
 // in their "Tallyframe Quick Stats" pop-up: totals, averages and spread of the numbers, the
@@ -16,17 +16,20 @@
 
 #include "AppSession.h"
 #include "Commands.h"
+#include "CsvFlags.h"
 #include "addin/host/HostError.h"
 #include "analysis/QuickStats.h"
+#include "hosts/embedded/io/FileLayer.h"
 
 namespace tf::app {
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tallyframe quickstats BOOK --select RANGE [--sheet NAME]\n"
+    "usage: tallyframe quickstats BOOK --select RANGE [--sheet NAME] [--decimal SEP] [--thousands SEP] [--dates ORDER]\n"
     "  --select   the cells, one column of two or more: B2:B40, or B:B for the whole column\n"
     "  --sheet    the sheet (default: the workbook's active sheet)\n"
+    "  --decimal, --thousands, --dates   how a .csv BOOK is read (tallyframe convert --help)\n"
     "exit status: 0 printed, 1 nothing to show, 2 usage error, 3 file error\n";
 
 int Usage(const std::string& problem) {
@@ -40,9 +43,13 @@ int RunQuickStatsCommand(const Args& args) {
   std::string bookPath;
   std::string select;
   std::string sheetName;
+  embedded::io::CsvOptions csv;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--select" || a == "--sheet") {
+    std::string problem;
+    if (TakeCsvFlag(args, i, csv, problem)) {
+      if (!problem.empty()) return Usage(problem);
+    } else if (a == "--select" || a == "--sheet") {
       if (i + 1 >= args.size()) return Usage(a + " needs a value");
       (a == "--select" ? select : sheetName) = args[++i];
     } else if (a == "--help" || a == "-h") {
@@ -60,6 +67,7 @@ int RunQuickStatsCommand(const Args& args) {
   if (select.empty()) return Usage("give the cells with --select");
 
   AppSession session(CommandLineUi::Answer::No);
+  embedded::io::InstallFileLayer(csv);
   host::WorkbookPtr book = session.Open(bookPath);
   if (!book) return kExitFile;
   host::WorksheetPtr sheet = sheetName.empty() ? book->ActiveSheet() : book->FindWorksheet(sheetName);

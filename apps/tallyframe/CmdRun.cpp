@@ -1,5 +1,6 @@
 // tallyframe run BOOK COMMANDLINE [--sheet NAME] [--select RANGE] [--set CONTROL=VALUE]...
 //                [--press BUTTON]... [--yes|--no] [-o OUT | --in-place] [--print] [--help]
+//                [--decimal SEP] [--thousands SEP] [--dates ORDER]
 //
 // Opens the workbook, activates the sheet, selects the range and dispatches the command line as
 // the ribbon or a menu would. A command with a dialog gets its controls set in the order given
@@ -8,12 +9,16 @@
 // are asked at the terminal, else refused. With --help the dialog's controls are listed instead.
 //
 // The workbook is saved only with -o (a new file) or --in-place, atomically, and only when the
-// command succeeded. --print writes the result sheet (the command's output sheet, else the
+// command succeeded. With --in-place the workbook is locked from before it is read until it is
+// saved (".~lock.BOOK#", as LibreOffice locks it): another run waits for it up to 30 seconds,
+// a book open in LibreOffice is refused. --print writes the result sheet (the command's output sheet, else the
 // active sheet) as an aligned table to standard output.
 //
 // Exit status: 0 done; 1 refused (the dialog would stay open, a question was not answered, the
 // command failed); 2 usage error; 3 file error.
 
+#include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -21,6 +26,7 @@
 
 #include "AppSession.h"
 #include "Commands.h"
+#include "CsvFlags.h"
 #include "SheetPrinter.h"
 #include "addin/Control.h"
 #include "addin/Form.h"
@@ -30,6 +36,8 @@
 #include "commands/Dispatcher.h"
 #include "addin/host/HostError.h"
 #include "hosts/embedded/EmbeddedApplication.h"
+#include "hosts/embedded/io/FileLayer.h"
+#include "hosts/embedded/io/WorkbookLock.h"
 #include "table/OutputSheet.h"
 
 namespace tf::app {
@@ -50,6 +58,7 @@ constexpr const char* kUsage =
     "  -o OUT        save the workbook to OUT; --in-place saves it over BOOK\n"
     "  --print       print the result sheet as a table\n"
     "  --help        list the dialog's controls, values and choices instead of running it\n"
+    "  --decimal, --thousands, --dates   how a .csv BOOK is read (tallyframe convert --help)\n"
     "exit status: 0 done, 1 refused or failed, 2 usage error, 3 file error\n";
 
 struct RunArgs {
@@ -64,6 +73,7 @@ struct RunArgs {
   bool inPlace = false;
   bool print = false;
   bool help = false;
+  embedded::io::CsvOptions csv;
 };
 
 int Usage(const std::string& problem) {
@@ -81,7 +91,10 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
       (void)option;
       return args[++i];
     };
-    if (a == "--sheet" || a == "--select" || a == "--set" || a == "--press" || a == "-o" || a == "--output") {
+    std::string problem;
+    if (TakeCsvFlag(args, i, out.csv, problem)) {
+      if (!problem.empty()) return Usage(problem);
+    } else if (a == "--sheet" || a == "--select" || a == "--set" || a == "--press" || a == "-o" || a == "--output") {
       const std::optional<std::string> v = value(a.c_str());
       if (!v) return Usage(a + " needs a value");
       if (a == "--sheet") out.sheet = *v;
@@ -129,6 +142,24 @@ host::WorkbookPtr BookToSave(embedded::EmbeddedApplication& app, const host::Wor
   return nullptr;
 }
 
+// How long a run waits for another run that has locked the workbook.
+constexpr std::chrono::seconds kLockWait{30};
+
+// Locks the workbook for a change in place; false after printing why not.
+bool LockBook(embedded::io::WorkbookLock& lock, const std::string& path, CommandLineUi& ui) {
+  bool told = false;
+  const std::string why = lock.Acquire(path, kLockWait, [&](const std::string& holder) {
+    if (!told) {
+      std::cerr << "tallyframe run: waiting up to " << kLockWait.count() << " seconds for \"" << path << "\": " << holder << '\n';
+      told = true;
+    }
+    return !ui.CancelRequested();
+  });
+  if (why.empty()) return true;
+  std::cerr << "tallyframe run: cannot change \"" << path << "\": " << why << '\n';
+  return false;
+}
+
 // Sets the controls and presses the buttons. nullopt when the dialog got through; else the
 // exit status.
 std::optional<int> DriveDialog(Form& form, const RunArgs& args) {
@@ -171,9 +202,15 @@ std::optional<int> DriveDialog(Form& form, const RunArgs& args) {
 
 int RunCommand(const RunArgs& args) {
   AppSession session(args.answer);
+  embedded::io::InstallFileLayer(args.csv);
   embedded::EmbeddedApplication& app = session.App();
   if (!IsKnownCommand(args.commandLine)) {
     return Usage("unknown command \"" + args.commandLine + "\" (tallyframe commands lists them)");
+  }
+  embedded::io::WorkbookLock lock;
+  std::error_code ec;
+  if (args.inPlace && !args.help && std::filesystem::is_regular_file(args.book, ec) && !LockBook(lock, args.book, session.Ui())) {
+    return kExitFile;
   }
   host::WorkbookPtr book = session.Open(args.book, !args.output.empty() || args.inPlace);
   if (!book) return kExitFile;

@@ -11,12 +11,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 
 #include "Commands.h"
+#include "addin/modPerUser.h"
 #include "script/vbs/Engine.h"
 #include "script/vbs/ScriptUi.h"
 
@@ -124,6 +126,26 @@ std::string DecodeScriptFile(const std::string& raw) {
 
 void Usage() { std::fprintf(stderr, "usage: tallyframe script FILE.vbs [--stdin]\n"); }
 
+// The engine's limits: the memory its texts and arrays may hold comes from the setting
+// "ScriptMemoryLimit" (megabytes); a stored value that is no such number is reported and the
+// default used.
+vbs::EngineOptions ScriptOptions() {
+  constexpr long long kDefaultMb = 1024, kMinMb = 16, kMaxMb = 1048576;
+  vbs::EngineOptions options;
+  const std::string text = modPerUser::ScriptMemoryLimit();
+  char* end = nullptr;
+  long long mb = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || mb < kMinMb || mb > kMaxMb) {
+    std::fprintf(stderr,
+                 "tallyframe script: the setting ScriptMemoryLimit (\"%s\") is not a number of megabytes from "
+                 "%lld to %lld; the script may hold %lld MB\n",
+                 text.c_str(), kMinMb, kMaxMb, kDefaultMb);
+    mb = kDefaultMb;
+  }
+  options.maxScriptMemory = static_cast<std::size_t>(mb) * 1024 * 1024;
+  return options;
+}
+
 }  // namespace
 
 int RunScriptCommand(const Args& args) {
@@ -159,7 +181,7 @@ int RunScriptCommand(const Args& args) {
   }
 
   TerminalUi ui(answersFromStdin);
-  vbs::Engine engine;
+  vbs::Engine engine(ScriptOptions());
   engine.SetUi(&ui);
   g_interrupted = 0;
   auto previous = std::signal(SIGINT, OnInterrupt);

@@ -7,6 +7,7 @@
 
 #include "Commands.h"
 #include "base/AllocatorSettings.h"
+#include "hosts/embedded/io/ExitCleanup.h"
 
 namespace tf::app {
 
@@ -49,6 +50,9 @@ int RunHelp(const Args&) {
 int main(int argc, char** argv) {
   using namespace tf::app;
   tf::KeepFreedMemoryForReuse();
+  // Before anything takes Ctrl-C: a signal that ends the program removes the temporary file of
+  // a save in progress and the lock of a workbook being changed first.
+  tf::embedded::io::ExitCleanup::Install();
   if (argc < 2) {
     RunHelp({});
     return 2;

@@ -36,7 +36,7 @@ constexpr std::int32_t kChain = 100000;
 const char* const kQuery = "=AND(B2>100,LEFT(C2,1)=\"A\")";
 
 // Columns of cells in memory, as the engine keeps them: A row number, B an amount, C a name.
-class Columns : public tf::CalcHost {
+class Columns : public tf::formula::CalcHost {
  public:
   explicit Columns(std::int32_t rows, std::int32_t cols = 3) : rows_(rows), cells_(cols, std::vector<tf::Variant>(rows)) {}
   tf::Variant& At(std::int32_t row, std::int32_t col) { return cells_[col - 1][row - 1]; }
@@ -44,7 +44,7 @@ class Columns : public tf::CalcHost {
     if (col < 1 || col > static_cast<std::int32_t>(cells_.size()) || row < 1 || row > rows_) return tf::Variant();
     return cells_[col - 1][row - 1];
   }
-  tf::CellExtent UsedExtent(int) const override { return {rows_, static_cast<std::int32_t>(cells_.size())}; }
+  tf::formula::CellExtent UsedExtent(int) const override { return {rows_, static_cast<std::int32_t>(cells_.size())}; }
   int SheetId(std::string_view name) const override { return tf::EqualsNoCase(name, "Sheet1") ? 0 : -1; }
   void StoreResult(int, std::int32_t row, std::int32_t col, const tf::Variant& value) override { At(row, col) = value; }
 
@@ -70,9 +70,9 @@ Columns QueryData() {
 
 void QueryEvaluate(benchmark::State& state) {
   const Columns data = QueryData();
-  tf::ParseError error;
-  const tf::FormulaPtr f = tf::Formula::Parse(kQuery, 2, 4, error);
-  tf::Evaluator evaluator(data);
+  tf::formula::ParseError error;
+  const tf::formula::FormulaPtr f = tf::formula::Formula::Parse(kQuery, 2, 4, error);
+  tf::formula::Evaluator evaluator(data);
   std::int64_t selected = 0;
   for (auto _ : state) {
     selected = 0;
@@ -128,16 +128,16 @@ BENCHMARK(QueryEngine)->Name("QueryByFormula/Engine")->Unit(benchmark::kMillisec
 
 void RecalcChain(benchmark::State& state) {
   Columns data(kChain, 1);
-  tf::Calculator calc(data);
-  tf::ParseError error;
-  const tf::FormulaPtr next = tf::Formula::Parse("=A1+1", 2, 1, error);
+  tf::formula::Calculator calc(data);
+  tf::formula::ParseError error;
+  const tf::formula::FormulaPtr next = tf::formula::Formula::Parse("=A1+1", 2, 1, error);
   for (std::int32_t r = 2; r <= kChain; ++r) calc.Set(0, r, 1, next);
   data.At(1, 1) = tf::Variant(1);
   calc.Recalculate();
   double start = 1;
   for (auto _ : state) {
     data.At(1, 1) = tf::Variant(++start);
-    calc.ValuesChanged(tf::Area{0, 1, 1, 1, 1});
+    calc.ValuesChanged(tf::formula::Area{0, 1, 1, 1, 1});
     calc.Recalculate();
   }
   if (data.At(kChain, 1).Number() != start + kChain - 1) state.SkipWithError("wrong result");
@@ -156,12 +156,12 @@ void RecalcChainBuild(benchmark::State& state) {
     seed = seed * 1664525u + 1013904223u;
     std::swap(order[i - 1], order[seed % i]);
   }
-  tf::ParseError error;
-  const tf::FormulaPtr next = tf::Formula::Parse("=A1+1", 2, 1, error);
+  tf::formula::ParseError error;
+  const tf::formula::FormulaPtr next = tf::formula::Formula::Parse("=A1+1", 2, 1, error);
   for (auto _ : state) {
     Columns data(n, 1);
     data.At(1, 1) = tf::Variant(1);
-    tf::Calculator calc(data);
+    tf::formula::Calculator calc(data);
     for (std::int32_t r : order) calc.Set(0, r, 1, next);
     calc.Recalculate();
     if (data.At(n, 1).Number() != n) state.SkipWithError("wrong result");
@@ -191,8 +191,8 @@ void RecalcChainEngine(benchmark::State& state) {
 BENCHMARK(RecalcChainEngine)->Name("Recalc/ChainEngine")->Unit(benchmark::kMillisecond);
 
 void Parse(benchmark::State& state) {
-  tf::ParseError error;
-  for (auto _ : state) benchmark::DoNotOptimize(tf::Formula::Parse(kQuery, 2, 4, error));
+  tf::formula::ParseError error;
+  for (auto _ : state) benchmark::DoNotOptimize(tf::formula::Formula::Parse(kQuery, 2, 4, error));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(Parse)->Name("Parse");

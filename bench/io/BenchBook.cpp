@@ -2,8 +2,13 @@
 
 #include <xlsxwriter.h>
 
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
+
+#include "base/DateSerial.h"
 
 namespace tf::bench {
 
@@ -59,6 +64,43 @@ bool WriteSharedTextWorkbook(const std::string& path, std::int32_t rows) {
     }
   });
   return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+bool WriteEuropeanCsv(const std::string& path, std::int32_t rows) {
+  const auto book = MakeBenchBook(rows);
+  const embedded::Sheet& s = book->SheetAt(0);
+  const std::int32_t cols = s.UsedArea().col2;
+  std::string text;
+  char buffer[64];
+  for (std::int32_t r = 1; r <= rows + 1; ++r) {
+    for (std::int32_t c = 1; c <= cols; ++c) {
+      if (c > 1) text += ';';
+      const embedded::Cell& cell = s.At(r, c);
+      if (cell.kind == embedded::CellKind::String) {
+        text += s.TextOf(cell);
+      } else if (book->styles.IsDateStyle(cell.style)) {
+        const DateParts d = SplitSerial(cell.number);
+        std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", d.day, d.month, d.year);
+        text += buffer;
+      } else {
+        // 12.345,67: the whole part grouped by dots, two decimals after a comma.
+        const double v = cell.number;
+        const long long cents = std::llround(std::fabs(v) * 100.0);
+        const std::string digits = std::to_string(cents / 100);
+        std::string whole;
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+          if (i > 0 && (digits.size() - i) % 3 == 0) whole += '.';
+          whole += digits[i];
+        }
+        std::snprintf(buffer, sizeof buffer, "%s%s,%02lld", v < 0 ? "-" : "", whole.c_str(), cents % 100);
+        text += buffer;
+      }
+    }
+    text += "\r\n";
+  }
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out.flush());
 }
 
 std::size_t ValueBytes(const embedded::Book& book) {

@@ -16,6 +16,9 @@ std::unique_ptr<embedded::Book> MakeBenchBook(std::int32_t rows = 65535);
 // through libxlsxwriter (not through our writer, whose files carry their texts in the cells):
 // the input of the read benchmarks.
 bool WriteSharedTextWorkbook(const std::string& path, std::int32_t rows = 65535);
+// Writes the same sheet as semicolon-separated text with decimal commas, dots between
+// thousands and day-first dates, as European systems export it.
+bool WriteEuropeanCsv(const std::string& path, std::int32_t rows = 65535);
 // Bytes the book's values take in memory: the cell records and the texts.
 std::size_t ValueBytes(const embedded::Book& book);
 

@@ -38,11 +38,9 @@ void BM_WriteXlsx(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Reading a workbook as a spreadsheet program writes it (texts in a shared table).
-void BM_ReadXlsx(benchmark::State& state) {
-  const std::string path = BenchFile("read.xlsx");
+// Reads the file at `path` once an iteration, counting its cells; the file is removed after.
+void ReadRepeatedly(benchmark::State& state, const std::string& path) {
   FileLayer files;
-  if (!tf::bench::WriteSharedTextWorkbook(path)) state.SkipWithError("the input could not be written");
   std::int64_t cells = 0;
   for (auto _ : state) {
     Book book;
@@ -53,22 +51,20 @@ void BM_ReadXlsx(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * cells);
   std::filesystem::remove(path);
 }
+
+// Reading a workbook as a spreadsheet program writes it (texts in a shared table).
+void BM_ReadXlsx(benchmark::State& state) {
+  const std::string path = BenchFile("read.xlsx");
+  if (!tf::bench::WriteSharedTextWorkbook(path)) state.SkipWithError("the input could not be written");
+  ReadRepeatedly(state, path);
+}
 BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Reading a workbook our writer wrote (texts in their cells).
 void BM_ReadOwnXlsx(benchmark::State& state) {
   const std::string path = BenchFile("own.xlsx");
-  FileLayer files;
-  files.Save(*tf::bench::MakeBenchBook(), path, {});
-  std::int64_t cells = 0;
-  for (auto _ : state) {
-    Book book;
-    const auto r = files.Load(path, book, {});
-    if (!r.ok) state.SkipWithError(r.message.c_str());
-    cells = Cells(book);
-  }
-  state.SetItemsProcessed(state.iterations() * cells);
-  std::filesystem::remove(path);
+  FileLayer().Save(*tf::bench::MakeBenchBook(), path, {});
+  ReadRepeatedly(state, path);
 }
 BENCHMARK(BM_ReadOwnXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -84,20 +80,19 @@ BENCHMARK(BM_WriteCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadCsv(benchmark::State& state) {
   const std::string path = BenchFile("read.csv");
-  FileLayer files;
-  {
-    const auto book = tf::bench::MakeBenchBook();
-    files.Save(*book, path, {});
-  }
-  std::int64_t cells = 0;
-  for (auto _ : state) {
-    Book book;
-    files.Load(path, book, {});
-    cells = Cells(book);
-  }
-  state.SetItemsProcessed(state.iterations() * cells);
-  std::filesystem::remove(path);
+  FileLayer().Save(*tf::bench::MakeBenchBook(), path, {});
+  ReadRepeatedly(state, path);
 }
 BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same sheet as a European system exports it: semicolons, decimal commas with dots between
+// thousands ("12.345,67"), day-first dates ("31/12/2023"), so that the separators and the date
+// order are decided from the file's values.
+void BM_ReadCsvEuropean(benchmark::State& state) {
+  const std::string path = BenchFile("european.csv");
+  if (!tf::bench::WriteEuropeanCsv(path)) state.SkipWithError("the input could not be written");
+  ReadRepeatedly(state, path);
+}
+BENCHMARK(BM_ReadCsvEuropean)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

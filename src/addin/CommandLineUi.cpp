@@ -23,8 +23,21 @@ namespace {
 
 volatile std::sig_atomic_t g_cancel = 0;
 struct sigaction g_previous {};
+struct sigaction g_afterCancel {};  // g_previous, with an ignored Ctrl-C made the default
 
-void OnInterrupt(int) { g_cancel = 1; }
+// The first Ctrl-C asks for a cancel; the next goes to the handler that was there before: the
+// default, which stops the program, or one that first removes the temporary file of a save.
+void OnInterrupt(int) {
+  g_cancel = 1;
+  ::sigaction(SIGINT, &g_afterCancel, nullptr);
+}
+
+void CatchInterrupt() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+}
 
 bool IsYes(std::string_view answer) {
   const std::string a = ToLower(Trim(answer));
@@ -67,13 +80,12 @@ CommandLineUi::CommandLineUi(std::istream& in, std::ostream& err, Options option
     : in_(in), err_(err), options_(options) {
   g_cancel = 0;
   if (options_.catchInterrupt) {
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    // The first Ctrl-C asks for a cancel; the handler then reverts, so a second one stops the
-    // program as usual.
-    action.sa_flags = SA_RESETHAND;
-    handlerInstalled_ = ::sigaction(SIGINT, &action, &g_previous) == 0;
+    handlerInstalled_ = ::sigaction(SIGINT, nullptr, &g_previous) == 0;
+    if (handlerInstalled_) {
+      g_afterCancel = g_previous;
+      if (!(g_afterCancel.sa_flags & SA_SIGINFO) && g_afterCancel.sa_handler == SIG_IGN) g_afterCancel.sa_handler = SIG_DFL;
+      CatchInterrupt();
+    }
   }
 }
 
@@ -288,11 +300,7 @@ void CommandLineUi::StatusClose() {
   if (g_cancel && handlerInstalled_) {
     // The cancelled work has stopped: the next long operation may be cancelled again.
     g_cancel = 0;
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    ::sigaction(SIGINT, &action, nullptr);
+    CatchInterrupt();
   }
   statusOpen_ = false;
   lastStatus_.clear();

@@ -206,6 +206,10 @@ void Control::SetItems(const std::vector<std::string>& items) {
 }
 
 int Control::FindItem(std::string_view text) const {
+  // An item spelled exactly so wins: "amount" must not choose an "Amount" listed before it.
+  for (int i = 0; i < ListCount(); ++i) {
+    if (items_[i] == text) return i;
+  }
   for (int i = 0; i < ListCount(); ++i) {
     if (EqualsNoCase(items_[i], text)) return i;
   }

@@ -99,7 +99,8 @@ class Control {
   void RemoveItem(int i);
   void Clear();  // removes every item; ListIndex -1
   void SetItems(const std::vector<std::string>& items);
-  // Index of the item with that text (case-insensitive), or -1.
+  // Index of the item with exactly that text, else of the first equal to it without regard
+  // to case, or -1.
   int FindItem(std::string_view text) const;
   int ListIndex() const { return listIndex_; }
   // Chooses item i (-1 for none); fires Click when it changes.

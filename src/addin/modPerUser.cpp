@@ -192,6 +192,7 @@ int UnTaggedFontColorIndex() { return WholeSetting("UnTaggedFontColorIndex", 1);
 int TaggedFontWeight() { return WholeSetting("TaggedFontWeight", 1); }
 int UnTaggedFontWeight() { return WholeSetting("UnTaggedFontWeight", 0); }
 std::string TagColumnName() { return Setting("TagColumnName", "Tags"); }
+std::string ScriptMemoryLimit() { return GetSettingWithMachineDefault(kSettings, "ScriptMemoryLimit", "1024"); }
 std::string TagColumnIndicator() { return Setting("TagColumnIndicator", "+"); }
 std::string TagColumnFontFace() { return Setting("TagColumnFontFace", "Arial"); }
 double TagColumnFontSize() { return ReadNumber(Setting("TagColumnFontSize", "10")); }

@@ -95,6 +95,9 @@ bool TagColumnFontBold();
 bool TagColumnFontItalic();
 bool TagColumnFontUnderline();
 bool AutoUpdate();
+// Megabytes the texts and arrays of one script may hold, as stored (default "1024"); machine
+// default allowed.
+std::string ScriptMemoryLimit();
 double LastAutoUpdate();  // day number; text that is not a number counts as today
 std::string Installed();
 // Tool windows open at the last shutdown: the stored text is exactly "True".

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <optional>
 
+#include "analysis/clsStats.h"
 #include "base/Convert.h"
-#include "base/Format.h"
 #include "resources/Messages.h"
 #include "table/TableSettings.h"
 #include "table/clsWorksheetSchema.h"
@@ -21,6 +21,13 @@ std::optional<double> TestValue(const Variant& v) {
   if (v.IsError()) return std::nullopt;
   return ToDouble(v);
 }
+// (x - mean) / sd, with the difference taken at a quarter when it would overflow (values near
+// ±1e308); a score out of range is the spreadsheet's #NUM!.
+Variant Score(double x, double mean, double sd) {
+  double z = (x - mean) / sd;
+  if (!std::isfinite(z)) z = 4.0 * ((x * 0.25 - mean * 0.25) / sd);
+  return std::isfinite(z) ? Variant(z) : Variant::Error(ErrorCode::Num);
+}
 }  // namespace
 
 std::string OutlierColumnName(const std::string& columnName) { return columnName + "_" + Msg(2768, "Outlier"); }
@@ -34,12 +41,12 @@ std::int32_t AddOutlierColumn(clsWorksheetSchema& schema, std::int32_t col, doub
     for (std::int32_t r = 1; r <= values.Rows(); ++r) {
       const std::optional<double> x = TestValue(values(r, 1));
       if (!x) continue;
-      scores(r + 1, 1) = popStdDev == 0.0 ? Variant::Error(ErrorCode::Div0) : Variant((*x - mean) / popStdDev);
+      scores(r + 1, 1) = popStdDev == 0.0 ? Variant::Error(ErrorCode::Div0) : Score(*x, mean, popStdDev);
     }
   }
   const std::string comment = "Tallyframe " + Msg(2768, "Outlier") + " " + Msg(2769, "for") + " " + name + "\n" +
-                              Msg(2770, "Mean: ") + Format(mean, kScoreFormat) + "\n" +
-                              Msg(2771, "Standard Deviation: ") + Format(popStdDev, kScoreFormat) + "\n" +
+                              Msg(2770, "Mean: ") + FormatStatistic(mean, kScoreFormat) + "\n" +
+                              Msg(2771, "Standard Deviation: ") + FormatStatistic(popStdDev, kScoreFormat) + "\n" +
                               Msg(2772, "Formula: (AmountColumn - Mean) / StandardDeviation");
   return schema.CreateColumn(OutlierColumnName(name), -1, comment, scores, kScoreFormat);
 }

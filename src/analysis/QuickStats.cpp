@@ -13,6 +13,7 @@ constexpr const char* kSpread = "#,##0.0000";
 constexpr const char* kCount = "#,##0";
 
 std::string Line(int text, const char* label, const std::string& value) { return Msg(text, label) + value; }
+
 }  // namespace
 
 std::string QuickStatsCaption() { return "Tallyframe" + Msg(2672, " Quick Stats"); }
@@ -21,17 +22,17 @@ std::vector<std::string> QuickStatsLines(const clsStats& s) {
   std::vector<std::string> lines;
   if (s.HasNumbers) {
     const double range = s.MaximumValue.Number() - s.MinimumValue.Number();
-    lines.push_back(Line(2692, "Total = ", Format(s.NetValue, kAmount)));
-    lines.push_back(Line(2691, "-Avg = ", Format(s.MeanValue, kAmount)));
-    lines.push_back(Line(2856, "Mode = ", Format(s.ModeValue, kAmount)));
-    lines.push_back(Line(2851, "Median = ", Format(s.MedianValue, kAmount)));
-    lines.push_back(Line(2677, "Max = ", Format(s.MaximumValue, kAmount)));
-    lines.push_back(Line(2678, "Min = ", Format(s.MinimumValue, kAmount)));
-    lines.push_back(Line(2690, "Range = ", Format(range, kAmount)));
-    lines.push_back(Line(2689, "-Pop Var = ", Format(s.PopVariance, kSpread)));
-    lines.push_back(Line(2688, "Pop Std = ", Format(s.PopStdDev, kSpread)));
-    lines.push_back(Line(2687, "Sample Var = ", Format(s.SampleVariance, kSpread)));
-    lines.push_back(Line(2686, "Sample Std = ", Format(s.SampleStdDev, kSpread)));
+    lines.push_back(Line(2692, "Total = ", FormatStatistic(s.NetValue, kAmount)));
+    lines.push_back(Line(2691, "-Avg = ", FormatStatistic(s.MeanValue, kAmount)));
+    lines.push_back(Line(2856, "Mode = ", FormatStatistic(s.ModeValue, kAmount)));
+    lines.push_back(Line(2851, "Median = ", FormatStatistic(s.MedianValue, kAmount)));
+    lines.push_back(Line(2677, "Max = ", FormatStatistic(s.MaximumValue, kAmount)));
+    lines.push_back(Line(2678, "Min = ", FormatStatistic(s.MinimumValue, kAmount)));
+    lines.push_back(Line(2690, "Range = ", FormatStatistic(range, kAmount)));
+    lines.push_back(Line(2689, "-Pop Var = ", FormatStatistic(s.PopVariance, kSpread)));
+    lines.push_back(Line(2688, "Pop Std = ", FormatStatistic(s.PopStdDev, kSpread)));
+    lines.push_back(Line(2687, "Sample Var = ", FormatStatistic(s.SampleVariance, kSpread)));
+    lines.push_back(Line(2686, "Sample Std = ", FormatStatistic(s.SampleStdDev, kSpread)));
     lines.push_back(Line(2685, "-# = ", Format(s.TotalItems, kCount)));
     lines.push_back(Line(2684, "# 0's = ", Format(s.ZeroValueItems, kCount)));
     lines.push_back(Line(2683, "# +ve = ", Format(s.PositiveItems, kCount)));

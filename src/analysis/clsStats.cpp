@@ -9,6 +9,7 @@
 #include "addin/modPerUser.h"
 #include "base/Compare.h"
 #include "base/Convert.h"
+#include "base/Format.h"
 #include "base/Rounding.h"
 #include "resources/Messages.h"
 #include "table/TableHost.h"
@@ -69,7 +70,48 @@ bool ColumnData(const clsWorksheetSchema& schema, std::int32_t col, std::int32_t
   }
 }
 
+// Terms are scaled by 2^-kScale before they are summed: exact for every number but the
+// tiniest, and with at most 2^31 terms below 2^1024 each the scaled sum stays below 2^991.
+constexpr int kScale = 64;
+
+// Σ x·2^-kScale, compensated (Neumaier), for sums whose plain running total overflowed.
+double ScaledSum(const std::vector<double>& xs) {
+  double sum = 0.0, carry = 0.0;
+  for (double x : xs) {
+    const double y = std::ldexp(x, -kScale);
+    const double t = sum + y;
+    carry += std::fabs(sum) >= std::fabs(y) ? (sum - t) + y : (y - t) + sum;
+    sum = t;
+  }
+  return sum + carry;
+}
+
+// The spread of the values around the mean when their plain squared deviations overflow: each
+// deviation taken at a quarter (so no difference overflows) and divided by the largest (so no
+// square does). D = (4·largest)² · sum.
+struct ScaledSpread {
+  double largest = 0.0;  // the largest |x - mean| / 4
+  double sum = 0.0;      // Σ ((x - mean) / 4 / largest)²
+};
+
+ScaledSpread SpreadOf(const std::vector<double>& xs, double mean) {
+  ScaledSpread s;
+  const double quarterMean = mean * 0.25;
+  for (double x : xs) s.largest = std::max(s.largest, std::fabs(x * 0.25 - quarterMean));
+  if (s.largest == 0.0) return s;
+  for (double x : xs) {
+    const double t = (x * 0.25 - quarterMean) / s.largest;
+    s.sum += t * t;
+  }
+  return s;
+}
+
 }  // namespace
+
+std::string FormatStatistic(const Variant& value, std::string_view format) {
+  if (value.IsNumber() && !std::isfinite(value.Number())) return std::string(ErrorText(ErrorCode::Num));
+  return Format(value, format);
+}
 
 StatsSelection AllStats() {
   StatsSelection s{};
@@ -165,17 +207,37 @@ void clsStats::Add(const Variant& value) {
 }
 
 void clsStats::Complete() {
-  MeanValue = TotalItems > 0 ? ValueSum / TotalItems : 0.0;
+  // Values near the ends of the double range overflow a plain running sum or a square while
+  // the result itself is finite (the mean of 1e308 and 1e308, the deviation of ±1e200): then
+  // the sum and the spread are taken again, scaled. A result that is out of range stays
+  // infinite here and is reported as #NUM! (Value).
+  if (!std::isfinite(ValueSum) && !buffer_.empty()) {
+    const double scaled = ScaledSum(buffer_);
+    ValueSum = NetValue = std::ldexp(scaled, kScale);
+    MeanValue = TotalItems > 0 ? std::ldexp(scaled / TotalItems, kScale) : 0.0;
+  } else {
+    MeanValue = TotalItems > 0 ? ValueSum / TotalItems : 0.0;
+  }
   double d = 0.0;
   for (double x : buffer_) d += (x - MeanValue) * (x - MeanValue);
   SquaredDeviations = d;
   if (TotalItems < 2) {
     PopVariance = PopStdDev = SampleVariance = SampleStdDev = 0.0;
-  } else {
+  } else if (std::isfinite(d)) {
     PopVariance = d / TotalItems;
     PopStdDev = std::sqrt(PopVariance);
     SampleVariance = d / (TotalItems - 1);
     SampleStdDev = std::sqrt(SampleVariance);
+  } else {
+    // The factors 4 and 16 come last: a product overflows only where the result does.
+    const ScaledSpread s = SpreadOf(buffer_, MeanValue);
+    const auto spread = [&](double n, double& variance, double& deviation) {
+      variance = 16.0 * (s.largest * (s.largest * (s.sum / n)));
+      deviation = 4.0 * (s.largest * std::sqrt(s.sum / n));
+    };
+    spread(TotalItems, PopVariance, PopStdDev);
+    spread(TotalItems - 1.0, SampleVariance, SampleStdDev);
+    SquaredDeviations = 16.0 * (s.largest * (s.largest * s.sum));
   }
   if (haveNumber_) {
     MinimumValue = min_;
@@ -372,6 +434,12 @@ std::vector<std::string> clsStats::Names() {
 }
 
 Variant clsStats::Value(int index) const {
+  Variant v = RawValue(index);
+  if (v.IsNumber() && !std::isfinite(v.Number())) return Variant::Error(ErrorCode::Num);
+  return v;
+}
+
+Variant clsStats::RawValue(int index) const {
   switch (index) {
     case kStatNetValue: return NetValue;
     case kStatTotalPositive: return TotalPositive;

@@ -72,6 +72,10 @@ std::string SelectionString(const StatsSelection& selection);
 // empty text) selects too, so a missing setting selects everything.
 StatsSelection ParseSelection(std::string_view text);
 
+// A statistic as text in a number format; a number out of range shows as the spreadsheet
+// shows it, "#NUM!", never as "Infinity".
+std::string FormatStatistic(const Variant& value, std::string_view format);
+
 class clsStats {
  public:
   clsStats();
@@ -144,7 +148,9 @@ class clsStats {
   // ---- Names and values in list order (27 entries, statistic i at position i - 1) ----------
   static std::vector<std::string> Names();  // localised
   std::vector<Variant> Values() const;
-  Variant Value(int index) const;  // statistic 1..27; Empty outside
+  // Statistic 1..27; Empty outside. A number out of range (a variance of values near ±1e200)
+  // is the spreadsheet's #NUM! error, never an infinite or undefined number.
+  Variant Value(int index) const;
   static std::vector<std::string> GetSelectedNames(const StatsSelection& selection);
   std::vector<Variant> GetSelectedValues(const StatsSelection& selection) const;
   static int SelectedCount(const StatsSelection& selection);
@@ -158,6 +164,8 @@ class clsStats {
 
  private:
   void Number(double x);
+  // Statistic 1..27 as computed, which may be a number out of range.
+  Variant RawValue(int index) const;
 
   std::vector<double> buffer_;
   bool haveNumber_ = false;

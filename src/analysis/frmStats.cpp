@@ -67,7 +67,10 @@ bool frmStats::Initialize() {
     Control& list = Get("lstColumns");
     list.Clear();
     for (std::int32_t c = 1; c <= schema_->nDataCols(); ++c) {
-      if (schema_->iColTypes(c) == kColNumber) list.AddItem(schema_->ColumnName(c));
+      if (schema_->iColTypes(c) != kColNumber) continue;
+      // Each item carries its column: two headers may read alike ("Amount", "amount").
+      list.AddItem(schema_->ColumnName(c));
+      list.SetItemData(list.ListCount() - 1, c);
     }
     if (list.ListCount() == 0) {
       ShowMessage(Msg(2367, "There are no numeric columns in the current worksheet."));
@@ -137,7 +140,15 @@ bool frmStats::Produce() {
     ShowMessage(Msg(-1, "A required worksheet has been closed"));
     return false;
   }
-  const std::vector<std::string> names = Get("lstColumns").SelectedItems();
+  // The ticked columns, by position, with the names they were listed under.
+  std::vector<std::string> names;
+  std::vector<std::int32_t> columns;
+  const Control& list = Get("lstColumns");
+  for (int i = 0; i < list.ListCount(); ++i) {
+    if (!list.Selected(i)) continue;
+    names.push_back(list.List(i));
+    columns.push_back(static_cast<std::int32_t>(list.ItemData(i)));
+  }
   if (names.empty()) {
     ShowMessage(Msg(-1, "You have not selected any columns to analyze."));
     return false;
@@ -165,18 +176,18 @@ bool frmStats::Produce() {
   modPerUser::SaveUserSetting(kSection, "bAddOutliers", modPerUser::FlagText(addOutliers));
   modPerUser::SaveUserSetting(kSection, "bColumnwise", modPerUser::FlagText(columnwise));
 
-  // The sheet may have changed while the dialog was open: read it again, and find each chosen
-  // column by name.
+  // The sheet may have changed while the dialog was open: read it again, and check that each
+  // chosen column is still where the list found it.
   const std::string bookName = schema_->WorkbookName();
   const std::string sheetName = schema_->SheetName();
   if (!schema_->Init(bookName, sheetName, false, true)) {
     ShowMessage(Msg(-1, "A required worksheet has been closed"));
     return false;
   }
-  for (const std::string& name : names) {
-    const std::int32_t c = schema_->ColumnNumber(name);
-    if (c == 0 || schema_->iColTypes(c) != kColNumber) {
-      ShowMessage(Msg(-1, "The column is no longer a numeric column of the worksheet: ") + name);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::int32_t c = columns[i];
+    if (schema_->ColumnName(c) != names[i] || schema_->iColTypes(c) != kColNumber) {
+      ShowMessage(Msg(-1, "The column is no longer a numeric column of the worksheet: ") + names[i]);
       return false;
     }
   }
@@ -216,13 +227,11 @@ bool frmStats::Produce() {
     const std::string& name = names[i];
     ui.StatusShow(statusTitle, Msg(1876, "Analyzing ") + name,
                   static_cast<int>(Int(static_cast<double>(i + 1) / static_cast<double>(n) * 100.0)));
-    std::int32_t c = schema_->ColumnNumber(name);
+    // An outlier column lands after the data columns (before any tag column): c stays put.
+    const std::int32_t c = columns[i];
     stats.Clear();
     stats.ColumnStats(c, *schema_);
-    if (addOutliers) {
-      AddOutlierColumn(*schema_, c, stats.MeanValue, stats.PopStdDev);
-      c = schema_->ColumnNumber(name);
-    }
+    if (addOutliers) AddOutlierColumn(*schema_, c, stats.MeanValue, stats.PopStdDev);
     if (tagOutliers) tagged += TagOutliers(*schema_, c, stats.MeanValue, stats.PopStdDev, *k);
     modXLWriter::wksWriteCell(1, Variant(name));
     col = 2;

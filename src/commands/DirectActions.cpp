@@ -5,13 +5,13 @@
 
 #include "addin/MenuEvents.h"
 #include "addin/ProgramState.h"
-#include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "addin/host/Application.h"
 #include "addin/host/HostError.h"
 #include "addin/modPerUser.h"
 #include "base/Address.h"
 #include "resources/Messages.h"
+#include "table/CommandGuard.h"
 #include "table/TableHost.h"
 #include "table/TagCommands.h"
 #include "table/clsWorksheetSchema.h"
@@ -251,18 +251,8 @@ bool RunDirectAction(const std::vector<std::string>& fields) {
     ShowNotAvailable(fields[0]);
     return false;
   }
-  try {
-    return action->run(fields);
-  } catch (const host::HostError& e) {
-    Log({"*** Error: ", fields[0], ": ", e.what()});
-    std::string where;
-    try {
-      where = HostApp().Selection().Address();
-    } catch (const host::HostError&) {
-    }
-    ShowMessage("An error occurred while trying to access data in range " + where + "\n" + e.what());
-    return false;
-  }
+  // Tag commands run under the same guard themselves; a second one around them changes nothing.
+  return RunGuarded(fields[0], [&] { return action->run(fields); });
 }
 
 }  // namespace tf

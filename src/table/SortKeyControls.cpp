@@ -1,5 +1,6 @@
 #include "table/SortKeyControls.h"
 
+#include "addin/Control.h"
 #include "addin/Form.h"
 #include "base/Text.h"
 #include "resources/Messages.h"
@@ -38,6 +39,8 @@ void SortKeyControls::Fill(Form& form, const std::vector<std::string>& names) {
   for (int level = 1; level <= kLevels; ++level) {
     Control& cmb = form.Get(ComboName(level));
     cmb.SetItems(items);
+    // Each item carries its column: two headers may read alike ("Amount", "amount").
+    for (int i = 1; i < cmb.ListCount(); ++i) cmb.SetItemData(i, i);
     cmb.SetListIndex(0);
   }
 }
@@ -45,28 +48,34 @@ void SortKeyControls::Fill(Form& form, const std::vector<std::string>& names) {
 std::optional<std::string> SortKeyControls::Read(const Form& form, const clsWorksheetSchema& schema,
                                                  clsSortColumns& keys) {
   keys.Clear();
-  std::vector<std::string> chosen(kLevels);
+  std::vector<std::int32_t> chosen(kLevels, 0);
   int count = 0;
   for (int level = 1; level <= kLevels; ++level) {
-    const std::string text = form.Get(ComboName(level)).Text();
-    if (!text.empty() && !EqualsNoCase(text, NoneText())) {
-      chosen[level - 1] = text;
-      ++count;
+    const Control& cmb = form.Get(ComboName(level));
+    const int i = cmb.ListIndex();
+    if (i <= 0 || EqualsNoCase(cmb.Text(), NoneText())) continue;
+    const auto col = static_cast<std::int32_t>(cmb.ItemData(i));
+    // The sheet may have changed since the list was filled: the item must still name its column.
+    if (col < 1 || schema.ColumnName(col) != cmb.List(i)) {
+      return "The column " + cmb.List(i) + " is not in the worksheet " + schema.SheetName() + ".";
     }
+    chosen[static_cast<std::size_t>(level - 1)] = col;
+    ++count;
   }
   if (count == 0) return Msg(2576, "You must select at least one group column.");
-  if (chosen[0].empty()) return Msg(2364, "You have not selected a primary group column.");
+  if (chosen[0] == 0) return Msg(2364, "You have not selected a primary group column.");
   for (int i = 1; i < count; ++i) {
-    if (chosen[i].empty()) return Msg(2577, "You must select a contiguous set of group columns.");
+    if (chosen[static_cast<std::size_t>(i)] == 0) return Msg(2577, "You must select a contiguous set of group columns.");
   }
   for (int i = 0; i < count; ++i) {
     for (int j = 0; j < i; ++j) {
-      if (EqualsNoCase(chosen[i], chosen[j])) return Msg(2366, "You must choose a different column for each group level.");
+      if (chosen[static_cast<std::size_t>(i)] == chosen[static_cast<std::size_t>(j)]) {
+        return Msg(2366, "You must choose a different column for each group level.");
+      }
     }
   }
   for (int i = 0; i < count; ++i) {
-    const std::int32_t col = schema.ColumnNumber(chosen[i]);
-    if (col == 0) return "The column " + chosen[i] + " is not in the worksheet " + schema.SheetName() + ".";
+    const std::int32_t col = chosen[static_cast<std::size_t>(i)];
     const bool ascending = form.Get("optPrimarySort", i).Checked();
     keys.Add(col, ascending ? clsSortColumns::kAscending : clsSortColumns::kDescending, Variant(), schema.ColumnName(col));
   }

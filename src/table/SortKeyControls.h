@@ -23,11 +23,11 @@ class SortKeyControls {
 
   // Adds the level controls to a dialog (each combo a drop-down list; every level ascending).
   static void Add(Form& form);
-  // Offers "None" and the names in every level; every level chooses "None".
+  // Offers "None" and the names of columns 1, 2, ... in every level; every level chooses "None".
   static void Fill(Form& form, const std::vector<std::string>& names);
-  // The key list of the chosen levels (columns looked up by name in the schema), or the
+  // The key list of the chosen levels (each item stands for its column by position), or the
   // message that tells the user what is wrong: no level, no first level, a gap, a column
-  // chosen twice.
+  // chosen twice, a column no longer where the list put it.
   static std::optional<std::string> Read(const Form& form, const clsWorksheetSchema& schema, clsSortColumns& keys);
 };
 

@@ -2,11 +2,10 @@
 
 #include <set>
 
-#include "addin/TraceLog.h"
 #include "addin/Ui.h"
-#include "addin/host/HostError.h"
 #include "base/Text.h"
 #include "resources/Messages.h"
+#include "table/CommandGuard.h"
 #include "table/TableHost.h"
 #include "table/clsWorksheetSchema.h"
 
@@ -114,21 +113,11 @@ bool IsTagCommand(std::string_view name) {
 
 bool RunTagCommand(std::string_view name) {
   if (!IsTagCommand(name)) return false;
-  clsWorksheetSchema schema;
-  // The schema shows why it refuses the active sheet.
-  if (!schema.Init()) return false;
-  try {
-    return Run(name, schema);
-  } catch (const host::HostError& e) {
-    Log({"*** Error: ", name, ": ", e.what()});
-    std::string where;
-    try {
-      where = HostApp().Selection().Address();
-    } catch (const host::HostError&) {
-    }
-    ShowMessage("An error occurred while trying to access data in range " + where + "\n" + e.what());
-    return false;
-  }
+  return RunGuarded(name, [&] {
+    clsWorksheetSchema schema;
+    // The schema shows why it refuses the active sheet.
+    return schema.Init() && Run(name, schema);
+  });
 }
 
 }  // namespace tf

@@ -14,8 +14,8 @@ bool IsTagCommand(std::string_view name);
 
 // Runs the tag command on the active sheet. False when it did nothing: the sheet refused as a
 // table, no tags where tags are needed, the deletion declined, more than one row as the
-// pattern of "TagRowsByFormat", the output sheet cancelled. Host failures are reported to the
-// user ("An error occurred while trying to access data in range ...") and give false.
+// pattern of "TagRowsByFormat", the output sheet cancelled. Failures are reported by the
+// commands' error guard (RunGuarded) and give false.
 bool RunTagCommand(std::string_view name);
 
 }  // namespace tf

@@ -189,7 +189,10 @@ void clsWorksheetSchema::DetectColumns() {
     }
     if (candidate.empty()) candidate = DefaultColumnName(i);
     colNames_[i] = candidate;
-    if (candidate == tagName) tagColumn_ = i;
+    // A header that only cleans to the tag column name ("Tags?") marks the tag column when no
+    // header is that name exactly and the column holds nothing but tags: tagging must never
+    // write over the user's own data.
+    if (candidate == tagName && tagColumn_ == 0 && HoldsOnlyTags(i)) tagColumn_ = i;
 
     int decided = 0;
     int decimals = 0;
@@ -210,6 +213,13 @@ void clsWorksheetSchema::DetectColumns() {
     if (decimals == 3) decimals = 4;
     colDecs_[i] = decimals;
   }
+}
+
+bool clsWorksheetSchema::HoldsOnlyTags(std::int32_t col) const {
+  if (lastRow_ < 2) return true;
+  const Block cells = sheet_->GetValues(Area{2, col, lastRow_, col});
+  return std::all_of(cells.Cells().begin(), cells.Cells().end(),
+                     [](const Variant& v) { return v.IsEmpty() || (v.IsString() && v.Text().empty()) || IsTagged(v); });
 }
 
 void clsWorksheetSchema::Reinit() { Init(workbookName_, sheetName_, false, true); }
@@ -315,6 +325,21 @@ void clsWorksheetSchema::DeleteColumn(std::string_view name) {
   const std::int32_t col = ColumnNumber(name);
   if (col == 0) return;
   Sheet().Delete(Area::Columns(col, col), host::Shift::ToLeft);
+  Reinit();
+}
+
+void clsWorksheetSchema::DeleteColumnsAt(std::vector<std::int32_t> columns) {
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  std::erase_if(columns, [&](std::int32_t c) { return !ColumnInRange(c); });
+  if (columns.empty()) return;
+  host::Worksheet& sheet = Sheet();
+  try {
+    for (auto it = columns.rbegin(); it != columns.rend(); ++it) sheet.Delete(Area::Columns(*it, *it), host::Shift::ToLeft);
+  } catch (const HostError&) {
+    Reinit();  // the columns describe the sheet as the refusal left it
+    throw;
+  }
   Reinit();
 }
 

@@ -123,6 +123,10 @@ class clsWorksheetSchema {
                             const std::string& numberFormat = std::string());
   // Deletes the named column (nothing when none matches) and re-initialises.
   void DeleteColumn(std::string_view name);
+  // Deletes the columns at these positions (as numbered now; out of range ones are skipped),
+  // from the right so that each deletion leaves the others where they were, then
+  // re-initialises once.
+  void DeleteColumnsAt(std::vector<std::int32_t> columns);
   // Adds the "OriginalRow" column holding each data row's sheet row number; returns it.
   std::int32_t CreateOriginalRowColumn();
 
@@ -214,8 +218,9 @@ class clsWorksheetSchema {
                     std::string_view name3 = std::string_view(), bool addRowNumbers = false);
   // Sorts the table in place by the key list: one host sort for up to three keys, two stable
   // passes (keys 4 to n, then 1 to 3) for four to six. With addRowNumbers the "OriginalRow"
-  // column is added first (key columns at or after it are renumbered in the list). Host
-  // errors are ignored.
+  // column is added first (key columns at or after it are renumbered in the list). A sort the
+  // host refuses (merged cells of different sizes) throws host::HostError and leaves the sheet
+  // as it was.
   void Sort(clsSortColumns& keys, bool addRowNumbers = false);
   // Copies the key columns, then the listed columns, to the destination (columns holding
   // formulas as values), adds the "OriginalRow" column and sorts the copy by the keys, which
@@ -303,6 +308,8 @@ class clsWorksheetSchema {
   bool Validate(bool quiet);
   void Refuse(bool namesGiven, bool quiet);
   void DetectColumns();
+  // True when the column's data cells are all empty or the tag mark.
+  bool HoldsOnlyTags(std::int32_t col) const;
   void Reinit();
   void AppendTagColumn();
   std::int32_t RowOr(std::int32_t row, std::int32_t fallback) const { return row < 0 ? fallback : row; }

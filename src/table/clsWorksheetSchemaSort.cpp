@@ -36,6 +36,7 @@ void SortPasses(host::Worksheet& sheet, const Area& area, const clsSortColumns& 
     sheet.Sort(CheckedArea(area), spec);
   };
   if (n <= 0) return;
+  // A refused sort (merged cells, say) is passed on: the caller must not report rows as sorted.
   try {
     if (n <= 3) {
       pass(1, n);
@@ -45,6 +46,7 @@ void SortPasses(host::Worksheet& sheet, const Area& area, const clsSortColumns& 
     }
   } catch (const HostError& e) {
     Log({"*** Error: clsWorksheetSchema.Sort: ", e.what()});
+    throw;
   }
 }
 
@@ -62,15 +64,28 @@ void clsWorksheetSchema::SortByColumn(std::string_view name1, std::string_view n
 }
 
 void clsWorksheetSchema::Sort(clsSortColumns& keys, bool addRowNumbers) {
+  std::int32_t added = 0;
   if (addRowNumbers) {
     // The new column lands before any tag column: keys on columns from there on move right.
-    const std::int32_t added = CreateOriginalRowColumn();
+    added = CreateOriginalRowColumn();
     for (int i = 1; i <= keys.nKeys(); ++i) {
       if (keys.ColumnNo(i) >= added) keys.SetColumnNo(i, keys.ColumnNo(i) + 1);
     }
   }
   if (keys.nKeys() == 0) return;
-  HostSort(TableArea(), keys);
+  try {
+    HostSort(TableArea(), keys);
+  } catch (const HostError&) {
+    // The refused sort leaves the sheet as it was, without the row numbers added for it.
+    if (added > 0) {
+      Sheet().Delete(Area::Columns(added, added), host::Shift::ToLeft);
+      Reinit();
+      for (int i = 1; i <= keys.nKeys(); ++i) {
+        if (keys.ColumnNo(i) > added) keys.SetColumnNo(i, keys.ColumnNo(i) - 1);
+      }
+    }
+    throw;
+  }
 }
 
 bool clsWorksheetSchema::CopyColumnsToSheet(host::Worksheet& destination, clsSortColumns& keys, clsColumns& columns,

@@ -157,8 +157,24 @@ std::int32_t clsWorksheetSchema::TagRowsByColumnValue(std::int32_t col, std::str
   const Block column = Values(1, col, std::max(lastRow_, 1), col);
   const std::string& mark = TagMark();
   std::int32_t n = 0;
+  // In a number or date column a blank cell holds no number: the host's comparison would read
+  // it as 0, so "= 0" or "< 5" would tag it. A blank is only ever "<>" a value (and "=" a blank).
+  const int type = iColTypes(col);
+  const bool blanksApart = type == kColNumber || type == kColDate;
   for (std::int32_t r = 2; r <= lastRow_; ++r) {
-    const int cmp = CompareValues(column(r, 1), value);
+    const Variant& cell = column(r, 1);
+    if (blanksApart && (cell.IsEmpty() || value.IsEmpty())) {
+      const bool same = cell.IsEmpty() && value.IsEmpty();
+      const bool holds = test == Test::NotEqual ? !same
+                         : test == Test::Equal || test == Test::GreaterEqual || test == Test::LessEqual ? same
+                                                                                                        : false;
+      if (holds) {
+        tags(r, 1) = Variant(mark);
+        ++n;
+      }
+      continue;
+    }
+    const int cmp = CompareValues(cell, value);
     bool holds = false;
     switch (test) {
       case Test::Equal: holds = cmp == 0; break;
@@ -258,10 +274,14 @@ bool clsWorksheetSchema::CopyTaggedRows(const CopyTaggedRowsOptions& options) {
   host::Worksheet& sheet = Sheet();
   // Number the rows first, so the source can be put back in its order afterwards.
   const std::int32_t originalCol = CreateOriginalRowColumn();
+  bool sorted = false;
   auto restore = [&] {
-    clsSortColumns back;
-    back.Add(originalCol, clsSortColumns::kAscending);
-    HostSort(TableArea(), back);
+    // Back in the former order, and the row numbers gone, whatever stopped the copy.
+    if (sorted) {
+      clsSortColumns back;
+      back.Add(originalCol, clsSortColumns::kAscending);
+      HostSort(TableArea(), back);
+    }
     sheet.Delete(Area::Columns(originalCol, originalCol), host::Shift::ToLeft);
     Reinit();
   };
@@ -269,6 +289,7 @@ bool clsWorksheetSchema::CopyTaggedRows(const CopyTaggedRowsOptions& options) {
     clsSortColumns keys;
     keys.Add(tagColumn_, clsSortColumns::kAscending);
     HostSort(TableArea(), keys);
+    sorted = true;
 
     const Block tags = Values(1, tagColumn_, lastRow_, tagColumn_);
     std::vector<std::int32_t> tagged;
@@ -484,6 +505,11 @@ std::int32_t clsWorksheetSchema::TagRowsWithBlankCells(const host::Range& select
   }
   std::set<std::int32_t> rows;
   for (const Area& a : areas) {
+    if (a.CellCount() == 1) {
+      // The host's search takes one cell for the whole sheet: a single cell is looked at itself.
+      if (sheet.GetValues(a)(1, 1).IsEmpty() && !sheet.HasFormula(a).value_or(true)) rows.insert(a.row1);
+      continue;
+    }
     std::vector<Area> blanks;
     try {
       blanks = sheet.SpecialCells(a, host::SpecialCellType::Blanks);

@@ -39,8 +39,12 @@ bool frmSort::Initialize() {
   std::vector<std::string> names;
   for (std::int32_t c = 1; c <= schema_.ColumnCount(); ++c) names.push_back(schema_.ColumnName(c));
   SortKeyControls::Fill(*this, names);
-  Get("lstColumns").SetItems(names);
-  Get("lstColumns").SelectAll(true);
+  Control& list = Get("lstColumns");
+  list.SetItems(names);
+  // Each item carries its column: two headers may read alike ("Amount", "amount", or blank
+  // headers whose "ColumnX" names change as columns are deleted).
+  for (int i = 0; i < list.ListCount(); ++i) list.SetItemData(i, i + 1);
+  list.SelectAll(true);
   const bool newSheet = modPerUser::ReadFlag(modPerUser::GetUserSetting(kSection, "NewSheet", "1"));
   Get("chkNewSheet").SetValue(Variant(newSheet ? kChecked : kUnchecked));
   return true;
@@ -61,14 +65,16 @@ void frmSort::cmdDone_Click() {
     return;
   }
   const bool newSheet = Get("chkNewSheet").Checked();
+  clsColumns carried;
   if (newSheet) {
     // Only a copy carries columns over; sorting in place keeps every column.
-    const Control& list = Get("lstColumns");
-    bool carried = false;
-    for (int i = 0; i < list.ListCount() && !carried; ++i) {
-      carried = list.Selected(i) && keys.IsKey(schema_.ColumnNumber(list.List(i))) == 0;
+    if (const std::optional<std::string> problem = TickedColumns(carried)) {
+      ShowMessage(*problem);
+      return;
     }
-    if (!carried) {
+    bool other = false;
+    for (std::int32_t i = 1; i <= carried.Count() && !other; ++i) other = keys.IsKey(carried.ColumnNo(i)) == 0;
+    if (!other) {
       ShowMessage(Msg(2860, "You must select at least one non-group column to carry over"));
       return;
     }
@@ -76,7 +82,7 @@ void frmSort::cmdDone_Click() {
   modPerUser::SaveUserSetting(kSection, "NewSheet", modPerUser::FlagText(newSheet));
   try {
     if (newSheet) {
-      if (!SortToNewSheet(keys)) return;
+      if (!SortToNewSheet(keys, carried)) return;
     } else {
       schema_.Sort(keys);
     }
@@ -89,10 +95,22 @@ void frmSort::cmdDone_Click() {
   Unload();
 }
 
-bool frmSort::SortToNewSheet(clsSortColumns& keys) {
+std::optional<std::string> frmSort::TickedColumns(clsColumns& columns) const {
+  const Control& list = Get("lstColumns");
+  for (int i = 0; i < list.ListCount(); ++i) {
+    if (!list.Selected(i)) continue;
+    const auto col = static_cast<std::int32_t>(list.ItemData(i));
+    // The sheet may have changed since the list was filled: the item must still name its column.
+    if (col < 1 || schema_.ColumnName(col) != list.List(i)) {
+      return "The column " + list.List(i) + " is not in the worksheet " + schema_.SheetName() + ".";
+    }
+    columns.Add(col);
+  }
+  return std::nullopt;
+}
+
+bool frmSort::SortToNewSheet(clsSortColumns& keys, const clsColumns& carried) {
   const std::string sourceName = schema_.SheetName();
-  clsColumns carried;
-  carried.AddColumnsFromListBox(Get("lstColumns"), schema_);
   // The listed columns besides the keys, for the description.
   clsColumns others;
   for (std::int32_t i = 1; i <= carried.Count(); ++i) {
@@ -105,22 +123,39 @@ bool frmSort::SortToNewSheet(clsSortColumns& keys) {
   if (outputName.empty()) return false;
   host::WorksheetPtr output = CurrentOutputWorksheet();
   if (!output) return false;
-  CurrentUi().StatusShow(Msg(2322, "Generating Sorted Output Sheet"));
-  schema_.CopySheet(output, false, true, false, false, true);
-
-  clsWorksheetSchema copy;
-  if (!copy.Init(output->Parent()->Name(), output->Name(), false, true)) {
+  // A sort that fails half way must not leave a sheet that looks like its result.
+  const auto discard = [&] {
     CurrentUi().StatusClose();
-    ShowMessage("The sorted copy " + output->Name() + " could not be read as a table.");
-    return false;
+    try {
+      output->Delete();
+    } catch (const host::HostError& e) {
+      Log({"*** Error: frmSort: the unfinished output sheet stays: ", e.what()});
+    }
+  };
+  try {
+    CurrentUi().StatusShow(Msg(2322, "Generating Sorted Output Sheet"));
+    schema_.CopySheet(output, false, true, false, false, true);
+
+    clsWorksheetSchema copy;
+    const bool same = copy.Init(output->Parent()->Name(), output->Name(), false, true) &&
+                      copy.ColumnCount() == schema_.ColumnCount();
+    if (!same) {
+      discard();
+      ShowMessage("The sorted copy " + outputName + " could not be read as a table.");
+      return false;
+    }
+    // The copy has the source's columns in the source's order: the keys and the ticked columns
+    // keep their positions until the others are deleted, all at once, by position.
+    copy.Sort(keys);
+    std::vector<std::int32_t> drop;
+    for (std::int32_t c = 1; c <= schema_.ColumnCount(); ++c) {
+      if (keys.IsKey(c) == 0 && carried.IsColumn(c) == 0) drop.push_back(c);
+    }
+    copy.DeleteColumnsAt(drop);
+  } catch (const host::HostError&) {
+    discard();
+    throw;
   }
-  // The copy has the source's columns in the source's order.
-  copy.Sort(keys);
-  std::vector<std::string> drop;
-  for (std::int32_t c = 1; c <= schema_.ColumnCount(); ++c) {
-    if (keys.IsKey(c) == 0 && carried.IsColumn(c) == 0) drop.push_back(schema_.ColumnName(c));
-  }
-  for (const std::string& name : drop) copy.DeleteColumn(name);
 
   const std::string comment = "Tallyframe" + Msg(2323, " Sort") + "\n" + Msg(1789, "From ") + sourceName + "\n" +
                               Msg(1795, "Group By ") + keyList + "\n" + Msg(2324, "Include Columns ") + columnList;

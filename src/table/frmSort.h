@@ -7,7 +7,11 @@
 // carry over) with cmdCheckAll and cmdCheckNone; chkNewSheet (1: sorted copy on a new sheet,
 // 0: sort the sheet itself); cmdDone (the action) and cmdCancel.
 
+#include <optional>
+#include <string>
+
 #include "addin/Form.h"
+#include "table/clsColumns.h"
 #include "table/clsWorksheetSchema.h"
 
 namespace tf {
@@ -23,7 +27,9 @@ class frmSort : public Form {
   void cmdCheckNone_Click();
 
  private:
-  bool SortToNewSheet(clsSortColumns& keys);
+  // The ticked columns of lstColumns, by position, or why they cannot be taken.
+  std::optional<std::string> TickedColumns(clsColumns& columns) const;
+  bool SortToNewSheet(clsSortColumns& keys, const clsColumns& carried);
   clsWorksheetSchema schema_;
 };
 

@@ -57,10 +57,15 @@ struct Reading {
   bool isNumber = false;
   double number = 0;
   std::string text;
+  bool blank = false;  // an empty cell of a number or date column: no number at all
 };
 
 std::optional<Reading> Read(const Variant& cell, int type) {
   Reading r;
+  if ((type == kColNumber || type == kColDate) && cell.IsEmpty()) {
+    r.blank = true;
+    return r;
+  }
   if (type == kColNumber) {
     const std::optional<double> n = cell.IsEmpty() ? std::nullopt : ToDouble(cell);
     if (!n) return std::nullopt;
@@ -84,9 +89,11 @@ std::optional<Reading> Read(const Variant& cell, int type) {
   return r;
 }
 
-// The comparison of two readings; cells that cannot be read compare unequal to anything.
+// The comparison of two readings; cells that cannot be read compare unequal to anything, and
+// so does a blank of a number or date column (it is not 0), except to another blank.
 std::optional<int> CompareReadings(const std::optional<Reading>& a, const std::optional<Reading>& b) {
   if (!a || !b) return std::nullopt;
+  if (a->blank || b->blank) return a->blank && b->blank ? std::optional<int>(0) : std::nullopt;
   if (a->isNumber && b->isNumber) return Sign(a->number - b->number);
   return CompareNoCase(a->text, b->text);
 }
@@ -119,16 +126,28 @@ bool frmTagRowsByColumnValue::Initialize() {
   if (!schema_.Init()) return false;
   std::vector<std::string> names;
   for (std::int32_t c = 1; c <= schema_.nDataCols(); ++c) names.push_back(schema_.ColumnName(c));
-  Get("cmbColumns").SetItems(names);
+  Control& columns = Get("cmbColumns");
+  columns.SetItems(names);
+  // Item i is column i + 1: two headers may read alike, so the column is never looked up by name.
+  for (int i = 0; i < columns.ListCount(); ++i) columns.SetItemData(i, i + 1);
   Get("cmbValues").SetItems({PreviousRowText(), kAnyNumeric, kAnyText, kBlank});
   return true;
+}
+
+std::int32_t frmTagRowsByColumnValue::ChosenColumn() const {
+  const Control& columns = Get("cmbColumns");
+  const int i = columns.ListIndex();
+  if (i < 0) return 0;
+  const auto col = static_cast<std::int32_t>(columns.ItemData(i));
+  // The sheet may have changed since the list was filled: the item must still name its column.
+  return schema_.ColumnName(col) == columns.List(i) ? col : 0;
 }
 
 void frmTagRowsByColumnValue::cmbColumns_Click() {
   Control& values = Get("cmbValues");
   const std::string typed = values.Text();
   std::vector<std::string> items{PreviousRowText(), kAnyNumeric, kAnyText, kBlank};
-  const std::int32_t col = schema_.ColumnNumber(Get("cmbColumns").Text());
+  const std::int32_t col = ChosenColumn();
   if (col > 0 && schema_.IsSheetOpen() && schema_.LastRow() >= 2) {
     try {
       const Block cells = schema_.ColumnValues(col, 2, schema_.LastRow());
@@ -154,8 +173,8 @@ void frmTagRowsByColumnValue::cmdDone_Click() {
     ShowMessage("A required worksheet has been closed");
     return;
   }
-  const std::int32_t col = schema_.ColumnNumber(Get("cmbColumns").Text());
-  if (Get("cmbColumns").Text().empty() || col == 0) {
+  const std::int32_t col = ChosenColumn();
+  if (col == 0) {
     ShowMessage(Msg(2471, "No column selected"));
     return;
   }
@@ -194,9 +213,9 @@ void frmTagRowsByColumnValue::cmdDone_Click() {
   }
 
   try {
-    const std::string columnName = schema_.ColumnName(col);
-    Block tags = schema_.TagValues();  // appends the tag column when missing
-    const std::int32_t c = schema_.ColumnNumber(columnName);
+    // A missing tag column is appended after the last column: col still names the column.
+    Block tags = schema_.TagValues();
+    const std::int32_t c = col;
     const std::int32_t last = schema_.LastRow();
     const Block cells = schema_.Values(1, c, std::max<std::int32_t>(last, 1), c);
     const std::string& mark = TagMark();

@@ -32,6 +32,8 @@ class frmTagRowsByColumnValue : public Form {
   std::int32_t TaggedCount() const { return tagged_; }
 
  private:
+  // The column of the item chosen in cmbColumns; 0 for none, or when the sheet no longer has it there.
+  std::int32_t ChosenColumn() const;
   clsWorksheetSchema schema_;
   std::int32_t tagged_ = 0;
 };

@@ -117,6 +117,46 @@ TEST_F(ColumnStatsTest, AddConvertsDatesBooleansAndNumericText) {
   EXPECT_EQ(s.MaximumValue, Variant(-7));
 }
 
+// Values near the ends of the double range: sums and spreads whose result is finite are
+// computed without overflow on the way; a statistic that is itself out of range is #NUM!,
+// never an infinite or undefined number.
+TEST_F(ColumnStatsTest, ExtremeValuesGiveFiniteResultsOrNum) {
+  const Variant num = Variant::Error(ErrorCode::Num);
+  struct Case {
+    std::vector<double> values;
+    std::vector<std::pair<int, Variant>> expected;  // statistic, value (numbers to 1e-12 relative)
+  };
+  const Case cases[] = {
+      {{1e200, -1e200},
+       {{kStatNetValue, Variant(0.0)}, {kStatAbsoluteValue, Variant(2e200)}, {kStatMeanValue, Variant(0.0)},
+        {kStatPopVariance, num}, {kStatPopStdDev, Variant(1e200)}, {kStatSampleVariance, num},
+        {kStatSampleStdDev, Variant(std::sqrt(2.0) * 1e200)}, {kStatMeanPlus3PopStdDev, Variant(3e200)}}},
+      {{1e308, 1e308, -1e308},
+       {{kStatNetValue, Variant(1e308)}, {kStatTotalPositive, num}, {kStatTotalNegative, Variant(-1e308)},
+        {kStatAbsoluteValue, num}, {kStatMeanValue, Variant(1e308 / 3)}, {kStatPopVariance, num},
+        {kStatPopStdDev, Variant(std::sqrt(24.0 / 27.0) * 1e308)}, {kStatMeanPlus3PopStdDev, num},
+        {kStatMaximumValue, Variant(1e308)}}},
+      {{1.7e308, -1.7e308, -1.7e308},  // 1.7e308 less the mean overflows
+       {{kStatNetValue, Variant(-1.7e308)}, {kStatMeanValue, Variant(-1.7e308 / 3)},
+        {kStatPopStdDev, Variant(1.7e308 * std::sqrt(24.0 / 27.0))}, {kStatMeanMinus2PopStdDev, num}}},
+  };
+  for (const Case& c : cases) {
+    clsStats s;
+    for (double x : c.values) s.Add(Variant(x));
+    s.Complete();
+    for (const auto& [index, want] : c.expected) {
+      const Variant got = s.Value(index);
+      if (want.IsError()) {
+        EXPECT_EQ(got, want) << c.values[0] << " statistic " << index;
+      } else {
+        ASSERT_TRUE(got.IsNumber()) << c.values[0] << " statistic " << index;
+        EXPECT_NEAR(got.Number(), want.Number(), 1e-12 * std::fabs(want.Number())) << c.values[0] << " statistic " << index;
+      }
+    }
+    for (const Variant& v : s.Values()) EXPECT_FALSE(v.IsNumber() && !std::isfinite(v.Number())) << c.values[0];
+  }
+}
+
 TEST_F(ColumnStatsTest, TextAndDateColumnProfiles) {
   Fill({{"Name", "When"},
         {"b", Variant::Date(45000)},
@@ -197,6 +237,16 @@ TEST_F(RangeStatsTest, QuickStatsLinesInDisplayOrder) {
   // Only the groups the selection has: texts alone give the text group.
   Fill({{"x"}, {"y"}}, "D1");
   EXPECT_EQ(QuickStatsOf(sheet->Range("D1:D2")), (std::vector<std::string>{"-# Text = 2", "Min = x", "Max = y"}));
+}
+
+TEST_F(RangeStatsTest, QuickStatsShowNumForStatisticsOutOfRange) {
+  Fill({{1e200}, {-1e200}}, "B1");
+  const std::vector<std::string> lines = QuickStatsOf(sheet->Range("B1:B2"));
+  ASSERT_GE(lines.size(), 11u);
+  EXPECT_EQ(lines[7], "-Pop Var = #NUM!");
+  EXPECT_EQ(lines[9], "Sample Var = #NUM!");
+  EXPECT_EQ(lines[8].rfind("Pop Std = 100,000,000", 0), 0u) << lines[8];
+  for (const std::string& line : lines) EXPECT_EQ(line.find("nf"), std::string::npos) << line;  // no "Infinity", "inf"
 }
 
 TEST_F(RangeStatsTest, WhichSelectionsGetQuickStats) {

@@ -134,6 +134,40 @@ TEST_F(StatsCommandTest, OneRowPerColumnWithEveryStatistic) {
   EXPECT_EQ(modPerUser::GetUserSetting("Stats", "Outliers", ""), "1");
 }
 
+// A column whose variance is out of range: the output holds the #NUM! error there, and no
+// number on the sheet is infinite or undefined.
+TEST_F(StatsCommandTest, StatisticsOutOfRangeAreWrittenAsNum) {
+  Fill({{1e200}, {-1e200}, {1e200}, {-1e200}, {Variant()}}, "B2");
+  auto form = Open();
+  ASSERT_TRUE(form);
+  Tick(*form, "lstColumns", {"Amount"});
+  form->Get("chkColumnwise").SetValue(Variant(0));
+  form->Run("cmdDone");
+  EXPECT_FALSE(form->IsLoaded());
+  const host::WorksheetPtr out = Output();
+  ASSERT_TRUE(out);
+  const Block v = out->GetValues(out->UsedArea());
+  EXPECT_EQ(v(2, 1 + kStatPopVariance), Variant::Error(ErrorCode::Num));
+  EXPECT_EQ(v(2, 1 + kStatSampleVariance), Variant::Error(ErrorCode::Num));
+  EXPECT_NEAR(v(2, 1 + kStatPopStdDev).Number(), std::sqrt(0.8) * 1e200, 1e188);  // four of five rows at ±1e200
+  for (const Variant& cell : v.Cells()) EXPECT_FALSE(cell.IsNumber() && !std::isfinite(cell.Number()));
+}
+
+// Two headers that differ only in case are two columns: the ticked one is analysed.
+TEST_F(StatsCommandTest, TheTickedColumnIsAnalysedWhenHeadersDifferOnlyInCase) {
+  Fill({{"amount"}}, "C1");
+  auto form = Open();
+  ASSERT_TRUE(form);
+  Tick(*form, "lstColumns", {"amount"});
+  form->Get("chkColumnwise").SetValue(Variant(0));
+  form->Run("cmdDone");
+  EXPECT_FALSE(form->IsLoaded());
+  const Block v = Output()->GetValues(Output()->UsedArea());
+  ASSERT_EQ(v.Rows(), 2);
+  EXPECT_EQ(v(2, 1), Variant("amount"));
+  EXPECT_EQ(v(2, 1 + kStatNetValue), Variant(137));  // the Net figures, not Amount's 155
+}
+
 // The chooser stores the statistics; the columnwise layout turns the written block.
 TEST_F(StatsCommandTest, ChosenStatisticsColumnwise) {
   auto form = Open();

@@ -18,7 +18,7 @@ using namespace tf::formula;
 
 namespace {
 
-class Cells : public CellSource {
+class Cells : public tf::formula::CellSource {
  public:
   Cells() {
     cells_[{1, 1}] = tf::Variant(3.5);
@@ -33,10 +33,10 @@ class Cells : public CellSource {
     const auto it = cells_.find({row, col});
     return it == cells_.end() ? tf::Variant() : it->second;
   }
-  CellExtent UsedExtent(int sheet) const override { return sheet == 0 ? CellExtent{40, 3} : CellExtent{}; }
+  tf::formula::CellExtent UsedExtent(int sheet) const override { return sheet == 0 ? tf::formula::CellExtent{40, 3} : tf::formula::CellExtent{}; }
   int SheetId(std::string_view name) const override { return tf::EqualsNoCase(name, "Sheet1") ? 0 : -1; }
-  std::optional<Area> DefinedName(std::string_view name, int) const override {
-    if (tf::EqualsNoCase(name, "Data")) return Area{0, 1, 1, 3, 2};
+  std::optional<tf::formula::Area> DefinedName(std::string_view name, int) const override {
+    if (tf::EqualsNoCase(name, "Data")) return tf::formula::Area{0, 1, 1, 3, 2};
     return std::nullopt;
   }
 
@@ -48,31 +48,31 @@ class Cells : public CellSource {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  ParseError error;
-  const FormulaPtr f = Formula::Parse(text, 5, 3, error);
+  tf::formula::ParseError error;
+  const tf::formula::FormulaPtr f = tf::formula::Formula::Parse(text, 5, 3, error);
   if (!f) {
     if (error.message.empty()) std::abort();
     return 0;
   }
   // The text as stored for the user reads as well.
-  if (!Formula::Parse(Formula::Normalized(text), 5, 3, error)) std::abort();
+  if (!tf::formula::Formula::Parse(tf::formula::Formula::Normalized(text), 5, 3, error)) std::abort();
   // What is written back reads again, to text that is the same once more.
   for (const auto& [row, col] : {std::pair{5, 3}, std::pair{1, 1}, std::pair{1048576, 16384}}) {
-    const std::string printed = Formula::FromTree(f->Tree())->Text(row, col);
-    const FormulaPtr again = Formula::Parse(printed, row, col, error);
+    const std::string printed = tf::formula::Formula::FromTree(f->Tree())->Text(row, col);
+    const tf::formula::FormulaPtr again = tf::formula::Formula::Parse(printed, row, col, error);
     if (!again) std::abort();
-    if (Formula::FromTree(again->Tree())->Text(row, col) != printed) std::abort();
+    if (tf::formula::Formula::FromTree(again->Tree())->Text(row, col) != printed) std::abort();
   }
   static const Cells cells;
-  Evaluator evaluator(cells);
+  tf::formula::Evaluator evaluator(cells);
   (void)evaluator.Evaluate(f->Tree(), 0, 5, 3);
   (void)f->HyperlinkTarget(cells, 0, 5, 3);
   // References follow a deleted block of rows.
-  Ast ast = f->Tree();
-  SheetEdit edit{EditAxis::Rows, "Sheet1", 2, -2};
-  AdjustRefs(ast.refs, "Sheet1", 5, 3, 3, 3, edit);
-  const FormulaPtr edited = Formula::FromTree(std::move(ast));
-  if (!Formula::Parse(edited->Text(3, 3), 3, 3, error)) std::abort();
+  tf::formula::Ast ast = f->Tree();
+  tf::formula::SheetEdit edit{tf::formula::EditAxis::Rows, "Sheet1", 2, -2};
+  tf::formula::AdjustRefs(ast.refs, "Sheet1", 5, 3, 3, 3, edit);
+  const tf::formula::FormulaPtr edited = tf::formula::Formula::FromTree(std::move(ast));
+  if (!tf::formula::Formula::Parse(edited->Text(3, 3), 3, 3, error)) std::abort();
   (void)evaluator.Evaluate(edited->Tree(), 0, 3, 3);
   return 0;
 }

@@ -108,6 +108,106 @@ TEST_F(SortDialogTest, FiveKeysSortTheLastKeysFirst) {
   EXPECT_EQ(Texts(5, 2, 5), (std::vector<std::string>{"9", "1", "2", "1"}));
 }
 
+// Columns are chosen by their place in the lists: headers that differ only in case, and blank
+// or non-text headers whose "ColumnX" names would shift as columns are deleted, never make the
+// copy keep a column the user did not tick or drop one they did.
+TEST_F(SortDialogTest, SortedCopyChoosesColumnsByPosition) {
+  struct Case {
+    std::vector<std::vector<Variant>> table;
+    std::vector<const char*> settings;
+    std::vector<std::vector<std::string>> columns;  // the copy, column by column, rows 1..3
+    const char* included;
+  };
+  const std::vector<std::vector<Variant>> twins = {{"Name", "Amount", "amount"}, {"b", 1.0, 10.0}, {"a", 2.0, 20.0}};
+  const std::vector<std::vector<Variant>> blanks = {
+      {"Key", Variant(), 2024.0, Variant(), "Last"}, {"y", "b1", "c1", "d1", "e1"}, {"x", "b2", "c2", "d2", "e2"}};
+  const Case cases[] = {
+      {twins, {"cmbPSortCol=Name", "lstColumns=Amount"}, {{"Name", "a", "b"}, {"Amount", "2", "1"}}, "Amount"},
+      {twins, {"cmbPSortCol=Name", "lstColumns=amount"}, {{"Name", "a", "b"}, {"amount", "20", "10"}}, "amount"},
+      {twins, {"cmbPSortCol=amount", "optDescending(0)=True", "lstColumns=Amount"},
+       {{"Amount", "2", "1"}, {"amount", "20", "10"}}, "Amount"},
+      {blanks, {"cmbPSortCol=Key", "lstColumns=ColumnB,ColumnD"}, {{"Key", "x", "y"}, {"", "b2", "b1"}, {"", "d2", "d1"}},
+       "ColumnB, ColumnD"},
+      {blanks, {"cmbPSortCol=ColumnD", "optDescending(0)=True", "lstColumns=ColumnC,Last"},
+       {{"2024", "c2", "c1"}, {"", "d2", "d1"}, {"Last", "e2", "e1"}}, "ColumnC, Last"},
+  };
+  for (const Case& c : cases) {
+    host::WorksheetPtr source = book->AddWorksheet();
+    for (std::size_t r = 0; r < c.table.size(); ++r) {
+      for (std::size_t k = 0; k < c.table[r].size(); ++k) {
+        const Variant& v = c.table[r][k];
+        const host::Area cell = host::Area::Cell(static_cast<std::int32_t>(r + 1), static_cast<std::int32_t>(k + 1));
+        if (!v.IsEmpty()) source->SetValue(cell, v.IsString() ? Variant("'" + v.Text()) : v);
+      }
+    }
+    source->Activate();
+    auto dialog = std::make_shared<frmSort>();
+    dialog->Load();
+    ASSERT_TRUE(dialog->Initialize());
+    for (const char* s : c.settings) SetControlByText(*dialog, s);
+    ui.ClearRecord();
+    dialog->Run("cmdDone");
+    ASSERT_FALSE(dialog->IsLoaded()) << (ui.MessageTexts().empty() ? "" : ui.MessageTexts()[0]);
+    host::WorksheetPtr out = app->ActiveSheet();
+    ASSERT_NE(out, source);
+    EXPECT_EQ(out->UsedArea().col2, static_cast<std::int32_t>(c.columns.size())) << c.included;
+    for (std::size_t k = 0; k < c.columns.size(); ++k) {
+      EXPECT_EQ(Texts(out, static_cast<std::int32_t>(k + 1), 1, 3), c.columns[k]) << c.included << " column " << k + 1;
+    }
+    EXPECT_NE(out->GetComment(1, 1)->text.find(std::string("\nInclude Columns ") + c.included), std::string::npos)
+        << out->GetComment(1, 1)->text;
+  }
+}
+
+// A sort the host refuses (merged cells in the table) is reported, and neither the source nor
+// the workbook changes: no output sheet is left that looks like a result.
+TEST_F(SortDialogTest, ARefusedSortIsReportedAndChangesNothing) {
+  sheet->Merge(host::Area{1, 1, 1, 2}, false);  // "Region" spans the first two headers
+  const std::vector<Variant> before = sheet->GetValues(host::Area{1, 1, 6, 4}).Cells();
+  for (const char* newSheet : {"chkNewSheet=1", "chkNewSheet=0"}) {
+    ASSERT_TRUE(dialog->Initialize());
+    Set({"cmbPSortCol=Amount", "lstColumns=Note", newSheet});
+    ui.ClearRecord();
+    dialog->Run("cmdDone");
+    EXPECT_TRUE(dialog->IsLoaded()) << newSheet;
+    ASSERT_EQ(ui.MessageTexts().size(), 1u) << newSheet;
+    EXPECT_NE(ui.MessageTexts()[0].find("merged cells"), std::string::npos) << ui.MessageTexts()[0];
+    EXPECT_EQ(book->WorksheetCount(), 1) << newSheet;
+    EXPECT_EQ(sheet->GetValues(host::Area{1, 1, 6, 4}).Cells(), before) << newSheet;
+    EXPECT_FALSE(ui.StatusOpen());
+  }
+}
+
+// Rows keep what belongs to them through a sort: a hidden row stays hidden with its cells in
+// place, and the sorted copy keeps the cells' hyperlinks.
+TEST_F(SortDialogTest, HiddenRowsAndHyperlinksTravelWithTheirRows) {
+  sheet->AddHyperlink(host::Area::Cell(3, 2), host::HyperlinkInfo{{}, "https://acme.example", "", "", ""});
+  sheet->SetRowsHidden(5, 5, true);  // East, Core, -20
+  ASSERT_TRUE(dialog->Initialize());
+  Set({"cmbPSortCol=Amount", "lstColumns=Vendor"});
+  dialog->Run("cmdDone");
+  ASSERT_FALSE(dialog->IsLoaded());
+  host::WorksheetPtr out = book->FindWorksheet("Sorted Sales");
+  ASSERT_NE(out, nullptr);
+  // Amount ascending: -20, 100, 100, 150, 300; Acme of East (150) is row 5 of the copy, whose
+  // Vendor column is the first once Region is gone.
+  ASSERT_EQ(out->Hyperlinks().size(), 1u);
+  EXPECT_EQ(out->Hyperlinks()[0].area, host::Area::Cell(5, 1));
+  EXPECT_EQ(out->Hyperlinks()[0].address, "https://acme.example");
+
+  dialog = std::make_shared<frmSort>();
+  dialog->Load();
+  sheet->Activate();
+  ASSERT_TRUE(dialog->Initialize());
+  Set({"cmbPSortCol=Amount", "chkNewSheet=0"});
+  dialog->Run("cmdDone");
+  ASSERT_FALSE(dialog->IsLoaded());
+  EXPECT_EQ(Texts(2, 1, 6), (std::vector<std::string>{"Vendor", "Core", "Bolt", "Acme", "Acme", "Acme"}));
+  for (std::int32_t r = 1; r <= 6; ++r) EXPECT_EQ(sheet->RowHidden(r), r == 2) << r;
+  ASSERT_EQ(sheet->Hyperlinks().size(), 1u);
+  EXPECT_EQ(sheet->Hyperlinks()[0].area, host::Area::Cell(5, 2));
+}
+
 TEST_F(SortDialogTest, AClosedSourceIsReported) {
   ASSERT_TRUE(dialog->Initialize());
   Set({"cmbPSortCol=Region"});

@@ -93,6 +93,35 @@ TEST_F(TagDialogTest, SpecialEntriesTestTheKindOfValueAndThePreviousRow) {
   });
 }
 
+// The chosen column is the item's column, not the first whose name reads alike; and in a
+// number column two blanks in a row are equal, while a blank is never equal to a number.
+TEST_F(TagDialogTest, TheColumnIsChosenByPositionAndBlanksAreNoNumber) {
+  host::WorksheetPtr ws = book->AddWorksheet();
+  Fill(ws, {{"Amount", "amount"}, {1.0, 10.0}, {Variant(), 20.0}, {Variant(), 20.0}, {0.0, 10.0}});
+  ws->Activate();
+  struct Case {
+    const char* column;
+    const char* value;
+    std::vector<std::string> tags;
+  };
+  const Case cases[] = {
+      {"amount", "20", {"", "+", "+", ""}},
+      {"Amount", "0", {"", "", "", "+"}},
+      {"Amount", "Value in previous row", {"", "", "+", ""}},
+  };
+  for (const Case& c : cases) {
+    auto f = std::make_shared<frmTagRowsByColumnValue>();
+    f->Load();
+    ASSERT_TRUE(f->Initialize());
+    SetControlByText(*f, std::string("cmbColumns=") + c.column);
+    SetControlByText(*f, std::string("cmbValues=") + c.value);
+    f->Run("cmdDone");
+    EXPECT_FALSE(f->IsLoaded()) << c.column << c.value;
+    EXPECT_EQ(Texts(ws, 3, 2, 5), c.tags) << c.column << " = " << c.value;
+    ws->Delete(host::Area::Columns(3, 3), host::Shift::ToLeft);
+  }
+}
+
 TEST_F(TagDialogTest, ChecksNameWhatIsMissingAndTagNothing) {
   EXPECT_EQ(Tag("", "=", "1"), (std::vector<std::string>{"(refused)", "No column selected"}));
   EXPECT_EQ(Tag("Amount", "=", "many"), (std::vector<std::string>{"(refused)", "Invalid number specified"}));

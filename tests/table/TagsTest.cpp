@@ -2,6 +2,7 @@
 // tagged rows, stepping through them, and the tag commands' row rules.
 
 #include "TableFixture.h"
+#include "base/DateSerial.h"
 #include "table/OutputSheet.h"
 #include "table/clsWorksheetSchema.h"
 
@@ -115,6 +116,20 @@ TEST_F(TagsTest, CopyingTaggedRowsLeavesTheSourceAsItWas) {
   EXPECT_EQ(Texts(out, 1, 1, 6), (std::vector<std::string>{"Id", "1", "4", "1", "4", ""}));
 }
 
+TEST_F(TagsTest, CopiedTaggedRowsKeepTheirHyperlinks) {
+  sheet->AddHyperlink(host::Area::Cell(5, 1), host::HyperlinkInfo{{}, "", "Sales!B5", "", ""});  // Id 4, tagged
+  sheet->AddHyperlink(host::Area::Cell(3, 1), host::HyperlinkInfo{{}, "https://x.example", "", "", ""});  // not tagged
+  ASSERT_TRUE(schema.CopyTaggedRows());
+  host::WorksheetPtr out = CurrentOutputWorksheet();
+  ASSERT_EQ(out->Hyperlinks().size(), 1u);
+  EXPECT_EQ(out->Hyperlinks()[0].area, host::Area::Cell(3, 1));
+  EXPECT_EQ(out->Hyperlinks()[0].subAddress, "Sales!B5");
+  // The source's links are where they were once its rows are back in order.
+  ASSERT_EQ(sheet->Hyperlinks().size(), 2u);
+  EXPECT_EQ(sheet->Hyperlinks()[0].area, host::Area::Cell(5, 1));
+  EXPECT_EQ(sheet->Hyperlinks()[1].area, host::Area::Cell(3, 1));
+}
+
 TEST_F(TagsTest, MovingDeletesOnlyRowsThatWereCopied) {
   CopyTaggedRowsOptions options;
   options.chooseSheet = true;  // nothing queued: the user cancels
@@ -181,6 +196,11 @@ TEST_F(TableTest, TagCommandRowRules) {
   EXPECT_EQ(tagged(), (Rows{3, 4, 5, 7}));
   EXPECT_EQ(schema.TagRowsWithBlankCells(R("C6:C8")), 0);
   EXPECT_EQ(tagged(), Rows{});
+  // Where the selection meets the data in one cell, that cell alone is looked at.
+  EXPECT_EQ(schema.TagRowsWithBlankCells(R("B1:B2")), 0);
+  EXPECT_EQ(tagged(), Rows{});
+  EXPECT_EQ(schema.TagRowsWithBlankCells(sheet->Range("B7,C2")), 1);
+  EXPECT_EQ(tagged(), Rows{7});
 
   EXPECT_EQ(schema.TagAlternateRows(R("A2:A5"), true), 2);
   EXPECT_EQ(tagged(), (Rows{2, 4}));
@@ -201,6 +221,71 @@ TEST_F(TableTest, TagCommandRowRules) {
   EXPECT_EQ(schema.DeleteTagColumns(), 2);
   EXPECT_EQ(schema.TagColumn(), 0);
   EXPECT_EQ(schema.ColumnCount(), 3);
+}
+
+// In a number or date column a blank cell holds no number: it is never =, <, >, <= or >= a
+// value (the comparison's reading of it as 0 must not tag it), only <> one.
+TEST_F(TableTest, BlankNumberAndDateCellsAreOnlyUnequalToAValue) {
+  const double jan = DateSerial(2024, 1, 5), feb = DateSerial(2024, 2, 1);
+  Fill({{Variant("Amount"), Variant("Due")},
+        {Variant(0.0), Variant::Date(jan)},
+        {Variant(), Variant()},
+        {Variant(5.0), Variant::Date(feb)},
+        {Variant(-3.0), Variant()}});
+  clsWorksheetSchema schema;
+  ASSERT_TRUE(schema.Init());
+  struct Case {
+    std::int32_t col;
+    const char* op;
+    Variant value;
+    std::vector<std::int32_t> rows;
+  };
+  const Case cases[] = {
+      {1, "=", Variant(0.0), {2}},          {1, "<", Variant(5.0), {2, 5}},  {1, "<=", Variant(0.0), {2, 5}},
+      {1, ">", Variant(-100.0), {2, 4, 5}}, {1, ">=", Variant(-3.0), {2, 4, 5}}, {1, "<>", Variant(0.0), {3, 4, 5}},
+      {1, "=", Variant(), {3}},             {2, "<", Variant::Date(feb), {2}},  {2, "=", Variant::Date(jan), {2}},
+      {2, "<>", Variant::Date(jan), {3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    schema.TagRowsByColumnValue(c.col, c.op, c.value);
+    std::vector<std::int32_t> rows;
+    const Block tags = schema.TagValues();
+    for (std::int32_t r = 2; r <= tags.Rows(); ++r) {
+      if (clsWorksheetSchema::IsTagged(tags(r, 1))) rows.push_back(r);
+    }
+    EXPECT_EQ(rows, c.rows) << c.col << c.op;
+    schema.ClearTags();
+  }
+}
+
+// Only a header that is the tag column name makes a tag column whatever it holds; one that
+// merely cleans to it ("Tags?") does so only while it holds nothing but tags, so tagging never
+// writes over the user's data.
+TEST_F(TableTest, AHeaderThatOnlyCleansToTheTagNameKeepsItsData) {
+  struct Case {
+    std::initializer_list<Variant> header;
+    std::initializer_list<Variant> row;
+    std::int32_t tagColumn;
+  };
+  const Case cases[] = {
+      {{"Id", "Tags?"}, {1.0, "note"}, 0},
+      {{"Id", "Tags "}, {1.0, "+"}, 2},
+      {{"Id", "Tags", "Tags?"}, {1.0, "kept", "+"}, 2},  // the exact name wins, wherever it stands
+  };
+  for (const Case& c : cases) {
+    host::WorksheetPtr ws = book->AddWorksheet();
+    Fill(ws, {c.header, c.row, {2.0}});
+    clsWorksheetSchema schema;
+    ASSERT_TRUE(schema.Init(book->Name(), ws->Name()));
+    EXPECT_EQ(schema.TagColumn(), c.tagColumn) << ws->Name();
+    const Block before = ws->GetValues(host::Area{1, 1, 3, static_cast<std::int32_t>(c.header.size())});
+    schema.TagSelectedRows(R(ws, "A2:A3"));
+    EXPECT_EQ(schema.TagCount(), 2);
+    if (c.tagColumn == 0) {
+      EXPECT_EQ(ws->GetValues(host::Area{1, 1, 3, 2}).Cells(), before.Cells());  // the user's column as it was
+      EXPECT_EQ(schema.TagColumn(), 3);
+    }
+  }
 }
 
 }  // namespace

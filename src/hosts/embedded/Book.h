@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts/embedded/BookParts.h"
+#include "hosts/embedded/FileStamp.h"
 #include "hosts/embedded/Sheet.h"
 #include "hosts/embedded/StringPool.h"
 #include "hosts/embedded/StylePool.h"
@@ -56,6 +57,9 @@ class Book {
   std::string path;            // the folder, empty while never saved
   std::string FullName() const;
   bool saved = true;           // no change since the last open or save
+  // The file at FullName() as it was read or last written here; a save over it checks that
+  // no other program has changed it since.
+  FileStamp source;
   // Dates count from 1904-01-01: cells keep the serials as the file stores them, and the
   // engine adds kDate1904Offset when it reports a date and subtracts it when it stores one.
   bool date1904 = false;

@@ -5,6 +5,7 @@
 // workbook in its string pool; formula texts, comments and hyperlinks live in sparse maps of
 // the sheet, so the record stays small.
 
+#include <cmath>
 #include <cstdint>
 
 #include "addin/host/Area.h"
@@ -42,10 +43,17 @@ struct Cell {
 
   Cell() : number(0.0) {}
 
+  // A number that is not finite cannot be a cell's value (no file format can hold it): it is
+  // the spreadsheet's #NUM! error, as the host shows an overflowing result.
   static Cell Number(double value, StyleId style = 0) {
     Cell c;
-    c.number = value;
-    c.kind = CellKind::Number;
+    if (!std::isfinite(value)) {
+      c.error = ErrorCode::Num;
+      c.kind = CellKind::Error;
+    } else {
+      c.number = value;
+      c.kind = CellKind::Number;
+    }
     c.style = style;
     return c;
   }

@@ -142,6 +142,20 @@ Area CopyCells(const Sheet& src, const Area& from, Sheet& dst, std::int32_t dest
     }
   }
 
+  // Links go with everything pasted, as the host pastes them: those of the source block land
+  // moved by the offset, and those the block covers in the target give way.
+  if (what == PT::All || what == PT::AllExceptBorders) {
+    std::vector<Hyperlink> links;
+    for (const Hyperlink& h : src.hyperlinks) {
+      if (!from.Contains(h.area)) continue;
+      Hyperlink moved = h;
+      moved.area = Area{h.area.row1 + dr, h.area.col1 + dc, h.area.row2 + dr, h.area.col2 + dc};
+      links.push_back(std::move(moved));
+    }
+    std::erase_if(dst.hyperlinks, [&](const Hyperlink& h) { return to.Contains(h.area); });
+    dst.hyperlinks.insert(dst.hyperlinks.end(), links.begin(), links.end());
+  }
+
   if (formats || what == PT::All) {
     std::vector<Area> merges;
     for (const Area& m : src.merged) {

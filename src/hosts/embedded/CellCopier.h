@@ -16,7 +16,8 @@ namespace tf::embedded {
 using TranslateFormula = std::function<std::string(std::string_view text, std::int32_t rowOffset, std::int32_t colOffset)>;
 
 // Copies the block `from` of `src` to `dst` with its first cell at (destRow, destCol). `what`
-// chooses values, formulas, formats, comments, column widths (PasteType). Overlapping source
+// chooses values, formulas, formats, comments, column widths (PasteType); pasting all (or all
+// but borders) brings the block's hyperlinks too. Overlapping source
 // and destination on one sheet are handled (the source is read first). Returns the area written.
 Area CopyCells(const Sheet& src, const Area& from, Sheet& dst, std::int32_t destRow, std::int32_t destCol,
                host::PasteType what, const TranslateFormula& translate);

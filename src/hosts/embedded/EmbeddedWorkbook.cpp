@@ -106,6 +106,7 @@ void EmbeddedWorkbook::SaveTo(const std::string& path, bool saveAs) {
     b.name = p.filename().string();
     b.path = p.parent_path().string();
   }
+  b.source = result.stamp;
   b.saved = true;
 }
 

@@ -131,8 +131,8 @@ class EmbeddedWorksheet final : public host::Worksheet {
   void RequireStructureEditable(const char* what) const;
   // After cells of the area changed: the workbook is unsaved and the formula service recalculates.
   void Changed(const host::Area& area);
-  // Writes one value as the host enters it (typed input for texts, date formats for dates).
-  class Writer;
+  // Refuses (before anything changes) a read or write of more cells than the host can hold.
+  static void RequireWritableSize(const host::Area& area, const char* what);
   void ApplyFilter(Sheet& sheet);
 
   std::weak_ptr<EmbeddedWorkbook> book_;

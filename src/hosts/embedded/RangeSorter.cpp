@@ -505,6 +505,26 @@ SortResult SortBlock(Sheet& sheet, const Area& area, const host::SortSpec& spec)
     }
   }
 
+  // A row the user hid stays hidden with its cells when the sort moves whole rows (the block
+  // spans every used column); a block narrower than that leaves the rows where they are.
+  if (byRows && first <= sheet.RowSlots()) {
+    const Area used = sheet.UsedArea();
+    if (d.col1 <= used.col1 && d.col2 >= used.col2) {
+      std::vector<char> hidden(n, 0);
+      bool any = false;
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::int32_t r = first + static_cast<std::int32_t>(i);
+        hidden[i] = r <= sheet.RowSlots() && sheet.Row(r).hidden;
+        any = any || hidden[i];
+      }
+      for (std::size_t i = 0; i < n && any; ++i) {
+        const std::int32_t r = first + static_cast<std::int32_t>(i);
+        const bool h = hidden[order[i]] != 0;
+        if (h || r <= sheet.RowSlots()) sheet.MutableRow(r).hidden = h;
+      }
+    }
+  }
+
   const auto where = [&](const CellPos& p) -> CellPos {
     if (!d.Contains(p.row, p.col)) return p;
     const std::int32_t line = byRows ? p.row : p.col;

@@ -3,7 +3,8 @@
 // left-to-right sort) by up to three keys, in the host's order: numbers (and dates) < text
 // (without regard to case unless asked) < FALSE < TRUE < error values (all equal), and empty
 // cells last whatever the direction; a descending key reverses the order of everything but
-// the empty cells. Cells move with their formats, formula texts and comments; the caller
+// the empty cells. Cells move with their formats, formula texts, comments and one-cell
+// hyperlinks, and a hidden row stays hidden with its cells when whole rows move; the caller
 // rewrites the moved formulas' relative references (MovedFormulas) and tells the formula
 // service.
 

@@ -217,7 +217,7 @@ Value TimeValue(CallEnv&, Value* a, int) {
 Value MonthName(CallEnv&, Value* a, int argc) {
   std::int32_t m = LongArg(a, argc, 0, 0);
   if (m < 1 || m > 12) Fail(err::kInvalidCall);
-  return Value::Text(MonthNameText(m, BoolArg(a, argc, 1, false)));
+  return Value::String(MonthNameText(m, BoolArg(a, argc, 1, false)));
 }
 
 Value WeekdayName(CallEnv&, Value* a, int argc) {
@@ -225,7 +225,7 @@ Value WeekdayName(CallEnv&, Value* a, int argc) {
   if (w < 1 || w > 7) Fail(err::kInvalidCall);
   int first = FirstDayArg(a, argc, 2);
   int day = (w - 1 + first - 1) % 7 + 1;
-  return Value::Text(WeekdayNameText(day, BoolArg(a, argc, 1, false)));
+  return Value::String(WeekdayNameText(day, BoolArg(a, argc, 1, false)));
 }
 
 Value FormatDateTime(CallEnv&, Value* a, int argc) {

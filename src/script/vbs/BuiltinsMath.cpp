@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "script/vbs/BuiltinSupport.h"
+#include "script/vbs/Locale.h"
 
 namespace tf::vbs {
 
@@ -55,7 +56,14 @@ std::u16string FormatFixed(double value, int decimals, bool leadingZero, bool gr
     intPart = g;
   }
   if (intPart == "0" && !leadingZero && !frac.empty()) intPart.clear();
-  return U16(intPart + frac);
+  // The separators of the script's locale: 1,234.50 in en-US, 1.234,50 in de-DE.
+  const Locale& locale = Locale::Active();
+  std::u16string out = U16(intPart + frac);
+  for (char16_t& c : out) {
+    if (c == u',') c = locale.group;
+    else if (c == u'.') c = locale.decimal;
+  }
+  return out;
 }
 
 }  // namespace builtin
@@ -183,8 +191,8 @@ Value Atn(CallEnv&, Value* a, int) {
 }
 
 Value Rnd(CallEnv& env, Value* a, int argc) {
-  if (Given(a, argc, 0)) return Value::Single(env.interp.NextRandom(ToDouble(a[0]), true));
-  return Value::Single(env.interp.NextRandom(0, false));
+  if (Given(a, argc, 0)) return Value::Single(env.interp.Random().Next(ToDouble(a[0]), true));
+  return Value::Single(env.interp.Random().Next(0, false));
 }
 
 // Tristate arguments: -1 true, 0 false, -2 the default.
@@ -226,12 +234,18 @@ Value FormatNumber(CallEnv&, Value* a, int argc) {
 }
 
 Value FormatCurrency(CallEnv&, Value* a, int argc) {
+  // The locale's symbol and its place: $1,234.50 and ($1.00) in en-US, 1.234,50 € in de-DE.
+  const Locale& locale = Locale::Active();
   double v = FormatArg(a[0]);
   int d = DigitsArg(a, argc, 1);
   bool lead = Tristate(a, argc, 2, true);
-  bool parens = Tristate(a, argc, 3, true);
+  bool parens = Tristate(a, argc, 3, locale.negativeParens);
   bool group = Tristate(a, argc, 4, true);
-  return Value::String(Signed(v, FormatFixed(v, d, lead, group), parens, u"$", u"", d));
+  const std::u16string symbol = locale.currency;
+  const std::u16string blank = locale.currencySpace ? u" " : u"";
+  const std::u16string prefix = locale.currencyFirst ? symbol + blank : u"";
+  const std::u16string suffix = locale.currencyFirst ? u"" : blank + symbol;
+  return Value::String(Signed(v, FormatFixed(v, d, lead, group), parens, prefix, suffix, d));
 }
 
 Value FormatPercent(CallEnv&, Value* a, int argc) {

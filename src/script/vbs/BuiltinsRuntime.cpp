@@ -4,6 +4,7 @@
 
 #include "script/vbs/BuiltinSupport.h"
 #include "script/vbs/Dictionary.h"
+#include "script/vbs/Locale.h"
 #include "script/vbs/ScriptUi.h"
 
 namespace tf::vbs {
@@ -36,17 +37,29 @@ Value Bound(Value* a, int argc, bool upper) {
 Value UBound(CallEnv&, Value* a, int argc) { return Bound(a, argc, true); }
 Value LBound(CallEnv&, Value* a, int argc) { return Bound(a, argc, false); }
 
-Value EvalFn(CallEnv& env, Value* a, int) { return env.interp.Evaluate(ToText(a[0]), env.frame); }
+// The argument of Eval and Execute: a text, or an object's default value (Nothing is 91, an
+// object without a default member 438).
+Value CodeArgument(const Value& arg) {
+  const Value& v = arg.Deref();
+  return v.IsObject() ? DefaultValue(v) : v;
+}
 
-Value ExecuteFn(CallEnv& env, Value* a, int) {
-  env.interp.Execute(ToText(a[0]), env.frame, false);
+Value EvalFn(CallEnv& env, Value* a, int) {
+  // A value that is no text is its own value: Eval(42) is 42, Eval(Null) is Null.
+  Value v = CodeArgument(a[0]);
+  if (!v.IsString()) return v;
+  return env.interp.Evaluate(v.AsString(), env.frame);
+}
+
+Value ExecuteText(CallEnv& env, Value* a, bool global) {
+  Value v = CodeArgument(a[0]);
+  if (!v.IsString()) Fail(err::kTypeMismatch);  // Execute 42, Execute Null
+  env.interp.Execute(v.AsString(), env.frame, global);
   return Value();
 }
 
-Value ExecuteGlobalFn(CallEnv& env, Value* a, int) {
-  env.interp.Execute(ToText(a[0]), env.frame, true);
-  return Value();
-}
+Value ExecuteFn(CallEnv& env, Value* a, int) { return ExecuteText(env, a, false); }
+Value ExecuteGlobalFn(CallEnv& env, Value* a, int) { return ExecuteText(env, a, true); }
 
 Value MsgBox(CallEnv& env, Value* a, int argc) {
   ScriptUi* ui = env.interp.Ui();
@@ -94,8 +107,28 @@ Value RGB(CallEnv&, Value* a, int) {
   return Value::Long(part(0) | (part(1) << 8) | (part(2) << 16));
 }
 
-Value GetLocale(CallEnv&, Value*, int) { return Value::Long(1033); }
-Value SetLocale(CallEnv&, Value*, int) { return Value::Long(1033); }
+Value GetLocale(CallEnv& env, Value*, int) { return Value::Long(env.interp.CurrentLocale().lcid); }
+
+// SetLocale(1031), SetLocale("de-de"): the locale's conventions from now on; nothing or 0 is the
+// program's default (en-US). The previous locale's number is the result; one the engine does not
+// know is an invalid argument (5).
+Value SetLocale(CallEnv& env, Value* a, int argc) {
+  const std::int32_t previous = env.interp.CurrentLocale().lcid;
+  const Locale* locale = &Locale::Default();
+  if (Given(a, argc, 0)) {
+    const Value v = Plain(a[0].Deref());
+    double number;
+    if (v.IsString() && !v.AsString().empty() && !ParseNumberText(v.AsString(), number)) {
+      locale = Locale::Find(v.AsString());
+    } else if (!v.IsString() || !v.AsString().empty()) {
+      const std::int32_t lcid = ToLong(v);
+      if (lcid != 0) locale = Locale::Find(lcid);
+    }
+  }
+  if (!locale) Fail(err::kInvalidCall);
+  env.interp.SetCurrentLocale(*locale);
+  return Value::Long(previous);
+}
 
 }  // namespace
 
@@ -123,7 +156,9 @@ const std::vector<Builtin>& RuntimeBuiltins() {
 }
 
 const std::vector<NamedConstant>& BuiltinConstants() {
-  // vbNullChar is the one text holding a NUL: its length is carried in `number`.
+  // vbNullChar is the one text holding a NUL: its length is carried in `number`. Numbers are
+  // Integers, as the language types them, but for the colours, vbObjectError and the message
+  // box flags above 16 bits, which are Longs.
   static const std::vector<NamedConstant> table = {
       {"vbCr", u"\r", 0, false},
       {"vbLf", u"\n", 0, false},
@@ -138,33 +173,33 @@ const std::vector<NamedConstant>& BuiltinConstants() {
       {"vbTrue", nullptr, -1, true},
       {"vbFalse", nullptr, 0, true},
       {"vbUseDefault", nullptr, -2, true},
-      {"vbOKOnly", nullptr, 0, false}, {"vbOKCancel", nullptr, 1, false}, {"vbAbortRetryIgnore", nullptr, 2, false},
-      {"vbYesNoCancel", nullptr, 3, false}, {"vbYesNo", nullptr, 4, false}, {"vbRetryCancel", nullptr, 5, false},
-      {"vbCritical", nullptr, 16, false}, {"vbQuestion", nullptr, 32, false}, {"vbExclamation", nullptr, 48, false},
-      {"vbInformation", nullptr, 64, false}, {"vbDefaultButton1", nullptr, 0, false},
-      {"vbDefaultButton2", nullptr, 256, false}, {"vbDefaultButton3", nullptr, 512, false},
-      {"vbDefaultButton4", nullptr, 768, false}, {"vbApplicationModal", nullptr, 0, false},
-      {"vbSystemModal", nullptr, 4096, false}, {"vbMsgBoxHelpButton", nullptr, 16384, false},
+      {"vbOKOnly", nullptr, 0, true}, {"vbOKCancel", nullptr, 1, true}, {"vbAbortRetryIgnore", nullptr, 2, true},
+      {"vbYesNoCancel", nullptr, 3, true}, {"vbYesNo", nullptr, 4, true}, {"vbRetryCancel", nullptr, 5, true},
+      {"vbCritical", nullptr, 16, true}, {"vbQuestion", nullptr, 32, true}, {"vbExclamation", nullptr, 48, true},
+      {"vbInformation", nullptr, 64, true}, {"vbDefaultButton1", nullptr, 0, true},
+      {"vbDefaultButton2", nullptr, 256, true}, {"vbDefaultButton3", nullptr, 512, true},
+      {"vbDefaultButton4", nullptr, 768, true}, {"vbApplicationModal", nullptr, 0, true},
+      {"vbSystemModal", nullptr, 4096, true}, {"vbMsgBoxHelpButton", nullptr, 16384, false},
       {"vbMsgBoxSetForeground", nullptr, 65536, false}, {"vbMsgBoxRight", nullptr, 524288, false},
       {"vbMsgBoxRtlReading", nullptr, 1048576, false},
-      {"vbOK", nullptr, 1, false}, {"vbCancel", nullptr, 2, false}, {"vbAbort", nullptr, 3, false},
-      {"vbRetry", nullptr, 4, false}, {"vbIgnore", nullptr, 5, false}, {"vbYes", nullptr, 6, false},
-      {"vbNo", nullptr, 7, false},
-      {"vbBinaryCompare", nullptr, 0, false}, {"vbTextCompare", nullptr, 1, false},
-      {"vbDatabaseCompare", nullptr, 2, false},
-      {"vbUseSystemDayOfWeek", nullptr, 0, false}, {"vbSunday", nullptr, 1, false}, {"vbMonday", nullptr, 2, false},
-      {"vbTuesday", nullptr, 3, false}, {"vbWednesday", nullptr, 4, false}, {"vbThursday", nullptr, 5, false},
-      {"vbFriday", nullptr, 6, false}, {"vbSaturday", nullptr, 7, false},
-      {"vbUseSystem", nullptr, 0, false}, {"vbFirstJan1", nullptr, 1, false}, {"vbFirstFourDays", nullptr, 2, false},
-      {"vbFirstFullWeek", nullptr, 3, false},
-      {"vbGeneralDate", nullptr, 0, false}, {"vbLongDate", nullptr, 1, false}, {"vbShortDate", nullptr, 2, false},
-      {"vbLongTime", nullptr, 3, false}, {"vbShortTime", nullptr, 4, false},
-      {"vbEmpty", nullptr, 0, false}, {"vbNull", nullptr, 1, false}, {"vbInteger", nullptr, 2, false},
-      {"vbLong", nullptr, 3, false}, {"vbSingle", nullptr, 4, false}, {"vbDouble", nullptr, 5, false},
-      {"vbCurrency", nullptr, 6, false}, {"vbDate", nullptr, 7, false}, {"vbString", nullptr, 8, false},
-      {"vbObject", nullptr, 9, false}, {"vbError", nullptr, 10, false}, {"vbBoolean", nullptr, 11, false},
-      {"vbVariant", nullptr, 12, false}, {"vbDataObject", nullptr, 13, false}, {"vbDecimal", nullptr, 14, false},
-      {"vbByte", nullptr, 17, false}, {"vbArray", nullptr, 8192, false},
+      {"vbOK", nullptr, 1, true}, {"vbCancel", nullptr, 2, true}, {"vbAbort", nullptr, 3, true},
+      {"vbRetry", nullptr, 4, true}, {"vbIgnore", nullptr, 5, true}, {"vbYes", nullptr, 6, true},
+      {"vbNo", nullptr, 7, true},
+      {"vbBinaryCompare", nullptr, 0, true}, {"vbTextCompare", nullptr, 1, true},
+      {"vbDatabaseCompare", nullptr, 2, true},
+      {"vbUseSystemDayOfWeek", nullptr, 0, true}, {"vbSunday", nullptr, 1, true}, {"vbMonday", nullptr, 2, true},
+      {"vbTuesday", nullptr, 3, true}, {"vbWednesday", nullptr, 4, true}, {"vbThursday", nullptr, 5, true},
+      {"vbFriday", nullptr, 6, true}, {"vbSaturday", nullptr, 7, true},
+      {"vbUseSystem", nullptr, 0, true}, {"vbFirstJan1", nullptr, 1, true}, {"vbFirstFourDays", nullptr, 2, true},
+      {"vbFirstFullWeek", nullptr, 3, true},
+      {"vbGeneralDate", nullptr, 0, true}, {"vbLongDate", nullptr, 1, true}, {"vbShortDate", nullptr, 2, true},
+      {"vbLongTime", nullptr, 3, true}, {"vbShortTime", nullptr, 4, true},
+      {"vbEmpty", nullptr, 0, true}, {"vbNull", nullptr, 1, true}, {"vbInteger", nullptr, 2, true},
+      {"vbLong", nullptr, 3, true}, {"vbSingle", nullptr, 4, true}, {"vbDouble", nullptr, 5, true},
+      {"vbCurrency", nullptr, 6, true}, {"vbDate", nullptr, 7, true}, {"vbString", nullptr, 8, true},
+      {"vbObject", nullptr, 9, true}, {"vbError", nullptr, 10, true}, {"vbBoolean", nullptr, 11, true},
+      {"vbVariant", nullptr, 12, true}, {"vbDataObject", nullptr, 13, true}, {"vbDecimal", nullptr, 14, true},
+      {"vbByte", nullptr, 17, true}, {"vbArray", nullptr, 8192, true},
       {"vbBlack", nullptr, 0, false}, {"vbRed", nullptr, 255, false}, {"vbGreen", nullptr, 65280, false},
       {"vbYellow", nullptr, 65535, false}, {"vbBlue", nullptr, 16711680, false},
       {"vbMagenta", nullptr, 16711935, false}, {"vbCyan", nullptr, 16776960, false},

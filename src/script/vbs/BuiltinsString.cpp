@@ -150,7 +150,7 @@ Value Replace(CallEnv& env, Value* a, int argc) {
   return Value::String(std::move(out));
 }
 
-Value Split(CallEnv&, Value* a, int argc) {
+Value Split(CallEnv& env, Value* a, int argc) {
   if (IsNullArg(a[0])) Fail(err::kInvalidNull);
   std::u16string s = Str(a[0]);
   std::u16string delim = TextArg(a, argc, 1, u" ");
@@ -163,11 +163,20 @@ Value Split(CallEnv&, Value* a, int argc) {
     items.push_back(Value::String(s));
     return MakeArray(std::move(items));
   }
-  std::size_t pos = 0;
-  for (;;) {
-    if (limit > 0 && static_cast<std::int32_t>(items.size()) == limit - 1) break;
-    std::size_t hit = FindText(s, delim, pos, text);
+  // The pieces are counted before any is made, so that too many are refused at once.
+  std::size_t pieces = 1;
+  for (std::size_t p = 0;;) {
+    if (limit > 0 && pieces == static_cast<std::size_t>(limit)) break;
+    std::size_t hit = FindText(s, delim, p, text);
     if (hit == std::u16string::npos) break;
+    ++pieces;
+    p = hit + delim.size();
+  }
+  env.interp.CheckArrayElements(pieces);
+  items.reserve(pieces);
+  std::size_t pos = 0;
+  while (items.size() + 1 < pieces) {
+    std::size_t hit = FindText(s, delim, pos, text);
     items.push_back(Value::String(s.substr(pos, hit - pos)));
     pos = hit + delim.size();
   }
@@ -185,13 +194,15 @@ Value Join(CallEnv& env, Value* a, int argc) {
   for (const Value& item : list.AsArray()->items) {
     if (!first) out += delim;
     first = false;
-    if (!item.IsNull()) out += ToText(item);
+    // Null has no text to join (13), as Empty has the empty one.
+    if (item.IsNull()) Fail(err::kTypeMismatch);
+    out += ToText(item);
     env.interp.CheckStringLength(out.size(), err::kOutOfStringSpace);
   }
   return Value::String(std::move(out));
 }
 
-Value Filter(CallEnv&, Value* a, int argc) {
+Value Filter(CallEnv& env, Value* a, int argc) {
   const Value& list = a[0].Deref();
   if (!list.IsArray()) Fail(err::kTypeMismatch);
   if (list.AsArray()->dims.size() != 1) Fail(err::kSubscript);
@@ -202,7 +213,10 @@ Value Filter(CallEnv&, Value* a, int argc) {
   for (const Value& item : list.AsArray()->items) {
     std::u16string s = item.IsNull() ? std::u16string() : ToText(item);
     bool found = FindText(s, what, 0, text) != std::u16string::npos;
-    if (found == include) out.push_back(Value::String(std::move(s)));
+    if (found == include) {
+      env.interp.CheckArrayElements(out.size() + 1);
+      out.push_back(Value::String(std::move(s)));
+    }
   }
   return MakeArray(std::move(out));
 }

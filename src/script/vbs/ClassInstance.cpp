@@ -1,6 +1,8 @@
 #include "script/vbs/ClassInstance.h"
 
 #include "script/vbs/Interpreter.h"
+#include "script/vbs/Locale.h"
+#include "script/vbs/MemoryAccount.h"
 
 namespace tf::vbs {
 
@@ -28,6 +30,9 @@ bool ClassInstance::Invoke(int member, Access access, Args& args, const Value& v
   // References the host passed reach the script's ByRef parameters directly.
   std::vector<Value> argv(args.Size());
   for (std::size_t i = 0; i < args.Size(); ++i) argv[i] = args.Raw(i);
+  // The host may call in between runs: what the script makes is counted all the same.
+  MemoryAccount::Scope memory(interp_->Memory());
+  Locale::Scope locale(interp_->CurrentLocale());
   return interp_->InvokeClassMember(*this, index, access, argv.data(), static_cast<int>(argv.size()), value, result);
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "script/vbs/DateTime.h"
+#include "script/vbs/Locale.h"
 #include "script/vbs/Object.h"
 #include "script/vbs/ScriptError.h"
 
@@ -105,10 +106,16 @@ bool ParseNumberText(std::u16string_view t, double& out) {
   if (t.empty()) return false;
   if (t[0] == '&') return ParseRadix(t, out);
 
+  // The separators and the currency symbol of the script's locale: "1,234.5" and "$5" in en-US,
+  // "1.234,5" and "5 €" in de-DE.
+  const Locale& locale = Locale::Active();
+  const std::u16string_view symbol = locale.currency;
+  auto atSymbol = [&](std::size_t at) { return t.substr(at, symbol.size()) == symbol; };
+  auto isGroup = [&](char16_t c) { return c == locale.group || (locale.group == 0xA0 && c == ' '); };
   std::string clean;
   bool negative = false, sawSign = false, parens = false, sawDollar = false;
   std::size_t i = 0;
-  // Leading decorations in any order: "(", a sign, "$".
+  // Leading decorations in any order: "(", a sign, the currency symbol.
   for (;;) {
     if (i < t.size() && t[i] == '(' && !parens && !sawSign) {
       parens = true;
@@ -117,9 +124,9 @@ bool ParseNumberText(std::u16string_view t, double& out) {
       sawSign = true;
       negative = t[i] == '-';
       ++i;
-    } else if (i < t.size() && t[i] == '$' && !sawDollar) {
+    } else if (i < t.size() && atSymbol(i) && !sawDollar) {
       sawDollar = true;
-      ++i;
+      i += symbol.size();
     } else if (i < t.size() && IsBlank(t[i]) && (sawSign || sawDollar || parens)) {
       ++i;
     } else {
@@ -127,8 +134,8 @@ bool ParseNumberText(std::u16string_view t, double& out) {
     }
   }
   bool digits = false;
-  while (i < t.size() && ((t[i] >= '0' && t[i] <= '9') || t[i] == ',')) {
-    if (t[i] != ',') {
+  while (i < t.size() && ((t[i] >= '0' && t[i] <= '9') || isGroup(t[i]))) {
+    if (!isGroup(t[i])) {
       clean.push_back(static_cast<char>(t[i]));
       digits = true;
     } else if (!digits) {
@@ -136,7 +143,7 @@ bool ParseNumberText(std::u16string_view t, double& out) {
     }
     ++i;
   }
-  if (i < t.size() && t[i] == '.') {
+  if (i < t.size() && t[i] == locale.decimal) {
     clean.push_back('.');
     ++i;
     while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
@@ -167,8 +174,9 @@ bool ParseNumberText(std::u16string_view t, double& out) {
     } else if (t[i] == ')' && parens) {
       parens = false;
       negative = true;
-    } else if (t[i] == '$' && !sawDollar) {
+    } else if (atSymbol(i) && !sawDollar) {
       sawDollar = true;
+      i += symbol.size() - 1;
     } else if (!IsBlank(t[i])) {
       return false;
     }
@@ -179,6 +187,28 @@ bool ParseNumberText(std::u16string_view t, double& out) {
   if (!std::isfinite(d)) return false;
   out = negative ? -d : d;
   return true;
+}
+
+bool ParseBoolText(std::u16string_view s, bool& out) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  s = s.substr(b, e - b);
+  auto same = [&](const char* word) {
+    std::size_t n = 0;
+    for (; word[n]; ++n)
+      if (n >= s.size() || (s[n] | 0x20) != word[n]) return false;
+    return n == s.size();
+  };
+  if (same("true") || same("#true#")) {
+    out = true;
+    return true;
+  }
+  if (same("false") || same("#false#")) {
+    out = false;
+    return true;
+  }
+  return false;
 }
 
 bool IsNumericValue(const Value& value) {
@@ -252,6 +282,8 @@ std::int16_t ToInteger(const Value& value) {
 }
 
 std::uint8_t ToByte(const Value& value) {
+  // True is all bits set: 255 as a Byte.
+  if (value.Deref().Type() == Vt::Boolean) return value.Deref().AsBool() ? 255 : 0;
   double d = StrictDouble(value);
   if (!(d >= -0.5 && d <= 255.5)) Overflow();
   double r = std::nearbyint(d);
@@ -290,21 +322,10 @@ bool ToBool(const Value& value) {
     case Vt::Date: return v.AsDouble() != 0;
     case Vt::Currency: return v.AsCurrency() != 0;
     case Vt::String: {
-      std::u16string_view s = v.AsString();
-      std::size_t b = 0, e = s.size();
-      while (b < e && IsBlank(s[b])) ++b;
-      while (e > b && IsBlank(s[e - 1])) --e;
-      s = s.substr(b, e - b);
-      auto same = [&](const char* word) {
-        std::size_t n = 0;
-        for (; word[n]; ++n)
-          if (n >= s.size() || (s[n] | 0x20) != word[n]) return false;
-        return n == s.size();
-      };
-      if (same("true")) return true;
-      if (same("false")) return false;
+      bool b;
+      if (ParseBoolText(v.AsString(), b)) return b;
       double d;
-      if (!ParseNumberText(s, d)) Mismatch();
+      if (!ParseNumberText(v.AsString(), d)) Mismatch();
       return d != 0;
     }
     case Vt::Object: return ToBool(ObjectDefault(v.AsObject()));
@@ -373,6 +394,19 @@ std::u16string CurrencyText(std::int64_t scaled) {
   return U16((neg ? "-" : "") + s);
 }
 
+namespace {
+
+// A number's text with the locale's decimal separator ("1,5" in de-DE).
+std::u16string LocalNumber(std::u16string text) {
+  const char16_t decimal = Locale::Active().decimal;
+  if (decimal != u'.')
+    for (char16_t& c : text)
+      if (c == u'.') c = decimal;
+  return text;
+}
+
+}  // namespace
+
 std::u16string ToText(const Value& value) {
   const Value& v = value.Deref();
   switch (v.Type()) {
@@ -382,9 +416,9 @@ std::u16string ToText(const Value& value) {
     case Vt::Integer: return U16(std::to_string(v.AsInteger()));
     case Vt::Long: return U16(std::to_string(v.AsLong()));
     case Vt::Byte: return U16(std::to_string(v.AsByte()));
-    case Vt::Single: return SingleText(v.AsSingle());
-    case Vt::Double: return DoubleText(v.AsDouble());
-    case Vt::Currency: return CurrencyText(v.AsCurrency());
+    case Vt::Single: return LocalNumber(SingleText(v.AsSingle()));
+    case Vt::Double: return LocalNumber(DoubleText(v.AsDouble()));
+    case Vt::Currency: return LocalNumber(CurrencyText(v.AsCurrency()));
     case Vt::Date: return DateText(v.AsDate());
     case Vt::Boolean: return v.AsBool() ? u"True" : u"False";
     case Vt::Error: return U16("Error " + std::to_string(v.AsError()));

@@ -20,6 +20,9 @@ Value DefaultValue(const Value& value);
 // exponent (E or D), "&H" hexadecimal and "&O" octal. False when the text is not a number.
 bool ParseNumberText(std::u16string_view text, double& out);
 bool IsNumericValue(const Value& value);
+// The texts CBool reads as a truth value: "True", "False", "#TRUE#", "#FALSE#" in any case,
+// with blanks around them.
+bool ParseBoolText(std::u16string_view text, bool& out);
 
 double ToDouble(const Value& value);
 float ToSingle(const Value& value);

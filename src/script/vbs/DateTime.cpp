@@ -6,6 +6,8 @@
 #include <ctime>
 #include <vector>
 
+#include "script/vbs/Locale.h"
+
 namespace tf::vbs {
 
 namespace {
@@ -15,10 +17,7 @@ constexpr std::int64_t kEpochShift = -25569;
 
 const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                "July",    "August",   "September", "October", "November", "December"};
-const char* const kMonthsShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-const char* const kDaysShort[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 bool IsLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -50,6 +49,27 @@ bool WordIs(std::u16string_view word, const char* name, std::size_t minLen) {
   for (std::size_t i = 0; i < word.size(); ++i)
     if (Lower(word[i]) != Lower(static_cast<char16_t>(name[i]))) return false;
   return true;
+}
+
+// A word naming a month or day in the locale's language: the whole name, its short form
+// without a final ".", or a beginning of the name of three letters or more.
+bool WordIs(std::u16string_view word, std::u16string_view name, std::u16string_view shortName) {
+  auto same = [](std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+  };
+  if (!shortName.empty() && shortName.back() == u'.') shortName.remove_suffix(1);
+  return same(word, shortName) || (word.size() >= 3 && word.size() <= name.size() && same(word, name.substr(0, word.size())));
+}
+
+bool IsWordChar(char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0; }
+
+std::u16string Number(int value, bool pad) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, pad ? "%02d" : "%d", value);
+  return Ascii(buf);
 }
 
 struct DateToken {
@@ -89,7 +109,9 @@ bool MakeDate(double year, double month, double day, double& serial) {
   std::int64_t y = static_cast<std::int64_t>(year);
   std::int64_t m = static_cast<std::int64_t>(month);
   std::int64_t d = static_cast<std::int64_t>(day);
-  if (y >= 0 && y < 100) y += 1900;
+  // Two-digit years follow the same window as dates in texts: 0-29 are 2000-2029, 30-99 are
+  // 1930-1999.
+  if (y >= 0 && y < 100) y += y < 30 ? 2000 : 1900;
   std::int64_t months = y * 12 + (m - 1);
   std::int64_t ny = months >= 0 ? months / 12 : -((-months + 11) / 12);
   int nm = static_cast<int>(months - ny * 12) + 1;
@@ -159,9 +181,9 @@ bool ParseDate(std::u16string_view text, double& serial) {
       }
       if (digits > 9) return false;
       toks.push_back({DateToken::Number, n, digits, {}});
-    } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+    } else if (IsWordChar(c)) {
       std::size_t s = i;
-      while (i < text.size() && ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z'))) ++i;
+      while (i < text.size() && IsWordChar(text[i])) ++i;
       toks.push_back({DateToken::Word, 0, 0, text.substr(s, i - s)});
     } else if (c == ':') {
       toks.push_back({DateToken::Colon, 0, 0, {}});
@@ -232,7 +254,10 @@ bool ParseDate(std::u16string_view text, double& serial) {
     rest.push_back(t);
   }
 
-  // What is left is the date: numbers, at most one month name, weekday names, separators.
+  // What is left is the date: numbers, at most one month name, weekday names, separators. Names
+  // may be English or in the locale's language; "." separates only where the locale writes
+  // dates so (31.12.2024 in de-DE).
+  const Locale& locale = Locale::Active();
   std::vector<DateToken> nums;
   int month = 0;
   for (const DateToken& t : rest) {
@@ -241,7 +266,7 @@ bool ParseDate(std::u16string_view text, double& serial) {
     } else if (t.kind == DateToken::Word) {
       int found = 0;
       for (int m = 0; m < 12 && !found; ++m)
-        if (WordIs(t.word, kMonths[m], 3)) found = m + 1;
+        if (WordIs(t.word, kMonths[m], 3) || WordIs(t.word, locale.months[m], locale.monthsShort[m])) found = m + 1;
       if (found) {
         if (month) return false;
         month = found;
@@ -249,12 +274,13 @@ bool ParseDate(std::u16string_view text, double& serial) {
       }
       bool weekday = false;
       for (int d = 0; d < 7 && !weekday; ++d)
-        if (WordIs(t.word, kDays[d], 3)) weekday = true;
+        if (WordIs(t.word, kDays[d], 3) || WordIs(t.word, locale.days[d], locale.daysShort[d])) weekday = true;
       if (!weekday) return false;
-    } else if (t.kind == DateToken::Colon || t.kind == DateToken::Dot) {
+    } else if (t.kind == DateToken::Colon || (t.kind == DateToken::Dot && locale.dateSeparator != u'.')) {
       return false;
     }
   }
+  const bool dayFirst = locale.order == Locale::DateOrder::DayMonthYear;
   std::int64_t year = -1, mon = -1, day = -1;
   int yearDigits = 4;
   auto yearLike = [](const DateToken& t) { return t.digits >= 3 || t.number > 31; };
@@ -290,8 +316,8 @@ bool ParseDate(std::u16string_view text, double& serial) {
       mon = nums[1].number;
       day = nums[2].number;
     } else {
-      mon = nums[0].number;
-      day = nums[1].number;
+      mon = nums[dayFirst ? 1 : 0].number;
+      day = nums[dayFirst ? 0 : 1].number;
       setYear(nums[2]);
       if (mon > 12 && day <= 12) std::swap(mon, day);
     }
@@ -305,8 +331,8 @@ bool ParseDate(std::u16string_view text, double& serial) {
       mon = nums[1].number;
       day = 1;
     } else {
-      mon = nums[0].number;
-      day = nums[1].number;
+      mon = nums[dayFirst ? 1 : 0].number;
+      day = nums[dayFirst ? 0 : 1].number;
       if (mon > 12 && day <= 12) std::swap(mon, day);
       year = currentYear();
     }
@@ -326,17 +352,33 @@ bool ParseDate(std::u16string_view text, double& serial) {
 }
 
 std::u16string ShortDateText(double serial) {
-  DateTimeParts p = SplitDate(serial);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%d/%d/%04d", p.month, p.day, p.year);
-  return Ascii(buf);
+  // In the locale's order and with its separator: 1/2/2024 (en-US), 02.01.2024 (de-DE).
+  const Locale& locale = Locale::Active();
+  const DateTimeParts p = SplitDate(serial);
+  const std::u16string day = Number(p.day, locale.padDayMonth);
+  const std::u16string month = Number(p.month, locale.padDayMonth);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d", p.year);
+  const std::u16string year = Ascii(buf);
+  const std::u16string sep(1, locale.dateSeparator);
+  switch (locale.order) {
+    case Locale::DateOrder::DayMonthYear: return day + sep + month + sep + year;
+    case Locale::DateOrder::YearMonthDay: return year + sep + month + sep + day;
+    case Locale::DateOrder::MonthDayYear: break;
+  }
+  return month + sep + day + sep + year;
 }
 
 std::u16string LongTimeText(double serial) {
+  const Locale& locale = Locale::Active();
   DateTimeParts p = SplitDate(serial);
-  int h12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", h12, p.minute, p.second, p.hour < 12 ? "AM" : "PM");
+  if (locale.hour12) {
+    int h12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
+    std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", h12, p.minute, p.second, p.hour < 12 ? "AM" : "PM");
+  } else {
+    std::snprintf(buf, sizeof buf, locale.padHour ? "%02d:%02d:%02d" : "%d:%02d:%02d", p.hour, p.minute, p.second);
+  }
   return Ascii(buf);
 }
 
@@ -348,11 +390,29 @@ std::u16string ShortTimeText(double serial) {
 }
 
 std::u16string LongDateText(double serial) {
-  DateTimeParts p = SplitDate(serial);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%s, %s %d, %04d", kDays[WeekdayOf(serial) - 1], kMonths[p.month - 1], p.day,
-                p.year);
-  return Ascii(buf);
+  // The locale's long date pattern: dddd weekday, d or dd day, MMMM month, yyyy year, 'text'.
+  const Locale& locale = Locale::Active();
+  const DateTimeParts p = SplitDate(serial);
+  const std::u16string_view pattern = locale.longDate;
+  std::u16string out;
+  for (std::size_t i = 0; i < pattern.size();) {
+    const char16_t c = pattern[i];
+    std::size_t run = 1;
+    while (i + run < pattern.size() && pattern[i + run] == c) ++run;
+    if (c == u'\'') {
+      const std::size_t close = pattern.find(u'\'', i + 1);
+      const std::size_t end = close == std::u16string_view::npos ? pattern.size() : close;
+      out += pattern.substr(i + 1, end - i - 1);
+      i = end + 1;
+      continue;
+    }
+    if (c == u'd') out += run >= 4 ? locale.days[WeekdayOf(serial) - 1] : Number(p.day, run >= 2);
+    else if (c == u'M') out += run >= 4 ? locale.months[p.month - 1] : Number(p.month, run >= 2);
+    else if (c == u'y') out += Number(p.year, true);
+    else out.append(run, c);
+    i += run;
+  }
+  return out;
 }
 
 std::u16string DateText(double serial) {
@@ -363,14 +423,16 @@ std::u16string DateText(double serial) {
   return ShortDateText(serial) + u" " + LongTimeText(serial);
 }
 
-const char* MonthNameText(int month, bool abbreviate) {
-  if (month < 1 || month > 12) return "";
-  return abbreviate ? kMonthsShort[month - 1] : kMonths[month - 1];
+std::u16string MonthNameText(int month, bool abbreviate) {
+  if (month < 1 || month > 12) return {};
+  const Locale& locale = Locale::Active();
+  return abbreviate ? locale.monthsShort[month - 1] : locale.months[month - 1];
 }
 
-const char* WeekdayNameText(int weekday, bool abbreviate) {
-  if (weekday < 1 || weekday > 7) return "";
-  return abbreviate ? kDaysShort[weekday - 1] : kDays[weekday - 1];
+std::u16string WeekdayNameText(int weekday, bool abbreviate) {
+  if (weekday < 1 || weekday > 7) return {};
+  const Locale& locale = Locale::Active();
+  return abbreviate ? locale.daysShort[weekday - 1] : locale.days[weekday - 1];
 }
 
 double NowSerial() {

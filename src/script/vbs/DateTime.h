@@ -1,7 +1,7 @@
 #pragma once
 // The language's dates: a double counting days from 1899-12-30 (serial 0), its fraction the time
 // of day. Before that day the sign covers only the day: -1.25 is 1899-12-29 06:00. Texts follow
-// the en-US conventions (m/d/yyyy, h:mm:ss AM/PM).
+// the conventions of the script's locale (Locale::Active(): m/d/yyyy, h:mm:ss AM/PM in en-US).
 
 #include <cstdint>
 #include <string>
@@ -48,14 +48,14 @@ bool ParseDate(std::u16string_view text, double& serial);
 
 // CStr of a date: "1/2/2024", "3:04:05 PM" for a time alone, both for a date with a time.
 std::u16string DateText(double serial);
-std::u16string ShortDateText(double serial);  // "1/2/2024"
-std::u16string LongDateText(double serial);   // "Tuesday, January 2, 2024"
-std::u16string LongTimeText(double serial);   // "3:04:05 PM"
-std::u16string ShortTimeText(double serial);  // "15:04"
+std::u16string ShortDateText(double serial);  // "1/2/2024" (en-US)
+std::u16string LongDateText(double serial);   // "Tuesday, January 2, 2024" (en-US)
+std::u16string LongTimeText(double serial);   // "3:04:05 PM" (en-US)
+std::u16string ShortTimeText(double serial);  // "15:04" in every locale
 
-// "January" ... ; "Jan" ... ; "Sunday" ...; "Sun" ...
-const char* MonthNameText(int month, bool abbreviate);
-const char* WeekdayNameText(int weekday, bool abbreviate);
+// "January" ... ; "Jan" ... ; "Sunday" ...; "Sun" ... in the locale's language.
+std::u16string MonthNameText(int month, bool abbreviate);
+std::u16string WeekdayNameText(int weekday, bool abbreviate);
 
 // The local date and time now, and seconds since midnight.
 double NowSerial();

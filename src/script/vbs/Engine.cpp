@@ -3,11 +3,16 @@
 #include <new>
 
 #include "script/vbs/Interpreter.h"
+#include "script/vbs/Locale.h"
+#include "script/vbs/MemoryAccount.h"
 #include "script/vbs/SourceText.h"
 
 namespace tf::vbs {
 
 namespace {
+
+// The most of a source line a report shows: a generated line can be megabytes long.
+constexpr std::size_t kReportLineChars = 240;
 
 ScriptError Describe(const ScriptException& e) {
   ScriptError out;
@@ -18,7 +23,12 @@ ScriptError Describe(const ScriptException& e) {
   if (e.located && e.unit) {
     out.line = e.unit->LineOf(e.offset);
     out.column = e.unit->ColumnOf(e.offset);
-    out.lineText = std::string(e.unit->LineText(out.line));
+    out.lineText = e.unit->Excerpt(out.line, out.column, kReportLineChars);
+  }
+  if (e.callerUnit) {
+    out.callerLine = e.callerUnit->LineOf(e.callerOffset);
+    out.callerLineText =
+        e.callerUnit->Excerpt(out.callerLine, e.callerUnit->ColumnOf(e.callerOffset), kReportLineChars);
   }
   return out;
 }
@@ -40,6 +50,9 @@ void Engine::AddNamedObject(std::string_view name, const Ref<Object>& object, bo
 template <class F>
 bool Engine::Guarded(F&& body) {
   lastError_ = ScriptError();
+  // What the script makes while it runs is counted on this engine's account.
+  MemoryAccount::Scope memory(interp_->Memory());
+  Locale::Scope locale(interp_->CurrentLocale());
   try {
     body();
     return true;

@@ -2,6 +2,10 @@
 // The runtime: walks the resolved syntax tree. Holds the global names, runs procedures in frames
 // of slots, reaches objects through the Object interface, and turns failures into the language's
 // runtime errors with On Error Resume Next semantics. Engine is its public face.
+//
+// Its code is in four files: Interpreter.cpp (making it, global names, compiling and running a
+// text), InterpreterStatements.cpp, InterpreterExpressions.cpp (names, variables, expressions)
+// and InterpreterCalls.cpp (procedures, built-ins, object members).
 
 #include <cstdint>
 #include <deque>
@@ -15,6 +19,7 @@
 #include "script/vbs/Ast.h"
 #include "script/vbs/EngineOptions.h"
 #include "script/vbs/Object.h"
+#include "script/vbs/RandomNumbers.h"
 #include "script/vbs/ScriptError.h"
 #include "script/vbs/Value.h"
 
@@ -22,6 +27,8 @@ namespace tf::vbs {
 
 class ClassInstance;
 class ErrObject;
+class MemoryAccount;
+struct Locale;
 class Interpreter;
 class ScriptUi;
 struct Frame;
@@ -91,6 +98,11 @@ class Interpreter {
   GlobalEntry* FindGlobal(std::string_view name);
   GlobalEntry& Global(std::string_view name);  // creates an undefined entry when missing
   const EngineOptions& Options() const { return options_; }
+  // What this engine's texts and arrays hold; active while it runs (Engine, host callbacks).
+  MemoryAccount* Memory() const { return memory_; }
+  // The locale of this engine's scripts (SetLocale); active while it runs.
+  const Locale& CurrentLocale() const { return *locale_; }
+  void SetCurrentLocale(const Locale& locale);
 
   // ---- Used by built-ins and objects
   void Execute(const std::u16string& code, Frame& frame, bool global);
@@ -115,9 +127,8 @@ class Interpreter {
   // A one-character text; the Latin-1 ones are made once per engine, as Chr and Mid(s, i, 1)
   // produce them in loops.
   Value SingleChar(char16_t c);
-  // Random numbers with the language's generator (Rnd, Randomize).
-  float NextRandom(double arg, bool hasArg);
-  void Randomize(double seed, bool hasSeed);
+  // The language's random number generator (Rnd, Randomize).
+  RandomNumbers& Random() { return random_; }
 
  private:
   friend class Resolver;
@@ -126,7 +137,8 @@ class Interpreter {
   struct LockList;
   struct SlotBuffer;
 
-  std::unique_ptr<Program> Compile(std::string code, bool expression, const Frame* scope);
+  // `dynamic`: text a script gave to Execute or Eval.
+  std::unique_ptr<Program> Compile(std::string code, bool expression, const Frame* scope, bool dynamic = false);
   void RunProgram(Program& program, Frame* scope);
   void RegisterDeclarations(Program& program);
   void InitFixedArrays(const Procedure& proc, Value* slots);
@@ -139,6 +151,8 @@ class Interpreter {
   void ExecAssign(const AssignStmt& s, Frame& f);
   void ExecAppend(const AppendStmt& s, Frame& f);
   void ExecCall(const CallStmt& s, Frame& f);
+  bool ResumeInBody(ScriptException& e, const Stmt& s, Frame& f);
+  ExecStatus ResumeLoopBody(const Block& body, Frame& f);
   ExecStatus ExecIf(const IfStmt& s, Frame& f);
   ExecStatus ExecSelect(const SelectStmt& s, Frame& f);
   ExecStatus ExecFor(const ForStmt& s, Frame& f);
@@ -162,7 +176,9 @@ class Interpreter {
   bool EvalCondition(const Expr& e, Frame& f);
 
   // Values behind names.
-  Value* VariableRef(const NameExpr& n, Frame& f, bool create);
+  // The storage of a plain variable; `create` makes an undeclared one, `declare` even under
+  // Option Explicit (ReDim).
+  Value* VariableRef(const NameExpr& n, Frame& f, bool create, bool declare = false);
   Value* ElementRef(Value& array, const ExprList& indices, Frame& f);
   Value IndexInto(const Value& container, const ExprList& args, Frame& f, const std::string& name, Access access);
   std::size_t FlatIndex(const ArrayRep& rep, const Value* indices, int count) const;
@@ -170,6 +186,7 @@ class Interpreter {
   void AssignToGlobal(const NameExpr& n, Value value, bool isSet, Frame& f);
   void StoreInto(Value& slot, const ExprList& args, Value value, bool isSet, Frame& f, const std::string& name);
   Value LetValue(Value v);
+  static bool MayReachPropertyLet(const Expr& target);
 
   // Calls.
   void PrepareArgs(const ExprList& args, Frame& f, const Procedure* callee, ArgBuffer& out);
@@ -192,6 +209,8 @@ class Interpreter {
   void ReleaseAllInstances();
 
   EngineOptions options_;
+  MemoryAccount* memory_;
+  const Locale* locale_;
   ScriptUi* ui_ = nullptr;
   std::function<bool()> cancel_;
   unsigned pollCountdown_;
@@ -204,8 +223,7 @@ class Interpreter {
   std::uintptr_t stackLimit_ = 0;  // lowest frame address allowed in this run
   ClassInstance* liveInstances_ = nullptr;
   bool tearingDown_ = false;
-  std::uint32_t rndSeed_ = 0x50000;
-  float lastRnd_ = 0;
+  RandomNumbers random_;
   std::vector<Value> charCache_;
 };
 

@@ -254,11 +254,14 @@ void Lexer::ScanRadix(Token& t) {
     ++pos_;
   }
   t.kind = Tok::Number;
-  // Four hex digits (or an octal value up to &O177777) make a 16-bit Integer: &HFFFF is -1.
-  if (!forceLong && v <= 0xFFFF && (radix == 8 || digits <= 4))
-    t.value = Value::Integer(static_cast<std::int16_t>(static_cast<std::uint16_t>(v)));
-  else
-    t.value = Value::Long(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+  // Four hex digits (or an octal value up to &O177777) are a 16-bit value: &HFFFF is -1; with
+  // "&" after them or more digits, 32 bits: &HFFFF& is 65535. Either is an Integer when it fits
+  // one, as the language types its literals: &H10& is an Integer, &HFFFFFFFF is Integer -1.
+  const std::int32_t n = !forceLong && v <= 0xFFFF && (radix == 8 || digits <= 4)
+                             ? static_cast<std::int16_t>(static_cast<std::uint16_t>(v))
+                             : static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+  if (n >= -32768 && n <= 32767) t.value = Value::Integer(static_cast<std::int16_t>(n));
+  else t.value = Value::Long(n);
 }
 
 void Lexer::ScanString(Token& t) {

@@ -213,10 +213,10 @@ LogicalOperand ToLogical(const Value& value) {
       o.bits = v.AsLong();
       return o;
     case Vt::String: {
-      const std::u16string& s = v.AsString();
-      if (CompareText(s, u"true", true) == 0 || CompareText(s, u"false", true) == 0) {
+      bool truth;
+      if (ParseBoolText(v.AsString(), truth)) {
         o.boolean = true;
-        o.bits = ToBool(v) ? -1 : 0;
+        o.bits = truth ? -1 : 0;
         return o;
       }
       o.rank = kLong;
@@ -417,8 +417,18 @@ Cmp Compare(const Value& x, const Value& y, bool ignoreCase, std::uint8_t litera
   const Value& text = numLeft ? b : a;
   const bool numLiteral = literals & (numLeft ? kLeftLiteral : kRightLiteral);
   const bool textLiteral = literals & (numLeft ? kRightLiteral : kLeftLiteral);
+  if (numLiteral && num.Type() == Vt::Boolean) {
+    // True or False written in the script meets a text as its own text: "True" = True, but
+    // "true" <> True and "-1" <> True.
+    const std::u16string n = ToText(num);
+    return numLeft ? order(CompareText(n, text.AsString(), ignoreCase))
+                   : order(CompareText(text.AsString(), n, ignoreCase));
+  }
   if (numLiteral) {
-    double t = num.Type() == Vt::Boolean ? (ToBool(text) ? -1 : 0) : ToDouble(text);
+    // A number written in the script reads the text as a number; a text that is no number
+    // is never equal to it and, as between variables, stands after it (3 = "test" is False).
+    double t;
+    if (!ParseNumberText(text.AsString(), t)) return numLeft ? Cmp::Less : Cmp::Greater;
     Cmp c = numeric(ToDouble(num), t);
     if (!numLeft && c != Cmp::Equal) c = c == Cmp::Less ? Cmp::Greater : Cmp::Less;
     return c;

@@ -27,6 +27,35 @@ struct ChainScope {
 
 bool IsKeyword(Tok k) { return k >= Tok::KwAnd; }
 
+// The binary operators and their precedence levels, loosest first (Parser.h names the levels).
+struct BinaryOperator {
+  Tok token;
+  BinOp op;
+  int level;
+};
+constexpr BinaryOperator kBinaryOperators[] = {
+    {Tok::KwImp, BinOp::Imp, 0},
+    {Tok::KwEqv, BinOp::Eqv, 1},
+    {Tok::KwXor, BinOp::Xor, 2},
+    {Tok::KwOr, BinOp::Or, 3},
+    {Tok::KwAnd, BinOp::And, 4},
+    {Tok::Eq, BinOp::Eq, 5},
+    {Tok::Ne, BinOp::Ne, 5},
+    {Tok::Lt, BinOp::Lt, 5},
+    {Tok::Le, BinOp::Le, 5},
+    {Tok::Gt, BinOp::Gt, 5},
+    {Tok::Ge, BinOp::Ge, 5},
+    {Tok::KwIs, BinOp::Is, 5},
+    {Tok::Amp, BinOp::Concat, 6},
+    {Tok::Plus, BinOp::Add, 7},
+    {Tok::Minus, BinOp::Sub, 7},
+    {Tok::KwMod, BinOp::Mod, 8},
+    {Tok::Backslash, BinOp::IntDiv, 9},
+    {Tok::Star, BinOp::Mul, 10},
+    {Tok::Slash, BinOp::Div, 10},
+    {Tok::Caret, BinOp::Pow, 11},
+};
+
 // A name expression from an identifier token.
 ExprPtr MakeName(const Token& t) { return std::make_unique<NameExpr>(t.offset, t.text); }
 
@@ -78,7 +107,10 @@ std::string Parser::ExpectMemberName() {
   Fail(err::kExpectedIdent);
 }
 
-bool Parser::AtEndOfStatement() const { return At(Tok::Newline) || At(Tok::Colon) || At(Tok::End); }
+bool Parser::AtEndOfStatement() const {
+  // "x = 1 End Sub": the closing word of a block may follow a statement without a separator.
+  return At(Tok::Newline) || At(Tok::Colon) || At(Tok::End) || At(Tok::KwEnd);
+}
 
 void Parser::EndStatement() {
   if (!AtEndOfStatement()) Fail(err::kExpectedEndOfStatement);
@@ -214,9 +246,9 @@ void Parser::ParseConstList(std::vector<ConstDecl>& out) {
   } while (Accept(Tok::Comma));
 }
 
-void Parser::ParseParams(Procedure& proc) {
-  if (!Accept(Tok::LParen)) return;
-  if (Accept(Tok::RParen)) return;
+bool Parser::ParseParams(Procedure& proc) {
+  if (!Accept(Tok::LParen)) return false;
+  if (Accept(Tok::RParen)) return true;
   do {
     Param p;
     if (Accept(Tok::KwByVal)) p.byVal = true;
@@ -227,6 +259,7 @@ void Parser::ParseParams(Procedure& proc) {
     proc.params.push_back(std::move(p));
   } while (Accept(Tok::Comma));
   Expect(Tok::RParen, err::kExpectedRParen);
+  return true;
 }
 
 void Parser::ParseProcedure(bool isPublic, bool isDefault, std::uint32_t start) {
@@ -256,8 +289,8 @@ void Parser::ParseProcedure(bool isPublic, bool isDefault, std::uint32_t start) 
     endError = err::kExpectedProperty;
   }
   proc->name = ExpectName();
-  ParseParams(*proc);
-  EndStatement();
+  // After a parameter list the body may start on the same line: "Sub S() x = 1 End Sub".
+  if (!ParseParams(*proc)) EndStatement();
   if ((proc->kind == ProcKind::PropertyLet || proc->kind == ProcKind::PropertySet) && proc->params.empty())
     FailAt(err::kPropertyNeedsArg, start);
   if (isDefault && proc->kind != ProcKind::PropertyGet && proc->kind != ProcKind::Function &&
@@ -391,9 +424,19 @@ void Parser::ParseBlock(Block& out, unsigned stops) {
       EndStatement();
       continue;
     }
-    // Procedures, classes and options cannot stand inside a block.
-    if (At(Tok::KwSub) || At(Tok::KwFunction) || At(Tok::KwClass) || At(Tok::KwPublic) ||
-        At(Tok::KwPrivate) || At(Tok::KwOption) || AtPropertyDecl())
+    // A Sub or Function inside a block of the top-level code ("If x Then Sub S ... End Sub
+    // End If") is defined all the same, as if it stood outside.
+    const bool access = At(Tok::KwPublic) || At(Tok::KwPrivate);
+    const Tok afterAccess = access ? PeekAt(1).kind : Cur().kind;
+    if (scope_ == Scope::TopLevel && (afterAccess == Tok::KwSub || afterAccess == Tok::KwFunction)) {
+      const bool isPublic = !At(Tok::KwPrivate);
+      if (access) ++pos_;
+      ParseProcedure(isPublic, false, start);
+      continue;
+    }
+    // Procedures elsewhere, classes and options cannot stand inside a block.
+    if (At(Tok::KwSub) || At(Tok::KwFunction) || At(Tok::KwClass) || access || At(Tok::KwOption) ||
+        AtPropertyDecl())
       FailAt(err::kExpectedStatement, start);
     StmtPtr s = ParseStatement(false);
     if (s) out.push_back(std::move(s));
@@ -420,6 +463,13 @@ StmtPtr Parser::ParseStatement(bool singleLine) {
       if (!singleLine) Fail(err::kExpectedStatement);
       ++pos_;
       ParseDimList(scope_ == Scope::Procedure ? proc_->locals : program_->globals);
+      s = std::make_unique<NopStmt>(start);
+      break;
+    case Tok::KwConst:
+      // "If x Then Const C = 1": declared whatever the condition, like Dim.
+      if (!singleLine) Fail(err::kExpectedStatement);
+      ++pos_;
+      ParseConstList(scope_ == Scope::Procedure ? proc_->consts : program_->consts);
       s = std::make_unique<NopStmt>(start);
       break;
     case Tok::Ident:
@@ -468,10 +518,9 @@ StmtPtr Parser::ParseIf() {
   IfArm first;
   first.cond = ParseExpr();
   Expect(Tok::KwThen, err::kExpectedThen);
-  // "Then:" at the end of a line still opens a block.
-  if (At(Tok::Colon) && (PeekAt(1).kind == Tok::Newline || PeekAt(1).kind == Tok::End)) ++pos_;
   if (!At(Tok::Newline) && !At(Tok::End)) {
-    // The one-line form: If c Then a : b Else c : d
+    // The one-line form: If c Then a : b Else c : d [End If]. "If c Then :" at the end of a
+    // line is one of them, with nothing to do.
     if (At(Tok::Colon)) ++pos_;
     ParseSingleLineBody(first.body, true);
     s->arms.push_back(std::move(first));
@@ -510,10 +559,9 @@ void Parser::ParseSingleLineBody(Block& out, bool allowElse) {
   for (;;) {
     if (At(Tok::Newline) || At(Tok::End)) return;
     if (allowElse && At(Tok::KwElse)) return;
-    if (At(Tok::KwEnd) && PeekAt(1).kind == Tok::KwIf) return;
+    // End If closes this If; any other End ("If a Then b : End Function") what holds it.
+    if (At(Tok::KwEnd)) return;
     if (At(Tok::Colon)) {
-      // "If a Then b : End Function" on one line: the End closes the procedure, not the If.
-      if (PeekAt(1).kind == Tok::KwEnd && PeekAt(2).kind != Tok::KwIf) return;
       ++pos_;
       continue;
     }
@@ -533,9 +581,9 @@ StmtPtr Parser::ParseSelect() {
   SkipSeparators();
   while (At(Tok::KwCase)) {
     ++pos_;
+    // A Case line may carry its first statement: "Case 1 MsgBox x", "Case Else x = 0".
     if (Accept(Tok::KwElse)) {
       s->hasElse = true;
-      EndStatement();
       ParseBlock(s->elseBody, kStopEnd);
       if (At(Tok::KwCase)) Fail(err::kExpectedEnd);
       break;
@@ -555,7 +603,7 @@ StmtPtr Parser::ParseSelect() {
           default: Fail(err::kSyntax);
         }
         ++pos_;
-        item.a = ParseConcat();
+        item.a = ParseBinary(kCompareLevel + 1);
       } else {
         item.a = ParseExpr();
         if (Accept(Tok::KwTo)) {
@@ -565,7 +613,6 @@ StmtPtr Parser::ParseSelect() {
       }
       clause.items.push_back(std::move(item));
     } while (Accept(Tok::Comma));
-    EndStatement();
     ParseBlock(clause.body, kStopEnd | kStopCase);
     s->clauses.push_back(std::move(clause));
   }
@@ -761,6 +808,13 @@ StmtPtr Parser::ParseCallKeyword() {
     const std::uint32_t off = Cur().offset;
     ++pos_;
     head = std::make_unique<MemberExpr>(off, nullptr, ExpectMemberName());
+  } else if (At(Tok::LParen)) {
+    // Call (New C).S(), Call (f)(x)
+    head = ParsePrimary();
+    // Call (f): the parentheses only wrap the name of what is called.
+    while (head->kind == ExprKind::Unary && static_cast<UnaryExpr&>(*head).op == UnOp::Paren &&
+           static_cast<UnaryExpr&>(*head).operand->kind != ExprKind::New)
+      head = std::move(static_cast<UnaryExpr&>(*head).operand);
   } else {
     Fail(err::kExpectedIdent);
   }
@@ -826,7 +880,20 @@ StmtPtr Parser::ParseAssignOrCall() {
     return s;
   }
   auto s = std::make_unique<CallStmt>(start);
-  if (AtEndOfStatement() || At(Tok::KwElse)) {
+  // "Out.Print (New C).P": parentheses after a blank that the chain goes on from start the
+  // argument rather than close the callee's argument list.
+  bool spacedArgument = false;
+  for (std::size_t k = headPos + 1; k < pos_ && !spacedArgument; ++k) {
+    if (toks_[k].kind != Tok::LParen || !toks_[k].spaceBefore) continue;
+    std::size_t depth = 0, m = k;
+    for (; m < pos_; ++m) {
+      if (toks_[m].kind == Tok::LParen) ++depth;
+      else if (toks_[m].kind == Tok::RParen && --depth == 0) break;
+    }
+    spacedArgument = m + 1 < pos_ && !toks_[m + 1].spaceBefore &&
+                     (toks_[m + 1].kind == Tok::Dot || toks_[m + 1].kind == Tok::LParen);
+  }
+  if ((AtEndOfStatement() || At(Tok::KwElse)) && !spacedArgument) {
     // f, obj.M, f(x), f(): a call whose last parentheses hold at most one argument, which is
     // then a parenthesised (by-value) argument, not an argument list.
     ExprList* args = nullptr;
@@ -877,9 +944,10 @@ StmtPtr Parser::ParseAssignOrCall() {
       callee = std::make_unique<MemberExpr>(off, std::move(callee), ExpectMemberName());
       continue;
     }
-    if (At(Tok::LParen)) {
+    if (At(Tok::LParen) && !Cur().spaceBefore) {
       // Does a name or a dot follow the closing parenthesis? Then these parentheses are part
-      // of the callee (obj.Items(1).Add x); otherwise they start the first argument.
+      // of the callee (obj.Items(1).Add x); otherwise, or after a blank (Out.Print (New C).P),
+      // they start the first argument.
       std::size_t depth = 0, p = pos_;
       for (; p < toks_.size(); ++p) {
         if (toks_[p].kind == Tok::LParen) ++depth;
@@ -958,69 +1026,54 @@ void Parser::ParseBareArgs(ExprList& out) {
 
 ExprPtr Parser::ParseExpr() {
   Enter();
-  ExprPtr e = ParseImp();
+  ExprPtr e = ParseBinary(0);
   Leave();
   return e;
 }
 
-ExprPtr Parser::ParseImp() {
+ExprPtr Parser::ParseBinary(int level) {
+  // One loop for every level of binary operators: a left-associative chain of operands of the
+  // next tighter level. Comparisons count toward the chain limit before their operator is seen.
   ChainScope chainScope(chain_);
-  ExprPtr l = ParseEqv();
-  while (At(Tok::KwImp)) {
-    Link();
+  ExprPtr l = ParseOperand(level);
+  for (;;) {
+    if (level == kCompareLevel) Link();
+    BinOp op;
+    if (!OperatorAt(level, op)) return l;
+    if (level != kCompareLevel) Link();
     const std::uint32_t off = Cur().offset;
     ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::Imp, std::move(l), ParseEqv());
+    // "=<" and "=>" are accepted for <= and >=, as the language does.
+    if (op == BinOp::Eq && At(Tok::Lt) && !Cur().spaceBefore) {
+      op = BinOp::Le;
+      ++pos_;
+    } else if (op == BinOp::Eq && At(Tok::Gt) && !Cur().spaceBefore) {
+      op = BinOp::Ge;
+      ++pos_;
+    }
+    l = std::make_unique<BinaryExpr>(off, op, std::move(l), ParseOperand(level));
   }
-  return l;
 }
 
-ExprPtr Parser::ParseEqv() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseXor();
-  while (At(Tok::KwEqv)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::Eqv, std::move(l), ParseXor());
+ExprPtr Parser::ParseOperand(int level) {
+  // Not stands below And; the operands of ^ may carry a sign, which binds tighter than ^ itself
+  // in this language: -3 ^ 2 is 9, 2 ^ -1 is 0.5.
+  switch (level) {
+    case kAndLevel: return ParseNot();
+    case kPowLevel: return ParseUnary();
+    default: return ParseBinary(level + 1);
   }
-  return l;
 }
 
-ExprPtr Parser::ParseXor() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseOr();
-  while (At(Tok::KwXor)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::Xor, std::move(l), ParseOr());
+bool Parser::OperatorAt(int level, BinOp& op) const {
+  const Tok t = Cur().kind;
+  for (const BinaryOperator& o : kBinaryOperators) {
+    if (o.token == t && o.level == level) {
+      op = o.op;
+      return true;
+    }
   }
-  return l;
-}
-
-ExprPtr Parser::ParseOr() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseAnd();
-  while (At(Tok::KwOr)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::Or, std::move(l), ParseAnd());
-  }
-  return l;
-}
-
-ExprPtr Parser::ParseAnd() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseNot();
-  while (At(Tok::KwAnd)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::And, std::move(l), ParseNot());
-  }
-  return l;
+  return false;
 }
 
 ExprPtr Parser::ParseNot() {
@@ -1032,99 +1085,7 @@ ExprPtr Parser::ParseNot() {
     Leave();
     return e;
   }
-  return ParseCompare();
-}
-
-ExprPtr Parser::ParseCompare() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseConcat();
-  for (;;) {
-    Link();
-    BinOp op;
-    switch (Cur().kind) {
-      case Tok::Eq: op = BinOp::Eq; break;
-      case Tok::Ne: op = BinOp::Ne; break;
-      case Tok::Lt: op = BinOp::Lt; break;
-      case Tok::Le: op = BinOp::Le; break;
-      case Tok::Gt: op = BinOp::Gt; break;
-      case Tok::Ge: op = BinOp::Ge; break;
-      case Tok::KwIs: op = BinOp::Is; break;
-      default: return l;
-    }
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    // "=<" and "=>" are accepted for <= and >=, as the language does.
-    if (op == BinOp::Eq && At(Tok::Lt) && !Cur().spaceBefore) {
-      op = BinOp::Le;
-      ++pos_;
-    } else if (op == BinOp::Eq && At(Tok::Gt) && !Cur().spaceBefore) {
-      op = BinOp::Ge;
-      ++pos_;
-    }
-    l = std::make_unique<BinaryExpr>(off, op, std::move(l), ParseConcat());
-  }
-}
-
-ExprPtr Parser::ParseConcat() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseAdditive();
-  while (At(Tok::Amp)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::Concat, std::move(l), ParseAdditive());
-  }
-  return l;
-}
-
-ExprPtr Parser::ParseAdditive() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseMod();
-  while (At(Tok::Plus) || At(Tok::Minus)) {
-    Link();
-    const BinOp op = At(Tok::Plus) ? BinOp::Add : BinOp::Sub;
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, op, std::move(l), ParseMod());
-  }
-  return l;
-}
-
-ExprPtr Parser::ParseMod() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseIntDiv();
-  while (At(Tok::KwMod)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::Mod, std::move(l), ParseIntDiv());
-  }
-  return l;
-}
-
-ExprPtr Parser::ParseIntDiv() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseMul();
-  while (At(Tok::Backslash)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::IntDiv, std::move(l), ParseMul());
-  }
-  return l;
-}
-
-ExprPtr Parser::ParseMul() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParseUnary();
-  while (At(Tok::Star) || At(Tok::Slash)) {
-    Link();
-    const BinOp op = At(Tok::Star) ? BinOp::Mul : BinOp::Div;
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, op, std::move(l), ParseUnary());
-  }
-  return l;
+  return ParseBinary(kCompareLevel);
 }
 
 ExprPtr Parser::ParseUnary() {
@@ -1138,32 +1099,6 @@ ExprPtr Parser::ParseUnary() {
     return e;
   }
   if (At(Tok::KwNot)) return ParseNot();
-  return ParsePow();
-}
-
-ExprPtr Parser::ParsePow() {
-  ChainScope chainScope(chain_);
-  ExprPtr l = ParsePrimary();
-  while (At(Tok::Caret)) {
-    Link();
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    l = std::make_unique<BinaryExpr>(off, BinOp::Pow, std::move(l), ParsePowOperand());
-  }
-  return l;
-}
-
-ExprPtr Parser::ParsePowOperand() {
-  // 2 ^ -1: a sign may follow ^ and binds to its operand only.
-  if (At(Tok::Minus) || At(Tok::Plus)) {
-    const UnOp op = At(Tok::Minus) ? UnOp::Neg : UnOp::Plus;
-    const std::uint32_t off = Cur().offset;
-    ++pos_;
-    Enter();
-    ExprPtr e = std::make_unique<UnaryExpr>(off, op, ParsePowOperand());
-    Leave();
-    return e;
-  }
   return ParsePrimary();
 }
 
@@ -1187,7 +1122,19 @@ ExprPtr Parser::ParsePrimary() {
       ++pos_;
       ExprPtr inner = ParseExpr();
       Expect(Tok::RParen, err::kExpectedRParen);
-      return std::make_unique<UnaryExpr>(off, UnOp::Paren, std::move(inner));
+      if (At(Tok::LParen)) {
+        // (f)(x), ((a))(0): parentheses around a plain name leave it the name that takes the
+        // arguments, so a function is called with them rather than without.
+        ExprPtr* core = &inner;
+        while ((*core)->kind == ExprKind::Unary && static_cast<UnaryExpr&>(**core).op == UnOp::Paren)
+          core = &static_cast<UnaryExpr&>(**core).operand;
+        if ((*core)->kind == ExprKind::Name && !static_cast<NameExpr&>(**core).parens)
+          return ParseChain(std::move(*core));
+      }
+      ExprPtr e = std::make_unique<UnaryExpr>(off, UnOp::Paren, std::move(inner));
+      // (New C).Name, (x)(1): members and indices of a parenthesised value.
+      if (At(Tok::LParen) || (At(Tok::Dot) && !Cur().spaceBefore)) return ParseChain(std::move(e));
+      return e;
     }
     case Tok::KwNew: {
       ++pos_;

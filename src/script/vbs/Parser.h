@@ -45,7 +45,7 @@ class Parser {
   void ParseProcedure(bool isPublic, bool isDefault, std::uint32_t start);
   void ParseClass();
   void ParseClassBody(ClassDef& cls);
-  void ParseParams(Procedure& proc);
+  bool ParseParams(Procedure& proc);  // true when the name had a parameter list
   void ParseDimList(std::vector<DimItem>& out);
   void ParseConstList(std::vector<ConstDecl>& out);
 
@@ -76,23 +76,17 @@ class Parser {
   StmtPtr ParseSet();
   StmtPtr ParseAssignOrCall();
 
-  // Expressions.
+  // Expressions. The binary operators have twelve levels of precedence, loosest first:
+  // Imp, Eqv, Xor, Or, And, comparisons (= <> < <= > >= Is), &, + -, Mod, \, * /, ^.
+  static constexpr int kAndLevel = 4;
+  static constexpr int kCompareLevel = 5;
+  static constexpr int kPowLevel = 11;
   ExprPtr ParseExpr();
-  ExprPtr ParseImp();
-  ExprPtr ParseEqv();
-  ExprPtr ParseXor();
-  ExprPtr ParseOr();
-  ExprPtr ParseAnd();
+  ExprPtr ParseBinary(int level);
+  ExprPtr ParseOperand(int level);
+  bool OperatorAt(int level, BinOp& op) const;
   ExprPtr ParseNot();
-  ExprPtr ParseCompare();
-  ExprPtr ParseConcat();
-  ExprPtr ParseAdditive();
-  ExprPtr ParseMod();
-  ExprPtr ParseIntDiv();
-  ExprPtr ParseMul();
-  ExprPtr ParseUnary();
-  ExprPtr ParsePow();
-  ExprPtr ParsePowOperand();
+  ExprPtr ParseUnary();  // an operand of ^: a sign or Not, then a primary
   ExprPtr ParsePrimary();
   ExprPtr ParseChain(ExprPtr head);
   void ParseArgList(ExprList& out);  // after "(": arguments up to ")"

@@ -1,5 +1,7 @@
 #include "script/vbs/Resolver.h"
 
+#include <iterator>
+#include <memory>
 #include <unordered_set>
 
 #include "script/vbs/ClassInstance.h"
@@ -57,6 +59,13 @@ void Resolver::CheckDeclarations() {
     c.folded = FoldConst(*c.value, nullptr);
     globalConsts_[LowerName(c.name)] = c.folded;
   }
+  // A Sub or Function defined again replaces the earlier one, wherever the calls stand; only
+  // the last definition is kept.
+  std::unordered_set<std::string> later;
+  std::vector<std::unique_ptr<Procedure>> kept;
+  for (auto it = program_.procs.rbegin(); it != program_.procs.rend(); ++it)
+    if (later.insert(LowerName((*it)->name)).second) kept.push_back(std::move(*it));
+  program_.procs.assign(std::make_move_iterator(kept.rbegin()), std::make_move_iterator(kept.rend()));
   for (auto& p : program_.procs) declare(p->name, p->offset);
   for (auto& c : program_.classes) declare(c->name, c->offset);
 }

@@ -155,6 +155,7 @@ std::string ScriptError::Report(const char* newline) const {
   out += "Error Number: " + std::to_string(number) + newline;
   out += "Line Number: " + std::to_string(line) + newline;
   out += "Column Number: " + std::to_string(column);
+  if (callerLine > 0) out += newline + ("Called From: Line " + std::to_string(callerLine) + ": " + callerLineText);
   return out;
 }
 

@@ -113,6 +113,10 @@ class ScriptException : public std::exception {
   std::shared_ptr<const SourceText> unit;
   std::uint32_t offset = 0;
   bool located = false;
+  // For an error in text given to Execute or Eval: the statement of the script itself that
+  // ran that text.
+  std::shared_ptr<const SourceText> callerUnit;
+  std::uint32_t callerOffset = 0;
 };
 
 // An error as the engine reports it to its host.
@@ -120,13 +124,18 @@ struct ScriptError {
   int number = 0;
   std::string description;
   std::string source;    // "Microsoft VBScript runtime error" or "... compilation error"
-  std::string lineText;  // the text of the line the error is on
+  std::string lineText;  // the text of the line the error is on (a long line: part of it)
   int line = 0;          // 1-based
   int column = 0;        // 1-based, in characters
   bool compile = false;
+  // An error in text given to Execute or Eval: the script's own line that ran it (0 when the
+  // error is not in such text).
+  int callerLine = 0;
+  std::string callerLineText;
 
   // The five lines the script runner shows: "Description: ...", "Script Text: ...",
-  // "Error Number: ...", "Line Number: ...", "Column Number: ...", joined by CR LF.
+  // "Error Number: ...", "Line Number: ...", "Column Number: ...", joined by CR LF; for an
+  // error in Execute or Eval text a sixth, "Called From: Line <n>: <text>".
   std::string Report(const char* newline = "\r\n") const;
 };
 

@@ -4,7 +4,7 @@
 
 namespace tf::vbs {
 
-SourceText::SourceText(std::string code) : text(std::move(code)) {
+SourceText::SourceText(std::string code, bool isDynamic) : text(std::move(code)), dynamic(isDynamic) {
   lineStarts.push_back(0);
   for (std::uint32_t i = 0; i < text.size(); ++i) {
     // CR LF, a lone CR and a lone LF all end a line.
@@ -38,6 +38,25 @@ std::string_view SourceText::LineText(int line) const {
   std::uint32_t end = line < static_cast<int>(lineStarts.size()) ? lineStarts[line] : text.size();
   while (end > start && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
   return std::string_view(text).substr(start, end - start);
+}
+
+std::string SourceText::Excerpt(int line, int column, std::size_t maxChars) const {
+  const std::string_view whole = LineText(line);
+  // Where each character starts: the window is cut in characters, never inside one.
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < whole.size(); ++i)
+    if ((static_cast<unsigned char>(whole[i]) & 0xC0) != 0x80) starts.push_back(i);
+  if (starts.size() <= maxChars) return std::string(whole);
+  std::size_t first = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
+  first = first > maxChars / 2 ? first - maxChars / 2 : 0;
+  if (first + maxChars > starts.size()) first = starts.size() - maxChars;
+  const std::size_t last = first + maxChars;  // one past the last character shown
+  const std::size_t from = starts[first];
+  const std::size_t to = last < starts.size() ? starts[last] : whole.size();
+  std::string out = first > 0 ? "..." : "";
+  out += whole.substr(from, to - from);
+  if (last < starts.size()) out += "...";
+  return out;
 }
 
 }  // namespace tf::vbs

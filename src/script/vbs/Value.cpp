@@ -1,12 +1,74 @@
 #include "script/vbs/Value.h"
 
+#include <memory>
+
+#include "script/vbs/MemoryAccount.h"
 #include "script/vbs/Object.h"
 
 namespace tf::vbs {
 
+namespace {
+
+std::size_t TextBytes(const StrRep& rep) { return sizeof(StrRep) + rep.text.capacity() * sizeof(char16_t); }
+
+// A copy of an array's storage for one owner, counted like any new array.
+ArrayRep* CopyArray(const ArrayRep& src) {
+  std::unique_ptr<ArrayRep> copy(new ArrayRep(src.dims, src.items));
+  copy->Count();
+  return copy.release();
+}
+
+}  // namespace
+
+StrRep::StrRep(std::u16string t) : text(std::move(t)) {
+  if (MemoryAccount* a = MemoryAccount::Active()) {
+    const std::size_t bytes = TextBytes(*this);
+    a->Charge(bytes);
+    a->AddRef();
+    account = a;
+    charged = bytes;
+  }
+}
+
+StrRep::~StrRep() {
+  if (account) {
+    account->Free(charged);
+    account->Release();
+  }
+}
+
+void StrRep::Recount() {
+  const std::size_t bytes = TextBytes(*this);
+  if (!account || bytes <= charged) return;
+  const std::size_t more = bytes - charged;
+  charged = bytes;
+  account->Grow(more);
+}
+
+ArrayRep::~ArrayRep() {
+  if (account) {
+    account->Free(charged);
+    account->Release();
+  }
+}
+
+void ArrayRep::Count() {
+  MemoryAccount* a = MemoryAccount::Active();
+  if (!a || account) return;
+  a->CheckElements(items.size());
+  const std::size_t bytes =
+      sizeof(ArrayRep) + items.capacity() * sizeof(Value) + dims.capacity() * sizeof(ArrayDim);
+  a->Charge(bytes);
+  a->AddRef();
+  account = a;
+  charged = bytes;
+}
+
 Value Value::String(std::u16string text) {
+  // The text is made (and counted) first: a refused one leaves no half-made value behind.
+  StrRep* rep = new StrRep(std::move(text));
   Value r(Vt::String);
-  r.u_.str = new StrRep{1, std::move(text)};
+  r.u_.str = rep;
   return r;
 }
 
@@ -21,9 +83,11 @@ Value Value::Object(class Object* obj) {
 
 Value Value::ArrayOf(std::vector<Value> items) {
   auto* rep = new ArrayRep();
+  Value v = AdoptArray(rep);
   rep->dims.push_back({0, static_cast<std::int32_t>(items.size())});
   rep->items = std::move(items);
-  return AdoptArray(rep);
+  rep->Count();
+  return v;
 }
 
 bool Value::IsNumber() const {
@@ -46,8 +110,7 @@ void Value::AddRefPayload() {
       // A fixed array belongs to its declared variable, and a locked one has element
       // references out: neither may be shared, so the copy is made now.
       if (u_.arr->locks > 0 || u_.arr->fixed) {
-        const ArrayRep* src = u_.arr;
-        u_.arr = new ArrayRep{1, 0, false, src->dims, src->items};
+        u_.arr = CopyArray(*u_.arr);
       } else {
         ++u_.arr->refs;
       }
@@ -74,7 +137,7 @@ ArrayRep* Value::MutableArray() {
   // owners make a copy necessary.
   if (u_.arr->refs > 1 + u_.arr->locks) {
     ArrayRep* src = u_.arr;
-    u_.arr = new ArrayRep{1, 0, false, src->dims, src->items};
+    u_.arr = CopyArray(*src);
     --src->refs;
   }
   return u_.arr;

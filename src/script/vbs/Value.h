@@ -10,6 +10,7 @@
 
 namespace tf::vbs {
 
+class MemoryAccount;
 class Object;
 struct ArrayRep;
 
@@ -34,10 +35,20 @@ enum class Vt : std::uint8_t {
   ByRef = 41,
 };
 
-// The shared text of a String value. UTF-16, as the language measures and indexes text.
+// The shared text of a String value. UTF-16, as the language measures and indexes text. A text
+// made while an engine runs is counted on that engine's memory account until it is freed.
 struct StrRep {
+  explicit StrRep(std::u16string t);
+  ~StrRep();
+  StrRep(const StrRep&) = delete;
+  StrRep& operator=(const StrRep&) = delete;
+  // Counts what the text grew by in place (an append); "Out of memory" past the limit.
+  void Recount();
+
   std::uint32_t refs = 1;
   std::u16string text;
+  MemoryAccount* account = nullptr;
+  std::size_t charged = 0;
 };
 
 class Value {
@@ -214,11 +225,22 @@ struct ArrayDim {
 // Array storage: elements in column-major order (the first index varies fastest), so that
 // ReDim Preserve of the last dimension keeps every element where it was.
 struct ArrayRep {
+  ArrayRep() = default;
+  ArrayRep(std::vector<ArrayDim> d, std::vector<Value> i) : dims(std::move(d)), items(std::move(i)) {}
+  ~ArrayRep();
+  ArrayRep(const ArrayRep&) = delete;
+  ArrayRep& operator=(const ArrayRep&) = delete;
+  // Once its elements are in place: counts it on the running engine's memory account, "Out of
+  // memory" (7) past the element or the memory limit. Every array is counted so.
+  void Count();
+
   std::uint32_t refs = 1;
   std::uint32_t locks = 0;  // element references handed to running procedures
   bool fixed = false;       // declared with bounds by Dim: cannot be resized or erased
   std::vector<ArrayDim> dims;
   std::vector<Value> items;
+  MemoryAccount* account = nullptr;
+  std::size_t charged = 0;
 };
 
 // Text conversions between the engine's UTF-16 and the host's UTF-8.

@@ -251,5 +251,24 @@ TEST_F(RunCommandTest, ScriptFilesRunAndReportTheirErrors) {
   EXPECT_EQ(Run({"script", folder / "missing.vbs"}).status, 3);
 }
 
+// The memory a script's texts and arrays may hold comes from the setting ScriptMemoryLimit.
+TEST_F(RunCommandTest, ScriptMemoryLimitComesFromTheSettings) {
+  const std::string big = folder / "big.vbs";
+  test::WriteFile(big, "s = Space(10000000)\nMsgBox \"made \" & Len(s)\n");  // 20 MB
+  test::WriteFile(folder / "preferences.ini", "[Settings]\nScriptMemoryLimit=16\n");
+  Result r = Run({"script", big});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error Number: 7"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("more than 16 MB"), std::string::npos) << r.err;
+
+  test::WriteFile(folder / "preferences.ini", "[Settings]\nScriptMemoryLimit=lots\n");
+  r = Run({"script", big});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("made 10000000"), std::string::npos);
+  EXPECT_NE(r.err.find("ScriptMemoryLimit (\"lots\") is not a number of megabytes from 16 to 1048576"),
+            std::string::npos)
+      << r.err;
+}
+
 }  // namespace
 }  // namespace tf

@@ -123,6 +123,25 @@ TEST_F(EngineTest, CopyWithDestinationAndPasteValues) {
   EXPECT_EQ(book2->ActiveSheet()->Range("C3").Font().Bold(), true);
 }
 
+// Pasting all brings the block's hyperlinks, moved with it, and replaces those it covers;
+// pasting values leaves links alone.
+TEST_F(EngineTest, CopiedCellsKeepTheirHyperlinks) {
+  Fill({{Variant("site"), Variant("other")}, {Variant("x"), Variant("y")}});
+  sheet->AddHyperlink(host::Area::Cell(1, 1), host::HyperlinkInfo{{}, "https://a.example", "", "", "tip"});
+  sheet->AddHyperlink(host::Area::Cell(4, 4), host::HyperlinkInfo{{}, "https://old.example", "", "", ""});
+  auto other = book->AddWorksheet();
+  R("A1:B2").Copy(other->Range("C3"));
+  ASSERT_EQ(other->Hyperlinks().size(), 1u);
+  EXPECT_EQ(other->Hyperlinks()[0].area, host::Area::Cell(3, 3));
+  EXPECT_EQ(other->Hyperlinks()[0].screenTip, "tip");
+  other->Range("A1").PasteSpecial(R("A1:B2"), host::PasteType::Values);
+  EXPECT_EQ(other->Hyperlinks().size(), 1u);
+  R("A1:B2").Copy(R("C3"));  // on the same sheet, over the old link of D4
+  std::vector<host::Area> links;
+  for (const host::HyperlinkInfo& h : sheet->Hyperlinks()) links.push_back(h.area);
+  EXPECT_EQ(links, (std::vector<host::Area>{host::Area::Cell(1, 1), host::Area::Cell(3, 3)}));
+}
+
 TEST_F(EngineTest, SpecialCells) {
   Fill({{Variant("h1"), Variant("h2"), Variant("h3")},
         {Variant(1.0), Variant(), Variant("t")},

@@ -50,6 +50,38 @@ TEST_F(EngineTest, SortIsStableWithThreeKeysAndAHeader) {
   EXPECT_EQ(R("C2").Font().Bold(), false);
 }
 
+// A row the user hid stays hidden with its cells when the sort moves whole rows; a block
+// narrower than the used columns moves cells, not rows, and leaves the hidden rows in place.
+TEST_F(EngineTest, HiddenRowsMoveWithTheirCellsWhenWholeRowsMove) {
+  struct Case {
+    const char* block;
+    std::vector<std::string> idsAfter;
+    std::vector<std::int32_t> hiddenAfter;
+  };
+  const Case cases[] = {
+      {"A1:C5", {"Id", "4", "3", "2", "1"}, {3, 5}},
+      {"A1:B5", {"Id", "4", "3", "2", "1"}, {2, 4}},  // column C stays: the rows do not move whole
+  };
+  for (const Case& c : cases) {
+    sheet->Clear(host::Area::Columns(1, 3));
+    sheet->SetRowsHidden(1, 10, false);
+    Fill({{Variant("Id"), Variant("Key"), Variant("Note")},
+          {Variant(1.0), Variant(4.0), Variant("a")},
+          {Variant(2.0), Variant(3.0), Variant("b")},
+          {Variant(3.0), Variant(2.0), Variant("c")},
+          {Variant(4.0), Variant(1.0), Variant("d")}});
+    sheet->SetRowsHidden(2, 2, true);
+    sheet->SetRowsHidden(4, 4, true);
+    R(c.block).Sort(Spec({{2, host::SortOrder::Ascending}}));
+    EXPECT_EQ(ColumnTexts("A", 1, 5), c.idsAfter) << c.block;
+    std::vector<std::int32_t> hidden;
+    for (std::int32_t r = 1; r <= 6; ++r) {
+      if (sheet->RowHidden(r)) hidden.push_back(r);
+    }
+    EXPECT_EQ(hidden, c.hiddenAfter) << c.block;
+  }
+}
+
 TEST_F(EngineTest, SortInTwoPassesKeepsTheFirstPassAmongEqualKeys) {
   // A five-key sort is done as keys 4-5 first, then keys 1-3; rows equal on 1-3 stay ordered by 4-5.
   Fill({{Variant(1.0), Variant(9.0)}, {Variant(1.0), Variant(3.0)}, {Variant(0.0), Variant(5.0)}, {Variant(1.0), Variant(1.0)}});

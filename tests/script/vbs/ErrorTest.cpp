@@ -115,13 +115,19 @@ TEST(Errors, RuntimeErrorsCarryNumberDescriptionAndPosition) {
            {"Dim a(3)\nReDim a(5)", 10, 2, 1, "This array is fixed or temporarily locked"},
            {"For Each x In 5\nNext", 451, 1, 1, "Object not a collection"},
            {"x = UBound(5)", 13, 1, 1, "Type mismatch"},
-           {"s = \"x\"\nSelect Case s\nCase 1\nEnd Select", 13, 2, 1, "Type mismatch"},
+           {"a = Array(1)\nSelect Case a\nCase 1\nEnd Select", 13, 2, 1, "Type mismatch"},
            {"Err.Raise 1000, \"src\", \"custom text\"", 1000, 1, 1, "custom text"},
            {"Err.Raise 5", 5, 1, 1, "Invalid procedure call or argument"},
            {"Err.Raise vbObjectError + 7, \"me\", \"mine\"", -2147221497, 1, 1, "mine"},
            {"With Nothing\n .X = 1\nEnd With", 424, 2, 2, "Object required: 'X'"},
            {"Sub Inner()\n  x = 1 / 0\nEnd Sub\nSub Outer()\n Inner\nEnd Sub\nOuter", 11, 2, 3, "Division by zero"},
            {"Execute \"y = 1 / 0\"", 11, 1, 1, "Division by zero"},
+           {"Execute 42", 13, 1, 1, "Type mismatch"},
+           {"ExecuteGlobal Null", 13, 1, 1, "Type mismatch"},
+           {"Execute Empty", 13, 1, 1, "Type mismatch"},
+           {"Err.Raise", 450, 1, 1, "Wrong number of arguments or invalid property assignment"},
+           {"Err.Raise &H8007000E", 7, 1, 1, "Out of memory"},
+           {"Err.Raise &H800A0009", 9, 1, 1, "Subscript out of range"},
        },
        false);
 }
@@ -161,7 +167,24 @@ TEST(Errors, OnErrorResumeNext) {
       {"a failing If condition runs its block",
        "On Error Resume Next\nIf 1 / 0 = 1 Then\n Out.Print \"then\"\nElse\n Out.Print \"else\"\nEnd If",
        "then"},
+      {"a failing For header runs the body once, then Next finds no loop (92)",
+       "On Error Resume Next\nx = 6\nFor x = 1 / 0 To 3\n n = n + 1\nNext\nOut.Print Err.Number, x, n", "92 6 1"},
+      {"a failing For Each header likewise",
+       "On Error Resume Next\nFor Each v In 1 / 0\n n = n + 1\nNext\nOut.Print Err.Number, n", "92 1"},
+      {"a failing Do While condition enters the body",
+       "On Error Resume Next\nDo While 1 / 0 = 1\n n = n + 1\n If n = 3 Then Exit Do\nLoop\nOut.Print Err.Number, n", "11 3"},
+      {"a failing While condition enters the body",
+       "On Error Resume Next\ns = \"x\"\nWhile CInt(s) < 1\n n = n + 1\n s = \"5\"\nWend\nOut.Print Err.Number, n", "13 1"},
+      {"a failing Loop Until condition leaves the loop",
+       "On Error Resume Next\nDo\n n = n + 1\nLoop Until 1 / 0\nOut.Print Err.Number, n", "11 1"},
+      {"a failing Select Case test runs the first Case",
+       "On Error Resume Next\nSelect Case 1 / 0\nCase 2\n Out.Print \"first\"\nCase Else\n Out.Print \"else\"\nEnd Select\nOut.Print Err.Number",
+       "first\n11"},
       {"Err.Raise with a custom error", "On Error Resume Next\nErr.Raise 9999, \"MySource\", \"My text\"\nOut.Print Err.Number, Err.Source, Err.Description", "9999 MySource My text"},
+      {"a raise without source or description keeps the ones Err holds",
+       "On Error Resume Next\nErr.Raise 1000, \"src\", \"first text\"\nErr.Raise 1001\nOut.Print Err.Number, Err.Source, Err.Description\n"
+       "Err.Clear\nErr.Raise 5\nOut.Print Err.Description",
+       "1001 src first text\nInvalid procedure call or argument"},
       {"Err.Raise of a known number", "On Error Resume Next\nErr.Raise 13\nOut.Print Err.Description", "Type mismatch"},
       {"Err properties can be set", "Err.Number = 42\nOut.Print Err.Number", "42"},
       {"an error inside a loop body", "On Error Resume Next\nFor i = 1 To 3\n x = 1 / (i - 2)\n n = n + 1\nNext\nOut.Print n", "3"},
@@ -172,6 +195,57 @@ TEST(Errors, OnErrorResumeNext) {
     EXPECT_TRUE(o.ok) << c.name << ": " << o.error.Report("\n");
     EXPECT_EQ(o.out, c.out) << c.name;
   }
+}
+
+TEST(Errors, ErrorsInExecuteTextNameTheCallingLineToo) {
+  struct Case {
+    const char* script;
+    int number;
+    int line;
+    const char* lineText;
+    int callerLine;
+    const char* callerText;
+  };
+  const Case cases[] = {
+      {"x = 1\nExecute \"y = 1\" & vbCrLf & \"z = 1 / 0\"", 11, 2, "z = 1 / 0", 2,
+       "Execute \"y = 1\" & vbCrLf & \"z = 1 / 0\""},
+      {"Sub S\n Execute \"a = (\"\nEnd Sub\nS", 1023, 1, "a = (", 2, " Execute \"a = (\""},
+      {"ExecuteGlobal \"Sub T : x = 1 / 0 : End Sub\"\nExecute \"Execute \"\"T\"\"\"", 11, 1,
+       "Sub T : x = 1 / 0 : End Sub", 2, "Execute \"Execute \"\"T\"\"\""},
+  };
+  for (const Case& c : cases) {
+    Outcome o = RunScript(c.script);
+    EXPECT_EQ(o.error.number, c.number) << c.script;
+    EXPECT_EQ(o.error.line, c.line) << c.script;
+    EXPECT_EQ(o.error.lineText, c.lineText) << c.script;
+    EXPECT_EQ(o.error.callerLine, c.callerLine) << c.script;
+    EXPECT_EQ(o.error.callerLineText, c.callerText) << c.script;
+  }
+  Outcome o = RunScript("Execute \"q = 1 / 0\"");
+  EXPECT_EQ(o.error.Report("\n"),
+            "Description: Division by zero\nScript Text: q = 1 / 0\nError Number: 11\nLine Number: 1\n"
+            "Column Number: 1\nCalled From: Line 1: Execute \"q = 1 / 0\"");
+  // An error in the script's own text has no calling line.
+  EXPECT_EQ(RunScript("x = 1 / 0").error.callerLine, 0);
+}
+
+TEST(Errors, ReportsShowAtMostAFewHundredCharactersOfALine) {
+  const std::string filler(100000, 'a');
+  Outcome late = RunScript("x = \"" + filler + "\" : y = 1 / 0");
+  EXPECT_EQ(late.error.number, 11);
+  EXPECT_LE(late.error.lineText.size(), 246u);
+  EXPECT_EQ(late.error.lineText.substr(0, 3), "...");
+  EXPECT_NE(late.error.lineText.find("y = 1 / 0"), std::string::npos);  // the part around the error
+  Outcome early = RunScript("y = 1 / 0 : x = \"" + filler + "\"");
+  EXPECT_EQ(early.error.lineText.substr(0, 9), "y = 1 / 0");
+  EXPECT_EQ(early.error.lineText.substr(early.error.lineText.size() - 3), "...");
+  EXPECT_LE(early.error.Report("\n").size(), 400u);
+  // Characters are never cut in half: the window counts characters, not bytes.
+  std::string accents;
+  for (int i = 0; i < 3000; ++i) accents += "\u00e9";
+  Outcome wide = RunScript("x = \"" + accents + "\" : y = 1 / 0");
+  EXPECT_EQ(wide.error.lineText.substr(0, 5), "...\u00e9");
+  EXPECT_NE(wide.error.lineText.find("y = 1 / 0"), std::string::npos);
 }
 
 TEST(Errors, LineAndColumnOfErrorsInsideContinuedLines) {

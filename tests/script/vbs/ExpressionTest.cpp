@@ -50,7 +50,12 @@ TEST(Expression, PrecedenceAndAssociativity) {
       {"2 + 3 * 4", "Integer 14"},
       {"(2 + 3) * 4", "Integer 20"},
       {"10 - 2 - 3", "Integer 5"},
-      {"-2 ^ 2", "Double -4"},
+      {"-2 ^ 2", "Double 4"},  // a sign binds tighter than ^ in this language
+      {"-3 ^ 2", "Double 9"},
+      {"2 * -3 ^ 2", "Double 18"},
+      {"-(3 ^ 2)", "Double -9"},
+      {"2 ^ -2 ^ 2", "Double 0.0625"},
+      {"2 ^ --1", "Double 2"},
       {"2 ^ 3 ^ 2", "Double 64"},
       {"5 \\ 2 * 3", "Integer 0"},
       {"10 Mod 4 \\ 3", "Integer 0"},
@@ -70,7 +75,10 @@ TEST(Expression, Literals) {
       {"&HFFFF", "Integer -1"},
       {"&H8000&", "Long 32768"},
       {"&H10000", "Long 65536"},
-      {"&HFFFFFFFF", "Long -1"},
+      {"&HFFFFFFFF", "Integer -1"},  // a literal is an Integer when it fits one
+      {"&h10&", "Integer 16"},
+      {"&HFFFF&", "Long 65535"},
+      {"&H7FFFFFFF", "Long 2147483647"},
       {"&O17", "Integer 15"},
       {"1E3", "Double 1000"},
       {".5", "Double 0.5"},
@@ -98,6 +106,14 @@ TEST(Expression, ComparisonRules) {
       {"\"abc\" = \"ABC\"", "Boolean False"},
       {"\"10\" = 10", "Boolean True"},     // a numeric literal converts the text
       {"\"9\" < 10", "Boolean True"},
+      {"3 = \"test\"", "Boolean False"},  // a text that is no number is never equal to one
+      {"3 <> \"test\"", "Boolean True"},
+      {"3 < \"test\"", "Boolean True"},  // and stands after it
+      {"\"test\" > 3", "Boolean True"},
+      {"\"true\" <> True", "Boolean True"},  // True written in the script is the text "True"
+      {"\"True\" = True", "Boolean True"},
+      {"False = \"False\"", "Boolean True"},
+      {"\"-1\" = True", "Boolean False"},
       {"Null = Null", "Null Null"},
       {"Null <> 1", "Null Null"},
       {"Empty = 0", "Boolean True"},

@@ -158,6 +158,15 @@ TEST(Library, Conversions) {
       {"CBool(\"yes\")", "error 13 Type mismatch"},
       {"CByte(255)", "Byte 255"},
       {"CByte(256)", "error 6 Overflow"},
+      {"CByte(True)", "Byte 255"},  // all bits set
+      {"CByte(False)", "Byte 0"},
+      {"CBool(\"#TRUE#\")", "Boolean True"},
+      {"CBool(\" #false# \")", "Boolean False"},
+      {"Not \"#FALSE#\"", "Boolean True"},
+      {"CDbl(\"#TRUE#\")", "error 13 Type mismatch"},
+      {"CBool(\"\")", "error 13 Type mismatch"},
+      {"CStr(Array(1))", "error 13 Type mismatch"},
+      {"CInt(Nothing)", "error 91 Object variable not set"},
       {"CCur(\"1.23456\")", "Currency 1.2346"},
       {"CDate(\"2024-02-29\")", "Date 2/29/2024"},
       {"CDate(\"Feb 29, 2024\")", "Date 2/29/2024"},
@@ -220,6 +229,9 @@ TEST(Library, Dates) {
       {"DateSerial(2024, 13, 1)", "Date 1/1/2025"},
       {"DateSerial(2024, 1, 0)", "Date 12/31/2023"},
       {"DateSerial(99, 1, 1)", "Date 1/1/1999"},
+      {"DateSerial(0, 2, 1)", "Date 2/1/2000"},  // two-digit years: 1930-2029
+      {"DateSerial(29, 12, 31)", "Date 12/31/2029"},
+      {"DateSerial(30, 1, 1)", "Date 1/1/1930"},
       {"TimeSerial(14, 30, 15)", "Date 2:30:15 PM"},
       {"TimeSerial(0, 90, 0)", "Date 1:30:00 AM"},
       {"TimeSerial(-1, 0, 0)", "Date 12/29/1899 11:00:00 PM"},
@@ -271,6 +283,40 @@ TEST(Library, Dates) {
   });
 }
 
+TEST(Library, SetLocaleChangesHowNumbersAndDatesAreWrittenAndRead) {
+  CheckScripts({
+      {"SetLocale returns the previous locale", "Out.Print SetLocale(1031), GetLocale, SetLocale(0), GetLocale, SetLocale(\"fr-FR\"), GetLocale",
+       "1033 1031 1031 1033 1033 1036"},
+      {"de-DE numbers",
+       "SetLocale \"de-de\"\nOut.Print CStr(1.5), CDbl(\"1.234,5\") * 2, IsNumeric(\"1,5\"), FormatNumber(1234.5), "
+       "FormatCurrency(-1234.5), FormatPercent(0.125), CStr(True)",
+       "1,5 2469 True 1.234,50 -1.234,50 \u20ac 12,50% True"},
+      {"de-DE dates",
+       "SetLocale 1031\n" "d = DateSerial(2024, 1, 2) + TimeSerial(15, 4, 5)\n" "Out.Print CStr(d)\nOut.Print FormatDateTime(d, vbLongDate), MonthName(3), WeekdayName(1, True)\n"
+       "Out.Print CDate(\"31.12.2024\") = DateSerial(2024, 12, 31), CDate(\"3. M\u00e4rz 2024\") = DateSerial(2024, 3, 3), IsDate(\"1/2\")",
+       "02.01.2024 15:04:05\nDienstag, 2. Januar 2024 M\u00e4rz So\nTrue True True"},
+      {"en-GB reads and writes the day first",
+       "SetLocale \"en-gb\"\n" "d = DateSerial(2024, 1, 2) + TimeSerial(15, 4, 5)\n" "Out.Print CStr(d), FormatDateTime(d, vbLongDate), FormatCurrency(-1)\n"
+       "Out.Print Month(CDate(\"3/1/2024\")), Day(CDate(\"3/1/2024\"))",
+       "02/01/2024 15:04:05 02 January 2024 -\u00a31.00\n1 3"},
+      {"fr-FR groups with a no-break space and reads a blank too",
+       "SetLocale \"fr\"\nOut.Print FormatNumber(1234.5), CDbl(\"1 234,5\") * 2, MonthName(8)",
+       "1\u00a0234,50 2469 ao\u00fbt"},
+      {"en-US is the default",
+       "d = DateSerial(2024, 1, 2) + TimeSerial(15, 4, 5)\n" "Out.Print CStr(d), CStr(1.5), FormatCurrency(-1234.5), FormatDateTime(d, vbLongDate)",
+       "1/2/2024 3:04:05 PM 1.5 ($1,234.50) Tuesday, January 2, 2024"},
+      {"a locale the engine does not know is refused and changes nothing",
+       "On Error Resume Next\nSetLocale \"xx-yy\"\nOut.Print Err.Number, GetLocale\nErr.Clear\nSetLocale 12345\nOut.Print Err.Number, GetLocale",
+       "5 1033\n5 1033"},
+  });
+  // The locale belongs to the engine: it lasts from one run to the next, and another engine
+  // keeps its own.
+  Harness h;
+  ASSERT_TRUE(h.Run("SetLocale 1031").ok);
+  EXPECT_EQ(h.Run("Out.Print 2.5").out, "2,5");
+  EXPECT_EQ(EvalText("CStr(2.5)"), "String 2.5");
+}
+
 TEST(Library, NumberFormats) {
   CheckExpressions({
       {"FormatNumber(1234.567)", "String 1,234.57"},
@@ -302,13 +348,21 @@ TEST(Library, ArraysAndEngine) {
       {"UBound(5)", "error 13 Type mismatch"},
       {"UBound(Array(1), 2)", "error 9 Subscript out of range"},
       {"Eval(\"2 * 21\")", "Integer 42"},
+      {"Eval(42)", "Integer 42"},  // a value that is no text is itself
+      {"Eval(Null)", "Null Null"},
+      {"Eval(Empty)", "Empty "},
+      {"Eval(Nothing)", "error 91 Object variable not set"},
+      {"Join(Array(1, Null))", "error 13 Type mismatch"},
+      {"Join(Array(1, Empty, 2), \"-\")", "String 1--2"},
       {"ScriptEngine", "String VBScript"},
       {"ScriptEngineMajorVersion", "Long 5"},
       {"RGB(255, 0, 1)", "Long 65791"},
       {"Len(vbCrLf)", "Long 2"},
       {"AscW(vbTab)", "Integer 9"},
       {"vbObjectError", "Long -2147221504"},
-      {"vbYesNo + vbQuestion", "Long 36"},
+      {"vbYesNo + vbQuestion", "Integer 36"},
+      {"TypeName(vbOK) & TypeName(vbTrue) & TypeName(vbString) & TypeName(vbSystemModal)", "String IntegerIntegerIntegerInteger"},
+      {"TypeName(vbRed) & TypeName(vbObjectError) & TypeName(vbMsgBoxRight)", "String LongLongLong"},
       {"Len(vbNullString)", "Long 0"},
       {"Len(vbNullChar) & AscW(vbNullChar)", "String 10"},
   });

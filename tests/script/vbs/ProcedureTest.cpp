@@ -27,6 +27,10 @@ TEST(Procedure, SubsAndFunctions) {
       {"argument list starting with parentheses", "Sub S(a, b)\n Out.Print a + b\nEnd Sub\nS (1), 2\nS (1) + 1, 2", "3\n4"},
       {"a procedure on one line", "Function Max(a, b) : If a > b Then Max = a Else Max = b : End Function\nOut.Print Max(3, 9), Max(4, 1)", "9 4"},
       {"nested loops on one line", "Dim m(1, 1)\nFor i = 0 To 1 : For j = 0 To 1 : m(i, j) = i + j : Next : Next\nOut.Print m(1, 1)", "2"},
+      {"a procedure defined again: the last one wins, even for earlier calls",
+       "Out.Print Twice(1)\nFunction Twice(x)\n Twice = 0\nEnd Function\nSub Twice(x)\nEnd Sub\n"
+       "Function Twice(x)\n Twice = x * 2\nEnd Function\nOut.Print Twice(4)",
+       "2\n8"},
       {"omitted built-in arguments", "Out.Print InStr(1, \"abc\", \"c\"), Mid(\"abcdef\", 2, ), Replace(\"aXa\", \"a\", \"b\", , 1)", "3 bcdef bXa"},
   });
 }
@@ -61,6 +65,13 @@ TEST(Procedure, Classes) {
        " Public Property Get Obj()\n  Set Obj = o\n End Property\n Public Property Set Obj(x)\n  Set o = x\n End Property\nEnd Class\n"
        "Set pp = New P\npp.Value = 21\nSet pp.Obj = Err\nOut.Print pp.Value, TypeName(pp.Obj)",
        "42 ErrObject"},
+      {"an object assigned without Set reaches Property Let as itself",
+       "Class Holder\n Public Kind, Field\n Public Property Let Obj(v)\n  Kind = TypeName(v)\n End Property\n"
+       " Sub FromInside(v)\n  Obj = v\n End Sub\nEnd Class\n"
+       "Class Val\n Public Default Property Get V()\n  V = 42\n End Property\nEnd Class\n"
+       "Set h = New Holder\nSet w = New Val\nh.Obj = w\nOut.Print h.Kind\nh.Kind = \"\"\nh.FromInside w\nOut.Print h.Kind\n"
+       "h.Field = w\nOut.Print TypeName(h.Field)\nx = w\nOut.Print TypeName(x)",
+       "Val\nVal\nInteger\nInteger"},
       {"indexed property",
        "Class L\n Private items(3)\n Public Property Get Item(i)\n  Item = items(i)\n End Property\n"
        " Public Property Let Item(i, x)\n  items(i) = x\n End Property\nEnd Class\n"

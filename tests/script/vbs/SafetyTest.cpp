@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ScriptHarness.h"
+#include "script/vbs/Coerce.h"
 
 namespace tf::vbs::test {
 namespace {
@@ -75,6 +76,57 @@ TEST(Safety, HugeTextsAndArraysAreRefused) {
   // Below the limits all is well.
   Engine engine(options);
   EXPECT_EQ(ErrorOf(engine, "x = Space(1000)\nReDim a(1000)"), 0);
+}
+
+TEST(Safety, TheArrayLimitHoldsWhereverAnArrayIsMade) {
+  EngineOptions options;
+  options.maxArrayElements = 1 << 16;
+  const char* scripts[] = {
+      "x = Split(Space(100000), \" \")",
+      "x = Split(String(70000, \",\"), \",\", 70000)",
+      "x = Filter(big, \"\")",
+      "x = Host.MakeArray(70000)",
+  };
+  for (const char* script : scripts) {
+    Engine engine(options);
+    // An array the host made before the run is not refused; what the script makes from it is.
+    engine.SetVariable("big", Value::ArrayOf(std::vector<Value>(70000, Value::Text("a"))));
+    auto host = MakeRef<BoundObject>("Host");
+    host->Method("MakeArray", [](Args& a) { return Value::ArrayOf(std::vector<Value>(ToLong(a[0]))); });
+    engine.AddNamedObject("Host", host);
+    EXPECT_EQ(ErrorOf(engine, script), 7) << script;
+  }
+  Engine engine(options);
+  EXPECT_EQ(ErrorOf(engine, "x = Split(Space(65535), \" \")\nIf UBound(x) <> 65535 Then Err.Raise 5"), 0);
+  EXPECT_EQ(ErrorOf(engine, "x = Split(String(70000, \",\"), \",\", 3)\nIf UBound(x) <> 2 Then Err.Raise 5"), 0);
+}
+
+TEST(Safety, TheTextsAndArraysOfAScriptHaveAMemoryLimit) {
+  EngineOptions options;
+  options.maxScriptMemory = 8u << 20;
+  Engine engine(options);
+  // One text of 2 MB is fine; eight of them are not, wherever they are kept.
+  EXPECT_EQ(ErrorOf(engine, "s = Space(1000000)"), 0);
+  EXPECT_EQ(ErrorOf(engine, "Dim a(7)\nFor i = 0 To 7\n a(i) = Space(1000000)\nNext"), 7);
+  EXPECT_EQ(engine.LastError().description,
+            "Out of memory: the script's texts and arrays would hold more than 8 MB");
+  EXPECT_EQ(ErrorOf(engine, "s = s & s & s & s & s"), 7);  // growing a text in place counts too
+  EXPECT_EQ(ErrorOf(engine, "ReDim b(600000)"), 7);          // 9.6 MB of elements
+  // What is freed is counted no more.
+  EXPECT_EQ(ErrorOf(engine, "Erase a\ns = Empty\nt = Space(3000000)\nReDim b(100000)"), 0);
+  // It can be trapped like any error.
+  EXPECT_EQ(ErrorOf(engine, "On Error Resume Next\nu = Space(4000000)\nIf Err.Number <> 7 Then Err.Raise 5"), 0);
+}
+
+TEST(Safety, ValuesOutliveTheEngineThatCountedThem) {
+  Value kept;
+  {
+    Engine engine;
+    ASSERT_EQ(ErrorOf(engine, "x = Array(Space(10), \"abc\")"), 0);
+    ASSERT_TRUE(engine.GetVariable("x", kept));
+  }
+  ASSERT_TRUE(kept.IsArray());
+  EXPECT_EQ(kept.AsArray()->items[1].Utf8(), "abc");
 }
 
 TEST(Safety, CancelHookStopsRunawayLoops) {

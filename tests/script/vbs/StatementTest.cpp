@@ -42,6 +42,7 @@ TEST(Statement, ReDimAndErase) {
       {"ReDim Preserve shrinks", "ReDim a(4)\na(1) = 7\nReDim Preserve a(1)\nOut.Print UBound(a), a(1)", "1 7"},
       {"ReDim Preserve last dimension", "ReDim m(1, 1)\nm(1, 1) = 4\nReDim Preserve m(1, 3)\nOut.Print m(1, 1), UBound(m, 2)", "4 3"},
       {"ReDim without Preserve clears", "ReDim a(1)\na(0) = 1\nReDim a(1)\nOut.Print IsEmpty(a(0))", "True"},
+      {"ReDim declares under Option Explicit", "Option Explicit\nReDim a(3)\na(3) = 1\nOut.Print UBound(a), a(3)", "3 1"},
       {"ReDim to -1", "ReDim a(-1)\nOut.Print UBound(a)", "-1"},
       {"Erase fixed array empties elements", "Dim a(1)\na(0) = 5\nErase a\nOut.Print UBound(a), IsEmpty(a(0))", "1 True"},
       {"Erase dynamic array frees it", "ReDim a(3)\nErase a\nOn Error Resume Next\nx = UBound(a)\nOut.Print Err.Number, IsArray(a)", "9 True"},
@@ -55,7 +56,7 @@ TEST(Statement, IfAndSelect) {
       {"Else", "x = 0\nIf x > 3 Then\n Out.Print 1\nElseIf x > 1 Then\n Out.Print 2\nElse\n Out.Print 3\nEnd If", "3"},
       {"single-line If", "x = 1\nIf x = 1 Then Out.Print \"a\" : Out.Print \"b\" Else Out.Print \"c\"", "a\nb"},
       {"single-line Else", "x = 2\nIf x = 1 Then Out.Print \"a\" Else Out.Print \"c\" : Out.Print \"d\"", "c\nd"},
-      {"Then with a colon opens a block", "x = 1\nIf x = 1 Then:\n Out.Print \"a\"\nEnd If", "a"},
+      {"Then with a colon ends a one-line If", "x = 1\nIf x = 2 Then:\nOut.Print \"a\"", "a"},
       {"one-line If closed by End If", "If True Then Out.Print \"b\" : End If", "b"},
       {"nested single-line If", "x = 1 : y = 2\nIf x = 1 Then If y = 3 Then Out.Print \"no\" Else Out.Print \"yes\"", "yes"},
       {"Null condition is false", "If Null Then Out.Print 1 Else Out.Print 0", "0"},
@@ -67,7 +68,27 @@ TEST(Statement, IfAndSelect) {
        " Out.Print r\nNext",
        "one-two\nrange\nrange\nother\nbig"},
       {"Select on text", "s = \"b\"\nSelect Case s\nCase \"a\": Out.Print 1\nCase \"b\": Out.Print 2\nEnd Select", "2"},
+      {"a number against a text that is no number",
+       "s = \"N/A\"\nOut.Print 42 = s, 42 <> s, s = 42\nt = \"42\"\nOut.Print 42 = t\n"
+       "Select Case 3\nCase \"test\": Out.Print \"text\"\nCase 3: Out.Print \"three\"\nEnd Select\n"
+       "Select Case s\nCase 1: Out.Print \"one\"\nCase Else: Out.Print \"else\"\nEnd Select",
+       "False True False\nTrue\nthree\nelse"},
       {"Select without a match", "Select Case 5\nCase 1\n Out.Print 1\nEnd Select\nOut.Print \"after\"", "after"},
+  });
+}
+
+TEST(Statement, SyntaxFormsOfTheLanguage) {
+  CheckScripts({
+      {"one-line If ending in End If", "If True Then Out.Print 1 End If\nIf False Then Out.Print 2 Else Out.Print 3 End If", "1\n3"},
+      {"Then : with statements after it", "If False Then : Out.Print 1 : Out.Print 2\nIf True Then : Out.Print 3", "3"},
+      {"End If after a block's Else line", "If False Then\n Out.Print 1\nElse Out.Print 2 End If", "2"},
+      {"a Case with its statement", "For Each v In Array(1, 2, 3)\n Select Case v\n  Case 1 Out.Print \"one\"\n  Case 2: Out.Print \"two\"\n  Case Else Out.Print \"else\"\n End Select\nNext", "one\ntwo\nelse"},
+      {"Sub and Function inside If blocks", "If False Then\nSub S\n Out.Print \"s\"\nEnd Sub\nPrivate Function F()\n F = 2\nEnd Function\nEnd If\nS\nOut.Print F()", "s\n2"},
+      {"Const in a one-line If", "If False Then Const C = \"c\"\nOut.Print C", "c"},
+      {"one-line Sub and Function", "Sub S() Out.Print \"s\" End Sub\nFunction F(x) F = x * 2 End Function\nS\nOut.Print F(4)", "s\n8"},
+      {"End Sub and End Class right after a statement", "Sub S\n Out.Print 1 End Sub\nClass C\n Public V End Class\nClass D\n Function G(x)\n  G = x End Function End Class\nS\nSet o = New D\nOut.Print o.G(5)", "1\n5"},
+      {"members of a parenthesised object", "Class C\n Public P\n Sub S()\n  Out.Print \"s\"\n End Sub\n Sub Class_Initialize()\n  P = 7\n End Sub\nEnd Class\nOut.Print (New C).P\nCall (New C).S()\nCall (New C).S", "7\ns\ns"},
+      {"a parenthesised name takes arguments", "Function F(a)\n a(0) = 2\n F = 1\nEnd Function\nx = Array(1)\ny = (F)(x)\nOut.Print y, ((x))(0)\nx = Array(1)\nCall (((F))) ((x))\nOut.Print x(0)\nCall (F)(x)\nOut.Print x(0)", "1 2\n1\n2"},
   });
 }
 
@@ -80,6 +101,8 @@ TEST(Statement, Loops) {
       {"For counter changed in body", "For i = 1 To 10\n i = i + 1\n c = c + 1\nNext\nOut.Print c", "5"},
       {"Exit For", "For i = 1 To 10\n If i = 3 Then Exit For\nNext\nOut.Print i", "3"},
       {"For Each over an array", "For Each v In Array(\"a\", \"b\")\n s = s & v\nNext\nOut.Print s", "ab"},
+      {"For Each leaves its variable Empty at the end", "v = 0\nFor Each v In Array(1, 2)\nNext\nOut.Print IsEmpty(v)", "True"},
+      {"Exit For leaves the For Each variable", "For Each v In Array(1, 2)\n Exit For\nNext\nOut.Print v", "1"},
       {"For Each over a 2-D array", "Dim m(1, 1)\nm(0,0)=1: m(1,0)=2: m(0,1)=3: m(1,1)=4\nFor Each v In m: s = s & v: Next\nOut.Print s", "1234"},
       {"Do While", "Do While i < 3\n i = i + 1\nLoop\nOut.Print i", "3"},
       {"Do Until", "Do Until i >= 3\n i = i + 1\nLoop\nOut.Print i", "3"},
@@ -109,6 +132,7 @@ TEST(Statement, ExecuteEvalAndRandomize) {
       {"Eval compares, not assigns", "x = 1\nOut.Print Eval(\"x = 1\"), x", "True 1"},
       {"Randomize with a seed repeats", "Rnd -1: Randomize 7: a = Rnd\nRnd -1: Randomize 7: b = Rnd\nOut.Print a = b, a >= 0 And a < 1", "True True"},
       {"Rnd(0) repeats the last", "a = Rnd: Out.Print a = Rnd(0)", "True"},
+      {"Rnd(0) before any Rnd is the generator's first state", "Out.Print Rnd(0), Rnd(0)", "0.01953125 0.01953125"},
       {"Rnd of a negative number reseeds", "a = Rnd(-5): b = Rnd(-5): Out.Print a = b", "True"},
   });
 }

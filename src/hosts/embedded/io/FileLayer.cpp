@@ -11,6 +11,8 @@
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/EngineServices.h"
 #include "hosts/embedded/io/AtomicFile.h"
+#include "hosts/embedded/io/ExitCleanup.h"
+#include "hosts/embedded/io/FileStamping.h"
 #include "hosts/embedded/io/csv/CsvReader.h"
 #include "hosts/embedded/io/csv/CsvWriter.h"
 #include "hosts/embedded/io/IoCancelled.h"
@@ -18,6 +20,7 @@
 #include "hosts/embedded/io/xlsx/XlsxReader.h"
 #include "hosts/embedded/io/xlsx/XlsxWriter.h"
 #include "hosts/embedded/io/package/ZipPackage.h"
+#include "hosts/embedded/io/WorkbookLock.h"
 
 namespace tf::embedded::io {
 
@@ -86,7 +89,7 @@ FileResult Cancelled(const std::string& verb, const std::string& path) {
 }
 
 void LoadInto(const std::string& path, Book& book, const FileProgress& progress, const ReadLimits& limits,
-              std::vector<std::string>& warnings) {
+              const CsvOptions& csv, std::vector<std::string>& warnings) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     throw IoError(errno == ENOENT ? "the file does not exist" : "it could not be read (" + std::string(std::strerror(errno)) + ")");
@@ -126,7 +129,33 @@ void LoadInto(const std::string& path, Book& book, const FileProgress& progress,
     for (char c : bytes.substr(0, 4096)) zeros += c == '\0';
     if (zeros * 3 < std::min<std::size_t>(bytes.size(), 4096)) throw IoError("it is a binary file, not delimited text");
   }
-  CsvReader(limits).Read(bytes, book, CsvReader::SheetNameFor(path), progress, warnings);
+  CsvReader(limits, csv).Read(bytes, book, CsvReader::SheetNameFor(path), progress, warnings);
+}
+
+// Whether `path` names the file the book was read from (or last saved to).
+bool IsBookSource(const std::string& path, const Book& book) {
+  if (!book.source.known) return false;
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  if (!ec && full.lexically_normal() == std::filesystem::path(book.FullName()).lexically_normal()) return true;
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == book.source.device &&
+         static_cast<std::uint64_t>(st.st_ino) == book.source.inode;
+}
+
+// A save over the book's own file must not replace a version another program wrote since
+// the book was read: that version would be lost without a word.
+void CheckUnchangedSince(const std::string& path, const FileStamp& source) {
+  const FileStamp now = StampFile(path);
+  if (!now.known) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return;  // gone: nothing newer to keep
+    throw IoError("it cannot be read to check that no other program changed it since it was opened");
+  }
+  if (!SameContent(source, now)) {
+    throw IoError("another program saved it after it was opened here (at " + ModifiedText(now) +
+                  "); it was not replaced, so that version is kept; save these changes to another file");
+  }
 }
 
 }  // namespace
@@ -134,7 +163,10 @@ void LoadInto(const std::string& path, Book& book, const FileProgress& progress,
 FileResult FileLayer::Load(const std::string& path, Book& book, const FileProgress& progress) {
   FileResult result;
   try {
-    LoadInto(path, book, progress, limits_, result.warnings);
+    // Taken before the content is read: a change while it is read shows at the next save.
+    const FileStamp stamp = StampFile(path);
+    LoadInto(path, book, progress, limits_, csv_, result.warnings);
+    book.source = stamp;
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(path, ec);
     book.name = full.filename().string();
@@ -161,6 +193,8 @@ FileResult FileLayer::Save(const Book& book, const std::string& path, const File
                     "\" cannot be written; Tallyframe saves .xlsx, .xlsm and .csv files");
     }
     if (book.SheetCount() == 0) throw IoError("the workbook has no sheets");
+    if (const std::string holder = WorkbookLock::ForeignHolder(path); !holder.empty()) throw IoError(holder);
+    const bool overSource = IsBookSource(path, book);
     AtomicFile file(path);
     if (ext == ".csv") {
       const std::int32_t active = std::clamp(book.activeSheet, 0, book.SheetCount() - 1);
@@ -173,7 +207,14 @@ FileResult FileLayer::Save(const Book& book, const std::string& path, const File
       XlsxWriter::Write(book, file.TempPath(), ext == ".xlsm", progress, result.warnings);
     }
     if (progress && !progress(1.0)) throw IoCancelled();
+    if (overSource) CheckUnchangedSince(path, book.source);
     file.Commit();
+    result.stamp = StampFile(path);
+    if (file.RemovedStale() > 0) {
+      result.warnings.push_back("removed " + std::to_string(file.RemovedStale()) +
+                                (file.RemovedStale() == 1 ? " temporary file" : " temporary files") +
+                                " left in the folder by earlier saves that were interrupted");
+    }
   } catch (const IoCancelled&) {
     return Cancelled("Saving", path);
   } catch (const IoError& e) {
@@ -186,8 +227,12 @@ FileResult FileLayer::Save(const Book& book, const std::string& path, const File
   return result;
 }
 
-void InstallFileLayer() {
+void InstallFileLayer(const CsvOptions& csv) {
+  // Before any command-line Ui takes Ctrl-C, so that a second Ctrl-C, which ends the program,
+  // still removes the temporary file of a save.
+  ExitCleanup::Install();
   static FileLayer layer;
+  layer.SetCsvOptions(csv);
   EngineServices::SetDefaultFileIo(&layer);
 }
 

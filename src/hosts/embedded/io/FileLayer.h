@@ -9,24 +9,29 @@
 #include <string>
 
 #include "hosts/embedded/WorkbookFileIo.h"
+#include "hosts/embedded/io/CsvOptions.h"
 #include "hosts/embedded/io/ReadLimits.h"
 
 namespace tf::embedded::io {
 
 class FileLayer : public WorkbookFileIo {
  public:
-  explicit FileLayer(ReadLimits limits = {}) : limits_(limits) {}
+  explicit FileLayer(ReadLimits limits = {}, CsvOptions csv = {}) : limits_(limits), csv_(csv) {}
 
   FileResult Load(const std::string& path, Book& book, const FileProgress& progress) override;
   FileResult Save(const Book& book, const std::string& path, const FileProgress& progress) override;
 
   const ReadLimits& Limits() const { return limits_; }
+  // How delimited text is read (by default its values decide).
+  void SetCsvOptions(const CsvOptions& csv) { csv_ = csv; }
 
  private:
   ReadLimits limits_;
+  CsvOptions csv_;
 };
 
-// The process's file layer, installed as the engine's default (EngineServices).
-void InstallFileLayer();
+// The process's file layer, installed as the engine's default (EngineServices); `csv` says how
+// the delimited text it opens is read.
+void InstallFileLayer(const CsvOptions& csv = {});
 
 }  // namespace tf::embedded::io

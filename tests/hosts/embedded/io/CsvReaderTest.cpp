@@ -5,8 +5,10 @@
 #include "TestFiles.h"
 #include "base/DateSerial.h"
 #include "hosts/embedded/Book.h"
+#include "hosts/embedded/CellText.h"
 #include "hosts/embedded/io/csv/CsvReader.h"
 #include "hosts/embedded/io/FileLayer.h"
+#include "hosts/embedded/io/IoError.h"
 
 namespace tf::embedded::io {
 namespace {
@@ -18,10 +20,15 @@ struct Read {
   const Sheet& sheet() const { return book->SheetAt(0); }
 };
 
-Read ReadText(const std::string& bytes) {
+Read ReadText(const std::string& bytes, const CsvOptions& options = {}) {
   Read r;
-  r.report = CsvReader(ReadLimits{}).Read(bytes, *r.book, "Data", {}, r.warnings);
+  r.report = CsvReader(ReadLimits{}, options).Read(bytes, *r.book, "Data", {}, r.warnings);
   return r;
+}
+
+// What a cell shows, through its number format.
+std::string Shown(const Read& r, std::int32_t row, std::int32_t col) {
+  return DisplayText(r.sheet().Value(row, col), r.book->styles.NumberFormatOf(r.sheet().At(row, col).style));
 }
 
 // Latin-1 text as UTF-16LE bytes.
@@ -141,6 +148,119 @@ TEST(CsvReaderTest, SemicolonFilesUseTheDecimalComma) {
   EXPECT_EQ(s.Value(3, 3), Variant(12.0));
   // With commas as separators the same text is not a number.
   EXPECT_EQ(ReadText("a,b\n\"1,5\",x\n").sheet().Value(2, 1), Variant("1,5"));
+}
+
+TEST(CsvReaderTest, EachColumnsDecimalSeparatorIsDecidedFromAllItsValues) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<Variant> columnA;  // rows 2...
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"a decimal comma shown by one value decides the column",
+       "Betrag;x\n1.000;x\n1.234;x\n2.500,00;x\n", {Variant(1000.0), Variant(1234.0), Variant(2500.0)}, {}},
+      {"a decimal point shown by one value decides the column",
+       "Menge;x\n1.000;x\n12.5;x\n", {Variant(1.0), Variant(12.5)}, {}},
+      {"a column without such a value follows the rest of the file",
+       "Menge;Betrag\n1.000;2.500,00\n", {Variant(1000.0)}, {}},
+      {"with none in the whole file, semicolon files mean a decimal comma",
+       "Menge;x\n1.000;x\n2.500;x\n", {Variant(1000.0), Variant(2500.0)},
+       {"numbers such as \"1.000\" in column A (\"Menge\") can be read with a decimal point or a decimal comma; they were "
+        "read with a decimal comma, as files separated by semicolons mostly mean them (--decimal chooses)"}},
+      {"and other files a decimal point",
+       "Menge\tx\n1.000\tx\n1,234\tx\n", {Variant(1.0), Variant(1234.0)},
+       {"numbers such as \"1.000\" in column A (\"Menge\") can be read with a decimal point or a decimal comma; they were "
+        "read with a decimal point (--decimal chooses)"}},
+      {"values of the other kind in a decided column stay text",
+       "Betrag;x\n12.5;x\n2.500,00;x\n3,75;x\n-1.000,5;x\n", {Variant("12.5"), Variant(2500.0), Variant(3.75), Variant(-1000.5)},
+       {"column A (\"Betrag\") mixes decimal points and decimal commas: it was read with decimal commas, and 1 value that "
+        "only fits a decimal point, such as \"12.5\", stays text"}},
+      {"files separated by commas keep the decimal point", "n,x\n\"1,5\",x\n\"1.000\",x\n", {Variant("1,5"), Variant(1.0)}, {}},
+      {"leading zeros and lists are no numbers either way", "n;x\n007,5;x\n1,2,3;x\n0.125;x\n",
+       {Variant("007,5"), Variant("1,2,3"), Variant(0.125)}, {}},
+      {"more digits than a number holds stay text", "n;x\n2.500,00;x\n1.234.567.890.123.456;x\n1.234.567.890.123,45;x\n",
+       {Variant(2500.0), Variant("1.234.567.890.123.456"), Variant(1234567890123.45)}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read r = ReadText(c.text);
+    for (std::size_t i = 0; i < c.columnA.size(); ++i) EXPECT_EQ(r.sheet().Value(static_cast<std::int32_t>(i) + 2, 1), c.columnA[i]) << i;
+    EXPECT_EQ(r.warnings, c.warnings);
+  }
+}
+
+TEST(CsvReaderTest, EachColumnsDateOrderIsDecidedFromAllItsDates) {
+  // Day-first dates: read and shown day-first, with the file's marks.
+  Read r = ReadText("Datum;Faellig;Zeit\n05/06/2023;01/02/2024;31/12/2023 14:30\n31/12/2023;03/04/2024;05/06/2023 08:00\n");
+  EXPECT_EQ(r.sheet().Value(2, 1), Variant::Date(DateSerial(2023, 6, 5)));  // read before the column was decided
+  EXPECT_EQ(r.sheet().Value(3, 1), Variant::Date(DateSerial(2023, 12, 31)));
+  EXPECT_EQ(Shown(r, 2, 1), "05/06/2023");
+  EXPECT_EQ(r.sheet().Value(2, 2), Variant::Date(DateSerial(2024, 2, 1)));  // follows the rest of the file
+  EXPECT_EQ(r.sheet().Value(3, 3), Variant::Date(DateSerial(2023, 6, 5) + TimeSerial(8, 0, 0)));
+  EXPECT_EQ(Shown(r, 3, 3), "05/06/2023 8:00");
+  EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+
+  // Dotted dates are day-first wherever they are written; month-first dates stay as they were.
+  r = ReadText("a,b\n31.12.2023,12/31/2023\n1.2.2024,3/15/2024\n");
+  EXPECT_EQ(r.sheet().Value(2, 1), Variant::Date(DateSerial(2023, 12, 31)));
+  EXPECT_EQ(Shown(r, 2, 1), "31.12.2023");
+  EXPECT_EQ(r.sheet().Value(3, 1), Variant::Date(DateSerial(2024, 2, 1)));
+  EXPECT_EQ(r.sheet().Value(2, 2), Variant::Date(DateSerial(2023, 12, 31)));
+  EXPECT_EQ(Shown(r, 3, 2), "3/15/2024");
+
+  // Nothing tells: read month-first, and said so.
+  r = ReadText("Datum\n05/06/2023\n07/08/2023\n");
+  EXPECT_EQ(r.sheet().Value(2, 1), Variant::Date(DateSerial(2023, 5, 6)));
+  EXPECT_EQ(r.warnings, std::vector<std::string>{"dates such as \"05/06/2023\" in column A (\"Datum\") can be month/day/year or "
+                                                 "day/month/year; they were read month-first (--dates dmy reads them day-first)"});
+  // A column that holds both kinds goes with the more; the others stay text.
+  r = ReadText("Datum\n12/31/2023\n31/12/2023\n25/12/2023\n");
+  EXPECT_EQ(r.sheet().Value(2, 1), Variant("12/31/2023"));
+  EXPECT_EQ(r.sheet().Value(4, 1), Variant::Date(DateSerial(2023, 12, 25)));
+  EXPECT_EQ(r.warnings, std::vector<std::string>{"column A (\"Datum\") mixes month-first and day-first dates: it was read "
+                                                 "day-first, and 1 value that only fits month-first, such as \"12/31/2023\", stays text"});
+}
+
+TEST(CsvReaderTest, OptionsFixTheSeparatorsAndTheDateOrder) {
+  struct Case {
+    const char* what;
+    CsvOptions options;
+    std::string field;
+    Variant value;
+  };
+  const Case cases[] = {
+      {"a decimal comma in a comma file", {',', 0, DateOrder::Auto}, "\"1,5\"", Variant(1.5)},
+      {"a decimal point in a semicolon file", {'.', 0, DateOrder::Auto}, "1.000", Variant(1.0)},
+      {"a thousands separator alone names the decimal", {0, '.', DateOrder::Auto}, "1.234", Variant(1234.0)},
+      {"blanks between thousands", {',', ' ', DateOrder::Auto}, "1 234,5", Variant(1234.5)},
+      {"apostrophes between thousands", {'.', '\'', DateOrder::Auto}, "1'234.50", Variant(1234.5)},
+      {"what does not fit stays text", {',', 0, DateOrder::Auto}, "1,234.50", Variant("1,234.50")},
+      {"day-first dates", {0, 0, DateOrder::DayFirst}, "05/06/2023", Variant::Date(DateSerial(2023, 6, 5))},
+      {"month-first dates", {0, 0, DateOrder::MonthFirst}, "05/06/2023", Variant::Date(DateSerial(2023, 5, 6))},
+      {"a month-first date when dates are day-first", {0, 0, DateOrder::DayFirst}, "12/31/2023", Variant("12/31/2023")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read r = ReadText("x;y\n31/12/2023;2.500,00\n" + c.field + ";z\n", c.options);
+    EXPECT_EQ(r.sheet().Value(3, 1), c.value);
+    EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+  }
+  struct Refused {
+    CsvOptions options;
+    const char* says;
+  };
+  const Refused refused[] = {
+      {{';', 0, DateOrder::Auto}, "the decimal separator must be \".\" or \",\""},
+      {{0, '_', DateOrder::Auto}, "the thousands separator must be \",\", \".\", \" \" (a blank) or \"'\""},
+      {{',', ',', DateOrder::Auto}, "the decimal and thousands separators must differ"},
+  };
+  for (const Refused& c : refused) {
+    EXPECT_EQ(CheckCsvOptions(c.options), c.says);
+    Book book;
+    std::vector<std::string> warnings;
+    EXPECT_THROW(CsvReader(ReadLimits{}, c.options).Read("a\n1\n", book, "Data", {}, warnings), IoError);
+  }
 }
 
 TEST(CsvReaderTest, SheetNamesComeFromTheFileName) {

@@ -5,9 +5,9 @@
 // as if it had been typed into a cell (numbers, dates, booleans, error values, text), with
 // two exceptions that keep data intact: digits with leading zeros ("00123") and whole numbers
 // of more than 15 digits stay text, since a number would lose them; and a field beginning
-// with "=" stays text, so that a file cannot plant formulas. In a file separated by semicolons,
-// numbers with a decimal comma ("1.234,56") are read as such, as the systems that write those
-// files mean them.
+// with "=" stays text, so that a file cannot plant formulas. Whether "." or "," is a number's
+// decimal separator, and whether dates are day-first, is decided per column from the file's
+// values, or fixed by the options (CsvTyping).
 
 #include <string>
 #include <string_view>
@@ -15,6 +15,7 @@
 
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/WorkbookFileIo.h"
+#include "hosts/embedded/io/CsvOptions.h"
 #include "hosts/embedded/io/ReadLimits.h"
 
 namespace tf::embedded::io {
@@ -28,10 +29,11 @@ struct CsvReport {
 
 class CsvReader {
  public:
-  explicit CsvReader(const ReadLimits& limits) : limits_(limits) {}
+  explicit CsvReader(const ReadLimits& limits, const CsvOptions& options = {}) : limits_(limits), options_(options) {}
 
   // Adds one sheet named `sheetName` to the book and fills it from the bytes. Throws IoError
-  // (the reason only) or IoCancelled; `warnings` receives what was repaired.
+  // (the reason only) or IoCancelled; `warnings` receives what was repaired and what the
+  // file's values left in doubt.
   CsvReport Read(std::string_view bytes, Book& book, const std::string& sheetName, const FileProgress& progress,
                  std::vector<std::string>& warnings);
 
@@ -43,6 +45,7 @@ class CsvReader {
 
  private:
   ReadLimits limits_;
+  CsvOptions options_;
 };
 
 }  // namespace tf::embedded::io
