@@ -92,6 +92,20 @@ void BM_CompareNoCase(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareNoCase);
 
+// The same comparison on texts with accented letters, which take the collation's full path.
+void BM_CompareNoCaseAccented(benchmark::State& state) {
+  auto texts = ShortTexts();
+  const char* accented[] = {"Écriture", "reçu", "PAIEMENT", "Crédit", "débit", "Überweisung", "remboursé", "Gebühr"};
+  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = accented[i % 8] + texts[i].substr(texts[i].find(' '));
+  for (auto _ : state) {
+    int sum = 0;
+    for (int i = 1; i < kRows; ++i) sum += tf::CompareNoCase(texts[i - 1], texts[i]);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * (kRows - 1));
+}
+BENCHMARK(BM_CompareNoCaseAccented);
+
 void BM_CompareNoCasePeer(benchmark::State& state) {
   const auto texts = ShortTexts();
   for (auto _ : state) {

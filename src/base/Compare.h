@@ -7,7 +7,8 @@ namespace tf {
 
 // The commands' value comparison (sorting keys, grouping, matching): values that are not text
 // (numbers, currency and dates by magnitude, an empty cell as 0, booleans as -1/0) come
-// before all text; texts compare case-insensitively. Error values, which VB cannot compare,
+// before all text; texts compare case-insensitively, in the collation of base/TextOrder.h
+// (accented letters with their base letter). Error values, which VB cannot compare,
 // come after text and equal each other when their codes are equal. Returns -1, 0 or 1.
 // With normaliseText, texts first lose one leading apostrophe, are trimmed and upper-cased,
 // then compare code point by code point (no copy is made).

@@ -4,36 +4,14 @@
 #include <cmath>
 #include <ctime>
 
+#include "base/CivilDate.h"
+
 namespace tf {
 
 namespace {
 
 // Days between 1970-01-01 and 1899-12-30, the day VB counts from.
-constexpr long long kVbEpochOffset = 25569;
-
-// Proleptic Gregorian calendar <-> days since 1970-01-01 (H. Hinnant's algorithms).
-long long DaysFromCivil(long long y, long long m, long long d) {
-  y -= m <= 2 ? 1 : 0;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(long long z, long long& y, int& m, int& d) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-}
-
-bool IsLeap(long long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+constexpr long long kVbEpochOffset = -kDaysTo18991230;
 
 // Serials are clamped to some 2.7 million years either way so that no conversion overflows.
 constexpr double kSerialLimit = 1e9;
@@ -69,7 +47,10 @@ void DateOfDay(long long serialDay, long long& y, int& m, int& d) {
     d = 29;
     return;
   }
-  CivilFromDays(VbDay(serialDay) - kVbEpochOffset, y, m, d);
+  const CivilDay c = CivilFromDays(VbDay(serialDay) - kVbEpochOffset);
+  y = c.year;
+  m = c.month;
+  d = c.day;
 }
 
 int ClampInt(long long v) {
@@ -81,7 +62,7 @@ int ClampInt(long long v) {
 int DayOfYearOf(long long y, int m, int d) {
   static constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
   int doy = kBefore[m - 1] + d;
-  if (m > 2 && IsLeap(y)) ++doy;
+  if (m > 2 && IsLeapYear(y)) ++doy;
   return doy;
 }
 
@@ -110,7 +91,7 @@ double DateSerial(int year, int month, int day) {
   if (y == 1900 && m == 2 && day == 29) return 60;
   if (y > 3000000) y = 3000000;
   if (y < -3000000) y = -3000000;
-  const long long vb = DaysFromCivil(y, m, 1) + kVbEpochOffset + (static_cast<long long>(day) - 1);
+  const long long vb = DaysFromCivil(y, static_cast<int>(m), 1) + kVbEpochOffset + (static_cast<long long>(day) - 1);
   // The host counts 1900-01-01 as 1 and keeps a 1900-02-29, so days before March 1900 are one
   // lower than VB's count.
   return static_cast<double>(vb >= 61 ? vb : vb - 1);

@@ -2,6 +2,7 @@
 
 #include "base/Address.h"
 #include "base/Text.h"
+#include "base/Utf8.h"
 
 namespace tf {
 

@@ -15,11 +15,11 @@ TEST(Text, CaseMappingCoversLatinGreekCyrillic) {
   EXPECT_EQ(ToUpper("abc×÷"), "ABC×÷");  // the multiply and divide signs have no case
 }
 
-TEST(Text, InvalidUtf8SurvivesByteForByte) {
+TEST(Text, InvalidUtf8ReadsAsReplacementCharacters) {
   const std::string broken = std::string("a\xff") + "b\xc3" + "\xe2\x82";
-  EXPECT_EQ(ToUpper(broken), std::string("A\xff") + "B\xc3" + "\xe2\x82");
+  EXPECT_EQ(ToUpper(broken), "A\uFFFDB\uFFFD\uFFFD");
   EXPECT_EQ(CompareNoCase(broken, broken), 0);
-  EXPECT_EQ(CharCount(broken), 6u);  // a, FF, b, C3, E2, 82: each broken byte counts alone
+  EXPECT_EQ(CharCount(broken), 5u);  // a, FF, b, C3, E2 82: each broken part counts once
 }
 
 TEST(Text, CompareNoCase) {

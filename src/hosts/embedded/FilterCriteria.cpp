@@ -5,22 +5,19 @@
 
 #include "base/Convert.h"
 #include "base/Text.h"
+#include "base/Utf8.h"
 
 namespace tf::embedded {
 
 namespace {
-// UTF-8 aware: splits a text into code points for wildcard matching.
+// Splits a text into characters for wildcard matching, folded as the comparisons fold it.
 std::vector<std::string> CodePoints(std::string_view s, bool fold) {
   std::vector<std::string> out;
-  const std::string t = fold ? ToUpper(s) : std::string(s);
+  const std::string t = fold ? FoldCase(s) : std::string(s);
   for (std::size_t i = 0; i < t.size();) {
-    std::size_t len = 1;
-    const auto c = static_cast<unsigned char>(t[i]);
-    if (c >= 0xF0) len = 4;
-    else if (c >= 0xE0) len = 3;
-    else if (c >= 0xC0) len = 2;
-    out.push_back(t.substr(i, len));
-    i += len;
+    const std::size_t at = i;
+    DecodeChar(t, i);
+    out.push_back(t.substr(at, i - at));
   }
   return out;
 }

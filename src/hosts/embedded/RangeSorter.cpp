@@ -10,7 +10,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include "base/Text.h"
+#include "base/TextOrder.h"
+#include "base/Utf8.h"
 #include "hosts/embedded/Book.h"
 
 namespace tf::embedded {
@@ -177,21 +178,21 @@ int CaseTieBreak(std::string_view x, std::string_view y) {
   return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
 }
 
-// The first sixteen bytes of an ASCII text, in order for comparing as two integers (zeros
-// past the end).
-std::pair<std::uint64_t, std::uint64_t> Prefix(std::string_view text) {
+// The first sixteen bytes of a sort key, in order for comparing as two integers (zeros past
+// the end).
+std::pair<std::uint64_t, std::uint64_t> Prefix(std::string_view key) {
   std::uint64_t part[2] = {0, 0};
-  for (std::size_t i = 0; i < 16 && i < text.size(); ++i) {
-    part[i / 8] |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (56 - 8 * (i % 8));
+  for (std::size_t i = 0; i < 16 && i < key.size(); ++i) {
+    part[i / 8] |= static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])) << (56 - 8 * (i % 8));
   }
   return {part[0], part[1]};
 }
 
 // Sorts the distinct texts of a key by the host's collation and gives each its rank (texts
-// equal but for case share one unless `matchCase`). When every text is ASCII, they are
-// compared as lower-case copies side by side in one buffer, their first sixteen bytes as two
-// integers: plain integer and byte comparisons on memory at hand instead of folding each
-// character of texts spread over the pool.
+// equal but for case share one unless `matchCase`). Each text gets its sort key once, side by
+// side in one buffer (the cheap ASCII key when every text is ASCII), and the sort compares
+// keys: the first sixteen bytes as two integers, then plain byte comparisons on memory at hand
+// instead of collating texts spread over the pool again and again.
 template <class SetRank>
 std::uint32_t RankTexts(const StringPool& strings, const std::vector<std::uint32_t>& texts, bool matchCase, SetRank setRank) {
   struct Entry {
@@ -206,23 +207,26 @@ std::uint32_t RankTexts(const StringPool& strings, const std::vector<std::uint32
   for (std::uint32_t id : texts) {
     const std::string_view t = strings.Get(id);
     bytes += t.size();
-    for (char ch : t) ascii = ascii && (static_cast<unsigned char>(ch) & 0x80u) == 0;
+    ascii = ascii && IsAscii(t);
     entries.push_back({{0, 0}, t, id});
   }
-  std::string folded;
-  if (ascii) {
-    folded.reserve(bytes);
-    for (Entry& e : entries) {
-      const std::size_t at = folded.size();
-      for (char ch : e.key) folded.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
-      e.key = std::string_view(folded).substr(at, e.key.size());
-      e.prefix = Prefix(e.key);
-    }
+  std::string keys;
+  keys.reserve(ascii ? 2 * bytes + entries.size() : 4 * bytes + 16 * entries.size());
+  std::vector<std::size_t> ends;
+  ends.reserve(entries.size());
+  for (const Entry& e : entries) {
+    if (ascii) AppendAsciiOrderKey(keys, e.key);
+    else AppendOrderKey(keys, e.key);
+    ends.push_back(keys.size());
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::size_t at = i == 0 ? 0 : ends[i - 1];
+    entries[i].key = std::string_view(keys).substr(at, ends[i] - at);
+    entries[i].prefix = Prefix(entries[i].key);
   }
   const auto compare = [&](const Entry& a, const Entry& b) {
     int c;
-    if (!ascii) c = CompareNoCase(a.key, b.key);
-    else if (a.prefix != b.prefix) c = a.prefix < b.prefix ? -1 : 1;
+    if (a.prefix != b.prefix) c = a.prefix < b.prefix ? -1 : 1;
     else c = a.key.compare(b.key);
     if (c != 0 || !matchCase) return c;
     return CaseTieBreak(strings.Get(a.id), strings.Get(b.id));

@@ -1,12 +1,12 @@
 #pragma once
 // Range.Sort on the model: a stable sort of the rows of a block (or of its columns, for a
 // left-to-right sort) by up to three keys, in the host's order: numbers (and dates) < text
-// (without regard to case unless asked) < FALSE < TRUE < error values (all equal), and empty
-// cells last whatever the direction; a descending key reverses the order of everything but
-// the empty cells. Cells move with their formats, formula texts, comments and one-cell
-// hyperlinks, and a hidden row stays hidden with its cells when whole rows move; the caller
-// rewrites the moved formulas' relative references (MovedFormulas) and tells the formula
-// service.
+// (without regard to case unless asked, in the collation of base/TextOrder.h) < FALSE <
+// TRUE < error values (all equal), and empty cells last whatever the direction; a descending
+// key reverses the order of everything but the empty cells. Cells move with their formats,
+// formula texts, comments and one-cell hyperlinks, and a hidden row stays hidden with its
+// cells when whole rows move; the caller rewrites the moved formulas' relative references
+// (MovedFormulas) and tells the formula service.
 
 #include <cstdint>
 #include <string>

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/Text.h"
+#include "base/Utf8.h"
 
 namespace tf::embedded {
 
@@ -23,23 +24,12 @@ double CharWidth(char32_t c) {
   return 1.1;
 }
 
-char32_t Next(std::string_view s, std::size_t& i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  std::size_t len = 1;
-  char32_t cp = c;
-  if (c >= 0xF0) { len = 4; cp = c & 0x07; }
-  else if (c >= 0xE0) { len = 3; cp = c & 0x0F; }
-  else if (c >= 0xC0) { len = 2; cp = c & 0x1F; }
-  for (std::size_t k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  i += len;
-  return cp;
-}
 }  // namespace
 
 double TextWidth(std::string_view text, const Font& font) {
   double longest = 0.0, line = 0.0;
   for (std::size_t i = 0; i < text.size();) {
-    const char32_t c = Next(text, i);
+    const char32_t c = DecodeChar(text, i);
     if (c == '\n') {
       longest = std::max(longest, line);
       line = 0.0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/TextCase.h"
 #include "script/vbs/BuiltinSupport.h"
 #include "script/vbs/TextCase.h"
 
@@ -21,32 +22,6 @@ bool TextMode(const Value* args, int argc, int i) {
   std::int32_t m = ToLong(args[i]);
   if (m < -1 || m > 2) Fail(err::kInvalidCall);
   return m == 1 || m == 2;
-}
-
-std::size_t FindText(std::u16string_view hay, std::u16string_view needle, std::size_t from, bool ignoreCase) {
-  if (needle.empty()) return from <= hay.size() ? from : std::u16string::npos;
-  if (!ignoreCase) return hay.find(needle, from);
-  if (needle.size() > hay.size()) return std::u16string::npos;
-  for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
-    std::size_t k = 0;
-    while (k < needle.size() && LowerChar(hay[i + k]) == LowerChar(needle[k])) ++k;
-    if (k == needle.size()) return i;
-  }
-  return std::u16string::npos;
-}
-
-std::size_t FindTextRev(std::u16string_view hay, std::u16string_view needle, std::size_t lastStart, bool ignoreCase) {
-  if (needle.size() > hay.size()) return std::u16string::npos;
-  std::size_t i = std::min(lastStart, hay.size() - needle.size());
-  for (;;) {
-    std::size_t k = 0;
-    while (k < needle.size() &&
-           (ignoreCase ? LowerChar(hay[i + k]) == LowerChar(needle[k]) : hay[i + k] == needle[k]))
-      ++k;
-    if (k == needle.size()) return i;
-    if (i == 0) return std::u16string::npos;
-    --i;
-  }
 }
 
 Value Len(CallEnv&, Value* a, int) {
@@ -223,12 +198,12 @@ Value Filter(CallEnv& env, Value* a, int argc) {
 
 Value UCase(CallEnv&, Value* a, int) {
   if (IsNullArg(a[0])) return Value::Null();
-  return Value::String(UpperText(Str(a[0])));
+  return Value::String(ToUpper(Str(a[0])));
 }
 
 Value LCase(CallEnv&, Value* a, int) {
   if (IsNullArg(a[0])) return Value::Null();
-  return Value::String(LowerText(Str(a[0])));
+  return Value::String(ToLower(Str(a[0])));
 }
 
 std::u16string TrimSpaces(std::u16string s, bool left, bool right) {

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "base/CivilDate.h"
 #include "script/vbs/Locale.h"
 
 namespace tf::vbs {
@@ -13,18 +14,11 @@ namespace tf::vbs {
 namespace {
 
 // Days from 1970-01-01 to 1899-12-30.
-constexpr std::int64_t kEpochShift = -25569;
+constexpr std::int64_t kEpochShift = kDaysTo18991230;
 
 const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                "July",    "August",   "September", "October", "November", "December"};
 const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-
-bool IsLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(std::int64_t y, int m) {
-  static const int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : kDaysIn[m - 1];
-}
 
 std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -81,27 +75,13 @@ struct DateToken {
 
 }  // namespace
 
-std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
-  // The civil-from-days algorithm's inverse (era-based, valid for any year).
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468 - kEpochShift;
-}
+std::int64_t DaysFromCivil(std::int64_t y, int m, int d) { return tf::DaysFromCivil(y, m, d) - kEpochShift; }
 
 void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
-  std::int64_t z = days + kEpochShift + 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  std::int64_t y = yoe + era * 400;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(y + (month <= 2));
+  const CivilDay c = tf::CivilFromDays(days + kEpochShift);
+  year = static_cast<int>(c.year);
+  month = c.month;
+  day = c.day;
 }
 
 bool MakeDate(double year, double month, double day, double& serial) {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/TextCase.h"
 #include "script/vbs/BuiltinSupport.h"
-#include "script/vbs/TextCase.h"
 
 namespace tf::vbs {
 
@@ -33,7 +33,7 @@ std::u16string Dictionary::KeyOf(const Value& raw) const {
     case Vt::Null: return u"N";
     case Vt::String: {
       std::u16string k = u"S";
-      k += textCompare_ ? LowerText(key.AsString()) : key.AsString();
+      k += textCompare_ ? FoldCase(key.AsString()) : key.AsString();
       return k;
     }
     case Vt::Object: {

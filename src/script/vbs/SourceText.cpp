@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Utf8.h"
+
 namespace tf::vbs {
 
 SourceText::SourceText(std::string code, bool isDynamic) : text(std::move(code)), dynamic(isDynamic) {
@@ -24,12 +26,9 @@ int SourceText::LineOf(std::uint32_t offset) const {
 
 int SourceText::ColumnOf(std::uint32_t offset) const {
   const std::uint32_t start = lineStarts[LineOf(offset) - 1];
-  int column = 1;
-  for (std::uint32_t i = start; i < offset && i < text.size(); ++i) {
-    // Count lead bytes only, so a column counts characters.
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
-  }
-  return column;
+  // A column counts characters, not bytes.
+  const std::string_view line = std::string_view(text).substr(std::min<std::size_t>(start, text.size()));
+  return 1 + static_cast<int>(Utf8Length(line.substr(0, offset > start ? offset - start : 0)));
 }
 
 std::string_view SourceText::LineText(int line) const {
@@ -44,8 +43,7 @@ std::string SourceText::Excerpt(int line, int column, std::size_t maxChars) cons
   const std::string_view whole = LineText(line);
   // Where each character starts: the window is cut in characters, never inside one.
   std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < whole.size(); ++i)
-    if ((static_cast<unsigned char>(whole[i]) & 0xC0) != 0x80) starts.push_back(i);
+  for (std::size_t i = 0; i < whole.size(); i = Utf8Skip(whole, i, 1)) starts.push_back(i);
   if (starts.size() <= maxChars) return std::string(whole);
   std::size_t first = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
   first = first > maxChars / 2 ? first - maxChars / 2 : 0;

@@ -1,20 +1,21 @@
 #pragma once
-// Character rules of the language's text functions: upper and lower case for the Latin, Greek and
-// Cyrillic letters, case-insensitive comparison, and the Windows-1252 code page that Chr and Asc
-// use for codes 128-255.
+// The language's two compare modes and its code page, on the shared text core (base/TextCase.h,
+// base/TextOrder.h, base/TextDecoding.h): binary compares code units; text compare is the
+// case-insensitive, language-aware order that cells, formulas and sorts use. Chr and Asc use
+// Windows-1252 for codes 128-255.
 
 #include <string>
 #include <string_view>
 
 namespace tf::vbs {
 
-char16_t LowerChar(char16_t c);
-char16_t UpperChar(char16_t c);
-std::u16string LowerText(std::u16string_view text);
-std::u16string UpperText(std::u16string_view text);
-
-// -1, 0 or 1: binary compares code units, text compare ignores case first.
+// -1, 0 or 1.
 int CompareText(std::u16string_view a, std::u16string_view b, bool ignoreCase);
+// The index of the first (or, from the end, the last starting at or before lastStart)
+// occurrence of a non-empty needle, or npos; text compare matches the folded texts, whose
+// positions are the texts' own.
+std::size_t FindText(std::u16string_view hay, std::u16string_view needle, std::size_t from, bool ignoreCase);
+std::size_t FindTextRev(std::u16string_view hay, std::u16string_view needle, std::size_t lastStart, bool ignoreCase);
 
 // Chr: the character of a code 0-255 in Windows-1252. Asc: the code of a character, 63 ("?")
 // when the code page has none.

@@ -133,7 +133,7 @@ class Value {
   static Value String(std::u16string text);
   static Value String(std::u16string_view text) { return String(std::u16string(text)); }
   static Value String(const char16_t* text) { return String(std::u16string(text)); }
-  // From UTF-8 text (invalid bytes become U+FFFD).
+  // From UTF-8 text (invalid bytes read as U+FFFD, by the rule of base/Utf8.h).
   static Value Text(std::string_view utf8);
   // An object reference; null is Nothing. Takes a new reference.
   static Value Object(class Object* obj);
@@ -243,7 +243,7 @@ struct ArrayRep {
   std::size_t charged = 0;
 };
 
-// Text conversions between the engine's UTF-16 and the host's UTF-8.
+// Text conversions between the engine's UTF-16 and the host's UTF-8 (base/Utf8.h).
 std::u16string FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::u16string_view text);
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "base/Text.h"
+#include "base/Utf8.h"
 #include "hosts/embedded/formula/FnSupport.h"
 #include "hosts/embedded/formula/FunctionTable.h"
 #include "hosts/embedded/formula/SoundEx.h"
-#include "hosts/embedded/formula/Utf8.h"
 #include "hosts/embedded/formula/Wildcard.h"
 
 namespace tf::formula {
@@ -69,7 +69,7 @@ Value TfLike(const EvalContext& cx, std::span<Value> args) {
   std::string text, pattern;
   Value err;
   if (!TextArg(cx, args[0], text, err) || !TextArg(cx, args[1], pattern, err)) return err;
-  switch (LikeMatch(DecodeUtf8(text), DecodeUtf8(pattern))) {
+  switch (LikeMatch(Utf8ToUtf32(text), Utf8ToUtf32(pattern))) {
     case LikeResult::Match: return Value(Variant(true));
     case LikeResult::NoMatch: return Value(Variant(false));
     case LikeResult::BadPattern: break;

@@ -124,7 +124,7 @@ void LoadInto(const std::string& path, Book& book, const FileProgress& progress,
   }
   const std::string bytes = ReadWhole(path, limits.maxFileBytes);
   if (bytes.find('\0') != std::string::npos && bytes.substr(0, 2) != "\xFF\xFE" && bytes.substr(0, 2) != "\xFE\xFF") {
-    // Text with zero bytes is either UTF-16 without a mark (DecodeText finds it) or binary.
+    // Text with zero bytes is either UTF-16 without a mark (DecodeTextFile finds it) or binary.
     std::size_t zeros = 0;
     for (char c : bytes.substr(0, 4096)) zeros += c == '\0';
     if (zeros * 3 < std::min<std::size_t>(bytes.size(), 4096)) throw IoError("it is a binary file, not delimited text");

@@ -213,10 +213,17 @@ constexpr uid_t kUnprivileged = 65534;
 // Saves the book over the target as an ordinary user would. Root may write any file, so run as
 // root (as CI runs) the save goes on in a child process that has given up root for the
 // unprivileged owner of the target; the outcome comes back through a pipe.
+FileResult Outcome(bool ok, const std::string& message) {
+  FileResult r;
+  r.ok = ok;
+  r.message = message;
+  return r;
+}
+
 FileResult SaveAsOrdinaryUser(const Book& book, const std::string& target) {
   if (::geteuid() != 0) return FileLayer().Save(book, target, {});
   int fds[2];
-  if (::pipe(fds) != 0) return FileResult{false, false, "pipe failed", {}};
+  if (::pipe(fds) != 0) return Outcome(false, "pipe failed");
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
@@ -239,9 +246,9 @@ FileResult SaveAsOrdinaryUser(const Book& book, const std::string& target) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.size() < 2 || report[0] == 'E') {
-    return FileResult{false, false, "the unprivileged save did not finish: " + report, {}};
+    return Outcome(false, "the unprivileged save did not finish: " + report);
   }
-  return FileResult{report[0] == '1', false, report.substr(2), {}};
+  return Outcome(report[0] == '1', report.substr(2));
 }
 
 TEST(RoundTripTest, AReadOnlyFileIsRefusedEvenWhenTheFolderIsWritable) {

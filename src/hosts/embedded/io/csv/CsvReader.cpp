@@ -6,10 +6,10 @@
 #include <map>
 
 #include "base/Text.h"
+#include "base/TextDecoding.h"
 #include "hosts/embedded/io/IoCancelled.h"
 #include "hosts/embedded/io/IoError.h"
 #include "hosts/embedded/io/csv/CsvTyping.h"
-#include "hosts/embedded/io/csv/TextEncoding.h"
 
 namespace tf::embedded::io {
 
@@ -88,7 +88,7 @@ CsvReport CsvReader::Read(std::string_view bytes, Book& book, const std::string&
                           std::vector<std::string>& warnings) {
   if (const std::string why = CheckCsvOptions(options_); !why.empty()) throw IoError(why);
   CsvReport report;
-  const std::string text = DecodeText(bytes, report.encoding);
+  const std::string text = DecodeTextFile(bytes, report.encoding);
   report.separator = DetectSeparator(text);
   const char sep = report.separator;
 

@@ -8,6 +8,7 @@
 #include "base/Address.h"
 #include "base/DateSerial.h"
 #include "base/Text.h"
+#include "base/Utf8.h"
 
 namespace tf::embedded::io {
 

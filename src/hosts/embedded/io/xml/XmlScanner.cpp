@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/Text.h"
+#include "base/Utf8.h"
 
 namespace tf::embedded::io {
 
@@ -18,25 +18,6 @@ bool EndsName(char c) { return IsSpace(c) || c == '/' || c == '>' || c == '='; }
 bool BadNameStart(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
 
 bool BadNameChar(char c) { return c == '"' || c == '\'' || c == '<' || c == '&'; }
-
-// Length of the valid UTF-8 sequence at p (0 when it is not one).
-std::size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
-  const unsigned char c = *p;
-  std::size_t n;
-  std::uint32_t min;
-  std::uint32_t cp;
-  if (c >= 0xC2 && c <= 0xDF) n = 2, min = 0x80, cp = c & 0x1F;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3, min = 0x800, cp = c & 0x0F;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4, min = 0x10000, cp = c & 0x07;
-  else return 0;
-  if (static_cast<std::size_t>(end - p) < n) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
 
 }  // namespace
 
@@ -56,17 +37,8 @@ void XmlScanner::Error(const std::string& reason, std::size_t at) const {
 void XmlScanner::Refuse(const std::string& reason) const { throw XmlScanError(reason, true, Line()); }
 
 void XmlScanner::CheckUtf8(const char* p, const char* end, std::size_t at) const {
-  const auto* u = reinterpret_cast<const unsigned char*>(p);
-  const auto* e = reinterpret_cast<const unsigned char*>(end);
-  while (u < e) {
-    if (*u < 0x80) {
-      ++u;
-      continue;
-    }
-    const std::size_t n = Utf8Length(u, e);
-    if (n == 0) Error("not valid UTF-8", at + static_cast<std::size_t>(reinterpret_cast<const char*>(u) - p));
-    u += n;
-  }
+  const std::size_t bad = FirstInvalidUtf8(std::string_view(p, static_cast<std::size_t>(end - p)));
+  if (bad != std::string_view::npos) Error("not valid UTF-8", at + bad);
 }
 
 void XmlScanner::Compact() {
