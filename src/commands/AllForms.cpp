@@ -3,6 +3,7 @@
 #include "addin/FormFactory.h"
 #include "commands/AddinForms.h"
 #include "analysis/AnalysisForms.h"
+#include "script/ScriptForms.h"
 #include "table/TableForms.h"
 
 namespace tf {
@@ -12,6 +13,7 @@ void RegisterAllForms() {
   RegisterAddinForms();
   RegisterTableForms();
   RegisterAnalysisForms();
+  RegisterScriptForms();
 }
 
 }  // namespace tf
