@@ -4,6 +4,8 @@
 #   scripts/build.sh test      tests under AddressSanitizer + UBSan (build/test)
 #   scripts/build.sh bench     optimised program and benchmarks (build/bench)
 #   scripts/build.sh fuzz      libFuzzer targets with clang (build/fuzz)
+# Further arguments are ninja targets. TF_JOBS sets the parallel jobs; TF_WERROR=1 makes
+# compiler warnings errors (CI builds the release tree so).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 flavour="${1:-release}"
@@ -20,5 +22,11 @@ esac
 dir="build/$flavour"
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null
+fi
+# The switch is a cache setting: set it each time, so an existing tree follows it too.
+if [ -n "${TF_WERROR:-}" ]; then
+  werror=OFF
+  [ "$TF_WERROR" = 0 ] || werror=ON
+  cmake -B "$dir" -DTF_WERROR="$werror" >/dev/null
 fi
 cmake --build "$dir" -j "$jobs" -- "$@"

@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tallyframe builds and tests with. Safe to run again: it only
 # calls apt-get when a package is missing.
+#   scripts/install-deps.sh program   what building and running the program needs (demo.sh)
+#   scripts/install-deps.sh [all]     that, and what the tests, fuzzers and benchmarks need
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config ccache
-  clang libclang-rt-14-dev
+# The program: compiler and build tools, and the libraries it links.
+program=(
+  build-essential cmake ninja-build pkg-config
   libxlsxwriter-dev libzip-dev libexpat1-dev zlib1g-dev libicu-dev
   libsqlite3-dev sqlite3
-  unixodbc-dev unixodbc odbc-postgresql libsqliteodbc postgresql
+)
+# Tests and tools: ccache, clang for the fuzzers, GoogleTest and Google Benchmark, the ODBC
+# drivers and the PostgreSQL server the import tests start, and the peers (openpyxl, pandas,
+# psycopg2, LibreOffice) the tests and benchmarks compare with.
+tools=(
+  ccache clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev
+  unixodbc-dev unixodbc odbc-postgresql libsqliteodbc postgresql
   python3 python3-openpyxl python3-pandas python3-psycopg2
 )
-if [ "${TF_WITH_LIBREOFFICE:-1}" = 1 ]; then
-  packages+=(libreoffice-calc-nogui)
-fi
+
+case "${1:-all}" in
+  program) packages=("${program[@]}") ;;
+  all)
+    packages=("${program[@]}" "${tools[@]}")
+    if [ "${TF_WITH_LIBREOFFICE:-1}" = 1 ]; then
+      packages+=(libreoffice-calc-nogui)
+    fi
+    ;;
+  *) echo "usage: scripts/install-deps.sh [program|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -142,7 +142,9 @@ int RunMenus(const Args& args) {
     out = BarsTree(app->CommandBars(), o);
   } else {
     for (const auto& [name, menu] : resources->MenuList()) {
-      if (o.menu.empty() || EqualsNoCase(name, o.menu)) out += (out.empty() ? "" : "\n") + MenuTree(*menu, o);
+      if (!o.menu.empty() && !EqualsNoCase(name, o.menu)) continue;
+      if (!out.empty()) out += '\n';
+      out += MenuTree(*menu, o);
     }
   }
   std::cout << out;

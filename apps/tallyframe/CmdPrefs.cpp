@@ -15,7 +15,7 @@
 #include "base/Text.h"
 #include "commands/frmPreferences.h"
 #include "resources/clsLanguage.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 
 namespace tf::app {
 

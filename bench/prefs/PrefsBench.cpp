@@ -13,7 +13,7 @@
 #include "addin/TraceLog.h"
 #include "addin/modPerUser.h"
 #include "resources/clsLanguage.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 
 namespace {
 

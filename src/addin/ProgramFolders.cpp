@@ -9,14 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "addin/BuildInfo.h"
 #include "base/Path.h"
-
-#ifndef TF_BUILD_PROGRAM_FOLDER
-#define TF_BUILD_PROGRAM_FOLDER ""
-#endif
-#ifndef TF_INSTALL_PROGRAM_FOLDER
-#define TF_INSTALL_PROGRAM_FOLDER "/usr/local/share/tallyframe"
-#endif
 
 namespace tf {
 
@@ -30,6 +24,18 @@ std::string Env(const char* name) {
 bool IsFolder(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+// Whether a file lies inside a folder, both taken with their links resolved.
+bool IsInside(const std::string& file, const std::string& folder) {
+  if (file.empty() || folder.empty()) return false;
+  std::error_code ec;
+  const std::filesystem::path f = std::filesystem::weakly_canonical(file, ec);
+  if (ec) return false;
+  const std::filesystem::path d = std::filesystem::weakly_canonical(folder, ec);
+  if (ec) return false;
+  const std::filesystem::path rel = f.lexically_relative(d);
+  return !rel.empty() && rel != "." && *rel.begin() != "..";
 }
 
 // XDG_DOCUMENTS_DIR as ~/.config/user-dirs.dirs writes it: XDG_DOCUMENTS_DIR="$HOME/Documents".
@@ -65,17 +71,31 @@ std::string HomeFolder() {
   return "/";
 }
 
-std::string ResolveProgramFolder() {
-  std::string home = Env("TALLYFRAME_HOME");
-  if (!home.empty()) return home;
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "tallyframe";
+std::string ChooseProgramFolder(const ProgramFolderSources& sources) {
+  if (!sources.home.empty()) return sources.home;
+  if (!sources.executable.empty()) {
+    const std::filesystem::path installed =
+        std::filesystem::path(sources.executable).parent_path().parent_path() / "share" / "tallyframe";
     if (IsFolder(installed.string())) return installed.string();
   }
-  if (IsFolder(TF_BUILD_PROGRAM_FOLDER)) return TF_BUILD_PROGRAM_FOLDER;
-  return TF_INSTALL_PROGRAM_FOLDER;
+  // The build tree's data folder only for a program run from that tree: an installed copy
+  // would otherwise take its files from wherever its sources were once built.
+  if (IsInside(sources.executable, sources.buildTree) && IsFolder(sources.buildProgramFolder)) {
+    return sources.buildProgramFolder;
+  }
+  return sources.installProgramFolder;
+}
+
+std::string ResolveProgramFolder() {
+  ProgramFolderSources sources;
+  sources.home = Env("TALLYFRAME_HOME");
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) sources.executable = exe.string();
+  sources.buildTree = build::kBuildTree;
+  sources.buildProgramFolder = build::kBuildProgramFolder;
+  sources.installProgramFolder = build::kInstallProgramFolder;
+  return ChooseProgramFolder(sources);
 }
 
 std::string ResolveDataFolder() {

@@ -3,20 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "addin/BuildInfo.h"
 #include "addin/ProgramFolders.h"
 #include "addin/modPerUser.h"
 #include "base/Path.h"
 #include "base/Text.h"
-
-#ifndef TF_VERSION_MAJOR
-#define TF_VERSION_MAJOR 0
-#endif
-#ifndef TF_VERSION_MINOR
-#define TF_VERSION_MINOR 0
-#endif
-#ifndef TF_BUILD_NUMBER
-#define TF_BUILD_NUMBER 0
-#endif
 
 namespace tf {
 
@@ -42,9 +33,9 @@ void ProgramState::Prepare() {
   bTagEntireRow = modPerUser::TagEntireRow();
   bWarnOnRevert = modPerUser::WarnOnRevert();
   bAlwaysOnTop = modPerUser::AlwaysOnTop();
-  nBuild = TF_BUILD_NUMBER;
-  nVersionMajor = TF_VERSION_MAJOR;
-  nVersionMinor = TF_VERSION_MINOR;
+  nBuild = build::kBuildNumber;
+  nVersionMajor = build::kVersionMajor;
+  nVersionMinor = build::kVersionMinor;
 
   sProgramFolder = ResolveProgramFolder();
   sDataFolder = ResolveDataFolder();

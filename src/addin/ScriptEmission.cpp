@@ -18,7 +18,12 @@ constexpr const char* kBlock = "' ----- Tallyframe: ";
 // How scripts reach the control: Frm.name, or Frm.name(index) for a member of a control array.
 std::string ControlRef(const Control& c) {
   std::string ref = "Frm." + c.Name();
-  if (c.IsArrayMember()) ref += "(" + std::to_string(c.Index()) + ")";
+  if (c.IsArrayMember()) {
+    // Appended piece by piece: "(" + std::string&& trips GCC 12's -Wrestrict false positive.
+    ref += '(';
+    ref += std::to_string(c.Index());
+    ref += ')';
+  }
   return ref;
 }
 

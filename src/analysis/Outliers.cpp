@@ -5,7 +5,7 @@
 
 #include "analysis/clsStats.h"
 #include "base/Convert.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableSettings.h"
 #include "table/clsWorksheetSchema.h"
 

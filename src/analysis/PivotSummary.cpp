@@ -7,7 +7,7 @@
 #include "addin/host/HostError.h"
 #include "base/Convert.h"
 #include "base/Format.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/clsSortColumns.h"
 #include "table/clsWorksheetSchema.h"
 

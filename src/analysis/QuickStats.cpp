@@ -2,7 +2,7 @@
 
 #include "analysis/clsStats.h"
 #include "base/Format.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableSettings.h"
 
 namespace tf {

@@ -11,7 +11,7 @@
 #include "base/Compare.h"
 #include "base/Text.h"
 #include "resources/MenuAppEvents.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableHost.h"
 #include "table/clsWorksheetSchema.h"
 

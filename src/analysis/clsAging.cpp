@@ -13,7 +13,7 @@
 #include "analysis/clsGroupBy.h"
 #include "base/Convert.h"
 #include "base/Rounding.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableHost.h"
 #include "table/UniqueSheet.h"
 #include "table/clsColumns.h"

@@ -8,7 +8,7 @@
 #include "addin/host/Workbook.h"
 #include "addin/modPerUser.h"
 #include "base/Compare.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableSettings.h"
 #include "table/clsWorksheetSchema.h"
 

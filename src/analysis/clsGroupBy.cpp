@@ -8,7 +8,7 @@
 #include "addin/modPerUser.h"
 #include "base/Compare.h"
 #include "base/Convert.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/clsWorksheetSchema.h"
 
 namespace tf {

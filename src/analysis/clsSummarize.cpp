@@ -12,7 +12,7 @@
 #include "analysis/WorkingSheet.h"
 #include "analysis/clsGroupBy.h"
 #include "base/Compare.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/AreaCheck.h"
 #include "table/CellInput.h"
 #include "table/TableHost.h"

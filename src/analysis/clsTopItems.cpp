@@ -10,7 +10,7 @@
 #include "addin/modPerUser.h"
 #include "analysis/WorkingSheet.h"
 #include "base/Compare.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/CellInput.h"
 #include "table/TableHost.h"
 #include "table/UniqueSheet.h"

@@ -12,7 +12,7 @@
 #include "base/DateSerial.h"
 #include "base/Format.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/CellComment.h"
 #include "table/RequiredColumns.h"
 #include "table/TableHost.h"

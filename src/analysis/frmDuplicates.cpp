@@ -9,7 +9,7 @@
 #include "analysis/clsDuplicates.h"
 #include "analysis/frmSelectGroupColumns.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/RequiredColumns.h"
 #include "table/TableHost.h"
 #include "table/clsSortColumns.h"

@@ -4,7 +4,7 @@
 
 #include "addin/Control.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableHost.h"
 #include "table/clsSortColumns.h"
 #include "table/clsWorksheetSchema.h"

@@ -15,7 +15,7 @@
 #include "base/Convert.h"
 #include "base/Rounding.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/CellComment.h"
 #include "table/OutputSheet.h"
 #include "table/RequiredColumns.h"

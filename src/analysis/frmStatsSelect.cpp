@@ -1,6 +1,6 @@
 #include "analysis/frmStatsSelect.h"
 
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableHost.h"
 
 namespace tf {

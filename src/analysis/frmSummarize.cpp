@@ -10,7 +10,7 @@
 #include "analysis/clsSummarize.h"
 #include "analysis/frmSelectGroupColumns.h"
 #include "analysis/frmStatsSelect.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/CellComment.h"
 #include "table/OutputSheet.h"
 #include "table/RequiredColumns.h"

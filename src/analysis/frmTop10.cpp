@@ -10,7 +10,7 @@
 #include "analysis/frmSelectGroupColumns.h"
 #include "base/Convert.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/RequiredColumns.h"
 #include "table/TableHost.h"
 #include "table/clsSortColumns.h"

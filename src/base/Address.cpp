@@ -181,6 +181,14 @@ std::string CellAddress(std::int32_t row, std::int32_t col, bool absRow, bool ab
   return out;
 }
 
+std::string R1C1Address(std::int32_t row, std::int32_t col) {
+  std::string out = "R";
+  out += std::to_string(row);
+  out += 'C';
+  out += std::to_string(col);
+  return out;
+}
+
 std::string RangeAddress(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2,
                          bool absolute) {
   std::string out = CellAddress(row1, col1, absolute, absolute);

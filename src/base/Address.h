@@ -33,6 +33,8 @@ struct RangeRef {
 
 // "B3", "$B$3" with the absolute markers as asked.
 std::string CellAddress(std::int32_t row, std::int32_t col, bool absRow = false, bool absCol = false);
+// "R5C1", the reference "go to" takes (ParseR1C1 reads it back).
+std::string R1C1Address(std::int32_t row, std::int32_t col);
 // "A1:C10", or "A1" when the block is one cell; absolute markers on every part when asked.
 std::string RangeAddress(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2,
                          bool absolute = false);

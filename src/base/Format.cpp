@@ -266,7 +266,7 @@ std::string RenderFraction(const FmtSection& sec, double x, bool& shownZero) {
       if (wholeText.size() < static_cast<std::size_t>(d.point)) wholeText.append(static_cast<std::size_t>(d.point) - wholeText.size(), '0');
     }
   }
-  if (wholeText.empty() && num == 0) wholeText = "0";
+  if (wholeText.empty() && num == 0) wholeText.push_back('0');  // not = "0": GCC 12 -Wrestrict false positive
   std::string out;
   bool wholeDone = false;
   for (const FmtToken& t : sec.tokens) {

@@ -1,7 +1,7 @@
 #include "commands/CommandQuestions.h"
 
 #include "addin/Form.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 
 namespace tf {
 

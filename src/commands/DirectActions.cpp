@@ -11,7 +11,7 @@
 #include "addin/modPerUser.h"
 #include "base/Address.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/CommandGuard.h"
 #include "table/TableHost.h"
 #include "table/TagCommands.h"

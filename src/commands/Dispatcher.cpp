@@ -16,11 +16,12 @@
 #include "commands/RibbonCommands.h"
 #include "addin/host/Application.h"
 #include "addin/host/HostError.h"
+#include "base/Address.h"
 #include "base/Convert.h"
 #include "base/Text.h"
 #include "resources/clsLanguage.h"
 #include "resources/clsResources.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableHost.h"
 #include "table/TableSettings.h"
 
@@ -103,7 +104,10 @@ bool GoToSheetReference(std::string_view reference) {
     rest = rest.substr(0, colon);
   }
   if (bang == std::string_view::npos || bang >= rest.size()) {
-    ShowMessage("\"" + std::string(reference) + "\" does not name a worksheet (workbook!sheet).");
+    std::string message = "\"";
+    message += reference;
+    message += "\" does not name a worksheet (workbook!sheet).";
+    ShowMessage(message);
     return false;
   }
   const std::string bookName(rest.substr(0, bang));
@@ -119,7 +123,7 @@ bool GoToSheetReference(std::string_view reference) {
   book->Activate();
   sheet->Activate();
   if (MenuEvents* menus = TheMenuEvents()) menus->SetCurrentSheet(sheet);
-  if (row > 0) app.Goto("R" + std::to_string(row) + "C1", true);
+  if (row > 0) app.Goto(R1C1Address(row, 1), true);
   return true;
 }
 

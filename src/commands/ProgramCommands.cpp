@@ -21,7 +21,7 @@
 #include "addin/host/HostError.h"
 #include "base/Path.h"
 #include "resources/clsResources.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableHost.h"
 
 namespace tf {

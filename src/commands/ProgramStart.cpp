@@ -20,7 +20,7 @@
 #include "resources/WorkbookHistoryEvents.h"
 #include "resources/clsLanguage.h"
 #include "resources/clsResources.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "script/clsScript.h"
 #include "table/TableHost.h"
 #include "table/clsWorksheetSchema.h"

@@ -10,7 +10,7 @@
 #include "resources/clsMenu.h"
 #include "resources/clsMenuItem.h"
 #include "resources/clsResources.h"
-#include "resources/modRibbon.h"
+#include "resources/RibbonCallbacks.h"
 
 namespace tf {
 

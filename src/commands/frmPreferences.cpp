@@ -12,7 +12,7 @@
 #include "base/Convert.h"
 #include "base/Text.h"
 #include "resources/clsLanguage.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableHost.h"
 
 namespace tf {

@@ -8,7 +8,7 @@
 #include "addin/TraceLog.h"
 #include "import/ConnectionString.h"
 #include "import/WideText.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the wide calls are bridged as UTF-16");
 

@@ -13,7 +13,7 @@
 #include "import/BlockFetcher.h"
 #include "import/OdbcConnections.h"
 #include "import/TableStatements.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableHost.h"
 #include "table/UniqueSheet.h"
 #include "table/clsWorksheetSchema.h"

@@ -15,7 +15,7 @@
 #include "import/TableStatements.h"
 #include "import/frmImportODBCShowTable.h"
 #include "resources/clsLanguage.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableHost.h"
 #include "workbooks/index/modWorksheetIndex.h"
 

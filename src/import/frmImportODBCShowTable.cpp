@@ -7,7 +7,7 @@
 #include "import/BlockFetcher.h"
 #include "import/OdbcConnections.h"
 #include "import/OdbcImporter.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 
 namespace tf {
 

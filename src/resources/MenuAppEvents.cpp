@@ -11,7 +11,7 @@
 #include "base/Convert.h"
 #include "base/Text.h"
 #include "resources/clsResources.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 
 namespace tf {
 

@@ -12,7 +12,7 @@
 #include "resources/ResourceMenuSection.h"
 #include "resources/clsMenuCommandHistory.h"
 #include "resources/clsResourceVariables.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 
 namespace tf {
 

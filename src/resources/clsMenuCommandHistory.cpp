@@ -5,7 +5,7 @@
 #include "addin/PreferencesDocument.h"
 #include "addin/modPerUser.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 
 namespace tf {
 

@@ -10,7 +10,7 @@
 
 #include "addin/TraceLog.h"
 #include "base/DateSerial.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "resources/clsLanguage.h"
 #include "resources/ResourceLines.h"
 #include "workbooks/OsIdentity.h"

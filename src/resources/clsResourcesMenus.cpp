@@ -12,8 +12,8 @@
 #include "addin/modPerUser.h"
 #include "base/Text.h"
 #include "resources/clsResources.h"
-#include "resources/modLanguage.h"
-#include "resources/modRibbon.h"
+#include "resources/Messages.h"
+#include "resources/RibbonCallbacks.h"
 
 namespace tf {
 
@@ -315,7 +315,10 @@ void clsResources::AddSheetLinkToMenus(const std::string& book, const std::strin
   clsMenu* menu = FindMenu("CellMenu");
   if (!menu || !menu->bAttached) return;
   std::string param = "@" + book + "!" + sheet;
-  if (kind == SheetLink::OriginalRow) param += ":" + std::to_string(row);
+  if (kind == SheetLink::OriginalRow) {
+    param += ':';
+    param += std::to_string(row);
+  }
   menu->AddButton(LinkCaption(kind), param);
 }
 

@@ -6,7 +6,7 @@
 #include "addin/MacroRecording.h"
 #include "addin/Ui.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "script/MacroStore.h"
 #include "script/ScriptRunner.h"
 

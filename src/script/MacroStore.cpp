@@ -11,7 +11,7 @@
 #include "base/Text.h"
 #include "base/TextDecoding.h"
 #include "base/Utf8.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 
 namespace tf {
 
@@ -95,8 +95,11 @@ std::string ScriptFileText(const std::string& raw, std::string_view section) {
   const std::string text = DecodeTextFile(raw, encoding);
   std::string out;
   bool inside = section.empty();
-  const std::string open = "<" + std::string(section) + ">";
-  const std::string close = "</" + std::string(section) + ">";
+  // Built by appends: "<" + std::string&& trips GCC 12's -Wrestrict false positive.
+  std::string open(1, '<');
+  open.append(section).push_back('>');
+  std::string close("</");
+  close.append(section).push_back('>');
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);

@@ -10,7 +10,7 @@
 #include "addin/ProgramState.h"
 #include "addin/TextFile.h"
 #include "base/Path.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "script/MacroStore.h"
 
 namespace tf {

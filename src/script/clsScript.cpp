@@ -11,7 +11,7 @@
 #include "addin/host/HostError.h"
 #include "base/Text.h"
 #include "resources/clsLanguage.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "script/MacroStore.h"
 #include "script/ScriptRunner.h"
 #include "script/vbs/VariantBridge.h"

@@ -6,7 +6,7 @@
 #include "addin/Ui.h"
 #include "addin/modPerUser.h"
 #include "resources/clsLanguage.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "script/MacroStore.h"
 #include "script/ScriptRunner.h"
 

@@ -4,7 +4,7 @@
 
 #include "addin/Ui.h"
 #include "resources/clsLanguage.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "script/DialogSettings.h"
 #include "script/MacroStore.h"
 

@@ -3,7 +3,7 @@
 #include "addin/Control.h"
 #include "addin/Form.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/clsSortColumns.h"
 #include "table/clsWorksheetSchema.h"
 

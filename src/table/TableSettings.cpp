@@ -6,7 +6,7 @@
 #include "addin/PreferencesStore.h"
 #include "addin/modPerUser.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 
 namespace tf {
 

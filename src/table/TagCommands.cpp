@@ -4,7 +4,7 @@
 
 #include "addin/Ui.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/CommandGuard.h"
 #include "table/TableHost.h"
 #include "table/clsWorksheetSchema.h"

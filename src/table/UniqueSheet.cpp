@@ -16,7 +16,9 @@ std::string UniqueSheetName(const host::Workbook& book, std::string_view propose
   const std::string base = Trim(LeftChars(proposed, limit));
   std::string candidate = base;
   for (int n = 1; book.FindWorksheet(candidate) != nullptr && n <= kMaxAlternatives; ++n) {
-    const std::string suffix = "(" + std::to_string(n) + ")";
+    std::string suffix = "(";
+    suffix += std::to_string(n);
+    suffix += ')';
     const std::size_t suffixChars = suffix.size();
     const std::size_t baseChars = CharCount(base);
     candidate = (baseChars + suffixChars > limit ? LeftChars(base, limit > suffixChars ? limit - suffixChars : 0)

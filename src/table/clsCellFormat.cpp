@@ -81,14 +81,21 @@ std::string NumberText(double x) {
   return buf;
 }
 
+// The type letter, then the text.
+std::string Tagged(char tag, const std::string& text) {
+  std::string out(1, tag);
+  out += text;
+  return out;
+}
+
 std::string Encode(const Variant& v) {
   switch (v.Type()) {
     case VarType::Empty: return "E";
-    case VarType::Double: return "N" + NumberText(v.Number());
-    case VarType::Date: return "D" + NumberText(v.Number());
-    case VarType::Currency: return "C" + std::to_string(v.CurrencyScaled());
+    case VarType::Double: return Tagged('N', NumberText(v.Number()));
+    case VarType::Date: return Tagged('D', NumberText(v.Number()));
+    case VarType::Currency: return Tagged('C', std::to_string(v.CurrencyScaled()));
     case VarType::Boolean: return v.Bool() ? "B1" : "B0";
-    case VarType::Error: return "X" + std::to_string(static_cast<int>(v.Error()));
+    case VarType::Error: return Tagged('X', std::to_string(static_cast<int>(v.Error())));
     case VarType::String: {
       std::string out = "S";
       for (char c : v.Text()) {

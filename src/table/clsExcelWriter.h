@@ -12,8 +12,8 @@
 #include "addin/host/Worksheet.h"
 #include "base/Block.h"
 #include "base/Variant.h"
-#include "table/XLDefaultOutput.h"
-#include "table/XLWriterRecord.h"
+#include "table/DefaultOutputWriter.h"
+#include "table/WriterRecord.h"
 
 namespace tf {
 
@@ -64,13 +64,13 @@ class clsExcelWriter {
   void wksFlush() { output_.wksFlush(); }
   void wksFinit() { output_.wksFinit(); }
 
-  const XLWriterRecord& Record() const { return record_; }
-  const XLDefaultOutput& DefaultOutput() const { return output_; }
+  const WriterRecord& Record() const { return record_; }
+  const DefaultOutputWriter& DefaultOutput() const { return output_; }
   std::int32_t wksCurrentRow() const { return output_.CurrentRow(); }
 
  private:
-  XLWriterRecord record_;
-  XLDefaultOutput output_{record_, kFormatStep};
+  WriterRecord record_;
+  DefaultOutputWriter output_{record_, kFormatStep};
 };
 
 }  // namespace tf

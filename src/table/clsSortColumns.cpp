@@ -3,7 +3,7 @@
 #include "addin/TraceLog.h"
 #include "base/Compare.h"
 #include "base/Convert.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/clsWorksheetSchema.h"
 
 namespace tf {

@@ -13,7 +13,7 @@
 #include "base/Address.h"
 #include "base/Convert.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/CellComment.h"
 #include "table/CellInput.h"
 #include "table/ColumnNames.h"
@@ -185,7 +185,7 @@ void clsWorksheetSchema::DetectColumns() {
       origColNames_[i] = *text;
       if (h.IsString()) candidate = CleanColumnName(h.Text());
     } else {
-      origColNames_[i] = "A";  // an error value has no text
+      origColNames_[i] = std::string(1, 'A');  // an error value has no text
     }
     if (candidate.empty()) candidate = DefaultColumnName(i);
     colNames_[i] = candidate;

@@ -76,14 +76,13 @@ class clsWorksheetSchema {
   const std::string& WorkbookName() const { return workbookName_; }
   std::int32_t HeaderRow() const { return 1; }
   std::int32_t FirstDataRow() const { return 2; }
+  // The last used row; the rows including the header and the last column the schema also
+  // keeps (for its own defaults) always equal LastRow and ColumnCount, so they have no getters.
   std::int32_t LastRow() const { return lastRow_; }
   std::int32_t DataRowCount() const { return dataRows_; }
-  std::int32_t RowsIncludingHeader() const { return rowsInclHeader_; }
   std::int32_t ColumnCount() const { return columns_; }  // the tag column included
-  std::int32_t LastColumn() const { return lastColumn_; }
   std::int32_t TagColumn() const { return tagColumn_; }  // 0 without one
   bool IsProtected() const { return protected_; }
-  std::int32_t SelectedCount() const { return selectedCount_; }
 
   // ---- Columns ------------------------------------------------------------------------------
   // The column count, less one when there is a tag column.
@@ -104,7 +103,7 @@ class clsWorksheetSchema {
   void SetNumberFormat(std::int32_t col, std::string format);
   bool bColSelected(std::int32_t col) const;
   void SetColSelected(std::int32_t col, bool selected);
-  // Number of columns 1..column count marked selected; also kept as SelectedCount().
+  // Number of columns 1..column count marked selected (also kept as the selected count).
   std::int32_t ColumnsSelectedCount();
 
   // The column whose cleaned name or header as written equals the name without regard to case

@@ -7,8 +7,9 @@
 #include "addin/host/HostError.h"
 #include "addin/host/Window.h"
 #include "addin/host/Workbook.h"
+#include "base/Address.h"
 #include "base/Format.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/CellInput.h"
 #include "table/TableHost.h"
 #include "table/TableSettings.h"
@@ -60,7 +61,7 @@ void clsWorksheetSchema::CopySheet(const host::WorksheetPtr& destination, bool a
 
   host::Application& app = HostApp();
   dest.Activate();
-  if (append) app.Goto("R" + std::to_string(destRow) + "C1");
+  if (append) app.Goto(R1C1Address(destRow, 1));
   if (autofit) {
     const Area destUsed = dest.UsedArea();
     dest.AutoFitColumns(Area{1, 1, destUsed.row2, destUsed.col2});

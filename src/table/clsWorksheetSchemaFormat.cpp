@@ -9,7 +9,7 @@
 #include "addin/modPerUser.h"
 #include "base/Address.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/AreaCheck.h"
 #include "table/CellComment.h"
 #include "table/TableHost.h"
@@ -104,7 +104,7 @@ void clsWorksheetSchema::FormatSheet(std::int32_t headerRow, std::int32_t firstC
   const std::int32_t lastCol = firstColumn + std::max(columns_, 1) - 1;
 
   if (freezePanes && headerRow == 1) {
-    app.Goto("R" + std::to_string(headerRow) + "C" + std::to_string(firstColumn), true);
+    app.Goto(R1C1Address(headerRow, firstColumn), true);
     sheet.SelectAreas({CheckedArea(Area::Cell(headerRow + 1, firstColumn))}, headerRow + 1, firstColumn);
     if (host::WindowPtr window = app.ActiveWindow()) {
       window->SetFreezePanes(false);

@@ -4,7 +4,7 @@
 
 #include "addin/TraceLog.h"
 #include "addin/host/HostError.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/AreaCheck.h"
 #include "table/CellInput.h"
 #include "table/TableSettings.h"

@@ -11,7 +11,7 @@
 #include "base/Compare.h"
 #include "base/Convert.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/AreaCheck.h"
 #include "table/CellComment.h"
 #include "table/CellInput.h"

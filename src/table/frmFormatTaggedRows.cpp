@@ -8,7 +8,7 @@
 #include "addin/modPerUser.h"
 #include "base/Convert.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableHost.h"
 
 namespace tf {

@@ -5,7 +5,7 @@
 #include "addin/host/Application.h"
 #include "addin/host/HostError.h"
 #include "addin/modPerUser.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/CellComment.h"
 #include "table/OutputSheet.h"
 #include "table/RequiredColumns.h"

@@ -12,7 +12,7 @@
 #include "base/Convert.h"
 #include "base/Format.h"
 #include "base/Text.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/RequiredColumns.h"
 #include "table/TableHost.h"
 #include "table/TableSettings.h"

@@ -7,8 +7,8 @@ namespace tf::modXLWriter {
 namespace {
 
 struct Module {
-  std::array<XLWriterRecord, kRecords> records;
-  XLDefaultOutput output{records[0], kFormatStep};
+  std::array<WriterRecord, kRecords> records;
+  DefaultOutputWriter output{records[0], kFormatStep};
 };
 
 Module& TheModule() {
@@ -16,9 +16,9 @@ Module& TheModule() {
   return module;
 }
 
-XLWriterRecord* Open(int handle) {
+WriterRecord* Open(int handle) {
   if (handle < kFirstHandle || handle > kLastHandle) return nullptr;
-  XLWriterRecord& r = TheModule().records[static_cast<std::size_t>(handle)];
+  WriterRecord& r = TheModule().records[static_cast<std::size_t>(handle)];
   return r.IsOpen() ? &r : nullptr;
 }
 
@@ -27,7 +27,7 @@ XLWriterRecord* Open(int handle) {
 int Init(std::int32_t blockRows, std::int32_t columns, host::WorksheetPtr sheet, std::int32_t startRow,
          std::int32_t firstColumn) {
   for (int h = kFirstHandle; h <= kLastHandle; ++h) {
-    XLWriterRecord& r = TheModule().records[static_cast<std::size_t>(h)];
+    WriterRecord& r = TheModule().records[static_cast<std::size_t>(h)];
     if (r.IsOpen()) continue;
     r.Init(blockRows, columns, std::move(sheet), startRow, firstColumn);
     return h;
@@ -36,34 +36,34 @@ int Init(std::int32_t blockRows, std::int32_t columns, host::WorksheetPtr sheet,
 }
 
 void Finish(int handle) {
-  if (XLWriterRecord* r = Open(handle)) r->Finish();
+  if (WriterRecord* r = Open(handle)) r->Finish();
 }
 
 void WriteRow(int handle, std::int32_t outputRow, std::span<const Variant> values, const Variant& cellFormat) {
-  if (XLWriterRecord* r = Open(handle)) r->WriteRow(outputRow, values, cellFormat);
+  if (WriterRecord* r = Open(handle)) r->WriteRow(outputRow, values, cellFormat);
 }
 
 void WriteRowFromCells(int handle, std::int32_t outputRow, const Block& cells, std::int32_t sourceRow, std::int32_t n) {
-  if (XLWriterRecord* r = Open(handle)) r->WriteRowFromCells(outputRow, cells, sourceRow, n);
+  if (WriterRecord* r = Open(handle)) r->WriteRowFromCells(outputRow, cells, sourceRow, n);
 }
 
 void NextRow(int handle) {
-  if (XLWriterRecord* r = Open(handle)) r->NextRow(false);
+  if (WriterRecord* r = Open(handle)) r->NextRow(false);
 }
 
 void NextRowFlush(int handle) {
-  if (XLWriterRecord* r = Open(handle)) r->NextRow(true);
+  if (WriterRecord* r = Open(handle)) r->NextRow(true);
 }
 
 void WriteCell(int handle, std::int32_t outputRow, std::int32_t column, const Variant& value, const Variant& cellFormat) {
-  if (XLWriterRecord* r = Open(handle)) r->WriteCell(outputRow, column, value, cellFormat);
+  if (WriterRecord* r = Open(handle)) r->WriteCell(outputRow, column, value, cellFormat);
 }
 
 void Flush(int handle) {
-  if (XLWriterRecord* r = Open(handle)) r->Flush();
+  if (WriterRecord* r = Open(handle)) r->Flush();
 }
 
-const XLWriterRecord* Record(int handle) {
+const WriterRecord* Record(int handle) {
   if (handle < 0 || handle >= kRecords) return nullptr;
   return &TheModule().records[static_cast<std::size_t>(handle)];
 }
@@ -86,7 +86,7 @@ void wksAutoFitRange(std::int32_t firstRow, std::int32_t firstColumn, std::int32
 }
 void wksFlush() { TheModule().output.wksFlush(); }
 void wksFinit() { TheModule().output.wksFinit(); }
-const XLDefaultOutput& DefaultOutput() { return TheModule().output; }
+const DefaultOutputWriter& DefaultOutput() { return TheModule().output; }
 std::int32_t wksCurrentRow() { return TheModule().output.CurrentRow(); }
 
 }  // namespace tf::modXLWriter

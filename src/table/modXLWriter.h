@@ -4,7 +4,7 @@
 // data import, plus one module-wide default output (column statistics, digital analysis,
 // monetary unit sampling). The module holds five records: handles 1, 2 and 3 are handed out
 // (at most three writers open at a time), record 0 carries the default output. The operations
-// behave as XLWriterRecord's and XLDefaultOutput's; an operation on a handle that is not open
+// behave as WriterRecord's and DefaultOutputWriter's; an operation on a handle that is not open
 // does nothing.
 //
 //   int h = modXLWriter::Init(1000, 5, sheet, 1, 1);
@@ -20,8 +20,8 @@
 #include "addin/host/Worksheet.h"
 #include "base/Block.h"
 #include "base/Variant.h"
-#include "table/XLDefaultOutput.h"
-#include "table/XLWriterRecord.h"
+#include "table/DefaultOutputWriter.h"
+#include "table/WriterRecord.h"
 
 namespace tf::modXLWriter {
 
@@ -44,7 +44,7 @@ void WriteCell(int handle, std::int32_t outputRow, std::int32_t column, const Va
                const Variant& cellFormat = Variant());
 void Flush(int handle);
 // The record behind a handle (or record 0), for inspection; null outside 0..4.
-const XLWriterRecord* Record(int handle);
+const WriterRecord* Record(int handle);
 
 // ---- The default output ---------------------------------------------------------------------
 void wksInit(std::int32_t firstRow, host::WorksheetPtr sheet);
@@ -59,7 +59,7 @@ void wksFormatCol(std::int32_t column, std::int32_t firstRow, std::int32_t lastR
 void wksAutoFitRange(std::int32_t firstRow, std::int32_t firstColumn, std::int32_t lastRow, std::int32_t lastColumn);
 void wksFlush();
 void wksFinit();
-const XLDefaultOutput& DefaultOutput();
+const DefaultOutputWriter& DefaultOutput();
 std::int32_t wksCurrentRow();
 
 }  // namespace tf::modXLWriter

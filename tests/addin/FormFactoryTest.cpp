@@ -8,21 +8,21 @@
 namespace tf {
 namespace {
 
-class frmProbe : public Form {
+class ProbeForm : public Form {
  public:
-  frmProbe() : Form("frmProbe", "Probe") {}
+  ProbeForm() : Form("frmProbe", "Probe") {}
   bool bTag = false;
 };
 
 TEST(FormFactory, CreatesRegisteredDialogsByKeyWithoutRegardToCase) {
-  RegisterForm("Probe", MakeForm<frmProbe>);
+  RegisterForm("Probe", MakeForm<ProbeForm>);
   RegisterForm("ProbeTag", [] {
-    auto f = std::make_shared<frmProbe>();
+    auto f = std::make_shared<ProbeForm>();
     f->bTag = true;
     return f;
   });
-  auto plain = std::dynamic_pointer_cast<frmProbe>(CreateNewForm("probe"));
-  auto tagging = std::dynamic_pointer_cast<frmProbe>(CreateNewForm("PROBETAG"));
+  auto plain = std::dynamic_pointer_cast<ProbeForm>(CreateNewForm("probe"));
+  auto tagging = std::dynamic_pointer_cast<ProbeForm>(CreateNewForm("PROBETAG"));
   ASSERT_TRUE(plain && tagging);
   EXPECT_FALSE(plain->bTag);
   EXPECT_TRUE(tagging->bTag);
@@ -39,7 +39,7 @@ TEST(FormFactory, UnknownKeysAndFailingMakersGiveNoDialog) {
   RegisterForm("Broken", []() -> std::shared_ptr<Form> { throw std::runtime_error("no sheet"); });
   EXPECT_EQ(CreateNewForm("Broken"), nullptr);
   // Registering a key again replaces its maker and keeps its place.
-  RegisterForm("Broken", MakeForm<frmProbe>);
+  RegisterForm("Broken", MakeForm<ProbeForm>);
   EXPECT_NE(CreateNewForm("Broken"), nullptr);
   UnregisterForm("Broken");
 }

@@ -9,6 +9,7 @@
 #include "addin/ProgramFolders.h"
 #include "addin/TestSupport.h"
 #include "addin/modPerUser.h"
+#include "TestPaths.h"
 
 namespace tf {
 namespace {
@@ -80,10 +81,48 @@ TEST(ProgramFolders, DataFolderFollowsTheDocumentsFolder) {
   EXPECT_EQ(ResolveDataFolder(), dir / "Dokumente/Tallyframe");
 }
 
+TEST(ProgramFolders, AnInstalledProgramNeverTakesABuildTreesDataFolder) {
+  test::TempFolder dir;
+  for (const char* folder : {"build/data", "build/apps/tallyframe", "opt/bin", "usr/share/tallyframe",
+                             "usr/bin", "home/program", "buildtree2/data"}) {
+    std::filesystem::create_directories(dir / folder);
+  }
+  ProgramFolderSources base;
+  base.buildTree = dir / "build";
+  base.buildProgramFolder = dir / "build/data";
+  base.installProgramFolder = dir / "prefix/share/tallyframe";
+  struct Case {
+    const char* what;
+    std::string home, executable, expected;
+  };
+  const Case cases[] = {
+      {"run from its build tree", "", dir / "build/apps/tallyframe/tallyframe", dir / "build/data"},
+      {"installed beside its share folder", "", dir / "usr/bin/tallyframe", dir / "usr/share/tallyframe"},
+      {"installed elsewhere while the build tree exists", "", dir / "opt/bin/tallyframe",
+       dir / "prefix/share/tallyframe"},
+      {"a tree whose name only starts like the build tree", "", dir / "buildtree2/tallyframe",
+       dir / "prefix/share/tallyframe"},
+      {"executable unknown", "", "", dir / "prefix/share/tallyframe"},
+      {"TALLYFRAME_HOME first", dir / "home/program", dir / "build/apps/tallyframe/tallyframe",
+       dir / "home/program"},
+  };
+  for (const Case& c : cases) {
+    ProgramFolderSources sources = base;
+    sources.home = c.home;
+    sources.executable = c.executable;
+    EXPECT_EQ(ChooseProgramFolder(sources), c.expected) << c.what;
+  }
+  // A build tree without its data folder is no program folder.
+  std::filesystem::remove_all(dir / "build/data");
+  ProgramFolderSources sources = base;
+  sources.executable = dir / "build/apps/tallyframe/tallyframe";
+  EXPECT_EQ(ChooseProgramFolder(sources), dir / "prefix/share/tallyframe");
+}
+
 TEST(ProgramFolders, ProgramFolderOfABuildTreeHoldsTheResourceFile) {
   EnvVar noHome("TALLYFRAME_HOME", "");
   const std::string folder = ResolveProgramFolder();
-  EXPECT_EQ(folder, std::string(TF_BINARY_DIR) + "/data");
+  EXPECT_EQ(folder, std::string(tf::test::BinaryDir()) + "/data");
   EXPECT_TRUE(std::filesystem::exists(folder + "/tally.dat"));
 }
 

@@ -10,6 +10,7 @@
 #include "analysis/frmSummarize.h"
 #include "analysis/frmTop10.h"
 #include "resources/clsLanguage.h"
+#include "TestPaths.h"
 
 namespace tf::test {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 TEST(AnalysisDialogsFrench, TitlesControlsAndChoices) {
   ScratchPreferences prefs;
   clsLanguage lang;
-  ASSERT_TRUE(lang.Init(std::string(TF_BINARY_DIR) + "/data/tally-language.db", "FR"));
+  ASSERT_TRUE(lang.Init(std::string(tf::test::BinaryDir()) + "/data/tally-language.db", "FR"));
   struct Case {
     std::shared_ptr<Form> form;
     const char* title;

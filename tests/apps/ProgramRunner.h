@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
+
 extern char** environ;
 
 namespace tf::test {
@@ -69,7 +71,7 @@ class ProgramRunner {
     posix_spawn_file_actions_addopen(&actions, 0, inFile.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, p.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, p.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{TF_TALLYFRAME};
+    std::vector<std::string> all{tf::test::ProgramPath()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());

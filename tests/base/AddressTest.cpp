@@ -102,6 +102,14 @@ TEST(Address, ParsesR1C1ForGoTo) {
   EXPECT_EQ(r->last.row, kMaxRows);
   EXPECT_EQ(r->first.col, 2);
 
+  for (const auto& [row, col] : {std::pair{1, 1}, std::pair{5, 1}, std::pair{kMaxRows, kMaxCols}}) {
+    r = ParseR1C1(R1C1Address(row, col));
+    ASSERT_TRUE(r) << R1C1Address(row, col);
+    EXPECT_EQ(r->first.row, row);
+    EXPECT_EQ(r->first.col, col);
+  }
+  EXPECT_EQ(R1C1Address(12, 3), "R12C3");
+
   r = ParseR1C1("Data!R1C1");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->sheet, "Data");

@@ -11,6 +11,7 @@
 #include "resources/clsMenu.h"
 #include "resources/clsMenuCommandHistory.h"
 #include "resources/clsMenuItem.h"
+#include "TestPaths.h"
 
 namespace tf {
 namespace {
@@ -280,9 +281,9 @@ TEST_F(CommandTest, UnknownNamesDoNothingAndUnbuiltDialogsSaySo) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"Compare Sheets is not available in this version of Tallyframe."});
 }
 
-class frmRefuses : public Form {
+class RefusingForm : public Form {
  public:
-  frmRefuses() : Form("frmRefuses", "Refuses") {}
+  RefusingForm() : Form("frmRefuses", "Refuses") {}
   bool Initialize() override {
     CurrentUi().MsgBox("The active sheet has no numeric columns");
     return false;
@@ -291,7 +292,7 @@ class frmRefuses : public Form {
 
 TEST_F(CommandTest, ADialogThatCannotRunIsUnloadedAndFreesTheDispatcher) {
   FillSales();
-  RegisterForm("Refuses", MakeForm<frmRefuses>);
+  RegisterForm("Refuses", MakeForm<RefusingForm>);
   const DispatchOutcome out = DispatchCommand("Refuses", "");
   UnregisterForm("Refuses");
   EXPECT_EQ(out.step, Step::Dialog);
@@ -331,7 +332,7 @@ TEST_F(CommandTest, ARightClickOnAColumnSelectionShowsQuickStatsInTheBuiltMenus)
   FillSales();
   resources->UnloadAllMenus();
   auto shipped = std::make_shared<clsResources>();
-  ASSERT_TRUE(shipped->Load(std::string(TF_SOURCE_DIR) + "/data/tally.dat", false));
+  ASSERT_TRUE(shipped->Load(std::string(tf::test::SourceDir()) + "/data/tally.dat", false));
   gState().resources = shipped;
   ASSERT_TRUE(BuildMenus());
 

@@ -15,11 +15,12 @@
 #include "commands/CommandLine.h"
 #include "commands/HelpPages.h"
 #include "commands/RibbonCommands.h"
+#include "TestPaths.h"
 
 namespace tf {
 namespace {
 
-const std::string kShipped = std::string(TF_SOURCE_DIR) + "/data/tallyHelp";
+const std::string kShipped = std::string(tf::test::SourceDir()) + "/data/tallyHelp";
 
 TEST(HelpPages, TheShippedFolderIsWhatTheCommandTableMakes) {
   RegisterAllForms();

@@ -104,13 +104,13 @@ TEST_F(CommandTest, ToolWindowsThatAreNotBuiltSaySo) {
   EXPECT_FALSE(IsToolWindowOpen("Shortcuts"));
 }
 
-class frmNavigator : public Form {
+class NavigatorForm : public Form {
  public:
-  frmNavigator() : Form("frmNavigator", "Navigator") { SetCommandDialog(false); }
+  NavigatorForm() : Form("frmNavigator", "Navigator") { SetCommandDialog(false); }
 };
 
 TEST_F(CommandTest, ToolWindowCommandsToggleTheirWindow) {
-  RegisterForm("Navigator", MakeForm<frmNavigator>);
+  RegisterForm("Navigator", MakeForm<NavigatorForm>);
   EXPECT_TRUE(DispatchCommand("Navigator", "Workbook Navigator").ok);
   std::shared_ptr<Form> nav = Form::FindLoaded("frmNavigator");
   ASSERT_NE(nav, nullptr);
@@ -130,7 +130,7 @@ TEST_F(CommandTest, ResetLoadsTheResourceFileAgainAndClosesDialogs) {
   const std::string saved = gState().sLanguageSuffix;
   gState().sLanguageSuffix.clear();
   // A tool window is open; a command dialog would hold every command back, "Reset" included.
-  ASSERT_NE(ShowForm("Navigator", std::make_shared<frmNavigator>()), nullptr);
+  ASSERT_NE(ShowForm("Navigator", std::make_shared<NavigatorForm>()), nullptr);
   const std::shared_ptr<clsResources> before = gState().resources;
   EXPECT_TRUE(DispatchCommand("Reset", "").ok);
   EXPECT_NE(gState().resources, before);

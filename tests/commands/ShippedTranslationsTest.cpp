@@ -19,12 +19,13 @@
 #include "resources/clsMenu.h"
 #include "resources/clsMenuItem.h"
 #include "resources/clsResources.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
+#include "TestPaths.h"
 
 namespace tf {
 namespace {
 
-const std::string kProgramFolder = std::string(TF_BINARY_DIR) + "/data";
+const std::string kProgramFolder = std::string(tf::test::BinaryDir()) + "/data";
 
 using RowKey = std::tuple<std::string, std::string, int>;  // dialog, control, index
 

@@ -7,7 +7,7 @@
 #include "hosts/embedded/EmbeddedRibbon.h"
 #include "resources/MenuFixture.h"
 #include "resources/clsMenuCommandHistory.h"
-#include "resources/modRibbon.h"
+#include "resources/RibbonCallbacks.h"
 
 namespace tf {
 namespace {

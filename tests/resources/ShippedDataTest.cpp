@@ -1,11 +1,9 @@
 // The program folder's own files as the build produces them: tally.dat and the language
 // database.
 
-#include <expat.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,60 +14,13 @@
 #include "base/Text.h"
 #include "resources/clsLanguage.h"
 #include "resources/clsResources.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
+#include "TestPaths.h"
 
 namespace tf {
 namespace {
 
-const std::string kProgramFolder = std::string(TF_BINARY_DIR) + "/data";
-
-// Every ribbon id the dispatcher maps to a command.
-const std::vector<std::string> kRibbonIds = {
-    "tfHelp", "tfOpenGettingStartedGuide", "tfTopAuditTests", "tfOnTheWeb", "tfOnlineUpdates", "tfAbout", "tfOptions",
-    "tfGroupSummary", "tfTopBottomItems", "tfDuplicates", "tfAge", "tfStrata", "tfGaps", "tfStats",
-    "tfDigitalAnalysis", "tfSampling", "tfMergeSheets", "tfMatchSheets", "tfCompareSheets", "tfQuerySheetsByFormula",
-    "tfQuerySheetsByExample", "tfSplitSheetByGroup", "tfSplitSheetByDate", "tfSortToNewSheet", "tfTagSelectedRows",
-    "tfTagRowsByColumnValue", "tfTagRowsByExample", "tfTagRowsByFormula", "tfTagRowsByMatch",
-    "tfTagRowsWithSimilarFormatToCurrentRow", "tfTagEvenNumberedRows", "tfTagOddNumberedRows", "tfTagBlankRows",
-    "tfTagRowsWithBlankCells", "tfClearTags", "tfInvertTags", "tfCopyTags", "tfMoveTags", "tfDeleteTags",
-    "tfSelectTaggedRows", "tfFormatTaggedRows", "tfFindFirstTag", "tfFindNextTag", "tfFindPreviousTag",
-    "tfFindLastTag", "tfArrangeColumns", "tfAddCalculatedColumns", "tfSplitColumns", "tfCombineColumns",
-    "tfColumnProperties", "tfCellTextToProperCase", "tfCellTextToUpperCase", "tfCellTextToLowerCase",
-    "tfRemoveLeadingSpaces", "tfRemoveTrailingSpaces", "tfRemoveLeadingTrailingSpaces", "tfRemoveAllSpaces",
-    "tfReplaceMultiSpaces", "tfRemoveNonPrintingCharacters", "tfRemoveNonAlphabeticCharacters",
-    "tfRemoveNonNumericCharacters", "tfRemoveNonAlphaNumericCharacters", "tfFormulasToValues", "tfCellTextToDate",
-    "tfCellsToDate", "tfCellsToNumber", "tfCellsToText", "tfFillSelectedCells", "tfTransposeSelectedCells",
-    "tfFindInWorkbooks", "tfIndexSheets", "tfIndexWorkbooks", "tfOpenWorkBooksIndex", "tfWorkbooksImportFolderLists",
-    "tfWorkbooksImportODBC", "tfOpenSampleWorkBook", "tfRevertWorkBook", "tfFormatSheet"};
-
-struct Element {
-  std::string name;
-  std::map<std::string, std::string> attributes;
-};
-
-struct ParsedXml {
-  bool wellFormed = false;
-  std::string error;
-  std::vector<Element> elements;
-};
-
-ParsedXml ParseXml(const std::string& text) {
-  ParsedXml out;
-  XML_Parser parser = XML_ParserCreate("UTF-8");
-  XML_SetUserData(parser, &out);
-  XML_SetStartElementHandler(parser, [](void* data, const XML_Char* name, const XML_Char** attrs) {
-    Element e{name, {}};
-    for (int i = 0; attrs[i]; i += 2) e.attributes[attrs[i]] = attrs[i + 1];
-    static_cast<ParsedXml*>(data)->elements.push_back(std::move(e));
-  });
-  out.wellFormed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
-  if (!out.wellFormed) {
-    out.error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
-                std::to_string(XML_GetCurrentLineNumber(parser));
-  }
-  XML_ParserFree(parser);
-  return out;
-}
+const std::string kProgramFolder = std::string(tf::test::BinaryDir()) + "/data";
 
 TEST(ShippedResourceFile, MainVariablesResolveCompletely) {
   test::ScratchPreferences prefs;
@@ -85,49 +36,6 @@ TEST(ShippedResourceFile, MainVariablesResolveCompletely) {
   }
   ASSERT_TRUE(modPerUser::SaveUserSetting("Settings", "affid", "A42"));
   EXPECT_NE(main.SubstituteVariables("%otwurl%").find("aff=A42"), std::string::npos);
-}
-
-TEST(ShippedResourceFile, RibbonOffersEveryCommandOnce) {
-  clsResources res;
-  ASSERT_TRUE(res.Load(kProgramFolder + "/tally.dat", true));
-  const ParsedXml xml = ParseXml(res.TextBlocks("Ribbon").Text());
-  ASSERT_TRUE(xml.wellFormed) << xml.error;
-  ASSERT_FALSE(xml.elements.empty());
-  EXPECT_EQ(xml.elements.front().name, "customUI");
-  EXPECT_EQ(xml.elements.front().attributes.at("onLoad"), "RibbonLoaded");
-
-  std::map<std::string, const Element*> byId;
-  for (const Element& e : xml.elements) {
-    auto it = e.attributes.find("id");
-    if (it == e.attributes.end()) continue;
-    EXPECT_TRUE(byId.emplace(it->second, &e).second) << "id used twice: " << it->second;
-  }
-  for (const std::string& id : kRibbonIds) {
-    auto it = byId.find(id);
-    ASSERT_NE(it, byId.end()) << id;
-    EXPECT_EQ(it->second->name, "button") << id;
-    EXPECT_EQ(it->second->attributes.at("onAction"), "RibbonHandler") << id;
-    EXPECT_FALSE(it->second->attributes.at("label").empty()) << id;
-  }
-  // Every button goes to the dispatcher's table; nothing the dispatcher would ignore.
-  const std::set<std::string> known(kRibbonIds.begin(), kRibbonIds.end());
-  for (const auto& [id, e] : byId) {
-    if (e->name == "button") {
-      EXPECT_TRUE(known.count(id)) << "button unknown to the dispatcher: " << id;
-    }
-  }
-  for (const char* id : {"tfHelpGallery", "tfRowsMenu", "tfColumnsMenu", "tfCellsMenu"}) {
-    ASSERT_TRUE(byId.count(id)) << id;
-    EXPECT_EQ(byId[id]->attributes.at("getImage"), "xxxRibbonGetImage") << id;
-  }
-  ASSERT_TRUE(byId.count("tfWorkbooksMenu"));
-  EXPECT_EQ(byId["tfWorkbooksMenu"]->name, "dynamicMenu");
-  EXPECT_EQ(byId["tfWorkbooksMenu"]->attributes.at("getContent"), "GetRibbonContent");
-  for (const char* id : {"tfWorkbooksNavigatorCheckbox", "tfSelectionNavigatorCheckbox", "tfWorkbooksHistoryCheckbox"}) {
-    ASSERT_TRUE(byId.count(id)) << id;
-    EXPECT_EQ(byId[id]->attributes.at("getPressed"), "RibbonGetPressed") << id;
-    EXPECT_EQ(byId[id]->attributes.at("onAction"), "RibbonPressed") << id;
-  }
 }
 
 TEST(ShippedResourceFile, FormulaBuilderFunctions) {

@@ -8,14 +8,15 @@
 
 #include "resources/MenuFixture.h"
 #include "resources/clsLanguage.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
+#include "TestPaths.h"
 
 namespace tf {
 namespace {
 
 using test::MenuFixture;
 
-const std::string kProgramFolder = std::string(TF_BINARY_DIR) + "/data";
+const std::string kProgramFolder = std::string(tf::test::BinaryDir()) + "/data";
 
 // Every command the dispatcher runs from a menu: its dialogs, direct actions and the commands
 // it handles before the worksheet check.

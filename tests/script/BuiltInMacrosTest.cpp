@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MacroFixture.h"
+#include "TestPaths.h"
 
 namespace tf::test {
 namespace {
@@ -11,7 +12,7 @@ class BuiltIn : public MacroTest {
  protected:
   void SetUp() override {
     MacroTest::SetUp();
-    gState().sProgramFolder = std::string(TF_BINARY_DIR) + "/data";
+    gState().sProgramFolder = std::string(tf::test::BinaryDir()) + "/data";
     std::vector<std::vector<Variant>> rows = {{"Vendor", "Amount", "Units"}};
     for (int i = 0; i < 20; ++i) rows.push_back({"V" + std::to_string(i), 100.0 + i, static_cast<double>(i % 3)});
     rows.push_back({"Odd", 10000.0, 1.0});

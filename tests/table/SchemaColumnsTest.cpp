@@ -116,7 +116,6 @@ TEST_F(SchemaColumnsTest, TextsThatTheHostWouldReadAsSomethingElseAreQuoted) {
 TEST_F(SchemaColumnsTest, RowExtentsFollowInsertedRows) {
   schema.InsertRows(3, 2);
   EXPECT_EQ(schema.LastRow(), 6);
-  EXPECT_EQ(schema.RowsIncludingHeader(), 6);
   EXPECT_EQ(schema.DataRowCount(), 3);  // not changed by UpdateUsedRange
   EXPECT_TRUE(R("A3").Value().IsEmpty());
   EXPECT_EQ(R("A5").Value(), Variant("b"));

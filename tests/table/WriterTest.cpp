@@ -27,7 +27,7 @@ TEST_F(WriterTest, TwoThousandFiveHundredRowsAreThreeValueAssignments) {
     const std::array<Variant, 2> row = {Variant(static_cast<double>(r)), Variant("00" + std::to_string(r))};
     modXLWriter::WriteRow(h, r, row);
   }
-  const XLWriterRecord& record = *modXLWriter::Record(h);
+  const WriterRecord& record = *modXLWriter::Record(h);
   EXPECT_EQ(record.Assignments(), 2);
   EXPECT_EQ(record.RowsFlushed(), 2000);
   EXPECT_EQ(record.BufferedRows(), 500);

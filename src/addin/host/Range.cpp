@@ -118,7 +118,10 @@ std::string Range::Address(bool rowAbsolute, bool colAbsolute, bool external) co
     out += AreaAddress(a, rowAbsolute, colAbsolute);
   }
   if (!external) return out;
-  const std::string prefix = "[" + Sheet().Parent()->Name() + "]" + Sheet().Name();
+  std::string prefix = "[";
+  prefix += Sheet().Parent()->Name();
+  prefix += ']';
+  prefix += Sheet().Name();
   const std::string quoted = QuoteSheetName(prefix);
   return quoted + (quoted.back() == '!' ? "" : "!") + out;
 }

@@ -9,7 +9,7 @@
 #include "addin/modPerUser.h"
 #include "base/Address.h"
 #include "base/Convert.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "workbooks/index/clsWorksheetInfo.h"
 
 namespace tf {

@@ -1,7 +1,7 @@
 #include "workbooks/index/clsWorksheetInfo.h"
 
 #include "addin/host/HostError.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 
 namespace tf {
 

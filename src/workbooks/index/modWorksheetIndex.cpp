@@ -14,7 +14,7 @@
 #include "base/Convert.h"
 #include "base/Format.h"
 #include "base/Rounding.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/CellInput.h"
 #include "table/TableHost.h"
 #include "table/UniqueSheet.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/ProgramRunner.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class AnalysisCommandLine : public ::testing::Test {
     const tf::test::ProgramResult r = runner.Run(all);
     return {r.status, r.out + r.err};
   }
-  static std::string Sample() { return std::string(TF_SOURCE_DIR) + "/data/sample.xlsx"; }
+  static std::string Sample() { return std::string(tf::test::SourceDir()) + "/data/sample.xlsx"; }
   static bool Has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
   std::string Out() const { return dir_ + "/out.xlsx"; }
 

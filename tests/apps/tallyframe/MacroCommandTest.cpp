@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "TestPaths.h"
 
 namespace tf::test {
 namespace {
@@ -17,7 +18,7 @@ class MacroCommandTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    runner.SetEnv("TALLYFRAME_HOME", std::string(TF_BINARY_DIR) + "/data");  // the built-in macros
+    runner.SetEnv("TALLYFRAME_HOME", std::string(tf::test::BinaryDir()) + "/data");  // the built-in macros
   }
   // A workbook file with one sheet "Sales" of these rows.
   std::string Book(const std::string& name, const std::vector<std::vector<Variant>>& rows) {

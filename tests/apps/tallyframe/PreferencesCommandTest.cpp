@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/tallyframe/AppFixture.h"
+#include "TestPaths.h"
 
 namespace tf {
 namespace {
@@ -245,7 +246,7 @@ TEST_F(PreferencesCommandTest, FrenchMenusAndMessages) {
   // A program folder without the language database: said once, English from then on.
   const std::string home = runner.Path("program");
   std::filesystem::create_directories(home);
-  std::filesystem::copy_file(std::string(TF_BINARY_DIR) + "/data/tally.dat", home + "/tally.dat");
+  std::filesystem::copy_file(std::string(tf::test::BinaryDir()) + "/data/tally.dat", home + "/tally.dat");
   runner.SetEnv("TALLYFRAME_HOME", home);
   r = Run({"menus", "--menu", "MainMenu"});
   EXPECT_EQ(r.status, 0) << r.err;

@@ -15,6 +15,7 @@
 #include "hosts/embedded/formula/EmbeddedFormulaService.h"
 #include "hosts/embedded/io/FileLayer.h"
 #include "VariantPrinter.h"
+#include "TestPaths.h"
 
 namespace tf::formula {
 namespace {
@@ -30,7 +31,7 @@ std::filesystem::path Scratch() {
 TEST(EngineFile, FormulasWithoutResultsAreCalculatedOnOpenAndSavedWithResults) {
   static embedded::io::FileLayer files;
   const std::filesystem::path fixture =
-      std::filesystem::path(TF_SOURCE_DIR) / "tests/hosts/embedded/formula/fixtures/no-cached-results.xlsx";
+      std::filesystem::path(tf::test::SourceDir()) / "tests/hosts/embedded/formula/fixtures/no-cached-results.xlsx";
   const std::filesystem::path copy = Scratch() / "no-cached-results.xlsx";
   std::filesystem::copy_file(fixture, copy, std::filesystem::copy_options::overwrite_existing);
   const std::filesystem::path saved = Scratch() / "with-results.xlsx";
@@ -69,7 +70,7 @@ TEST(EngineFile, FormulasWithoutResultsAreCalculatedOnOpenAndSavedWithResults) {
 class OutsideWorkbooks : public ::testing::Test {
  protected:
   static std::filesystem::path Fixture(const char* name) {
-    return std::filesystem::path(TF_SOURCE_DIR) / "tests/hosts/embedded/formula/fixtures" / name;
+    return std::filesystem::path(tf::test::SourceDir()) / "tests/hosts/embedded/formula/fixtures" / name;
   }
   host::WorkbookPtr Open(const char* name, bool calculate) {
     embedded::EngineServices services;

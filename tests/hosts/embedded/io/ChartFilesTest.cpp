@@ -7,12 +7,13 @@
 #include "TestFiles.h"
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/io/FileLayer.h"
+#include "TestPaths.h"
 
 namespace tf::embedded::io {
 namespace {
 
 const std::string kPython = "/usr/bin/python3";
-const std::string kCheck = std::string(TF_SOURCE_DIR) + "/tests/hosts/embedded/io/clients/check_chart.py";
+const std::string kCheck = std::string(tf::test::SourceDir()) + "/tests/hosts/embedded/io/clients/check_chart.py";
 
 std::unique_ptr<Book> ChartBook() {
   auto book = std::make_unique<Book>();

@@ -12,12 +12,13 @@
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/Palette.h"
 #include "hosts/embedded/io/FileLayer.h"
+#include "TestPaths.h"
 
 namespace tf::embedded::io {
 namespace {
 
 const std::string kPython = "/usr/bin/python3";
-const std::string kClients = std::string(TF_SOURCE_DIR) + "/tests/hosts/embedded/io/clients/";
+const std::string kClients = std::string(tf::test::SourceDir()) + "/tests/hosts/embedded/io/clients/";
 
 bool HaveOpenpyxl() { return test::HaveProgram(kPython + " -c 'import openpyxl'"); }
 bool HaveLibreOffice() { return test::HaveProgram("command -v soffice"); }

@@ -17,13 +17,14 @@
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/io/FileLayer.h"
 #include "hosts/embedded/io/WorkbookLock.h"
+#include "TestPaths.h"
 
 extern char** environ;
 
 namespace tf::embedded::io {
 namespace {
 
-const std::string kMacro = std::string(TF_SOURCE_DIR) + "/tests/hosts/embedded/io/clients/open_book.xba";
+const std::string kMacro = std::string(tf::test::SourceDir()) + "/tests/hosts/embedded/io/clients/open_book.xba";
 
 // The command that runs LibreOffice headless on a profile of its own in the folder.
 std::string SofficeCommand(const test::ScratchDir& dir, const std::string& args, const std::string& env = "") {

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <grp.h>
 #include <limits>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "BookDiff.h"
 #include "KeptWorkbook.h"
@@ -566,14 +569,8 @@ TEST(RoundTripTest, AFailedOrCancelledSaveLeavesTheOldFileAsItWas) {
   EXPECT_EQ(test::ReadFile(target), "the user's file");
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"keep.xlsx"});  // no temporary file left
 
-  // A read-only file is refused, a missing folder named.
+  // A missing folder is named (a read-only file: AReadOnlyFileIsRefusedEvenWhenTheFolderIsWritable).
   book->SheetAt(1).SetName("Hidden");
-  ::chmod(target.c_str(), 0444);
-  if (::geteuid() != 0) {
-    const FileResult readOnly = files.Save(*book, target, {});
-    EXPECT_FALSE(readOnly.ok);
-    EXPECT_NE(readOnly.message.find("read-only"), std::string::npos) << readOnly.message;
-  }
   const FileResult noFolder = files.Save(*book, dir.File("missing/out.xlsx"), {});
   EXPECT_FALSE(noFolder.ok);
   EXPECT_NE(noFolder.message.find("does not exist"), std::string::npos) << noFolder.message;
@@ -589,6 +586,81 @@ TEST(RoundTripTest, AFailedOrCancelledSaveLeavesTheOldFileAsItWas) {
   ::stat(target.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"keep.xlsx"});
+}
+
+// The uid and gid an unprivileged owner gets when the tests run as root ("nobody").
+constexpr uid_t kUnprivileged = 65534;
+
+// Saves the book over the target as an ordinary user would. Root may write any file, so run as
+// root (as CI runs) the save goes on in a child process that has given up root for the
+// unprivileged owner of the target; the outcome comes back through a pipe.
+FileResult Outcome(bool ok, const std::string& message) {
+  FileResult r;
+  r.ok = ok;
+  r.message = message;
+  return r;
+}
+
+FileResult SaveAsOrdinaryUser(const Book& book, const std::string& target) {
+  if (::geteuid() != 0) return FileLayer().Save(book, target, {});
+  int fds[2];
+  if (::pipe(fds) != 0) return Outcome(false, "pipe failed");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string report;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivileged) != 0 || ::setuid(kUnprivileged) != 0) {
+      report = "E could not give up root";
+    } else {
+      const FileResult r = FileLayer().Save(book, target, {});
+      report = (r.ok ? "1 " : "0 ") + r.message;
+    }
+    const ssize_t n = ::write(fds[1], report.data(), report.size());
+    ::_exit(n == static_cast<ssize_t>(report.size()) ? 0 : 1);  // no exit handlers in the copy
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buf[512];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) report.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.size() < 2 || report[0] == 'E') {
+    return Outcome(false, "the unprivileged save did not finish: " + report);
+  }
+  return Outcome(report[0] == '1', report.substr(2));
+}
+
+TEST(RoundTripTest, AReadOnlyFileIsRefusedEvenWhenTheFolderIsWritable) {
+  // A folder of its own under the system's temporary folder, which any user can reach; when
+  // run as root, the folder and the file belong to the unprivileged user who saves.
+  std::string folder = (std::filesystem::temp_directory_path() / "tf-readonly-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::string target = folder + "/keep.xlsx";
+  test::WriteFile(target, "the user's file");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(folder.c_str(), kUnprivileged, kUnprivileged), 0);
+    ASSERT_EQ(::chown(target.c_str(), kUnprivileged, kUnprivileged), 0);
+  }
+  ::chmod(folder.c_str(), 0755);
+  ::chmod(target.c_str(), 0444);
+  auto book = MakeBook();
+
+  const FileResult r = SaveAsOrdinaryUser(*book, target);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("read-only"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find(target), std::string::npos) << r.message;
+  EXPECT_TRUE(test::ReadFile(target) == "the user's file") << "the read-only file was replaced";
+  EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"keep.xlsx"});  // no temporary file left
+
+  // Writable again, the same user's save goes through: the refusal was the file's mode.
+  ::chmod(target.c_str(), 0644);
+  const FileResult ok = SaveAsOrdinaryUser(*book, target);
+  EXPECT_TRUE(ok.ok) << ok.message;
+  EXPECT_NE(test::ReadFile(target), "the user's file");
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace

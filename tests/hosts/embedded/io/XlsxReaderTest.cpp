@@ -7,6 +7,7 @@
 #include "TestFiles.h"
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/io/FileLayer.h"
+#include "TestPaths.h"
 
 namespace tf::embedded::io {
 namespace {
@@ -225,7 +226,7 @@ TEST(XlsxReaderTest, ColumnWidthsReadAsTheHostShowsThem) {
 
 TEST(XlsxReaderTest, TheSampleWorkbookReadsWhole) {
   Book book;
-  const FileResult r = FileLayer().Load(std::string(TF_SOURCE_DIR) + "/data/sample.xlsx", book, {});
+  const FileResult r = FileLayer().Load(std::string(tf::test::SourceDir()) + "/data/sample.xlsx", book, {});
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
   ASSERT_EQ(book.SheetCount(), 4);

@@ -127,7 +127,11 @@ std::string TablePlan::Plain(std::string_view formula, const Sheet* sheet, std::
     if (broken || row1 == 0) return std::string("#REF!");
     const bool relativeRow = ref.thisRow && !ref.all && !ref.headers && !ref.totals && !ref.data;
     std::string text = CellAddress(row1, col1, !relativeRow, true);
-    if (row2 != row1 || col2 != col1) text += ":" + CellAddress(row2, col2, !relativeRow, true);
+    if (row2 != row1 || col2 != col1) {
+      // Appended in two steps: ":" + std::string&& trips GCC 12's -Wrestrict false positive.
+      text += ':';
+      text += CellAddress(row2, col2, !relativeRow, true);
+    }
     if (it->second.sheet != sheet) text = QuoteSheetName(it->second.sheet->Name()) + "!" + text;
     return text;
   });

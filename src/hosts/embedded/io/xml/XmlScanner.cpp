@@ -50,6 +50,7 @@ void XmlScanner::Compact() {
 
 void XmlScanner::Feed(const char* data, std::size_t size, bool final) {
   Compact();
+  const std::size_t freshAt = buf_.size();
   buf_.append(data, size);
   final_ = final;
   if (!started_) {
@@ -57,9 +58,25 @@ void XmlScanner::Feed(const char* data, std::size_t size, bool final) {
     if (buf_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
     started_ = true;
   }
+  // A token the last call left unfinished can only finish once the character that ends it (">"
+  // for markup, "<" for text) arrives; scanning it again before that would make a long token
+  // cost time quadratic in its length.
+  if (stalled_ && !final) {
+    const char closer = buf_[pos_] == '<' ? '>' : '<';
+    if (std::memchr(buf_.data() + freshAt, closer, buf_.size() - freshAt) == nullptr) {
+      if (buf_.size() - pos_ > maxTokenBytes_) {
+        Refuse("it holds a single XML token larger than " + std::to_string(maxTokenBytes_ >> 20) + " MB");
+      }
+      return;
+    }
+  }
+  stalled_ = false;
   while (pos_ < buf_.size() && !sink_.ScanStopped()) {
     const bool done = buf_[pos_] == '<' ? ScanMarkup() : ScanText();
-    if (!done) break;
+    if (!done) {
+      stalled_ = true;
+      break;
+    }
   }
   if (sink_.ScanStopped()) return;
   if (buf_.size() - pos_ > maxTokenBytes_) {

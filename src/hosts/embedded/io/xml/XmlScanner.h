@@ -80,6 +80,7 @@ class XmlScanner {
   std::uint64_t line_ = 1;  // line at the start of buf_
   bool final_ = false;
   bool started_ = false;  // the byte-order mark has been looked for
+  bool stalled_ = false;  // the token at pos_ waits for more input
   bool rootSeen_ = false;
   std::string open_;                  // names of the open elements, each ended by a NUL
   std::vector<std::size_t> openAt_;   // where each starts in open_

@@ -1,20 +1,20 @@
-#include "table/XLDefaultOutput.h"
+#include "table/DefaultOutputWriter.h"
 
 #include "addin/host/HostError.h"
 #include "addin/host/Font.h"
 #include "addin/host/Range.h"
 #include "base/Address.h"
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 #include "table/TableHost.h"
 
 namespace tf {
 
-XLDefaultOutput::XLDefaultOutput(XLWriterRecord& record, std::size_t formatStep)
+DefaultOutputWriter::DefaultOutputWriter(WriterRecord& record, std::size_t formatStep)
     : record_(record), step_(formatStep > 0 ? formatStep : 1) {
   formats_.reserve(step_);
 }
 
-void XLDefaultOutput::wksInit(std::int32_t firstRow, host::WorksheetPtr sheet) {
+void DefaultOutputWriter::wksInit(std::int32_t firstRow, host::WorksheetPtr sheet) {
   record_.Init(kDefaultBlockRows, kDefaultOutputColumns, std::move(sheet), 1, 1);
   currentRow_ = firstRow < 1 ? 1 : firstRow;
   record_.StartAtOutputRow(currentRow_);
@@ -24,11 +24,11 @@ void XLDefaultOutput::wksInit(std::int32_t firstRow, host::WorksheetPtr sheet) {
   if (formats_.capacity() < step_) formats_.reserve(step_);
 }
 
-void XLDefaultOutput::wksWriteCell(std::int32_t column, const Variant& value, const Variant& cellFormat) {
+void DefaultOutputWriter::wksWriteCell(std::int32_t column, const Variant& value, const Variant& cellFormat) {
   record_.WriteCell(currentRow_, column, value, cellFormat);
 }
 
-void XLDefaultOutput::wksNextRow() {
+void DefaultOutputWriter::wksNextRow() {
   if (truncating_) {
     ++truncated_;
     return;
@@ -42,29 +42,29 @@ void XLDefaultOutput::wksNextRow() {
   }
 }
 
-void XLDefaultOutput::Queue(FormatRequest request) {
+void DefaultOutputWriter::Queue(FormatRequest request) {
   if (formats_.size() == formats_.capacity()) formats_.reserve(formats_.capacity() + step_);
   formats_.push_back(std::move(request));
 }
 
-void XLDefaultOutput::wksFormatRow(std::int32_t row, std::int32_t firstColumn, std::int32_t lastColumn,
+void DefaultOutputWriter::wksFormatRow(std::int32_t row, std::int32_t firstColumn, std::int32_t lastColumn,
                                    std::optional<bool> bold, std::optional<std::int32_t> alignment,
                                    std::optional<std::string> numberFormat) {
   Queue({RangeAddress(row, firstColumn, row, lastColumn), bold, alignment, std::move(numberFormat), false});
 }
 
-void XLDefaultOutput::wksFormatCol(std::int32_t column, std::int32_t firstRow, std::int32_t lastRow,
+void DefaultOutputWriter::wksFormatCol(std::int32_t column, std::int32_t firstRow, std::int32_t lastRow,
                                    std::optional<bool> bold, std::optional<std::int32_t> alignment,
                                    std::optional<std::string> numberFormat) {
   Queue({RangeAddress(firstRow, column, lastRow, column), bold, alignment, std::move(numberFormat), false});
 }
 
-void XLDefaultOutput::wksAutoFitRange(std::int32_t firstRow, std::int32_t firstColumn, std::int32_t lastRow,
+void DefaultOutputWriter::wksAutoFitRange(std::int32_t firstRow, std::int32_t firstColumn, std::int32_t lastRow,
                                       std::int32_t lastColumn) {
   Queue({RangeAddress(firstRow, firstColumn, lastRow, lastColumn), std::nullopt, std::nullopt, std::nullopt, true});
 }
 
-void XLDefaultOutput::wksFlush() {
+void DefaultOutputWriter::wksFlush() {
   const host::WorksheetPtr sheet = record_.Worksheet();
   record_.Flush();
   if (sheet) {
@@ -82,7 +82,7 @@ void XLDefaultOutput::wksFlush() {
   formats_.clear();
 }
 
-void XLDefaultOutput::wksFinit() {
+void DefaultOutputWriter::wksFinit() {
   record_.Finish();
   if (truncating_ && truncated_ > 0) {
     ShowMessage(Msg(2638, "Warning: ") + std::to_string(truncated_) + Msg(2639, " rows truncated"));

@@ -1,4 +1,4 @@
-#include "resources/modLanguage.h"
+#include "resources/Messages.h"
 
 #include "addin/ProgramState.h"
 #include "addin/TraceLog.h"

@@ -24,7 +24,7 @@
 
 namespace tf {
 
-class XLWriterRecord {
+class WriterRecord {
  public:
   bool IsOpen() const { return open_; }
   // Opens the writer; a block of at least one row and one column.

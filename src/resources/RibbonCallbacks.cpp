@@ -1,4 +1,4 @@
-#include "resources/modRibbon.h"
+#include "resources/RibbonCallbacks.h"
 
 #include <memory>
 

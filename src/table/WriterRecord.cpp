@@ -1,4 +1,4 @@
-#include "table/XLWriterRecord.h"
+#include "table/WriterRecord.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 
 namespace tf {
 
-void XLWriterRecord::Init(std::int32_t blockRows, std::int32_t columns, host::WorksheetPtr sheet,
+void WriterRecord::Init(std::int32_t blockRows, std::int32_t columns, host::WorksheetPtr sheet,
                           std::int32_t startRow, std::int32_t firstColumn) {
   if (!sheet) throw host::HostError("The result writer has no output sheet", host::HostError::kObjectRequired);
   blockRows_ = std::max(blockRows, 1);
@@ -25,16 +25,16 @@ void XLWriterRecord::Init(std::int32_t blockRows, std::int32_t columns, host::Wo
   open_ = true;
 }
 
-void XLWriterRecord::StartAtOutputRow(std::int32_t row) {
+void WriterRecord::StartAtOutputRow(std::int32_t row) {
   if (row <= 1 || buffered_ != 0) return;
   rowsFlushed_ += row - 1;
   nextSheetRow_ += row - 1;
 }
 
-void XLWriterRecord::Finish() {
+void WriterRecord::Finish() {
   if (!open_) return;
   struct Release {
-    XLWriterRecord& r;
+    WriterRecord& r;
     ~Release() {
       r.open_ = false;
       r.values_ = Block();
@@ -45,7 +45,7 @@ void XLWriterRecord::Finish() {
   Flush();
 }
 
-void XLWriterRecord::Store(std::int32_t outputRow, std::int32_t column, const Variant& value) {
+void WriterRecord::Store(std::int32_t outputRow, std::int32_t column, const Variant& value) {
   const std::int32_t row = outputRow - rowsFlushed_;
   if (row < 1 || row > blockRows_ || column < 1 || column > columns_) return;
   Variant& cell = values_(row, column);
@@ -67,7 +67,7 @@ void XLWriterRecord::Store(std::int32_t outputRow, std::int32_t column, const Va
   }
 }
 
-void XLWriterRecord::WriteRow(std::int32_t outputRow, std::span<const Variant> values, const Variant&) {
+void WriterRecord::WriteRow(std::int32_t outputRow, std::span<const Variant> values, const Variant&) {
   if (!open_) return;
   FlushIfFull();
   ++buffered_;
@@ -75,7 +75,7 @@ void XLWriterRecord::WriteRow(std::int32_t outputRow, std::span<const Variant> v
   for (std::int32_t c = 1; c <= n; ++c) Store(outputRow, c, values[static_cast<std::size_t>(c - 1)]);
 }
 
-void XLWriterRecord::WriteRowFromCells(std::int32_t outputRow, const Block& cells, std::int32_t sourceRow,
+void WriterRecord::WriteRowFromCells(std::int32_t outputRow, const Block& cells, std::int32_t sourceRow,
                                        std::int32_t n) {
   if (!open_) return;
   FlushIfFull();
@@ -85,19 +85,19 @@ void XLWriterRecord::WriteRowFromCells(std::int32_t outputRow, const Block& cell
   for (std::int32_t c = 1; c <= n; ++c) Store(outputRow, c, cells(sourceRow, c));
 }
 
-void XLWriterRecord::NextRow(bool flushWhenFull) {
+void WriterRecord::NextRow(bool flushWhenFull) {
   if (!open_) return;
   ++buffered_;
   if (flushWhenFull) FlushIfFull();
 }
 
-void XLWriterRecord::WriteCell(std::int32_t outputRow, std::int32_t column, const Variant& value, const Variant&) {
+void WriterRecord::WriteCell(std::int32_t outputRow, std::int32_t column, const Variant& value, const Variant&) {
   if (!open_) return;
   FlushIfFull();
   Store(outputRow, column, value);
 }
 
-void XLWriterRecord::Flush() {
+void WriterRecord::Flush() {
   if (!open_ || buffered_ == 0) return;
   // Rows counted beyond the block (NextRow without writing) are blank rows: they are skipped
   // on the sheet but not written.

@@ -17,7 +17,7 @@
 
 #include "addin/host/Worksheet.h"
 #include "base/Variant.h"
-#include "table/XLWriterRecord.h"
+#include "table/WriterRecord.h"
 
 namespace tf {
 
@@ -25,7 +25,7 @@ inline constexpr std::int32_t kOutputRowLimit = 65534;
 inline constexpr std::int32_t kDefaultBlockRows = 1000;
 inline constexpr std::int32_t kDefaultOutputColumns = 32;
 
-class XLDefaultOutput {
+class DefaultOutputWriter {
  public:
   struct FormatRequest {
     std::string address;  // A1 address on the output sheet
@@ -35,7 +35,7 @@ class XLDefaultOutput {
     bool autofit = false;
   };
 
-  XLDefaultOutput(XLWriterRecord& record, std::size_t formatStep);
+  DefaultOutputWriter(WriterRecord& record, std::size_t formatStep);
 
   // Opens the writer at A1 of the sheet; output row r is sheet row r, starting at firstRow.
   void wksInit(std::int32_t firstRow, host::WorksheetPtr sheet);
@@ -64,7 +64,7 @@ class XLDefaultOutput {
  private:
   void Queue(FormatRequest request);
 
-  XLWriterRecord& record_;
+  WriterRecord& record_;
   std::size_t step_;
   std::int32_t currentRow_ = 1;
   bool truncating_ = false;
