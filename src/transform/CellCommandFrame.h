@@ -1,0 +1,32 @@
+#pragma once
+// The one frame of the clean-up and conversion commands: the selected cells (each area of the
+// selection, cut to the sheet's used range) are read in one block per area, each cell is given
+// to the command's transform row by row under the status form "Converting..." (whose cancel
+// stops between rows and keeps the rows done), the command's number format is set on the cells
+// the transform asks for, and the changed cells are written back in blocks (CellRuns.h).
+// Cells holding formulas are left alone: their values are results, not data.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/Variant.h"
+
+namespace tf {
+
+// What a transform did with one cell (cellflag bits of CellRuns.h): kChanged when it gave the
+// cell a new value, kFormat when the cell takes the frame's number format.
+using CellTransform = std::function<std::uint8_t(Variant& value)>;
+
+struct CellFrameSpec {
+  std::string command;       // the command's name, for the trace log
+  std::string numberFormat;  // set before the values are written back
+  CellTransform transform;
+};
+
+// Runs the frame on the active sheet's selection. True when every row was done; false when the
+// selection holds no used cell, a host call failed (the message names the range and the
+// host's reason; a failed read changes nothing) or the user cancelled (the rows done stay).
+bool RunCellFrame(const CellFrameSpec& spec);
+
+}  // namespace tf
