@@ -4,6 +4,7 @@
 #include "commands/AddinForms.h"
 #include "analysis/AnalysisForms.h"
 #include "table/TableForms.h"
+#include "transform/TransformForms.h"
 
 namespace tf {
 
@@ -12,6 +13,7 @@ void RegisterAllForms() {
   RegisterAddinForms();
   RegisterTableForms();
   RegisterAnalysisForms();
+  RegisterTransformForms();
 }
 
 }  // namespace tf

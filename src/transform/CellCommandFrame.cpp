@@ -43,7 +43,7 @@ bool RunCellFrame(const CellFrameSpec& spec) {
   const host::Range selection = app.Selection();
   if (selection.IsNothing()) return false;
   host::Worksheet& sheet = *selection.Parent();
-  const Area used = sheet.UsedArea();
+  const Area used = spec.wholeSelection ? Area{1, 1, kMaxRows, kMaxCols} : sheet.UsedArea();
 
   // Read every area before changing any, so that a failed read leaves the sheet as it was.
   std::vector<AreaWork> work;
@@ -68,7 +68,7 @@ bool RunCellFrame(const CellFrameSpec& spec) {
 
   Ui& ui = CurrentUi();
   StatusGuard status;
-  const std::string title = Msg(1302, "Converting...");
+  const std::string& title = spec.status;
   ui.StatusShow(title, std::string(), 0);
   std::int64_t totalRows = 0;
   for (const AreaWork& w : work) totalRows += w.area.RowCount();
@@ -85,10 +85,10 @@ bool RunCellFrame(const CellFrameSpec& spec) {
       std::uint8_t* flags = &w.flags[static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(cols)];
       for (std::int32_t c = 1; c <= cols; ++c) {
         std::uint8_t& f = flags[c - 1];
-        if (f & cellflag::kFormula) continue;
+        if ((f & cellflag::kFormula) && !spec.formulaCells) continue;
         Variant& v = w.values(r, c);
-        // An unchanged value that is not a text goes back exactly as it was read.
-        if (!v.IsString()) f |= cellflag::kWritable;
+        // An unchanged value that is neither a text nor a formula's result goes back exactly as it was read.
+        if (!v.IsString() && !(f & cellflag::kFormula)) f |= cellflag::kWritable;
         f |= spec.transform(v);
       }
       w.rowsDone = r;
@@ -107,6 +107,9 @@ bool RunCellFrame(const CellFrameSpec& spec) {
     if (w.rowsDone == 0) continue;
     try {
       FormatFlaggedCells(sheet, w.area, w.rowsDone, w.flags, spec.numberFormat);
+      if (!spec.secondFormat.empty()) {
+        FormatFlaggedCells(sheet, w.area, w.rowsDone, w.flags, spec.secondFormat, cellflag::kFormat2);
+      }
       WriteChangedCells(sheet, w.area, w.rowsDone, w.values, w.flags, literalTexts);
     } catch (const host::HostError& e) {
       Log({"*** Error: ", spec.command, ": ", e.what()});

@@ -241,7 +241,14 @@ bool RunCellCommand(std::string_view name) {
   if (name == "FormulasToValues") return FormulasToValues();
   if (name == "TextValuesToDate") return TextValuesToDate();
   for (const Entry& e : Entries()) {
-    if (name == e.name) return RunCellFrame({e.name, e.format(), e.make()});
+    if (name == e.name) {
+      CellFrameSpec spec;
+      spec.command = e.name;
+      spec.status = Msg(1302, "Converting...");
+      spec.numberFormat = e.format();
+      spec.transform = e.make();
+      return RunCellFrame(spec);
+    }
   }
   return false;
 }

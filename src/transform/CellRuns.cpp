@@ -61,15 +61,15 @@ std::vector<std::uint8_t> FormulaFlags(host::Worksheet& sheet, const Area& area)
 }
 
 void FormatFlaggedCells(host::Worksheet& sheet, const Area& area, std::int32_t rows, const std::vector<std::uint8_t>& flags,
-                        const std::string& format) {
+                        const std::string& format, std::uint8_t bit) {
   if (rows <= 0) return;
   const Variant code(format);
   const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(area.ColCount());
-  if (std::all_of(flags.begin(), flags.begin() + static_cast<std::ptrdiff_t>(n), [](std::uint8_t f) { return (f & cellflag::kFormat) != 0; })) {
+  if (std::all_of(flags.begin(), flags.begin() + static_cast<std::ptrdiff_t>(n), [&](std::uint8_t f) { return (f & bit) != 0; })) {
     sheet.SetStyle(Area{area.row1, area.col1, area.row1 + rows - 1, area.col2}, host::StyleProperty::NumberFormat, code);
     return;
   }
-  const auto formatted = [&](std::size_t i) { return (flags[i] & cellflag::kFormat) != 0; };
+  const auto formatted = [&](std::size_t i) { return (flags[i] & bit) != 0; };
   ForEachRun(area, rows, formatted, formatted, [&](std::int32_t c, std::int32_t r1, std::int32_t r2) {
     const std::int32_t col = area.col1 + c - 1;
     sheet.SetStyle(Area{area.row1 + r1 - 1, col, area.row1 + r2 - 1, col}, host::StyleProperty::NumberFormat, code);

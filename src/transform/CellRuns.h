@@ -22,14 +22,17 @@ inline constexpr std::uint8_t kChanged = 1;   // the value is new
 inline constexpr std::uint8_t kFormat = 2;    // the cell takes the command's number format
 inline constexpr std::uint8_t kWritable = 4;  // writing the (possibly unchanged) value back changes nothing else
 inline constexpr std::uint8_t kFormula = 8;   // the cell holds a formula
+inline constexpr std::uint8_t kFormat2 = 16;  // the cell takes the command's second number format
 }  // namespace cellflag
 
 // The cells of the area that hold formulas, flagged kFormula (all 0 when there are none).
 std::vector<std::uint8_t> FormulaFlags(host::Worksheet& sheet, const host::Area& area);
 
-// Sets the number format on the cells flagged kFormat among the first `rows` rows of the area.
+// Sets the number format on the cells flagged `bit` (kFormat by default) among the first `rows`
+// rows of the area.
 void FormatFlaggedCells(host::Worksheet& sheet, const host::Area& area, std::int32_t rows,
-                        const std::vector<std::uint8_t>& flags, const std::string& format);
+                        const std::vector<std::uint8_t>& flags, const std::string& format,
+                        std::uint8_t bit = cellflag::kFormat);
 
 // Writes the block's cells among the first `rows` rows of the area: runs of cells flagged
 // kWritable or kChanged that hold at least one kChanged. Texts are written so that they arrive
