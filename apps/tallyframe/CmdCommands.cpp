@@ -7,18 +7,22 @@
 #include <algorithm>
 #include <iostream>
 
-#include "AppSession.h"
 #include "Commands.h"
 #include "commands/AllForms.h"
 #include "commands/CommandCatalog.h"
 
 namespace tf::app {
 
-int RunCommandsCommand(const Args& args) {
-  if (!args.empty()) {
-    std::cerr << "usage: tallyframe commands\n";
-    return kExitUsage;
-  }
+namespace {
+
+const char* const kUsage =
+    "usage: tallyframe commands\n"
+    "  Lists every command with its kind (dialog, action on the sheet, program command, import)\n"
+    "  and its caption. tallyframe run BOOK COMMAND --help describes one.\n";
+
+int RunCommands(const Args& args) {
+  if (AsksForHelp(args)) return PrintUsage(kCommandsSubcommand);
+  if (!args.empty()) return UsageError(kCommandsSubcommand, "unexpected argument \"" + args[0] + "\"");
   RegisterAllForms();
   const std::vector<CommandEntry> entries = CommandCatalog();
   std::size_t width = 0;
@@ -33,5 +37,9 @@ int RunCommandsCommand(const Args& args) {
   }
   return kExitOk;
 }
+
+}  // namespace
+
+const Subcommand kCommandsSubcommand = {"commands", "list the commands with their help captions", kUsage, RunCommands};
 
 }  // namespace tf::app

@@ -1,20 +1,21 @@
-// tallyframe info FILE [--decimal SEP] [--thousands SEP] [--dates ORDER]: what a workbook holds, sheet by sheet: visibility, used range and the
-// column headers (the first row of the used range).
+// tallyframe info FILE [--decimal SEP] [--thousands SEP] [--dates ORDER]: what a workbook holds,
+// sheet by sheet: visibility, used range and the column headers (the first row of the used range).
 
 #include <cstdio>
 #include <string>
 
-#include "BookFile.h"
+#include "AppSession.h"
 #include "Commands.h"
 #include "CsvFlags.h"
 #include "base/Address.h"
 #include "base/Convert.h"
+#include "hosts/embedded/EmbeddedWorkbook.h"
 
 namespace tf::app {
 
 namespace {
 
-const char* kUsage =
+const char* const kUsage =
     "usage: tallyframe info FILE [--decimal SEP] [--thousands SEP] [--dates ORDER]\n"
     "  Lists the sheets of an .xlsx, .xlsm or .csv file with their visibility, used range\n"
     "  and column headers.\n";
@@ -40,35 +41,24 @@ std::string Thousands(std::int64_t n) {
 // "1 comment", "2,000 comments".
 std::string Count(std::int64_t n, const char* one, const char* many) { return Thousands(n) + " " + (n == 1 ? one : many); }
 
-}  // namespace
-
-int RunInfoCommand(const Args& args) {
+int RunInfo(const Args& args) {
+  if (AsksForHelp(args)) return PrintUsage(kInfoSubcommand);
   std::string path;
-  embedded::io::CsvOptions csv;
+  AppSession::Options options = AppSession::FilesOnly();
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string problem;
-    if (args[i] == "--help" || args[i] == "-h") {
-      std::printf("%s%s", kUsage, kCsvFlagsUsage);
-      return 0;
+    if (TakeCsvFlag(args, i, options.csv, problem)) {
+      if (!problem.empty()) return UsageError(kInfoSubcommand, problem);
+      continue;
     }
-    if (TakeCsvFlag(args, i, csv, problem)) {
-      if (problem.empty()) continue;
-      std::fprintf(stderr, "tallyframe info: %s\n%s", problem.c_str(), kUsage);
-      return 2;
-    }
-    if (!path.empty()) {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
+    if (!path.empty()) return UsageError(kInfoSubcommand, "one file only");
     path = args[i];
   }
-  if (path.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  embedded::Book book;
-  int status = 0;
-  if (!OpenBook("info", path, book, status, csv)) return status;
+  if (path.empty()) return UsageError(kInfoSubcommand, "give the file");
+  AppSession session("info", std::move(options));
+  const host::WorkbookPtr opened = session.Open(path, true);
+  if (!opened) return session.FailureStatus();
+  const embedded::Book& book = static_cast<embedded::EmbeddedWorkbook&>(*opened).Model();
 
   std::printf("File: %s\n", path.c_str());
   const embedded::DocumentProperties& p = book.properties;
@@ -108,7 +98,12 @@ int RunInfoCommand(const Args& args) {
     if (s.view.frozen) extras += ", frozen panes";
     if (!extras.empty()) std::printf("  Also: %s\n", extras.substr(2).c_str());
   }
-  return 0;
+  return kExitOk;
 }
+
+}  // namespace
+
+const Subcommand kInfoSubcommand = {"info", "list the sheets, used ranges and column headers of a workbook file", kUsage,
+                                    RunInfo, true};
 
 }  // namespace tf::app

@@ -12,12 +12,13 @@
 //   --bars       every command bar of the host with all its controls, the program's among them
 //
 // Exit status: 0 printed; 2 usage error (an unknown option or menu); 3 the resource file could
-// not be read.
+// not be read (or the settings file is not a file).
 
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "AppSession.h"
 #include "Commands.h"
 #include "addin/ProgramState.h"
 #include "commands/ProgramStart.h"
@@ -33,10 +34,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tallyframe menus [--menu NAME] [--icons] [--bars]\n"
+    "  Prints the program's menus as a tree, in the language of the preferences, with the\n"
+    "  command line each item runs (tallyframe run BOOK COMMANDLINE runs it).\n"
     "  --menu NAME  only that menu (MainMenu, ShortCutToolbarMenu, CellMenu, ColumnMenu)\n"
     "  --icons      show the icon number of each control\n"
     "  --bars       every command bar of the host with all its controls\n"
-    "exit status: 0 printed, 2 usage error, 3 the resource file could not be read\n";
+    "  The resource file that cannot be read ends with status 3.\n";
 
 constexpr std::size_t kCommandColumn = 52;
 
@@ -59,7 +62,9 @@ void PrintControl(host::CommandBarControl& c, int depth, const Options& o, std::
   if (o.icons && isButton && c.FaceId() != 0 && c.FaceId() != host::kFaceIdCheckMark) line += " #" + std::to_string(c.FaceId());
   if (!c.Enabled()) line += " (disabled)";
   if (!param.empty()) {
-    line += line.size() + 2 <= kCommandColumn ? std::string(kCommandColumn - line.size(), ' ') : std::string("  ");
+    // Aligned by characters, not bytes: French captions hold letters of two bytes.
+    const std::size_t width = CharCount(line);
+    line += width + 2 <= kCommandColumn ? std::string(kCommandColumn - width, ' ') : std::string("  ");
     line += param;
   }
   out += line + "\n";
@@ -98,14 +103,9 @@ std::string BarsTree(host::CommandBars& bars, const Options& o) {
   return out;
 }
 
-int Usage(const std::string& problem) {
-  std::cerr << "tallyframe menus: " << problem << "\n" << kUsage;
-  return 2;
-}
+int Usage(const std::string& problem) { return UsageError(kMenusSubcommand, problem); }
 
-}  // namespace
-
-int RunMenusCommand(const Args& args) {
+int RunMenus(const Args& args) {
   Options o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -117,25 +117,23 @@ int RunMenusCommand(const Args& args) {
     } else if (a == "--bars") {
       o.bars = true;
     } else if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
-      return 0;
+      return PrintUsage(kMenusSubcommand);
     } else {
       return Usage("unknown argument " + a);
     }
   }
 
-  std::shared_ptr<embedded::EmbeddedApplication> app = embedded::CreateEmbeddedApplication();
-  StartProgram(app.get());
+  AppSession session("menus", {});
+  if (!session.Started()) return kExitFile;
+  embedded::EmbeddedApplication* app = &session.App();
   const std::shared_ptr<clsResources> resources = gState().resources;
   if (!resources || !resources->Loaded()) {
     std::cerr << "tallyframe menus: the resource file " << ResourceFilePath() << " could not be read\n";
-    gState().application = nullptr;
-    return 3;
+    return kExitFile;
   }
   if (!o.menu.empty() && !resources->FindMenu(o.menu)) {
     std::string names;
     for (const auto& [name, menu] : resources->MenuList()) names += (names.empty() ? "" : ", ") + name;
-    gState().application = nullptr;
     return Usage("there is no menu \"" + o.menu + "\" (the menus are " + names + ")");
   }
   resources->LoadAllMenus();
@@ -149,8 +147,11 @@ int RunMenusCommand(const Args& args) {
   }
   std::cout << out;
   resources->UnloadAllMenus();
-  gState().application = nullptr;
-  return 0;
+  return kExitOk;
 }
+
+}  // namespace
+
+const Subcommand kMenusSubcommand = {"menus", "print the program's menus as a tree", kUsage, RunMenus};
 
 }  // namespace tf::app

@@ -1,4 +1,5 @@
-// tallyframe quickstats BOOK --select RANGE [--sheet NAME] [--decimal SEP] [--thousands SEP] [--dates ORDER]
+// tallyframe quickstats BOOK --select RANGE [--sheet NAME] [--decimal SEP] [--thousands SEP]
+//                       [--dates ORDER]
 //
 // Prints the quick statistics of a selection, the lines the cell and column context menus show
 // in their "Tallyframe Quick Stats" pop-up: totals, averages and spread of the numbers, the
@@ -7,7 +8,7 @@
 // last used row).
 //
 // Exit status: 0 printed; 1 nothing to show (the selection is not one column of two or more
-// cells, or holds no number, date or text); 2 usage error; 3 file error.
+// cells, or holds no number, date or text); 2 usage error; 3 file error; 130 cancelled.
 
 #include <iostream>
 #include <optional>
@@ -19,7 +20,6 @@
 #include "CsvFlags.h"
 #include "addin/host/HostError.h"
 #include "analysis/QuickStats.h"
-#include "hosts/embedded/io/FileLayer.h"
 
 namespace tf::app {
 
@@ -27,19 +27,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tallyframe quickstats BOOK --select RANGE [--sheet NAME] [--decimal SEP] [--thousands SEP] [--dates ORDER]\n"
+    "  Prints the quick statistics the cell menu shows for a selection (1: nothing to show).\n"
     "  --select   the cells, one column of two or more: B2:B40, or B:B for the whole column\n"
-    "  --sheet    the sheet (default: the workbook's active sheet)\n"
-    "  --decimal, --thousands, --dates   how a .csv BOOK is read (tallyframe convert --help)\n"
-    "exit status: 0 printed, 1 nothing to show, 2 usage error, 3 file error\n";
+    "  --sheet    the sheet (default: the workbook's active sheet)\n";
 
-int Usage(const std::string& problem) {
-  std::cerr << "tallyframe quickstats: " << problem << "\n" << kUsage;
-  return kExitUsage;
-}
+int Usage(const std::string& problem) { return UsageError(kQuickStatsSubcommand, problem); }
 
-}  // namespace
-
-int RunQuickStatsCommand(const Args& args) {
+int RunQuickStats(const Args& args) {
   std::string bookPath;
   std::string select;
   std::string sheetName;
@@ -53,8 +47,7 @@ int RunQuickStatsCommand(const Args& args) {
       if (i + 1 >= args.size()) return Usage(a + " needs a value");
       (a == "--select" ? select : sheetName) = args[++i];
     } else if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
-      return kExitOk;
+      return PrintUsage(kQuickStatsSubcommand);
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage("unknown option " + a);
     } else if (bookPath.empty()) {
@@ -66,10 +59,12 @@ int RunQuickStatsCommand(const Args& args) {
   if (bookPath.empty()) return Usage("give the workbook");
   if (select.empty()) return Usage("give the cells with --select");
 
-  AppSession session(CommandLineUi::Answer::No);
-  embedded::io::InstallFileLayer(csv);
+  AppSession::Options options;
+  options.csv = csv;
+  AppSession session("quickstats", std::move(options));
+  if (!session.Started()) return kExitFile;
   host::WorkbookPtr book = session.Open(bookPath);
-  if (!book) return kExitFile;
+  if (!book) return session.FailureStatus();
   host::WorksheetPtr sheet = sheetName.empty() ? book->ActiveSheet() : book->FindWorksheet(sheetName);
   if (!sheet) return Usage("--sheet: " + book->Name() + " has no sheet \"" + sheetName + "\"");
   host::Range range;
@@ -100,5 +95,10 @@ int RunQuickStatsCommand(const Args& args) {
   }
   return kExitOk;
 }
+
+}  // namespace
+
+const Subcommand kQuickStatsSubcommand = {"quickstats", "print the quick statistics of a selection", kUsage,
+                                          RunQuickStats, true};
 
 }  // namespace tf::app

@@ -1,26 +1,26 @@
-// tallyframe run BOOK COMMANDLINE [--sheet NAME] [--select RANGE] [--set CONTROL=VALUE]...
-//                [--press BUTTON]... [--yes|--no] [-o OUT | --in-place] [--print] [--help]
-//                [--decimal SEP] [--thousands SEP] [--dates ORDER]
+// tallyframe run BOOK COMMANDLINE [options]
 //
 // Opens the workbook, activates the sheet, selects the range and dispatches the command line as
 // the ribbon or a menu would. A command with a dialog gets its controls set in the order given
 // (events fire as when a user sets them) and its buttons pressed (default: the dialog's main
-// action). Messages go to standard error under their titles; questions take --yes / --no, else
-// are asked at the terminal, else refused. With --help the dialog's controls are listed instead.
+// action). Messages go to standard error under their titles; questions take --yes / --no,
+// --answer, --pick or --cancel-questions, else are asked at the terminal, else refused. With
+// --help the command is described (its dialog's controls, the questions it may ask) and never
+// run.
 //
 // The workbook is saved only with -o (a new file) or --in-place, atomically, and only when the
-// command succeeded. With --in-place the workbook is locked from before it is read until it is
-// saved (".~lock.BOOK#", as LibreOffice locks it): another run waits for it up to 30 seconds,
-// a book open in LibreOffice is refused. --print writes the result sheet (the command's output sheet, else the
-// active sheet) as an aligned table to standard output.
-//
-// Exit status: 0 done; 1 refused (the dialog would stay open, a question was not answered, the
-// command failed); 2 usage error; 3 file error.
+// command succeeded; a run that changed it without either says so. With --in-place the workbook
+// is locked from before it is read until it is saved (".~lock.BOOK#", as LibreOffice locks it):
+// another run waits for it up to 30 seconds, a book open in LibreOffice is refused. --print
+// writes the result sheet (the command's output sheet, else the active sheet) as an aligned
+// table to standard output.
 
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,12 +32,15 @@
 #include "addin/Form.h"
 #include "addin/FormDriver.h"
 #include "addin/FormFactory.h"
-#include "commands/CommandCatalog.h"
-#include "commands/Dispatcher.h"
 #include "addin/host/HostError.h"
+#include "commands/CommandCatalog.h"
+#include "commands/CommandGuide.h"
+#include "commands/CommandLine.h"
+#include "commands/CommandQuestions.h"
+#include "commands/Dispatcher.h"
 #include "hosts/embedded/EmbeddedApplication.h"
-#include "hosts/embedded/io/FileLayer.h"
 #include "hosts/embedded/io/WorkbookLock.h"
+#include "table/ColumnNames.h"
 #include "table/OutputSheet.h"
 
 namespace tf::app {
@@ -46,20 +49,28 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tallyframe run BOOK COMMANDLINE [--sheet NAME] [--select RANGE] [--set CONTROL=VALUE]...\n"
-    "                      [--press BUTTON]... [--yes|--no] [-o OUT | --in-place] [--print] [--help]\n"
+    "                      [--press BUTTON]... [--yes|--no] [--answer TEXT]... [--pick TARGET]...\n"
+    "                      [--cancel-questions] [-o OUT | --in-place] [--print] [--help]\n"
     "  COMMANDLINE   a command and its parameters, e.g. Stats, Sort, TagCells, \"FormatRows,Bold\"\n"
     "                (tallyframe commands lists them)\n"
     "  --sheet       the sheet to work on (default: the workbook's active sheet)\n"
-    "  --select      the cells to select first, e.g. B2:B40 or A:A\n"
+    "  --select      the cells to select first, e.g. B2:B40 or F:F (a dialog's column list\n"
+    "                starts with the selected columns ticked)\n"
     "  --set         a dialog control: chkOutliers=1, txtOutliers=2.5, lstColumns=Amount,Net,\n"
-    "                cmbPSortCol=Region, Option1(2)=True\n"
+    "                \"cmbPSortCol=Invoice Date\", Option1(2)=True (list items by the header as\n"
+    "                the sheet shows it or by the name without blanks)\n"
     "  --press       a dialog button to press, in order (default: the dialog's main action)\n"
-    "  --yes, --no   the answer to the command's questions\n"
+    "  --yes, --no   the answer to the command's Yes/No questions\n"
+    "  --answer      the answer to the next input box (a text, a number, a date, a file)\n"
+    "  --pick        the answer to the next sheet or range picker: Sheet, Book.xlsx!Sheet,\n"
+    "                'My Sheet'!A1:B9; --pick '' takes a new sheet\n"
+    "  --cancel-questions  answer every question with Cancel\n"
     "  -o OUT        save the workbook to OUT; --in-place saves it over BOOK\n"
     "  --print       print the result sheet as a table\n"
-    "  --help        list the dialog's controls, values and choices instead of running it\n"
-    "  --decimal, --thousands, --dates   how a .csv BOOK is read (tallyframe convert --help)\n"
-    "exit status: 0 done, 1 refused or failed, 2 usage error, 3 file error\n";
+    "  --help        describe the command (its controls, values, choices and questions) without\n"
+    "                running it\n"
+    "  Without -o or --in-place nothing is saved. A question with no answer and no terminal\n"
+    "  fails the run (status 1) and nothing is saved.\n";
 
 struct RunArgs {
   std::string book;
@@ -69,6 +80,7 @@ struct RunArgs {
   std::vector<std::string> sets;
   std::vector<std::string> presses;
   CommandLineUi::Answer answer = CommandLineUi::Answer::Ask;
+  AnswerQueue answers;
   std::string output;
   bool inPlace = false;
   bool print = false;
@@ -76,35 +88,34 @@ struct RunArgs {
   embedded::io::CsvOptions csv;
 };
 
-int Usage(const std::string& problem) {
-  std::cerr << "tallyframe run: " << problem << "\n" << kUsage;
-  return kExitUsage;
-}
+int Usage(const std::string& problem) { return UsageError(kRunSubcommand, problem); }
 
 // Parses the arguments; an empty optional result means success, else the exit status.
 std::optional<int> Parse(const Args& args, RunArgs& out) {
   std::vector<std::string> positional;
+  bool answered = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](const char* option) -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      (void)option;
-      return args[++i];
-    };
     std::string problem;
     if (TakeCsvFlag(args, i, out.csv, problem)) {
       if (!problem.empty()) return Usage(problem);
-    } else if (a == "--sheet" || a == "--select" || a == "--set" || a == "--press" || a == "-o" || a == "--output") {
-      const std::optional<std::string> v = value(a.c_str());
-      if (!v) return Usage(a + " needs a value");
-      if (a == "--sheet") out.sheet = *v;
-      if (a == "--select") out.select = *v;
-      if (a == "--set") out.sets.push_back(*v);
-      if (a == "--press") out.presses.push_back(*v);
-      if (a == "-o" || a == "--output") out.output = *v;
+    } else if (a == "--sheet" || a == "--select" || a == "--set" || a == "--press" || a == "-o" || a == "--output" ||
+               a == "--answer" || a == "--pick") {
+      if (i + 1 >= args.size()) return Usage(a + " needs a value");
+      const std::string& v = args[++i];
+      if (a == "--sheet") out.sheet = v;
+      if (a == "--select") out.select = v;
+      if (a == "--set") out.sets.push_back(v);
+      if (a == "--press") out.presses.push_back(v);
+      if (a == "-o" || a == "--output") out.output = v;
+      if (a == "--answer") out.answers.AddAnswer(v);
+      if (a == "--pick") out.answers.AddPick(v);
+      answered = answered || a == "--answer" || a == "--pick";
     } else if (a == "--yes" || a == "--no") {
       if (out.answer != CommandLineUi::Answer::Ask) return Usage("give --yes or --no once");
       out.answer = a == "--yes" ? CommandLineUi::Answer::Yes : CommandLineUi::Answer::No;
+    } else if (a == "--cancel-questions") {
+      out.answers.SetCancelAll(true);
     } else if (a == "--in-place") {
       out.inPlace = true;
     } else if (a == "--print") {
@@ -117,14 +128,14 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
       positional.push_back(a);
     }
   }
-  if (positional.empty() && out.help) {
-    std::cout << kUsage;
-    return kExitOk;
-  }
+  if (positional.empty() && out.help) return PrintUsage(kRunSubcommand);
   if (positional.size() != 2) return Usage("give the workbook and the command line");
   out.book = positional[0];
   out.commandLine = positional[1];
   if (!out.output.empty() && out.inPlace) return Usage("give -o or --in-place, not both");
+  if (out.answers.CancelAll() && (answered || out.answer != CommandLineUi::Answer::Ask)) {
+    return Usage("--cancel-questions answers every question: give it without --yes, --no, --answer or --pick");
+  }
   for (const std::string& s : out.sets) {
     if (s.find('=') == std::string::npos) return Usage("--set " + s + ": use CONTROL=VALUE");
   }
@@ -150,7 +161,8 @@ bool LockBook(embedded::io::WorkbookLock& lock, const std::string& path, Command
   bool told = false;
   const std::string why = lock.Acquire(path, kLockWait, [&](const std::string& holder) {
     if (!told) {
-      std::cerr << "tallyframe run: waiting up to " << kLockWait.count() << " seconds for \"" << path << "\": " << holder << '\n';
+      std::cerr << "tallyframe run: waiting up to " << kLockWait.count() << " seconds for \"" << path << "\": " << holder
+                << '\n';
       told = true;
     }
     return !ui.CancelRequested();
@@ -160,12 +172,29 @@ bool LockBook(embedded::io::WorkbookLock& lock, const std::string& path, Command
   return false;
 }
 
+// A dialog's column list that starts with nothing ticked takes the selected columns: "Stats
+// --select F:F" analyses column F. The list's items carry their column's position.
+void PreselectSelectedColumns(Form& form, embedded::EmbeddedApplication& app) {
+  Control* list = form.Find("lstColumns");
+  if (!list || !list->MultiSelect() || list->SelectedCount() > 0) return;
+  host::WorksheetPtr sheet = app.ActiveSheet();
+  if (!sheet) return;
+  std::set<long> columns;
+  for (const host::Area& a : sheet->SelectionAreas()) {
+    for (std::int32_t c = a.col1; c <= a.col2 && columns.size() < 20000; ++c) columns.insert(c);
+  }
+  for (int i = 0; i < list->ListCount(); ++i) {
+    if (list->ItemData(i) > 0 && columns.count(list->ItemData(i))) list->SetSelected(i, true);
+  }
+}
+
 // Sets the controls and presses the buttons. nullopt when the dialog got through; else the
 // exit status.
 std::optional<int> DriveDialog(Form& form, const RunArgs& args) {
+  const ItemSpelling headerAsName = [](std::string_view text) { return CleanColumnName(text); };
   for (const std::string& s : args.sets) {
     try {
-      SetControlByText(form, s);
+      SetControlByText(form, s, headerAsName);
     } catch (const ControlError& e) {
       std::cerr << "tallyframe run: --set " << s << ": " << e.what() << '\n';
       return kExitUsage;
@@ -176,7 +205,6 @@ std::optional<int> DriveDialog(Form& form, const RunArgs& args) {
   if (presses.empty()) presses.push_back(form.MainAction());
   for (const std::string& p : presses) {
     if (!form.IsLoaded()) break;
-    std::string action = p;
     // "cmdDone" and "cmdDone_Click" both name the button's action; a pressed button that the
     // dialog disabled is refused as a user's click would be.
     Control* button = form.Find(p);
@@ -184,14 +212,14 @@ std::optional<int> DriveDialog(Form& form, const RunArgs& args) {
       std::cerr << "tallyframe run: --press " << p << ": the button is disabled\n";
       return kExitRefused;
     }
-    if (!form.HasAction(action)) {
+    if (!form.HasAction(p)) {
       std::cerr << "tallyframe run: --press " << p << ": " << form.Name() << " has no such button (actions:";
       for (const std::string& a : form.ActionNames()) std::cerr << ' ' << a;
       std::cerr << ")\n";
       return kExitUsage;
     }
     try {
-      form.Run(action);
+      form.Run(p);
     } catch (const ControlError& e) {
       std::cerr << "tallyframe run: " << e.what() << '\n';
       return kExitRefused;
@@ -200,21 +228,65 @@ std::optional<int> DriveDialog(Form& form, const RunArgs& args) {
   return std::nullopt;
 }
 
-int RunCommand(const RunArgs& args) {
-  AppSession session(args.answer);
-  embedded::io::InstallFileLayer(args.csv);
-  embedded::EmbeddedApplication& app = session.App();
-  if (!IsKnownCommand(args.commandLine)) {
-    return Usage("unknown command \"" + args.commandLine + "\" (tallyframe commands lists them)");
+std::string KindText(const CommandEntry& e) {
+  switch (e.kind) {
+    case CommandEntry::Kind::Program: return "a program command: it needs no worksheet.";
+    case CommandEntry::Kind::DirectAction:
+      return "an action: it has no dialog and acts on the active sheet and the selection at once.";
+    case CommandEntry::Kind::Import: return "an import: it needs no worksheet.";
+    case CommandEntry::Kind::Dialog: return "a dialog: --set its controls, --press its buttons.";
   }
-  embedded::io::WorkbookLock lock;
-  std::error_code ec;
-  if (args.inPlace && !args.help && std::filesystem::is_regular_file(args.book, ec) && !LockBook(lock, args.book, session.Ui())) {
-    return kExitFile;
+  return std::string();
+}
+
+void PrintQuestions(const std::vector<CommandQuestion>& questions) {
+  if (questions.empty()) {
+    std::cout << "It asks no questions.\n";
+    return;
   }
-  host::WorkbookPtr book = session.Open(args.book, !args.output.empty() || args.inPlace);
-  if (!book) return kExitFile;
-  const std::string fullName = book->FullName();
+  std::cout << "questions it may ask:\n";
+  for (const CommandQuestion& q : questions) {
+    std::cout << "  \"" << q.prompt << "\"" << (q.when.empty() ? "" : " (" + q.when + ")") << "\n"
+              << "      answer with " << q.answer << "\n";
+  }
+}
+
+// --help: what the command is, its dialog as it opens on this sheet, its questions. Nothing
+// is run and nothing is recorded.
+int Describe(const RunArgs& args, AppSession& session) {
+  const std::string name = SplitCommandLine(args.commandLine)[0];
+  std::optional<CommandEntry> entry;
+  for (const CommandEntry& e : CommandCatalog()) {
+    if (e.name == name || (e.name == "Help <topic>" && name.rfind("Help ", 0) == 0)) entry = e;
+  }
+  const std::string caption = HelpCaptionFor(args.commandLine);
+  std::cout << name << (caption.empty() || caption == name ? "" : " (" + caption + ")");
+  if (entry) std::cout << ": " << KindText(*entry);
+  std::cout << '\n';
+  if (const CommandGuide* guide = FindCommandGuide(name)) std::cout << guide->description << '\n';
+  if (entry && !entry->available) {
+    std::cout << "It is not available in this version of Tallyframe.\n";
+    return kExitOk;
+  }
+  if (!IsFormRegistered(name)) {
+    PrintQuestions(QuestionsOf(name));
+    return kExitOk;
+  }
+  // The dialog as it opens on this workbook: its columns, its remembered values.
+  std::shared_ptr<Form> form = ShowForm(name);
+  if (!form) {
+    std::cout << "The dialog does not open on this sheet (the message above says why).\n";
+    return kExitRefused;
+  }
+  if (!args.select.empty()) PreselectSelectedColumns(*form, session.App());
+  std::cout << '\n' << DescribeForm(*form) << '\n';
+  PrintQuestions(QuestionsOf(name, form.get()));
+  form->Unload();
+  return kExitOk;
+}
+
+// Activates --sheet and selects --select; nullopt when done, else the exit status.
+std::optional<int> PrepareSheet(const RunArgs& args, embedded::EmbeddedApplication& app, const host::WorkbookPtr& book) {
   try {
     if (!args.sheet.empty()) {
       host::WorksheetPtr sheet = book->FindWorksheet(args.sheet);
@@ -237,17 +309,67 @@ int RunCommand(const RunArgs& args) {
     std::cerr << "tallyframe run: " << e.what() << '\n';
     return kExitFile;
   }
+  return std::nullopt;
+}
+
+// The open workbooks with changes no file holds, by name.
+std::vector<std::string> ChangedBooks(embedded::EmbeddedApplication& app, const host::WorkbookPtr& except) {
+  std::vector<std::string> names;
+  for (std::int32_t i = 1; i <= app.WorkbookCount(); ++i) {
+    host::WorkbookPtr b = app.WorkbookAt(i);
+    if (b != except && !b->Saved()) names.push_back(b->Name());
+  }
+  return names;
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+int RunCommand(const RunArgs& parsed) {
+  RunArgs args = parsed;
+  AppSession::Options options;
+  options.answer = args.answer;
+  options.answers = std::move(args.answers);
+  options.csv = args.csv;
+  AppSession session("run", std::move(options));
+  if (!session.Started()) return kExitFile;
+  embedded::EmbeddedApplication& app = session.App();
+  if (!IsKnownCommand(args.commandLine)) {
+    return Usage("unknown command \"" + args.commandLine + "\" (tallyframe commands lists them)");
+  }
+  const std::string name = SplitCommandLine(args.commandLine)[0];
+  const bool hasDialog = IsFormRegistered(name);
+  if (!hasDialog && (!args.sets.empty() || !args.presses.empty())) {
+    return Usage(name + " has no dialog, so --set and --press do not apply (tallyframe run BOOK " + name +
+                 " --help describes it)");
+  }
+  if (args.help && !hasDialog) return Describe(args, session);
+  // Describing opens the book to show the dialog as it opens on it, and records nothing: no
+  // workbook history, no recent command.
+  if (args.help) app.SetEnableEvents(false);
+
+  embedded::io::WorkbookLock lock;
+  std::error_code ec;
+  if (args.inPlace && !args.help && std::filesystem::is_regular_file(args.book, ec) &&
+      !LockBook(lock, args.book, session.Ui())) {
+    return session.Ui().Interrupted() ? kExitCancelled : kExitFile;
+  }
+  host::WorkbookPtr book = session.Open(args.book, !args.output.empty() || args.inPlace);
+  if (!book) return session.FailureStatus();
+  if (!args.help) session.OpenAutoOpenWorkbooks(book);
+  const std::string fullName = book->FullName();
+  if (const std::optional<int> failed = PrepareSheet(args, app, book)) return *failed;
+  if (args.help) return Describe(args, session);
 
   SetCurrentOutputSheet(std::string(), std::string());
   const DispatchOutcome outcome = DispatchCommand(args.commandLine, HelpCaptionFor(args.commandLine));
   int status = outcome.ok ? kExitOk : kExitRefused;
   if (outcome.form) {
     Form& form = *outcome.form;
-    if (args.help) {
-      std::cout << DescribeForm(form);
-      form.Unload();
-      return kExitOk;
-    }
+    if (!args.select.empty()) PreselectSelectedColumns(form, app);
     if (const std::optional<int> failed = DriveDialog(form, args)) {
       form.Unload();
       return *failed;
@@ -257,14 +379,22 @@ int RunCommand(const RunArgs& args) {
       form.Unload();
       status = kExitRefused;
     }
-  } else if (args.help) {
-    if (outcome.step == DispatchOutcome::Step::Dialog) return kExitRefused;  // the dialog refused to open
-    std::cout << args.commandLine << " has no dialog: it acts on the active sheet and selection at once.\n";
-    return kExitOk;
+  }
+  const bool saving = !args.output.empty() || args.inPlace;
+  if (session.Ui().Interrupted()) {
+    // What the command did before Ctrl-C stays in memory only: the file holds either the whole
+    // result or what it held before.
+    std::cerr << "tallyframe run: cancelled (Ctrl-C)" << (saving ? "; the workbook was not saved" : "") << '\n';
+    return kExitCancelled;
   }
   if (session.Ui().Refused()) status = kExitRefused;
+  const AnswerQueue& left = session.Ui().Answers();
+  if (left.AnswersLeft() > 0 || left.PicksLeft() > 0) {
+    std::cerr << "tallyframe run: " << left.AnswersLeft() << " --answer and " << left.PicksLeft()
+              << " --pick not used (the command asked fewer questions)\n";
+  }
   if (status != kExitOk) {
-    if (!args.output.empty() || args.inPlace) std::cerr << "tallyframe run: the workbook was not saved\n";
+    if (saving) std::cerr << "tallyframe run: the workbook was not saved\n";
     return status;
   }
   if (args.print) {
@@ -272,23 +402,36 @@ int RunCommand(const RunArgs& args) {
     if (!result) result = app.ActiveSheet();
     if (result) PrintSheetTable(std::cout, *result);
   }
-  if (!args.output.empty() || args.inPlace) {
-    host::WorkbookPtr target = BookToSave(app, book, fullName);
-    if (!target) {
-      std::cerr << "tallyframe run: the workbook " << fullName << " is no longer open; nothing was saved\n";
-      return kExitFile;
+  if (!saving) {
+    const std::vector<std::string> changed = ChangedBooks(app, nullptr);
+    if (!changed.empty()) {
+      std::cerr << "tallyframe run: " << Listed(changed) << " changed but nothing was saved: add -o OUT.xlsx to save a "
+                << "copy, or --in-place to save over " << args.book << '\n';
     }
-    if (!session.Save(target, args.inPlace ? std::string() : args.output)) return kExitFile;
+    return kExitOk;
+  }
+  host::WorkbookPtr target = BookToSave(app, book, fullName);
+  if (!target) {
+    std::cerr << "tallyframe run: the workbook " << fullName << " is no longer open; nothing was saved\n";
+    return kExitFile;
+  }
+  if (!session.Save(target, args.inPlace ? std::string() : args.output)) return session.FailureStatus();
+  const std::vector<std::string> others = ChangedBooks(app, target);
+  if (!others.empty()) {
+    std::cerr << "tallyframe run: " << Listed(others) << " changed too but is not saved: run saves only " << args.book
+              << '\n';
   }
   return kExitOk;
 }
 
-}  // namespace
-
-int RunRunCommand(const Args& args) {
+int RunRun(const Args& args) {
   RunArgs parsed;
   if (const std::optional<int> status = Parse(args, parsed)) return *status;
   return RunCommand(parsed);
 }
+
+}  // namespace
+
+const Subcommand kRunSubcommand = {"run", "run a command on a workbook", kUsage, RunRun, true};
 
 }  // namespace tf::app

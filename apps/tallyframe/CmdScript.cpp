@@ -1,13 +1,11 @@
-// tallyframe script FILE.vbs [--stdin]
+// tallyframe script FILE.vbs [--stdin] [--answer TEXT]... [--cancel-questions]
 //
 // Runs a plain VBScript-language script file. MsgBox prints its text to standard output;
-// InputBox reads a line from standard input when that is a terminal (or when --stdin is given,
-// for answers piped in) and is refused otherwise. A script that fails prints the error's five
-// parts (description, source text, number, line, column) to standard error and the program exits
-// with status 1. A script that stops itself by calling EndScript ends normally. Ctrl-C stops a
-// running script.
-
-#include <unistd.h>
+// InputBox takes the next --answer, else reads a line from standard input when that is a
+// terminal (or when --stdin is given, for answers piped in), and is refused otherwise. A script
+// that fails prints the error's five parts (description, source text, number, line, column) to
+// standard error and the program exits with status 1. A script that stops itself by calling
+// EndScript ends normally. Ctrl-C stops a running script (status 130).
 
 #include <csignal>
 #include <cstdio>
@@ -18,10 +16,10 @@
 #include <string>
 
 #include "Commands.h"
+#include "ScriptTerminalUi.h"
 #include "addin/modPerUser.h"
 #include "base/TextDecoding.h"
 #include "script/vbs/Engine.h"
-#include "script/vbs/ScriptUi.h"
 
 namespace tf::app {
 
@@ -31,62 +29,12 @@ volatile std::sig_atomic_t g_interrupted = 0;
 
 void OnInterrupt(int) { g_interrupted = 1; }
 
-// Terminal user interface: messages on standard output, answers from standard input.
-class TerminalUi : public vbs::ScriptUi {
- public:
-  explicit TerminalUi(bool answersFromStdin) : readStdin_(answersFromStdin || isatty(STDIN_FILENO)) {}
-
-  int MessageBox(const std::string& prompt, int buttons, const std::string& title) override {
-    if (!title.empty()) std::cout << title << ": ";
-    std::cout << prompt << std::endl;
-    const int kind = buttons & 7;
-    // The buttons each kind offers, first to last.
-    static const int kChoices[6][3] = {{1, 0, 0}, {1, 2, 0}, {3, 4, 5}, {6, 7, 2}, {6, 7, 0}, {4, 2, 0}};
-    static const char* kLabels[8] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
-    if (kind > 5) return 1;
-    const int* choices = kChoices[kind];
-    int defaultIndex = (buttons >> 8) & 3;
-    if (defaultIndex > 2 || choices[defaultIndex] == 0) defaultIndex = 0;
-    if (kind == 0 || !readStdin_) return choices[defaultIndex];
-    for (;;) {
-      std::cout << "[";
-      for (int i = 0; i < 3 && choices[i]; ++i) std::cout << (i ? "/" : "") << kLabels[choices[i]];
-      std::cout << "] " << std::flush;
-      std::string line;
-      if (!std::getline(std::cin, line)) return choices[defaultIndex];
-      if (line.empty()) return choices[defaultIndex];
-      for (int i = 0; i < 3 && choices[i]; ++i) {
-        const std::string label = kLabels[choices[i]];
-        if (line.size() <= label.size() && std::equal(line.begin(), line.end(), label.begin(), [](char a, char b) {
-              return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            }))
-          return choices[i];
-      }
-    }
-  }
-
-  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
-                                      const std::string& defaultText) override {
-    if (!readStdin_) {
-      throw vbs::ScriptException(vbs::err::kPermissionDenied,
-                                 "Permission denied: 'InputBox' needs a terminal (or --stdin) for its answer");
-    }
-    if (!title.empty()) std::cout << title << ": ";
-    std::cout << prompt;
-    if (!defaultText.empty()) std::cout << " [" << defaultText << "]";
-    std::cout << " " << std::flush;
-    std::string line;
-    if (!std::getline(std::cin, line)) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) return defaultText;
-    return line;
-  }
-
- private:
-  bool readStdin_;
-};
-
-void Usage() { std::fprintf(stderr, "usage: tallyframe script FILE.vbs [--stdin]\n"); }
+const char* const kUsage =
+    "usage: tallyframe script FILE.vbs [--stdin] [--answer TEXT]... [--cancel-questions]\n"
+    "  Runs a VBScript-language script. MsgBox prints to standard output.\n"
+    "  --answer TEXT       the answer to the script's next InputBox (repeat for each)\n"
+    "  --stdin             read further answers from standard input, even when it is no terminal\n"
+    "  --cancel-questions  cancel every InputBox and question box\n";
 
 // The engine's limits: the memory its texts and arrays may hold comes from the setting
 // "ScriptMemoryLimit" (megabytes); a stored value that is no such number is reported and the
@@ -108,41 +56,43 @@ vbs::EngineOptions ScriptOptions() {
   return options;
 }
 
-}  // namespace
-
-int RunScriptCommand(const Args& args) {
+int RunScript(const Args& args) {
   std::string path;
   bool answersFromStdin = false;
-  for (const std::string& a : args) {
+  AnswerQueue answers;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (a == "--stdin") {
       answersFromStdin = true;
+    } else if (a == "--answer") {
+      if (i + 1 >= args.size()) return UsageError(kScriptSubcommand, "--answer needs a value");
+      answers.AddAnswer(args[++i]);
+    } else if (a == "--cancel-questions") {
+      answers.SetCancelAll(true);
     } else if (a == "-h" || a == "--help") {
-      Usage();
-      return 0;
+      return PrintUsage(kScriptSubcommand);
     } else if (path.empty() && (a.empty() || a[0] != '-' || a == "-")) {
       path = a;
     } else {
-      std::fprintf(stderr, "tallyframe script: unexpected argument \"%s\"\n", a.c_str());
-      Usage();
-      return 2;
+      return UsageError(kScriptSubcommand, "unexpected argument \"" + a + "\"");
     }
   }
-  if (path.empty()) {
-    Usage();
-    return 2;
+  if (path.empty()) return UsageError(kScriptSubcommand, "give the script file");
+  if (answers.CancelAll() && answers.AnswersLeft() > 0) {
+    return UsageError(kScriptSubcommand, "give --answer or --cancel-questions, not both");
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "tallyframe script: cannot open \"%s\"\n", path.c_str());
-    return 3;
+    return kExitFile;
   }
   std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
     std::fprintf(stderr, "tallyframe script: cannot read \"%s\"\n", path.c_str());
-    return 3;
+    return kExitFile;
   }
 
-  TerminalUi ui(answersFromStdin);
+  ScriptTerminalUi ui(answersFromStdin, std::move(answers));
   vbs::Engine engine(ScriptOptions());
   engine.SetUi(&ui);
   g_interrupted = 0;
@@ -154,12 +104,21 @@ int RunScriptCommand(const Args& args) {
   const bool ok = engine.Execute(DecodeTextFile(raw, encoding));
   std::signal(SIGINT, previous);
   std::cout.flush();
-  if (ok) return 0;
+  if (ui.Answers().AnswersLeft() > 0) {
+    std::fprintf(stderr, "tallyframe script: %zu --answer not used (the script asked fewer questions)\n",
+                 ui.Answers().AnswersLeft());
+  }
+  if (g_interrupted) return kExitCancelled;
+  if (ok) return kExitOk;
   const vbs::ScriptError& e = engine.LastError();
   // A generated script ends itself by calling EndScript, a name nothing defines.
-  if (e.description.find("EndScript") != std::string::npos) return 0;
+  if (e.description.find("EndScript") != std::string::npos) return kExitOk;
   std::fprintf(stderr, "%s\n", e.Report("\n").c_str());
-  return 1;
+  return kExitRefused;
 }
+
+}  // namespace
+
+const Subcommand kScriptSubcommand = {"script", "run a VBScript-language script file", kUsage, RunScript};
 
 }  // namespace tf::app

@@ -4,6 +4,23 @@
 -- marks a separator in the menu. Numbers below 1700 are the program's own additions.
 BEGIN;
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1000, 'Tallyframe For Excel', 'Tallyframe pour Excel');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1100, 'Any Numeric Value', 'Toute valeur numérique');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1101, 'Any Text Value', 'Toute valeur texte');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1102, 'Blank', 'Vide');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1103, 'This will delete all rows that are tagged. Would you like to continue?', 'Toutes les lignes marquées vont être supprimées. Voulez-vous continuer ?');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1104, 'The tag column has no name: the preference "TagColumnName" (section "Settings") is empty in ', 'La colonne des marques n''a pas de nom : la préférence « TagColumnName » (section « Settings ») est vide dans ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1105, '. Give it a name again, for example "Tags".', '. Redonnez-lui un nom, par exemple « Tags ».');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1106, 'The tag mark is empty: the preference "TagColumnIndicator" (section "Settings") is empty in ', 'La marque est vide : la préférence « TagColumnIndicator » (section « Settings ») est vide dans ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1107, '. Set it again in the Preferences dialog, for example to "+".', '. Redéfinissez-la dans la boîte de dialogue Options, par exemple « + ».');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1108, ' is not available in this version of Tallyframe.', ' n''est pas disponible dans cette version de Tallyframe.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1109, 'The workbook ', 'Le classeur ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1110, ' is already open.', ' est déjà ouvert.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1111, 'The preferences could not be saved: ', 'Les options n''ont pas pu être enregistrées : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1120, 'Top', 'Haut');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1121, 'Bottom', 'Bas');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1122, 'Left', 'Gauche');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1123, 'Right', 'Droite');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1124, 'Floating', 'Flottante');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1764, 'Please wait...', 'Veuillez patienter…');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1771, 'None', 'Aucune');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1774, 'You have not selected a date column to analyze.', 'Vous n''avez pas sélectionné de colonne de date à analyser.');

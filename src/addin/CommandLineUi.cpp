@@ -12,6 +12,7 @@
 
 #include "addin/ProgramState.h"
 #include "addin/host/Application.h"
+#include "base/Address.h"
 #include "base/Convert.h"
 #include "base/Text.h"
 
@@ -22,6 +23,7 @@ namespace tf {
 namespace {
 
 volatile std::sig_atomic_t g_cancel = 0;
+volatile std::sig_atomic_t g_interrupted = 0;  // stays set: the run was cancelled
 struct sigaction g_previous {};
 struct sigaction g_afterCancel {};  // g_previous, with an ignored Ctrl-C made the default
 
@@ -29,6 +31,7 @@ struct sigaction g_afterCancel {};  // g_previous, with an ignored Ctrl-C made t
 // default, which stops the program, or one that first removes the temporary file of a save.
 void OnInterrupt(int) {
   g_cancel = 1;
+  g_interrupted = 1;
   ::sigaction(SIGINT, &g_afterCancel, nullptr);
 }
 
@@ -63,6 +66,45 @@ std::string ActiveWorkbookName() {
   return std::string();
 }
 
+// A long prompt named in one line.
+std::string Brief(const std::string& prompt) {
+  std::string text = MsgBoxText(prompt);
+  const std::size_t end = text.find('\n');
+  if (end != std::string::npos) text = text.substr(0, end) + " ...";
+  if (CharCount(text) > 80) text = LeftChars(text, 77) + "...";
+  return text;
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+// The workbook a pick names (the active one when it names none); nullptr with the reason.
+host::WorkbookPtr PickedBook(const PickTarget& target, std::string& problem) {
+  host::Application* app = gState().application;
+  if (!app) {
+    problem = "No workbook is open.";
+    return nullptr;
+  }
+  host::WorkbookPtr book = target.book.empty() ? app->ActiveWorkbook() : app->FindWorkbook(target.book);
+  if (book) return book;
+  std::vector<std::string> open;
+  for (std::int32_t i = 1; i <= app->WorkbookCount(); ++i) open.push_back(app->WorkbookAt(i)->Name());
+  problem = target.book.empty() ? "No workbook is open."
+                                : "The workbook " + target.book + " is not open (open workbooks: " + Listed(open) + ").";
+  return nullptr;
+}
+
+host::WorksheetPtr PickedSheet(const host::WorkbookPtr& book, const std::string& name, std::string& problem) {
+  if (host::WorksheetPtr sheet = book->FindWorksheet(name)) return sheet;
+  std::vector<std::string> sheets;
+  for (std::int32_t i = 1; i <= book->WorksheetCount(); ++i) sheets.push_back(book->WorksheetAt(i)->Name());
+  problem = "The workbook " + book->Name() + " has no sheet \"" + name + "\" (sheets: " + Listed(sheets) + ").";
+  return nullptr;
+}
+
 }  // namespace
 
 CommandLineUi::Options CommandLineUi::DetectOptions(Answer answer) {
@@ -77,8 +119,9 @@ CommandLineUi::Options CommandLineUi::DetectOptions(Answer answer) {
 }
 
 CommandLineUi::CommandLineUi(std::istream& in, std::ostream& err, Options options)
-    : in_(in), err_(err), options_(options) {
+    : in_(in), err_(err), options_(std::move(options)) {
   g_cancel = 0;
+  g_interrupted = 0;
   if (options_.catchInterrupt) {
     handlerInstalled_ = ::sigaction(SIGINT, nullptr, &g_previous) == 0;
     if (handlerInstalled_) {
@@ -96,6 +139,8 @@ CommandLineUi::~CommandLineUi() {
 
 bool CommandLineUi::CancelRequested() const { return g_cancel != 0; }
 
+bool CommandLineUi::Interrupted() const { return g_interrupted != 0; }
+
 std::string CommandLineUi::TitleOf(const std::string& title) const {
   return title.empty() ? gState().sMsgBoxTitle : title;
 }
@@ -106,9 +151,15 @@ void CommandLineUi::Print(const std::string& title, const std::string& text) {
   err_.flush();
 }
 
-void CommandLineUi::Refuse(const std::string& how) {
+void CommandLineUi::Refuse(const std::string& prompt, const std::string& flag) {
   refused_ = true;
-  err_ << "  (not answered: " << how << ")\n";
+  ClearProgressLine();
+  err_ << "tallyframe: no answer to \"" << Brief(prompt) << "\": give " << flag << ", or run at a terminal\n";
+  err_.flush();
+}
+
+void CommandLineUi::Answered(const std::string& shown) {
+  err_ << "  -> " << shown << '\n';
   err_.flush();
 }
 
@@ -128,6 +179,11 @@ MsgBoxResult CommandLineUi::MsgBox(const std::string& text, MsgBoxButtons button
   shown_.push_back(MsgBoxText(text));
   Print(title, text);
   if (buttons == MsgBoxButtons::OK) return MsgBoxResult::OK;
+  const MsgBoxResult cautious = buttons == MsgBoxButtons::YesNo ? MsgBoxResult::No : MsgBoxResult::Cancel;
+  if (options_.answers.CancelAll()) {
+    Answered(cautious == MsgBoxResult::No ? "No" : "Cancel");
+    return cautious;
+  }
   if (options_.answer != Answer::Ask) {
     // The answer given on the command line, shown beside the question it answered.
     const bool yes = options_.answer == Answer::Yes;
@@ -137,9 +193,8 @@ MsgBoxResult CommandLineUi::MsgBox(const std::string& text, MsgBoxButtons button
     if (ok) return yes ? MsgBoxResult::OK : MsgBoxResult::Cancel;
     return yes ? MsgBoxResult::Yes : MsgBoxResult::No;
   }
-  const MsgBoxResult cautious = buttons == MsgBoxButtons::YesNo ? MsgBoxResult::No : MsgBoxResult::Cancel;
   if (!options_.interactive) {
-    Refuse("run again with --yes or --no");
+    Refuse(text, "--yes or --no");
     return cautious;
   }
   const char* choices = buttons == MsgBoxButtons::OKCancel    ? "[ok/cancel] "
@@ -148,7 +203,7 @@ MsgBoxResult CommandLineUi::MsgBox(const std::string& text, MsgBoxButtons button
   for (;;) {
     const std::optional<std::string> answer = ReadLine(choices);
     if (!answer) {
-      Refuse("the input ended");
+      Refuse(text, "--yes or --no (the input ended)");
       return cautious;
     }
     if (buttons == MsgBoxButtons::OKCancel) {
@@ -164,64 +219,124 @@ MsgBoxResult CommandLineUi::MsgBox(const std::string& text, MsgBoxButtons button
 }
 
 std::optional<std::string> CommandLineUi::Ask(const std::string& title, const std::string& prompt,
-                                              const std::string& defaultText, const char* what) {
+                                              const std::string& defaultText, const char* flag) {
   Print(title, prompt);
+  if (options_.answers.CancelAll()) {
+    Answered("Cancel");
+    return std::nullopt;
+  }
+  if (std::optional<std::string> given = options_.answers.NextAnswer()) {
+    // An empty answer is Enter at the box: its default.
+    if (given->empty()) given = defaultText;
+    Answered(*given);
+    return given;
+  }
   if (!options_.interactive) {
-    Refuse(std::string(what) + " needs a terminal");
+    Refuse(prompt, flag);
     return std::nullopt;
   }
   std::string hint = defaultText.empty() ? std::string("> ") : "[" + defaultText + "] > ";
   const std::optional<std::string> line = ReadLine(hint);
   if (!line) {
-    Refuse("the input ended");
+    Refuse(prompt, std::string(flag) + " (the input ended)");
     return std::nullopt;
   }
   if (line->empty()) return defaultText;
   return line;
 }
 
+std::optional<std::string> CommandLineUi::AskPick(const std::string& title, const std::string& prompt,
+                                                  const std::string& defaultText, const char* flag) {
+  Print(title, prompt);
+  if (options_.answers.CancelAll()) {
+    Answered("Cancel");
+    return std::nullopt;
+  }
+  if (std::optional<std::string> given = options_.answers.NextPick()) {
+    Answered(given->empty() ? std::string("(default)") : *given);
+    return given->empty() ? defaultText : *given;
+  }
+  if (!options_.interactive) {
+    Refuse(prompt, flag);
+    return std::nullopt;
+  }
+  const std::optional<std::string> line = ReadLine(defaultText.empty() ? std::string("> ") : "[" + defaultText + "] > ");
+  if (!line) {
+    Refuse(prompt, std::string(flag) + " (the input ended)");
+    return std::nullopt;
+  }
+  if (IsCancel(*line)) return std::nullopt;
+  return line->empty() ? defaultText : Trim(*line);
+}
+
 std::optional<std::string> CommandLineUi::InputBox(const std::string& prompt, const std::string& title,
                                                    const std::string& defaultText) {
-  return Ask(title, prompt, defaultText, "this question");
+  return Ask(title, prompt, defaultText, "--answer TEXT");
 }
 
 SheetChoice CommandLineUi::PickSheet(const std::string& caption, const std::string& proposedName) {
-  const std::string book = ActiveWorkbookName();
-  if (!options_.interactive) {
-    // Without a terminal the picker takes its own default: a new sheet, which changes nothing
-    // that is already there.
-    ClearProgressLine();
-    err_ << TitleOf(caption) << ": output to a new sheet \"" << proposedName << "\"\n";
-    return book.empty() ? SheetChoice::Cancel() : SheetChoice::NewSheet(book);
+  const std::string prompt = "The sheet to write to: a sheet name (or Book!Sheet), or nothing for a new sheet \"" +
+                             proposedName + "\"";
+  for (;;) {
+    const std::optional<std::string> text =
+        AskPick(caption, prompt, std::string(), "--pick SHEET (--pick '' for a new sheet)");
+    if (!text) return SheetChoice::Cancel();
+    const std::string book = ActiveWorkbookName();
+    if (Trim(*text).empty()) return book.empty() ? SheetChoice::Cancel() : SheetChoice::NewSheet(book);
+    const PickTarget target = ParsePickTarget(Trim(*text), false);
+    std::string problem;
+    try {
+      if (host::WorkbookPtr picked = PickedBook(target, problem)) {
+        if (host::WorksheetPtr sheet = PickedSheet(picked, target.sheet, problem)) {
+          return SheetChoice::Existing(picked->Name(), sheet->Name());
+        }
+      }
+    } catch (const std::exception& e) {
+      problem = e.what();
+    }
+    Print(caption, problem);
   }
-  Print(caption, "Enter for a new sheet \"" + proposedName + "\", a sheet name (or Book!Sheet) to add to it, "
-                 "or \"cancel\".");
-  const std::optional<std::string> line = ReadLine("> ");
-  if (!line || IsCancel(*line)) return SheetChoice::Cancel();
-  const std::string text = Trim(*line);
-  if (text.empty()) return book.empty() ? SheetChoice::Cancel() : SheetChoice::NewSheet(book);
-  const std::size_t bang = text.rfind('!');
-  if (bang == std::string::npos) return SheetChoice::Existing(book, text);
-  return SheetChoice::Existing(text.substr(0, bang), text.substr(bang + 1));
 }
 
 std::optional<std::string> CommandLineUi::PickRange(const std::string& prompt, const std::string& title,
                                                     const std::string& defaultAddress) {
-  return Ask(title, prompt, defaultAddress, "choosing a range");
+  for (;;) {
+    const std::optional<std::string> text =
+        AskPick(title, prompt, defaultAddress, "--pick RANGE (e.g. --pick 'Sheet1'!A1:B9)");
+    if (!text) return std::nullopt;
+    const PickTarget target = ParsePickTarget(Trim(*text), true);
+    std::string problem;
+    try {
+      if (host::WorkbookPtr book = PickedBook(target, problem)) {
+        host::WorksheetPtr sheet = target.sheet.empty() ? book->ActiveSheet() : PickedSheet(book, target.sheet, problem);
+        if (sheet && Trim(target.address).empty()) {
+          problem = "\"" + *text + "\" names no cells.";
+        } else if (sheet) {
+          bool cells = true;
+          for (const std::string& part : Split(target.address, ",")) cells = cells && ParseA1(Trim(part)).has_value();
+          if (cells) return Trim(*text);
+          problem = "\"" + *text + "\" is not a reference to cells (e.g. A1:B9 or 'Sheet1'!A:A).";
+        }
+      }
+    } catch (const std::exception& e) {
+      problem = "\"" + *text + "\" is not a valid reference: " + e.what();
+    }
+    Print(title, problem);
+  }
 }
 
 std::optional<std::string> CommandLineUi::PickFile(const std::string& title, const std::string& filter) {
   std::string prompt = "Path of the file";
   if (!filter.empty()) prompt += " (" + filter.substr(0, filter.find('|')) + ")";
-  return Ask(title, prompt, std::string(), "choosing a file");
+  return Ask(title, prompt, std::string(), "--answer PATH");
 }
 
 std::optional<long> CommandLineUi::PickColor(const std::string& title, long initial) {
   for (;;) {
     const std::optional<std::string> text =
-        Ask(title, "Colour number (0xBBGGRR as a decimal number)", std::to_string(initial), "choosing a colour");
+        Ask(title, "Colour number (0xBBGGRR as a decimal number)", std::to_string(initial), "--answer NUMBER");
     if (!text) return std::nullopt;
-    const std::optional<double> n = ParseNumber(*text);
+    const std::optional<double> n = ParseNumber(Trim(*text));
     if (n && *n >= 0 && *n <= 0xFFFFFF && *n == static_cast<double>(static_cast<long>(*n))) {
       return static_cast<long>(*n);
     }

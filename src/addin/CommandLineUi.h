@@ -1,10 +1,14 @@
 #pragma once
-// The Ui of the command-line program. Messages go to standard error, each under its title;
-// questions are answered by the answer given on the command line (--yes / --no), else at a
-// terminal prompt when standard input is a terminal, else refused: the question is shown with
-// the way to answer it, the most cautious answer is returned (No, or Cancel where offered) and
-// Refused() records it, so the program can exit with the refusal status. Input boxes and
-// pickers read a line at the terminal and are refused the same way without one.
+// The Ui of the command-line program. Messages go to standard error, each under its title.
+// Every question is answered from the command line when it can be: Yes/No questions by --yes or
+// --no, input boxes (and the file and colour pickers) by the next --answer, sheet and range
+// pickers by the next --pick, and every question by Cancel under --cancel-questions. Without
+// such an answer the question is asked at the terminal when standard input is one, else
+// refused: the prompt is named with the flag that answers it, the most cautious answer is
+// returned (No, Cancel, nothing picked) and Refused() records it, so the program exits with the
+// refusal status and saves nothing. An answer of the wrong kind (a sheet that does not exist, a
+// reference that is not one, a colour that is not a number) gets the picker's message and the
+// next answer is taken, as a user would try again.
 //
 // The status form is a one-line progress bar on standard error when that is a terminal (only
 // the lines' changes are printed otherwise, at most once per message). While the object lives,
@@ -17,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/AnswerQueue.h"
 #include "addin/Ui.h"
 
 namespace tf {
@@ -31,6 +36,7 @@ class CommandLineUi : public Ui {
     bool terminal = false;        // standard error is a terminal: a live progress bar
     bool catchInterrupt = true;   // Ctrl-C requests a cancel while the object lives
     bool openWithDesktop = false; // ShellOpen also hands the target to the desktop's opener
+    AnswerQueue answers;          // --answer, --pick, --cancel-questions
   };
 
   // Options from the process: interactive and terminal from isatty, the opener when a desktop
@@ -44,6 +50,10 @@ class CommandLineUi : public Ui {
 
   // A question or picker that could not be answered (no answer given, no terminal).
   bool Refused() const { return refused_; }
+  // Ctrl-C was pressed while the object lived (the work it cancelled has stopped).
+  bool Interrupted() const;
+  // The answers given beforehand that no question took.
+  const AnswerQueue& Answers() const { return options_.answers; }
   // The texts of the message boxes shown, in order (without titles).
   const std::vector<std::string>& Shown() const { return shown_; }
   bool CancelRequested() const;
@@ -73,9 +83,15 @@ class CommandLineUi : public Ui {
   void Print(const std::string& title, const std::string& text);
   // A line typed at the terminal; nothing at the end of input.
   std::optional<std::string> ReadLine(const std::string& prompt);
+  // A typed answer: the next --answer, else a line at the terminal, else refused naming the
+  // prompt and flag. Nothing when cancelled or refused.
   std::optional<std::string> Ask(const std::string& title, const std::string& prompt, const std::string& defaultText,
-                                 const char* what);
-  void Refuse(const std::string& how);
+                                 const char* flag);
+  // The next --pick, else a line at the terminal, else refused; nothing when cancelled.
+  std::optional<std::string> AskPick(const std::string& title, const std::string& prompt,
+                                     const std::string& defaultText, const char* flag);
+  void Refuse(const std::string& prompt, const std::string& flag);
+  void Answered(const std::string& shown);
   void ClearProgressLine();
 
   std::istream& in_;

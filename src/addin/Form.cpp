@@ -129,15 +129,35 @@ void Form::UnloadAll() {
 
 bool Form::HasControl(std::string_view name, int index) const { return Find(name, index) != nullptr; }
 
+namespace {
+// Boxes and lists show no caption of their own: the text that describes them (and that is
+// translated) is their tool tip.
+bool DescribedByToolTip(const Control& c) {
+  switch (c.Kind()) {
+    case ControlKind::TextBox:
+    case ControlKind::ComboBox:
+    case ControlKind::ListBox:
+    case ControlKind::DTPicker:
+    case ControlKind::Grid: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
 std::string Form::ControlCaption(std::string_view name, int index) const {
   const Control* c = Find(name, index);
-  return c ? c->Caption() : std::string();
+  if (!c) return std::string();
+  return DescribedByToolTip(*c) ? c->ToolTip() : c->Caption();
 }
 
 bool Form::SetControlCaption(std::string_view name, int index, std::string_view caption) {
   Control* c = Find(name, index);
   if (!c) return false;
-  c->SetCaption(std::string(caption));
+  if (DescribedByToolTip(*c)) {
+    c->SetToolTip(std::string(caption));
+  } else {
+    c->SetCaption(std::string(caption));
+  }
   return true;
 }
 

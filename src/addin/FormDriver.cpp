@@ -44,6 +44,27 @@ std::string Joined(const std::vector<std::string>& items) {
   return out;
 }
 
+std::vector<std::string> Items(const Control& c) {
+  std::vector<std::string> all;
+  for (int k = 0; k < c.ListCount(); ++k) all.push_back(c.List(k));
+  return all;
+}
+
+// The item the text names, as written or in its second spelling; -1 when none.
+int FindListItem(const Control& c, const std::string& text, const ItemSpelling& spelling) {
+  int i = c.FindItem(text);
+  if (i < 0 && spelling) {
+    const std::string other = spelling(text);
+    if (!other.empty()) i = c.FindItem(other);
+  }
+  return i;
+}
+
+ControlError NotAnItem(const Control& c, const Form& form, const std::string& text) {
+  return ControlError("\"" + text + "\" is not an item of " + c.DisplayName() + " in " + form.Name() +
+                      " (items: " + Joined(Items(c)) + ")");
+}
+
 }  // namespace
 
 Control& FindControlByText(Form& form, std::string_view spec) {
@@ -58,7 +79,7 @@ Control& FindControlByText(Form& form, std::string_view spec) {
   return form.Get(name, index);
 }
 
-void SetControlByText(Form& form, std::string_view assignment) {
+void SetControlByText(Form& form, std::string_view assignment, const ItemSpelling& spelling) {
   const std::size_t eq = assignment.find('=');
   if (eq == std::string_view::npos) throw ControlError("\"" + std::string(assignment) + "\" is not CONTROL=VALUE");
   Control& c = FindControlByText(form, assignment.substr(0, eq));
@@ -77,15 +98,8 @@ void SetControlByText(Form& form, std::string_view assignment) {
         std::vector<int> chosen;
         if (!Trim(value).empty()) {
           for (const std::string& item : Split(value, ",")) {
-            const int i = c.FindItem(Trim(item));
-            if (i < 0) {
-              throw ControlError("\"" + Trim(item) + "\" is not an item of " + c.DisplayName() + " in " + form.Name() +
-                                 " (items: " + Joined([&] {
-                                   std::vector<std::string> all;
-                                   for (int k = 0; k < c.ListCount(); ++k) all.push_back(c.List(k));
-                                   return all;
-                                 }()) + ")");
-            }
+            const int i = FindListItem(c, Trim(item), spelling);
+            if (i < 0) throw NotAnItem(c, form, Trim(item));
             chosen.push_back(i);
           }
         }
@@ -95,8 +109,27 @@ void SetControlByText(Form& form, std::string_view assignment) {
         }
         return;
       }
-      c.SetText(Trim(value));
+      if (Trim(value).empty()) {
+        c.SetText(std::string());
+        return;
+      }
+      if (const int i = FindListItem(c, Trim(value), spelling); i >= 0) {
+        c.SetListIndex(i);
+        return;
+      }
+      throw NotAnItem(c, form, Trim(value));
+    case ControlKind::ComboBox: {
+      // A combo box that takes free text takes the text as typed; only a drop-down list is
+      // tried in the second spelling, since nothing else can be meant there.
+      const bool dropDown = c.Style() == kComboStyleDropDownList;
+      if (const int i = FindListItem(c, std::string(value), dropDown ? spelling : nullptr); i >= 0) {
+        c.SetListIndex(i);
+        return;
+      }
+      if (dropDown) throw NotAnItem(c, form, std::string(value));
+      c.SetText(value);
       return;
+    }
     case ControlKind::Label:
     case ControlKind::Frame:
       c.SetCaption(std::string(value));

@@ -1,6 +1,7 @@
 #pragma once
 // What translating a dialog needs of it: its name, its title and its controls' captions by
-// control name and, for a control array, index. The dialog framework implements it.
+// control name and, for a control array, index. The dialog framework implements it; for a box
+// or list, which shows no caption, the caption translated is its tool tip.
 
 #include <string>
 #include <string_view>

@@ -134,12 +134,16 @@ PreferencesDocument PreferencesDocument::Parse(std::string_view text, std::vecto
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.find('\0') != std::string_view::npos) continue;
     if (line.front() == '[') {
+      std::string_view inside = line.substr(1, line.size() >= 2 ? line.size() - 2 : 0);
       if (!EndsWithHeaderBracket(line)) {
+        // A header whose "]" was lost still names its section: the keys under it stay there
+        // (and are written back under a sound header) instead of being dropped on the next save.
         problem(lineNo, "section header without a closing \"]\"");
-        current = nullptr;
-        continue;
+        inside = line.substr(1);
+        const std::size_t close = inside.find(']');
+        if (close != std::string_view::npos) inside = inside.substr(0, close);
       }
-      if (!Unescape(TrimBlanks(line.substr(1, line.size() - 2)), name)) problem(lineNo, "unknown escape in a section name");
+      if (!Unescape(TrimBlanks(inside), name)) problem(lineNo, "unknown escape in a section name");
       current = doc.FindSectionMutable(name);
       if (!current) {
         doc.sections_.push_back(Section{name, {}, {}});

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -112,9 +113,32 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
   return true;
 }
 
+struct Listener {
+  std::mutex mutex;
+  PreferencesStore::ProblemListener listener;
+  std::set<std::string> told;
+};
+
+Listener& TheListener() {
+  static Listener* listener = new Listener;  // stores may report while the process exits
+  return *listener;
+}
+
 }  // namespace
 
 PreferencesStore::PreferencesStore(std::string path) : path_(std::move(path)) {}
+
+void PreferencesStore::SetProblemListener(ProblemListener listener) {
+  Listener& l = TheListener();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  l.listener = std::move(listener);
+}
+
+void PreferencesStore::Tell(const std::string& problem) {
+  Listener& l = TheListener();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  if (l.listener && l.told.insert(problem).second) l.listener(problem);
+}
 
 PreferencesStore::ReadResult PreferencesStore::ReadFile(std::string& text, FileId& id, std::string& error) const {
   text.clear();
@@ -211,6 +235,7 @@ void PreferencesStore::RefreshLocked() {
                       (problems.size() > 1 ? " and " + std::to_string(problems.size() - 1) + " more" : std::string()) +
                       "); entries that cannot be read take their defaults";
   }
+  if (!pendingProblem_.empty()) Tell(pendingProblem_);
 }
 
 void PreferencesStore::ReportProblemLocked() {
@@ -260,6 +285,7 @@ bool PreferencesStore::Update(const std::function<void(PreferencesDocument&)>& c
   if (!fileLock.Held()) {
     lastError_ = fileLock.Error();
     Log("Preferences not saved: " + lastError_);
+    Tell("Preferences not saved: " + lastError_);
     return false;
   }
   // Re-read under the lock: another process may have saved since our last look.
@@ -269,6 +295,7 @@ bool PreferencesStore::Update(const std::function<void(PreferencesDocument&)>& c
   if (r == ReadResult::Unreadable) {
     lastError_ = "cannot read " + path_ + " (" + error + "); it is left as it is";
     Log("Preferences not saved: " + lastError_);
+    Tell("Preferences not saved: " + lastError_);
     return false;
   }
   std::vector<std::string> problems;
@@ -282,13 +309,16 @@ bool PreferencesStore::Update(const std::function<void(PreferencesDocument&)>& c
       if (!ReplaceFile(path_ + ".damaged", text, copyError)) {
         lastError_ = "cannot keep a copy of the damaged file: " + copyError;
         Log("Preferences not saved: " + lastError_);
+        Tell("Preferences not saved: " + lastError_);
         return false;
       }
       Log("Damaged preferences file " + path_ + " copied to " + path_ + ".damaged before rewriting it");
+      Tell("Damaged preferences file " + path_ + " copied to " + path_ + ".damaged before rewriting it");
     }
     if (!ReplaceFile(path_, after, error)) {
       lastError_ = error;
       Log("Preferences not saved: " + lastError_);
+      Tell("Preferences not saved: " + lastError_);
       return false;
     }
   }

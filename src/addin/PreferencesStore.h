@@ -3,7 +3,8 @@
 //
 // Reading never fails: a missing file is an empty store; an unreadable or damaged one reads as
 // far as it can be understood (at worst as empty, so every key takes its default) and the
-// problem is written to the trace log once. Reads are served from a parsed copy that is
+// problem is written to the trace log once and told once to the problem listener (the command
+// line prints it on standard error), as is a change that could not be saved. Reads are served from a parsed copy that is
 // refreshed whenever the file on disk changes.
 //
 // Every change runs under an exclusive lock on "<file>.lock", re-reads the file, applies the
@@ -47,6 +48,10 @@ class PreferencesStore {
   // Why the last failed Update failed.
   std::string LastError() const;
 
+  // Who hears of the problems of every store: each distinct problem once per process.
+  using ProblemListener = std::function<void(const std::string& problem)>;
+  static void SetProblemListener(ProblemListener listener);
+
  private:
   struct FileId {
     bool exists = false;
@@ -59,6 +64,7 @@ class PreferencesStore {
   ReadResult ReadFile(std::string& text, FileId& id, std::string& error) const;
   void RefreshLocked();
   void ReportProblemLocked();
+  static void Tell(const std::string& problem);
   bool WriteLocked(const std::string& text, std::string& error);
 
   std::string path_;

@@ -58,6 +58,9 @@ struct ProgramState {
   // Coordination between the dispatcher and the dialogs.
   bool bNoDialogOpen = true;
   std::string sHelpTopic;
+  // The caption the running command was started with (a menu item's, the ribbon's), so that
+  // messages name it as the user saw it; empty outside a command.
+  std::string sCommandCaption;
 
   // Shared objects, created by the add-in's creation step.
   std::shared_ptr<clsResources> resources;

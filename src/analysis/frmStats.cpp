@@ -27,6 +27,8 @@ namespace tf {
 namespace {
 constexpr std::string_view kSection = "Stats";
 constexpr const char* kResultFormat = "#,##0.00";
+constexpr const char* kCountFormat = "#,##0";
+constexpr int kFirstCountStat = 22;  // ZeroValueItems
 
 std::string Setting(std::string_view key, std::string_view fallback) {
   return modPerUser::GetUserSetting(kSection, key, fallback);
@@ -267,6 +269,20 @@ bool frmStats::Produce() {
     out->SetStyle(block, host::StyleProperty::NumberFormat, Variant(kResultFormat));
     out->AutoFitColumns(block);
     AddCellComment(out->Cell(1, 1), description, true);
+  }
+  // The counts (ZeroValueItems to Errors, the last six statistics) are whole numbers: shown
+  // without decimals, where the amounts show two.
+  int position = 0;
+  for (int i = 1; i <= kStatCount; ++i) {
+    if (!selection[static_cast<std::size_t>(i)]) continue;
+    ++position;
+    if (i < kFirstCountStat) continue;
+    const host::Area counts = columnwise
+                                  ? host::Area{firstRow + position, 2, firstRow + position, blockCols}
+                                  : host::Area{firstRow + 1, position + 1, firstRow + blockRows - 1, position + 1};
+    if (counts.row2 >= counts.row1 && counts.col2 >= counts.col1) {
+      out->SetStyle(counts, host::StyleProperty::NumberFormat, Variant(kCountFormat));
+    }
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "base/Format.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/Convert.h"
@@ -86,10 +87,40 @@ std::string AmPmText(const std::string& spelling, bool pm) {
   return pm ? spelling.substr(slash + 1) : spelling.substr(0, slash);
 }
 
+// Before 1 March 1900 the spreadsheet keeps its own calendar, which WEEKDAY and DAY follow:
+// serial 0 is "1900-01-00", 60 the 29 February 1900 that never was, and serial 1 a Sunday
+// (the real 1 January 1900 was a Monday). From serial 61 on it is the real calendar.
+bool BeforeMarch1900(double serial) { return serial >= 0 && serial < 61; }
+
+DateParts PartsOf(double serial) {
+  DateParts p = SplitSerial(serial);
+  if (serial >= 0 && serial < 1) {
+    p.year = 1900;
+    p.month = 1;
+    p.day = 0;
+  }
+  return p;
+}
+
+int WeekdayOf(double serial) {
+  if (!BeforeMarch1900(serial)) return Weekday(serial);
+  return static_cast<int>((static_cast<long long>(std::floor(serial)) + 6) % 7) + 1;
+}
+
+int DayOfYearOf(double serial) {
+  return BeforeMarch1900(serial) ? static_cast<int>(std::floor(serial)) : DayOfYear(serial);
+}
+
+int WeekOfYearOf(double serial) {
+  // 1 January 1900 is a Sunday here, so week n starts on day 7n - 6.
+  if (BeforeMarch1900(serial)) return std::max(0, DayOfYearOf(serial) - 1) / 7 + 1;
+  return WeekOfYear(serial);
+}
+
 std::string RenderDate(const FmtSection& sec, double serial) {
   if (!InDateRange(serial)) return GeneralNumberText(serial);
-  const DateParts p = SplitSerial(serial);
-  const int weekday = Weekday(serial);
+  const DateParts p = PartsOf(serial);
+  const int weekday = WeekdayOf(serial);
   std::string out;
   for (const FmtToken& t : sec.tokens) {
     switch (t.kind) {
@@ -104,7 +135,8 @@ std::string RenderDate(const FmtSection& sec, double serial) {
         break;
       case FmtKind::General:
       case FmtKind::GeneralDate: out += GeneralDateText(serial); break;
-      case FmtKind::Text: break;
+      case FmtKind::Text:
+      case FmtKind::Fraction: break;
       case FmtKind::Day: out += std::to_string(p.day); break;
       case FmtKind::Day2: out += Pad2(p.day); break;
       case FmtKind::DayAbbr: out += kDayNames[weekday - 1].substr(0, 3); break;
@@ -115,14 +147,14 @@ std::string RenderDate(const FmtSection& sec, double serial) {
                std::to_string(p.day) + ", " + std::to_string(p.year);
         break;
       case FmtKind::WeekdayNumber: out += std::to_string(weekday); break;
-      case FmtKind::WeekOfYear: out += std::to_string(WeekOfYear(serial)); break;
+      case FmtKind::WeekOfYear: out += std::to_string(WeekOfYearOf(serial)); break;
       case FmtKind::Month: out += std::to_string(p.month); break;
       case FmtKind::Month2: out += Pad2(p.month); break;
       case FmtKind::MonthAbbr: out += kMonthNames[p.month - 1].substr(0, 3); break;
       case FmtKind::MonthName: out += kMonthNames[p.month - 1]; break;
       case FmtKind::MonthLetter: out += kMonthNames[p.month - 1].substr(0, 1); break;
       case FmtKind::Quarter: out += std::to_string((p.month - 1) / 3 + 1); break;
-      case FmtKind::DayOfYear: out += std::to_string(DayOfYear(serial)); break;
+      case FmtKind::DayOfYear: out += std::to_string(DayOfYearOf(serial)); break;
       case FmtKind::Year2: out += Pad2(p.year % 100); break;
       case FmtKind::Year4: out += std::to_string(p.year); break;
       case FmtKind::Hour:
@@ -154,12 +186,118 @@ std::string RenderDate(const FmtSection& sec, double serial) {
   return out;
 }
 
+// The fraction p/q nearest to x >= 0 with q <= maxDen, by continued fractions (the last
+// convergent within reach, or the semiconvergent past it when that is nearer).
+void NearestFraction(double x, long long maxDen, long long& p, long long& q) {
+  long long p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+  double r = x;
+  for (int i = 0; i < 64; ++i) {
+    const double a = std::floor(r);
+    if (a > 1e15) break;
+    const auto ai = static_cast<long long>(a);
+    const long long p2 = ai * p1 + p0, q2 = ai * q1 + q0;
+    if (q2 > maxDen) {
+      const long long k = (maxDen - q0) / q1;
+      const long long ps = k * p1 + p0, qs = k * q1 + q0;
+      if (std::fabs(x - static_cast<double>(ps) / static_cast<double>(qs)) <
+          std::fabs(x - static_cast<double>(p1) / static_cast<double>(q1))) {
+        p1 = ps;
+        q1 = qs;
+      }
+      break;
+    }
+    p0 = p1;
+    q0 = q1;
+    p1 = p2;
+    q1 = q2;
+    const double f = r - a;
+    if (f < 1e-12) break;
+    r = 1.0 / f;
+  }
+  p = p1;
+  q = q1;
+}
+
+// Digits of a part of a fraction padded for its placeholders: "?" pads with blanks (before a
+// numerator, after a denominator, so that the slashes line up), "0" with zeros, "#" not at all.
+std::string PadFractionPart(long long value, const std::string& placeholders, bool numerator) {
+  std::string digits = std::to_string(value);
+  std::string before, after;
+  for (std::size_t i = digits.size(); i < placeholders.size(); ++i) {
+    const char ph = placeholders[placeholders.size() - 1 - i];
+    if (ph == '0') before.insert(before.begin(), '0');
+    else if (ph == '?') (numerator ? before : after).push_back(' ');
+  }
+  before += digits;
+  before += after;
+  return before;
+}
+
+// A fraction section ("# ?/?", "?/8") for x >= 0: whole part (when the code has one) and the
+// nearest fraction with as many denominator digits as placeholders, or the fixed denominator.
+std::string RenderFraction(const FmtSection& sec, double x, bool& shownZero) {
+  const bool hasWhole = sec.intDigits > 0;
+  double whole = hasWhole ? std::floor(x) : 0.0;
+  const double part = x - whole;
+  long long num = 0, den = 1;
+  if (sec.fixedDenominator > 0) {
+    den = sec.fixedDenominator;
+    num = std::llround(part * static_cast<double>(den));
+  } else {
+    long long maxDen = 1;
+    for (std::size_t i = 0; i < sec.denominator.size() && i < 7; ++i) maxDen *= 10;
+    NearestFraction(part, std::max(1LL, maxDen - 1), num, den);
+  }
+  if (hasWhole && num == den) {
+    whole += 1.0;
+    num = 0;
+  }
+  shownZero = whole == 0 && num == 0;
+  std::string fractionText = PadFractionPart(num, sec.numerator, true);
+  fractionText += '/';
+  fractionText += PadFractionPart(den, sec.denominator, false);
+  if (hasWhole && num == 0) fractionText.assign(fractionText.size(), ' ');  // "3    "
+  std::string wholeText;
+  if (whole != 0 || num == 0) {
+    DecimalDigits d = ToDecimalDigits(whole, 15);
+    RoundDecimalDigits(d, 0, false);
+    if (!d.IsZero() && d.point > 0) {
+      wholeText = d.digits.substr(0, static_cast<std::size_t>(d.point));
+      if (wholeText.size() < static_cast<std::size_t>(d.point)) wholeText.append(static_cast<std::size_t>(d.point) - wholeText.size(), '0');
+    }
+  }
+  if (wholeText.empty() && num == 0) wholeText = "0";
+  std::string out;
+  bool wholeDone = false;
+  for (const FmtToken& t : sec.tokens) {
+    switch (t.kind) {
+      case FmtKind::Literal: out += t.text; break;
+      case FmtKind::Digit: {
+        if (wholeDone) break;
+        wholeDone = true;
+        std::string shown = wholeText;
+        if (static_cast<int>(shown.size()) < sec.forcedWidth) shown.insert(0, static_cast<std::size_t>(sec.forcedWidth) - shown.size(), '0');
+        if (sec.grouping) {
+          for (int i = static_cast<int>(shown.size()) - 3; i > 0; i -= 3) shown.insert(static_cast<std::size_t>(i), 1, ',');
+        }
+        out += shown;
+        break;
+      }
+      case FmtKind::Fraction: out += fractionText; break;
+      case FmtKind::Percent: out.push_back('%'); break;
+      default: break;
+    }
+  }
+  return out;
+}
+
 // Renders a number section for x >= 0. shownZero tells whether every digit shown is zero.
 std::string RenderNumber(const FmtSection& sec, double x, bool& shownZero) {
   for (int i = 0; i < sec.percents; ++i) x *= 100.0;
   for (int i = 0; i < sec.scaleCommas; ++i) x /= 1000.0;
   shownZero = false;
   if (!std::isfinite(x)) return GeneralNumberText(x);
+  if (sec.fraction) return RenderFraction(sec, x, shownZero);
   const double unrounded = x;
 
   DecimalDigits d = ToDecimalDigits(x, 15);
@@ -278,6 +416,7 @@ std::string RenderNumber(const FmtSection& sec, double x, bool& shownZero) {
       }
       case FmtKind::General:
       case FmtKind::Text:
+      case FmtKind::Fraction:
         out += GeneralNumberText(unrounded);
         shownZero = unrounded == 0;
         break;
@@ -314,8 +453,8 @@ std::string FormatNumber(double value, const FormatCode& code) {
 std::string FormatText(const std::string& text, const FormatCode& code) {
   const auto& sections = code.Sections();
   const FmtSection* sec = nullptr;
-  if (sections.size() >= 4 && sections[3].hasText) {
-    sec = &sections[3];
+  if (sections.size() >= 4) {
+    sec = &sections[3];  // the text section, shown even when it has no "@"
   } else if (sections.front().hasText) {
     sec = &sections.front();
   }

@@ -16,7 +16,13 @@
 // "". In the whole part every placeholder right of the first "0" shows a digit ("0###" of 5 is
 // "0005"). Commas between placeholders group thousands; after the last placeholder each one
 // divides by 1000. Colours, conditions and locale tags in brackets are ignored; [h] [mm] [ss]
-// are elapsed time. "m"/"mm" right after an hour or before a second are minutes.
+// are elapsed time. "m"/"mm" right after an hour or before a second are minutes. "?/?" after
+// digit placeholders is a fraction: "# ?/?" of 1.25 is "1 1/4", "?/?" of 1.25 "5/4", "# ?/8"
+// of 0.5 " 4/8" (the nearest fraction with that many denominator digits, or that denominator).
+// A fourth section is the text section, shown for texts even without an "@".
+//
+// Date codes count serials before 1 March 1900 as the spreadsheet does: 0 is "1900-01-00",
+// 1 a Sunday, 60 the 29th of February 1900.
 //
 // Values: Empty gives ""; an error value its text ("#N/A"); Boolean "True"/"False" for the
 // general format and -1/0 for number codes; Date the general date form for "" and "General";

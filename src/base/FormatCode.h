@@ -19,6 +19,7 @@ enum class FmtKind : std::uint8_t {
   Exponent,        // E+ E- e+ e-: ch is 'E' or 'e', sign is '+' or '-'
   General,         // "General" inside a section
   Text,            // "@": the text of a text value
+  Fraction,        // "?/?", "??/100": the numerator, "/" and the denominator (see FmtSection)
   // Date and time parts.
   Day, Day2, DayAbbr, DayName, ShortDate, LongDate, WeekdayNumber, WeekOfYear,
   Month, Month2, MonthAbbr, MonthName, MonthLetter, Quarter, DayOfYear, Year2, Year4,
@@ -51,6 +52,13 @@ struct FmtSection {
   int percents = 0;          // each multiplies by 100
   bool hasExponent = false;
   int expMinDigits = 0;      // "0" placeholders after E
+  // Fractions ("# ?/?", "?/8"): the placeholders of the numerator and of the denominator, or
+  // a fixed denominator written as digits. Without whole-part placeholders before it the
+  // fraction is improper ("5/4").
+  bool fraction = false;
+  std::string numerator;
+  std::string denominator;
+  int fixedDenominator = 0;
 };
 
 class FormatCode {

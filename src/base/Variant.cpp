@@ -9,7 +9,8 @@ namespace tf {
 
 namespace {
 constexpr std::string_view kErrorTexts[] = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!",
-                                            "#NAME?", "#NUM!",   "#N/A",    "#GETTING_DATA"};
+                                            "#NAME?", "#NUM!",   "#N/A",    "#GETTING_DATA",
+                                            "#SPILL!", "#CALC!"};
 }
 
 std::string_view ErrorText(ErrorCode code) { return kErrorTexts[static_cast<int>(code)]; }

@@ -13,9 +13,10 @@ enum class VarType : std::uint8_t { Empty, Double, Currency, Date, String, Boole
 
 // Error values as the host shows them ("#DIV/0!" ...). GettingData exists in files written by
 // other programs and is kept, not produced.
-enum class ErrorCode : std::uint8_t { Null, Div0, Value, Ref, Name, Num, NA, GettingData };
+enum class ErrorCode : std::uint8_t { Null, Div0, Value, Ref, Name, Num, NA, GettingData, Spill, Calc };
 
-// "#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A", "#GETTING_DATA".
+// "#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A", "#GETTING_DATA", "#SPILL!"
+// (a dynamic array formula's result has no room to spill into), "#CALC!" (an empty result).
 std::string_view ErrorText(ErrorCode code);
 // The error of a text such as "#N/A" (exact spelling, case-insensitive); false when it is none.
 bool ParseErrorText(std::string_view text, ErrorCode& code);

@@ -10,6 +10,7 @@
 #include "addin/host/HostError.h"
 #include "addin/modPerUser.h"
 #include "base/Address.h"
+#include "base/Text.h"
 #include "resources/modLanguage.h"
 #include "table/CommandGuard.h"
 #include "table/TableHost.h"
@@ -125,7 +126,7 @@ bool TransposeCells() {
   if (overwrites &&
       ShowMessage("The transposed cells would replace data in " + host::Range(selection.Parent(), to).Address(false, false) +
                       ". Would you like to continue?",
-                  MsgBoxButtons::YesNo, "Confirm") != MsgBoxResult::Yes) {
+                  MsgBoxButtons::YesNo, Msg(1824, "Confirm")) != MsgBoxResult::Yes) {
     return false;
   }
   const Block values = sheet.GetValues(from);
@@ -151,7 +152,7 @@ bool FileRevert() {
   }
   if (gState().bWarnOnRevert &&
       ShowMessage("Are you sure you'd like to discard all changes and revert to the saved copy of the workbook?",
-                  MsgBoxButtons::YesNo, "Confirm") != MsgBoxResult::Yes) {
+                  MsgBoxButtons::YesNo, Msg(1824, "Confirm")) != MsgBoxResult::Yes) {
     return false;
   }
   const std::string path = book->FullName();
@@ -222,7 +223,20 @@ const DirectAction* Find(std::string_view name) {
 }  // namespace
 
 void ShowNotAvailable(std::string_view name) {
-  ShowMessage(std::string(name) + " is not available in this version of Tallyframe.");
+  // Named as the user saw it: the caption the command was started with ("&Index Sheets...").
+  std::string shown;
+  const std::string& caption = gState().sCommandCaption;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] != '&') {
+      shown += caption[i];
+    } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
+      shown += '&';  // "&&" shows one "&"; a single one marks the access key
+      ++i;
+    }
+  }
+  while (!shown.empty() && (shown.back() == '.' || shown.back() == ' ')) shown.pop_back();
+  if (Trim(shown).empty()) shown = std::string(name);
+  ShowMessage(shown + Msg(1108, " is not available in this version of Tallyframe."));
 }
 
 const std::vector<std::string>& DirectActionNames() {

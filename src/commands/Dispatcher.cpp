@@ -22,6 +22,7 @@
 #include "resources/clsResources.h"
 #include "resources/modLanguage.h"
 #include "table/TableHost.h"
+#include "table/TableSettings.h"
 
 namespace tf {
 
@@ -216,6 +217,15 @@ DispatchOutcome DispatchSteps(const std::string& commandLine, const std::string&
   }
   // Steps 10 to 12: direct actions on the active sheet.
   const bool sheetOpen = WorksheetOpen();
+  if (sheetOpen && (IsDirectAction(name) || IsFormRegistered(name))) {
+    // Every table command finds or writes the tag column by these two preferences: a
+    // hand-edited empty one would make it take a blank header for the tag column.
+    if (const std::string problem = TagSettingsProblem(); !problem.empty()) {
+      ShowMessage(problem);
+      out.step = IsDirectAction(name) ? Step::DirectAction : Step::Dialog;
+      return out;
+    }
+  }
   if (sheetOpen) {
     if (name != "FillCells" && name != "TagCells") TrimSelectionToUsedRange();
     if (IsDirectAction(name)) {
@@ -253,8 +263,23 @@ bool IsDialogCommand(std::string_view name) {
 }
 
 DispatchOutcome DispatchCommand(const std::string& commandLine, const std::string& helpCaption) {
+  // The caption the user started the command with names it in messages ("... is not available").
+  const std::string previousCaption = gState().sCommandCaption;
+  gState().sCommandCaption = helpCaption;
+  struct Restore {
+    std::string caption;
+    ~Restore() { gState().sCommandCaption = caption; }
+  } restore{previousCaption};
   try {
-    return DispatchSteps(commandLine, helpCaption);
+    const std::vector<std::shared_ptr<Form>> before = Form::LoadedForms();
+    DispatchOutcome out = DispatchSteps(commandLine, helpCaption);
+    if (!out.form && out.ok && (out.step == Step::ProgramCommand || out.step == Step::Import)) {
+      // A program command that opened a dialog (Preferences, About): the front end drives it.
+      for (const std::shared_ptr<Form>& f : Form::LoadedForms()) {
+        if (f->IsCommandDialog() && std::find(before.begin(), before.end(), f) == before.end()) out.form = f;
+      }
+    }
+    return out;
   } catch (const host::HostError& e) {
     Log({"Dispatch Error ", e.what()});
     ShowErrorReport(e.Number(), e.what());

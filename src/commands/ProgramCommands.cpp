@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -91,9 +92,33 @@ bool About() {
   return true;
 }
 
+// The help folder of the language in force; a language without help pages of its own gets
+// the English ones.
+std::string HelpFolder() {
+  const std::string folder = gState().sHelpFile;
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return folder;
+  return PathJoin(gState().sProgramFolder, "tallyHelp");
+}
+
+// The page and anchor that hold a topic, from the folder's "topics.txt" ("topic page" lines):
+// the help is one page per command family, each command a section of its page.
+std::string FindTopic(const std::string& folder, const std::string& topic) {
+  std::ifstream in(PathJoin(folder, "topics.txt"));
+  std::string line;
+  const std::string key = topic.size() > 5 ? topic.substr(0, topic.size() - 5) : topic;  // without ".html"
+  while (std::getline(in, line)) {
+    const std::size_t blank = line.find(' ');
+    if (blank != std::string::npos && line.compare(0, blank, key) == 0 && blank == key.size()) {
+      return line.substr(blank + 1) + "#" + key;
+    }
+  }
+  return std::string();
+}
+
 // "Help Contents" or "Help <page>": the help of this platform is a folder of pages.
 bool Help(std::string_view topic) {
-  const std::string folder = gState().sHelpFile;
+  const std::string folder = HelpFolder();
   std::string page;
   if (topic == "Contents") {
     page = "index.html";
@@ -104,10 +129,14 @@ bool Help(std::string_view topic) {
   } else {
     page = HelpTopicFor(topic);
   }
-  const std::string path = PathJoin(folder, page);
+  std::string path = PathJoin(folder, page);
   if (!Exists(path)) {
-    ShowMessage("The help page " + path + " was not found.");
-    return false;
+    const std::string section = FindTopic(folder, page);
+    if (section.empty() || !Exists(PathJoin(folder, section.substr(0, section.find('#'))))) {
+      ShowMessage("The help page " + path + " was not found.");
+      return false;
+    }
+    path = "file://" + PathJoin(folder, section);
   }
   return Open(path);
 }
@@ -132,21 +161,35 @@ bool Updates() {
 }
 
 bool GettingStarted() {
-  const std::string pdf = PathJoin(gState().sProgramFolder, "GettingStarted.pdf");
-  const std::string doc = PathJoin(gState().sProgramFolder, "GettingStarted.doc");
-  if (Exists(pdf)) return Open(pdf);
-  if (Exists(doc)) return Open(doc);
-  ShowMessage("Unable to open " + pdf);
+  // The guide of this platform is a page; the other forms are looked for first, as shipped
+  // elsewhere.
+  for (const char* ext : {".pdf", ".doc", ".html"}) {
+    const std::string path = PathJoin(gState().sProgramFolder, std::string("GettingStarted") + ext);
+    if (Exists(path)) return Open(path);
+  }
+  ShowMessage("Unable to open " + PathJoin(gState().sProgramFolder, "GettingStarted.pdf"));
   return false;
 }
 
 bool OpenWorkbookFile(const std::string& path) {
   try {
-    HostApp().OpenWorkbook(path);
+    host::Application& app = HostApp();
+    // The same file open already: say so, and bring it forward.
+    std::error_code ec;
+    const std::string full = std::filesystem::absolute(path, ec).lexically_normal().string();
+    for (std::int32_t i = 1; i <= app.WorkbookCount(); ++i) {
+      host::WorkbookPtr book = app.WorkbookAt(i);
+      if (book->FullName() == full || book->FullName() == path) {
+        book->Activate();
+        ShowMessage(Msg(1109, "The workbook ") + book->Name() + Msg(1110, " is already open."));
+        return true;
+      }
+    }
+    app.OpenWorkbook(path);
     return true;
   } catch (const host::HostError& e) {
     Log({"*** Error: opening ", path, ": ", e.what()});
-    ShowMessage("Unable to open " + path);
+    ShowMessage("Unable to open " + path + "\\n" + e.what());
     return false;
   }
 }

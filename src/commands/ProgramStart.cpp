@@ -14,9 +14,13 @@
 #include "commands/ResourceMenuEvents.h"
 #include "base/Path.h"
 #include "base/Text.h"
+#include "addin/host/HostError.h"
 #include "resources/MenuAppEvents.h"
+#include "resources/WorkbookHistoryEvents.h"
+#include "resources/clsLanguage.h"
 #include "resources/clsResources.h"
 #include "resources/modLanguage.h"
+#include "table/TableHost.h"
 #include "table/clsWorksheetSchema.h"
 
 namespace tf {
@@ -25,9 +29,11 @@ namespace {
 bool g_started = false;
 }
 
-std::string ResourceFilePath() {
+namespace {
+
+std::string ResourceFileFor(const std::string& suffix) {
   const ProgramState& s = gState();
-  const std::string file = "tally" + s.sLanguageSuffix + ".dat";
+  const std::string file = "tally" + suffix + ".dat";
   std::ifstream label(PathJoin(s.sProgramFolder, "WhiteLabel.txt"), std::ios::binary);
   if (label) {
     std::ostringstream text;
@@ -44,9 +50,25 @@ std::string ResourceFilePath() {
   return PathJoin(s.sProgramFolder, file);
 }
 
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::string ResourceFilePath() { return ResourceFileFor(gState().sLanguageSuffix); }
+
 bool LoadResources() {
   auto resources = std::make_shared<clsResources>();
-  const bool ok = resources->Load(ResourceFilePath(), true);
+  std::string file = ResourceFilePath();
+  if (!gState().sLanguageSuffix.empty() && !FileExists(file) && FileExists(ResourceFileFor(std::string()))) {
+    // A language without a resource file of its own still gets menus: the English ones.
+    ShowMessage("The resource file " + file + " was not found; " + ResourceFileFor(std::string()) + " is used instead.");
+    file = ResourceFileFor(std::string());
+  }
+  const bool ok = resources->Load(file, true);
+  if (!ok) ShowMessage("The resource file " + file + " could not be read: the menus and the ribbon are empty.");
   gState().resources = std::move(resources);
   return ok;
 }
@@ -57,14 +79,37 @@ void StartProgram(host::Application* app) {
     g_started = true;
     s.bNoDialogOpen = true;
     s.Prepare();
-    StartLanguage();
+    if (!StartLanguage()) {
+      ShowMessage(TheLanguage().LastError().empty() ? std::string("Error loading language database")
+                                                    : TheLanguage().LastError(),
+                  MsgBoxButtons::OK);
+    }
     LoadResources();
     if (!s.wksSchema) s.wksSchema = std::make_shared<clsWorksheetSchema>();
     if (!s.wksSchemaS) s.wksSchemaS = std::make_shared<clsWorksheetSchema>();
     RegisterAllForms();
     if (!TheMenuEvents()) SetMenuEvents(&ResourceMenuEvents::Instance());
   }
+  if (app && app != s.application) app->Subscribe(&WorkbookHistoryEvents::Instance());
   s.application = app;
+}
+
+int AutoOpenWorkbooks() {
+  clsResources* resources = gState().resources.get();
+  host::Application* app = gState().application;
+  if (!resources || !app) return 0;
+  int opened = 0;
+  resources->AutoOpen([&](const std::string& path) {
+    try {
+      app->OpenWorkbook(path);
+      ++opened;
+      return true;
+    } catch (const host::HostError& e) {
+      Log({"AutoOpen: ", path, ": ", e.what()});
+      return false;
+    }
+  });
+  return opened;
 }
 
 bool BuildMenus() {

@@ -16,16 +16,23 @@ class Application;
 std::string ResourceFilePath();
 
 // Creates a new resource object, loads the resource file into it and puts it in the
-// program-wide state (the old one is released). False when the file could not be read (the
-// new, empty object is installed all the same).
+// program-wide state (the old one is released). When the file of another language than
+// English is missing, the English one is loaded instead and the user is told. False when no
+// file could be read (the user is told; the new, empty object is installed all the same).
 bool LoadResources();
 
-// Prepares the program-wide state, starts the language, loads the resources, creates the
-// shared schemas, registers every dialog, installs the menus of the resource object as the
-// dispatcher's MenuEvents (unless others are installed) and makes `app` the host application.
-// Menus are not built here: a front end that shows them calls LoadAllMenus. Running it
-// again only replaces the application.
+// Prepares the program-wide state, starts the language (showing "Error loading language
+// database" when it cannot be opened), loads the resources, creates the shared schemas,
+// registers every dialog, installs the menus of the resource object as the dispatcher's
+// MenuEvents (unless others are installed) and makes `app` the host application, whose
+// workbook events then keep the workbook history. Menus are not built here: a front end that
+// shows them calls LoadAllMenus. Running it again only replaces the application.
 void StartProgram(host::Application* app);
+
+// Opens the workbooks of the history marked to open automatically, as the connection does
+// after building the menus. One that cannot be opened is logged and skipped. Returns the
+// number opened.
+int AutoOpenWorkbooks();
 
 // Builds the menus of the resource object in force on the host's command bars and hooks the
 // dispatcher to their buttons and combo boxes (a click dispatches the control's command line

@@ -7,6 +7,7 @@
 #include "addin/ProgramState.h"
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
+#include "addin/PreferencesStore.h"
 #include "addin/modPerUser.h"
 #include "base/Convert.h"
 #include "base/Text.h"
@@ -19,7 +20,10 @@ namespace tf {
 namespace {
 
 constexpr const char* kSettings = "Settings";
-const char* const kAlignments[] = {"Top", "Bottom", "Left", "Right", "Floating"};
+// The toolbar positions 0..4 as the list shows them.
+std::vector<std::string> Alignments() {
+  return {Msg(1120, "Top"), Msg(1121, "Bottom"), Msg(1122, "Left"), Msg(1123, "Right"), Msg(1124, "Floating")};
+}
 
 // A check box and the flag key it edits.
 struct FlagKey {
@@ -108,7 +112,7 @@ frmPreferences::frmPreferences() : Form("frmPreferences", "Options") {
   AddCheck(*this, "chkToolbar", "Show the toolbar");
   Control& align = AddControl(ControlKind::ComboBox, "cmbToolbarAlignment");
   align.SetStyle(kComboStyleDropDownList);
-  align.SetItems({std::begin(kAlignments), std::end(kAlignments)});
+  align.SetItems(Alignments());
   AddCheck(*this, "chkExtendedMenus", "Extended menus");
   AddCheck(*this, "chkDisableAccelerator", "No accelerator key on the main menu");
   Control& anchor = AddControl(ControlKind::ComboBox, "cmbAnchorMenu");
@@ -204,7 +208,7 @@ void frmPreferences::cmdDone_Click() {
   const int anchor = Get("cmbAnchorMenu").ListIndex() < 0 ? 7 : Get("cmbAnchorMenu").ListIndex();
   const int alignment = std::max(Get("cmbToolbarAlignment").ListIndex(), 0);
 
-  modPerUser::UpdateUserSettings([&](PreferencesDocument& doc) {
+  const bool saved = modPerUser::UpdateUserSettings([&](PreferencesDocument& doc) {
     for (const FlagKey& f : kFlags) doc.Set(kSettings, f.key, modPerUser::FlagText(Get(f.control).Checked()));
     for (const auto& [key, value] : numbers) doc.Set(kSettings, key, std::to_string(value));
     doc.Set(kSettings, "DateFormat", Trim(Get("txtDateFormat").Text()));
@@ -216,6 +220,11 @@ void frmPreferences::cmdDone_Click() {
     doc.Set(kSettings, "TagColumnFontSize", GeneralNumberText(*fontSize));
     doc.Set("WorkbookHistory", "max", std::to_string(*historyMax));
   });
+  if (!saved) {
+    // Nothing is in force that was not stored: the dialog stays open for another try.
+    ShowMessage(Msg(1111, "The preferences could not be saved: ") + modPerUser::UserStore().LastError());
+    return;
+  }
 
   // The language, and what follows from it (help file, message-box title).
   const int li = Get("cmbLanguage").ListIndex();

@@ -16,11 +16,18 @@ constexpr std::string_view kSection = "CommandHistory";
 }  // namespace
 
 std::string clsMenuCommandHistory::Captions(int i) const {
-  return i >= 1 && i <= n() ? captions_[static_cast<std::size_t>(i - 1)] : std::string();
+  return i >= 1 && i <= n() ? entries_[static_cast<std::size_t>(i - 1)].caption : std::string();
 }
 
 std::string clsMenuCommandHistory::Params(int i) const {
-  return i >= 1 && i <= n() ? params_[static_cast<std::size_t>(i - 1)] : std::string();
+  return i >= 1 && i <= n() ? entries_[static_cast<std::size_t>(i - 1)].param : std::string();
+}
+
+void clsMenuCommandHistory::Put(std::vector<Entry>& list, std::string caption, std::string param) {
+  auto same = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.caption == caption; });
+  if (same != list.end()) list.erase(same);
+  list.insert(list.begin(), Entry{std::move(caption), std::move(param)});
+  if (static_cast<int>(list.size()) > kMaxEntries) list.resize(kMaxEntries);
 }
 
 void clsMenuCommandHistory::Add(std::string_view caption, std::string_view param) {
@@ -28,51 +35,64 @@ void clsMenuCommandHistory::Add(std::string_view caption, std::string_view param
   // The item may show the prefix translated.
   const std::string shown = Msg(1500, kLastCommand);
   if (shown != kLastCommand && !shown.empty()) text = ReplaceAll(text, shown, "");
-  auto same = std::find(captions_.begin(), captions_.end(), text);
-  if (same != captions_.end()) {
-    const auto at = same - captions_.begin();
-    captions_.erase(same);
-    params_.erase(params_.begin() + at);
-  }
-  captions_.insert(captions_.begin(), std::move(text));
-  params_.insert(params_.begin(), std::string(param));
-  if (n() > kMaxEntries) {
-    captions_.resize(kMaxEntries);
-    params_.resize(kMaxEntries);
-  }
+  Put(entries_, text, std::string(param));
+  added_.push_back(Entry{std::move(text), std::string(param)});
   dirty_ = true;
 }
 
 void clsMenuCommandHistory::Clear() {
-  captions_.clear();
-  params_.clear();
+  entries_.clear();
+  added_.clear();
+  cleared_ = true;
   dirty_ = true;
 }
 
 void clsMenuCommandHistory::Load() {
-  captions_.clear();
-  params_.clear();
+  entries_.clear();
   const int count = std::clamp(modPerUser::ReadWholeNumber(modPerUser::GetUserSetting(kSection, "n", "0")), 0, kMaxEntries);
   for (int i = 1; i <= count; ++i) {
     const std::string k = std::to_string(i);
-    captions_.push_back(modPerUser::GetUserSetting(kSection, "Caption" + k, ""));
-    params_.push_back(modPerUser::GetUserSetting(kSection, "Param" + k, ""));
+    entries_.push_back(Entry{modPerUser::GetUserSetting(kSection, "Caption" + k, ""),
+                             modPerUser::GetUserSetting(kSection, "Param" + k, "")});
   }
+  added_.clear();
+  cleared_ = false;
   dirty_ = false;
 }
 
 bool clsMenuCommandHistory::Save() {
+  std::vector<Entry> merged;
   const bool ok = modPerUser::UpdateUserSettings([&](PreferencesDocument& doc) {
+    merged.clear();
+    if (!cleared_) {
+      // The list as it is on disk now, read the way Load reads it.
+      const std::string* stored = doc.Find(kSection, "n");
+      const int count = std::clamp(stored ? modPerUser::ReadWholeNumber(*stored) : 0, 0, kMaxEntries);
+      for (int i = 1; i <= count; ++i) {
+        const std::string k = std::to_string(i);
+        const std::string* caption = doc.Find(kSection, "Caption" + k);
+        const std::string* param = doc.Find(kSection, "Param" + k);
+        merged.push_back(Entry{caption ? *caption : std::string(), param ? *param : std::string()});
+      }
+      for (const Entry& e : added_) Put(merged, e.caption, e.param);
+    } else {
+      merged = entries_;
+    }
     // The section is written whole, so entries of a longer list written earlier do not linger.
     doc.RemoveSection(kSection);
-    doc.Set(kSection, "n", std::to_string(n()));
-    for (int i = 1; i <= n(); ++i) {
-      const std::string k = std::to_string(i);
-      doc.Set(kSection, "Caption" + k, Captions(i));
-      doc.Set(kSection, "Param" + k, Params(i));
+    doc.Set(kSection, "n", std::to_string(merged.size()));
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+      const std::string k = std::to_string(i + 1);
+      doc.Set(kSection, "Caption" + k, merged[i].caption);
+      doc.Set(kSection, "Param" + k, merged[i].param);
     }
   });
-  if (ok) dirty_ = false;
+  if (ok) {
+    entries_ = std::move(merged);
+    added_.clear();
+    cleared_ = false;
+    dirty_ = false;
+  }
   return ok;
 }
 

@@ -199,9 +199,9 @@ clsWorkbookHistory& clsResources::WorkbookHistory() {
 }
 
 void clsResources::UpdateWorkbookHistory(const std::string& path) {
-  clsWorkbookHistory& history = WorkbookHistory();
-  history.Add(path, NowSerial(), OsUserName(), OsMachineName(), OsDomainName());
-  history.SaveItems();
+  if (!WorkbookHistory().Record(path, NowSerial(), OsUserName(), OsMachineName(), OsDomainName())) {
+    Log({"UpdateWorkbookHistory: ", path, " could not be recorded"});
+  }
 }
 
 void clsResources::AutoOpen(const std::function<bool(const std::string& path)>& open) {

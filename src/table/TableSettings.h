@@ -15,6 +15,10 @@ std::string TagColumnName();
 const std::string& TagMark();
 void ForgetTagMark();
 
+// Why the tag preferences cannot be used (one of them is empty, as only a hand-edited file
+// makes it), naming the preference and the file; empty when they can.
+std::string TagSettingsProblem();
+
 // The host's default date format, used when the preference is empty.
 inline constexpr const char* kHostDateFormat = "m/d/yyyy";
 std::string OutputDateFormat();

@@ -77,8 +77,8 @@ bool Run(std::string_view name, clsWorksheetSchema& schema) {
   if (name == "DeleteTags") {
     if (!NeedTags(schema)) return false;
     const MsgBoxResult answer =
-        ShowMessage(Msg(1824, "This will delete all rows that are tagged. Would you like to continue?"),
-                    MsgBoxButtons::YesNo, "Confirm");
+        ShowMessage(Msg(1103, "This will delete all rows that are tagged. Would you like to continue?"),
+                    MsgBoxButtons::YesNo, Msg(1824, "Confirm"));
     if (answer == MsgBoxResult::No) return false;
     schema.DeleteTaggedRows(true);
     return true;

@@ -47,9 +47,15 @@ bool Holds(Op op, int cmp) {
 int Sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
 std::string PreviousRowText() { return Msg(2854, "Value in previous row"); }
-constexpr const char* kAnyNumeric = "Any Numeric Value";
-constexpr const char* kAnyText = "Any Text Value";
-constexpr const char* kBlank = "Blank";
+// The special entries of the value list, as the list shows them in the language in force.
+std::string AnyNumericText() { return Msg(1100, "Any Numeric Value"); }
+std::string AnyTextText() { return Msg(1101, "Any Text Value"); }
+std::string BlankText() { return Msg(1102, "Blank"); }
+
+// A special entry chosen: as shown, or in English (as a macro recorded in English sets it).
+bool IsEntry(const std::string& value, const std::string& shown, const char* english) {
+  return EqualsNoCase(value, shown) || EqualsNoCase(value, english);
+}
 
 // A cell as the column's type reads it: a number (number columns), a date serial (date
 // columns), or text; nothing when a number or date column's cell holds neither.
@@ -130,7 +136,7 @@ bool frmTagRowsByColumnValue::Initialize() {
   columns.SetItems(names);
   // Item i is column i + 1: two headers may read alike, so the column is never looked up by name.
   for (int i = 0; i < columns.ListCount(); ++i) columns.SetItemData(i, i + 1);
-  Get("cmbValues").SetItems({PreviousRowText(), kAnyNumeric, kAnyText, kBlank});
+  Get("cmbValues").SetItems({PreviousRowText(), AnyNumericText(), AnyTextText(), BlankText()});
   return true;
 }
 
@@ -146,7 +152,7 @@ std::int32_t frmTagRowsByColumnValue::ChosenColumn() const {
 void frmTagRowsByColumnValue::cmbColumns_Click() {
   Control& values = Get("cmbValues");
   const std::string typed = values.Text();
-  std::vector<std::string> items{PreviousRowText(), kAnyNumeric, kAnyText, kBlank};
+  std::vector<std::string> items{PreviousRowText(), AnyNumericText(), AnyTextText(), BlankText()};
   const std::int32_t col = ChosenColumn();
   if (col > 0 && schema_.IsSheetOpen() && schema_.LastRow() >= 2) {
     try {
@@ -181,10 +187,10 @@ void frmTagRowsByColumnValue::cmdDone_Click() {
   const std::optional<Op> op = ParseOp(Get("cmbOperator").Text());
   const std::string value = Get("cmbValues").Text();
   const int type = schema_.iColTypes(col);
-  const bool previous = EqualsNoCase(value, PreviousRowText());
-  const bool anyNumeric = EqualsNoCase(value, kAnyNumeric);
-  const bool anyText = EqualsNoCase(value, kAnyText);
-  const bool blank = EqualsNoCase(value, kBlank);
+  const bool previous = IsEntry(value, PreviousRowText(), "Value in previous row");
+  const bool anyNumeric = IsEntry(value, AnyNumericText(), "Any Numeric Value");
+  const bool anyText = IsEntry(value, AnyTextText(), "Any Text Value");
+  const bool blank = IsEntry(value, BlankText(), "Blank");
   const bool typed = !previous && !anyNumeric && !anyText && !blank;
   std::optional<Reading> wanted;
   if (typed) {

@@ -60,10 +60,15 @@ clsWorkbookHistory::~clsWorkbookHistory() {
 void clsWorkbookHistory::Refresh() { max_ = modPerUser::WorkbookHistoryMax(); }
 
 void clsWorkbookHistory::LoadItems() {
-  items_.clear();
   // One read of the whole section, so the list is taken from one version of the file.
+  ReadEntries(modPerUser::UserStore().GetSection(kSection));
+  dirty_ = false;
+}
+
+void clsWorkbookHistory::ReadEntries(const std::vector<PreferencesDocument::Entry>& entries) {
+  items_.clear();
   std::unordered_map<std::string, std::string> values;
-  for (auto& e : modPerUser::UserStore().GetSection(kSection)) values.emplace(ToLower(e.key), std::move(e.value));
+  for (const auto& e : entries) values.emplace(ToLower(e.key), e.value);
   auto get = [&](const std::string& key) -> std::string {
     auto it = values.find(ToLower(key));
     return it == values.end() ? std::string() : it->second;
@@ -86,31 +91,46 @@ void clsWorkbookHistory::LoadItems() {
     items_.push_back(std::move(item));
   }
   Recount();
-  dirty_ = false;
+}
+
+void clsWorkbookHistory::WriteEntries(PreferencesDocument& doc) const {
+  const std::size_t keep = std::min(items_.size(), static_cast<std::size_t>(std::max(max_, 0)));
+  // The section is written afresh; its "max" is the user's choice, not part of the list.
+  const std::string* maxValue = doc.Find(kSection, "max");
+  const std::string savedMax = maxValue ? *maxValue : std::string();
+  const bool hadMax = maxValue != nullptr;
+  doc.RemoveSection(kSection);
+  if (hadMax) doc.Set(kSection, "max", savedMax);
+  doc.Set(kSection, "n", std::to_string(keep));
+  for (std::size_t i = 0; i < keep; ++i) {
+    const clsWorkbookHistoryItem& item = items_[i];
+    const std::string k = std::to_string(i + 1);
+    doc.Set(kSection, "Path" + k, item.path);
+    doc.Set(kSection, "Date" + k, GeneralDateText(item.dt));
+    doc.Set(kSection, "Favorite" + k, std::to_string(item.Favorite));
+    doc.Set(kSection, "AutoOpen" + k, std::to_string(item.AutoOpen));
+    doc.Set(kSection, "Category" + k, item.Category);
+    doc.Set(kSection, "User" + k, item.User);
+    doc.Set(kSection, "Machine" + k, item.Machine);
+    doc.Set(kSection, "Domain" + k, item.Domain);
+  }
 }
 
 bool clsWorkbookHistory::SaveItems() {
-  const std::size_t keep = std::min(items_.size(), static_cast<std::size_t>(std::max(max_, 0)));
+  const bool ok = modPerUser::UpdateUserSettings([&](PreferencesDocument& doc) { WriteEntries(doc); });
+  if (ok) dirty_ = false;
+  return ok;
+}
+
+bool clsWorkbookHistory::Record(const std::string& path, double date, const std::string& user,
+                                const std::string& machine, const std::string& domain) {
+  if (path.empty()) return true;
   const bool ok = modPerUser::UpdateUserSettings([&](PreferencesDocument& doc) {
-    // The section is written afresh; its "max" is the user's choice, not part of the list.
-    const std::string* maxValue = doc.Find(kSection, "max");
-    const std::string savedMax = maxValue ? *maxValue : std::string();
-    const bool hadMax = maxValue != nullptr;
-    doc.RemoveSection(kSection);
-    if (hadMax) doc.Set(kSection, "max", savedMax);
-    doc.Set(kSection, "n", std::to_string(keep));
-    for (std::size_t i = 0; i < keep; ++i) {
-      const clsWorkbookHistoryItem& item = items_[i];
-      const std::string k = std::to_string(i + 1);
-      doc.Set(kSection, "Path" + k, item.path);
-      doc.Set(kSection, "Date" + k, GeneralDateText(item.dt));
-      doc.Set(kSection, "Favorite" + k, std::to_string(item.Favorite));
-      doc.Set(kSection, "AutoOpen" + k, std::to_string(item.AutoOpen));
-      doc.Set(kSection, "Category" + k, item.Category);
-      doc.Set(kSection, "User" + k, item.User);
-      doc.Set(kSection, "Machine" + k, item.Machine);
-      doc.Set(kSection, "Domain" + k, item.Domain);
-    }
+    // The list as another copy of the program may just have left it, with this workbook on top.
+    const PreferencesDocument::Section* section = doc.FindSection(kSection);
+    ReadEntries(section ? section->entries : std::vector<PreferencesDocument::Entry>{});
+    Add(path, date, user, machine, domain);
+    WriteEntries(doc);
   });
   if (ok) dirty_ = false;
   return ok;

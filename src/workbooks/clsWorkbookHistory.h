@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "addin/PreferencesDocument.h"
 #include "workbooks/clsWorkbookHistoryItem.h"
 
 namespace tf {
@@ -28,6 +29,12 @@ class clsWorkbookHistory {
   // Replaces the stored list by the first "max" entries in one atomic write; "max" itself is
   // kept. False when the preferences could not be written.
   bool SaveItems();
+
+  // Add, then save, as one step on the stored list: the list is read again from the
+  // preferences under their lock first, so workbooks another copy of the program recorded
+  // meanwhile are kept. False when the preferences could not be written.
+  bool Record(const std::string& path, double date, const std::string& user, const std::string& machine,
+              const std::string& domain);
 
   // Records a workbook at the top. An empty path does nothing; an entry with the same path
   // gives its favourite mark, automatic-open mark and category to the new entry and goes.
@@ -63,6 +70,8 @@ class clsWorkbookHistory {
  private:
   const clsWorkbookHistoryItem* At(int i) const;
   void Recount();
+  void ReadEntries(const std::vector<PreferencesDocument::Entry>& entries);
+  void WriteEntries(PreferencesDocument& doc) const;
 
   std::vector<clsWorkbookHistoryItem> items_;
   int max_ = 256;

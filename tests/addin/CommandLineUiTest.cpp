@@ -59,19 +59,54 @@ TEST(CommandLineUi, QuestionsTakeTheGivenAnswerOrAreRefusedSafely) {
     EXPECT_EQ(ui.MsgBox("Delete?", c.buttons, "Confirm"), c.expected) << c.typed;
     EXPECT_EQ(ui.Refused(), c.refused) << c.typed;
     if (c.refused) {
-      EXPECT_NE(err.str().find("not answered"), std::string::npos);
+      // The refusal names the question and the flags that answer it.
+      EXPECT_NE(err.str().find("no answer to \"Delete?\": give --yes or --no"), std::string::npos) << err.str();
     }
   }
 }
 
-TEST(CommandLineUi, InputBoxesAndPickersNeedATerminal) {
+TEST(CommandLineUi, TypedAnswersComeFromTheQueueThenTheTerminalElseTheRunIsRefused) {
   {
+    // Nothing given, no terminal: refused, naming the prompt and the flag.
     std::istringstream in;
     std::ostringstream err;
     CommandLineUi ui(in, err, Opts(CommandLineUi::Answer::Yes, false));
     EXPECT_EQ(ui.InputBox("Enter a name for the new macro", "New Macro"), std::nullopt);
     EXPECT_EQ(ui.PickFile("Select Quick Books File To Import", "Quick Books Files (*.qbw)|*.qbw"), std::nullopt);
     EXPECT_TRUE(ui.Refused());
+    EXPECT_NE(err.str().find("no answer to \"Enter a name for the new macro\": give --answer TEXT"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("give --answer PATH"), std::string::npos);
+  }
+  {
+    // --answer texts in the order asked; an empty one is Enter (the default); a colour that is
+    // not one gets the picker's message and the next answer is taken.
+    CommandLineUi::Options o = Opts(CommandLineUi::Answer::Ask, false);
+    for (const char* a : {"Sales", "", "red", "255", "/tmp/company.qbw"}) o.answers.AddAnswer(a);
+    std::istringstream in;
+    std::ostringstream err;
+    CommandLineUi ui(in, err, o);
+    EXPECT_EQ(ui.InputBox("Name?"), "Sales");
+    EXPECT_EQ(ui.InputBox("Interval?", "", "50"), "50");
+    EXPECT_EQ(ui.PickColor("Foreground", 0), 255);
+    EXPECT_NE(err.str().find("\"red\" is not a colour number from 0 to 16777215"), std::string::npos) << err.str();
+    EXPECT_EQ(ui.PickFile("Select"), "/tmp/company.qbw");
+    EXPECT_EQ(ui.InputBox("One more?"), std::nullopt);  // none left
+    EXPECT_TRUE(ui.Refused());
+  }
+  {
+    // --cancel-questions: every question cancelled, none refused.
+    CommandLineUi::Options o = Opts(CommandLineUi::Answer::Ask, false);
+    o.answers.SetCancelAll(true);
+    std::istringstream in;
+    std::ostringstream err;
+    CommandLineUi ui(in, err, o);
+    EXPECT_EQ(ui.InputBox("Name?"), std::nullopt);
+    EXPECT_EQ(ui.PickRange("Range?"), std::nullopt);
+    EXPECT_TRUE(ui.PickSheet("Select Output Sheet", "Stats Sales").cancelled);
+    EXPECT_EQ(ui.MsgBox("Delete?", MsgBoxButtons::YesNo), MsgBoxResult::No);
+    EXPECT_EQ(ui.MsgBox("Go on?", MsgBoxButtons::YesNoCancel), MsgBoxResult::Cancel);
+    EXPECT_FALSE(ui.Refused());
   }
   std::istringstream in("\nSales\n\n12345\n");
   std::ostringstream err;
@@ -81,6 +116,29 @@ TEST(CommandLineUi, InputBoxesAndPickersNeedATerminal) {
   EXPECT_EQ(ui.PickColor("Foreground", 255), 255);
   EXPECT_EQ(ui.PickColor("Background", 0), 12345);
   EXPECT_FALSE(ui.Refused());
+}
+
+TEST(CommandLineUi, PickTargetsSplitAtTheirLastBangOutsideQuotes) {
+  struct Case {
+    const char* text;
+    bool cells;
+    PickTarget expected;
+  };
+  const Case cases[] = {
+      {"Sales", false, {"", "Sales", ""}},
+      {"Book1.xlsx!Sales", false, {"Book1.xlsx", "Sales", ""}},
+      {"'My Sheet'", false, {"", "My Sheet", ""}},
+      {"'Bob''s!Sheet'", false, {"", "Bob's!Sheet", ""}},
+      {"A1:B9", true, {"", "", "A1:B9"}},
+      {"'My Sheet'!A1:B9", true, {"", "My Sheet", "A1:B9"}},
+      {"[Book1.xlsx]Sales!C:C", true, {"Book1.xlsx", "Sales", "C:C"}},
+  };
+  for (const Case& c : cases) {
+    const PickTarget t = ParsePickTarget(c.text, c.cells);
+    EXPECT_EQ(t.book, c.expected.book) << c.text;
+    EXPECT_EQ(t.sheet, c.expected.sheet) << c.text;
+    EXPECT_EQ(t.address, c.expected.address) << c.text;
+  }
 }
 
 TEST(CommandLineUi, ProgressLineShowsBothMessagesAndTheBar) {
@@ -126,6 +184,7 @@ TEST(CommandLineUi, CtrlCRequestsACancelUntilTheStatusFormCloses) {
   std::raise(SIGINT);
   EXPECT_TRUE(ui.StatusCancelRequested());
   ui.StatusClose();
+  EXPECT_TRUE(ui.Interrupted());  // the run ends as cancelled, whatever was closed since
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "addin/Form.h"
 #include "addin/FormDriver.h"
+#include "base/Text.h"
 
 namespace tf {
 namespace {
@@ -45,6 +46,17 @@ TEST(FormDriver, SetsControlsFromText) {
   EXPECT_EQ(f->Get("lstColumns").SelectedCount(), 0);
   SetControlByText(*f, "txtOutliers=a=b");  // only the first "=" separates
   EXPECT_EQ(f->Get("txtOutliers").Text(), "a=b");
+
+  // A second spelling of list items ("Re gion" as a header shows it): tried only where the
+  // text is no item, and never for what a free-text box takes as typed.
+  const ItemSpelling noBlanks = [](std::string_view t) { return ReplaceAll(t, " ", ""); };
+  SetControlByText(*f, "cmbPSortCol=Re gion", noBlanks);
+  EXPECT_EQ(f->Get("cmbPSortCol").Text(), "Region");
+  SetControlByText(*f, "lstColumns=A mount,Tax", noBlanks);
+  EXPECT_EQ(f->Get("lstColumns").SelectedItems(), (std::vector<std::string>{"Amount", "Tax"}));
+  SetControlByText(*f, "txtOutliers=a b", noBlanks);
+  EXPECT_EQ(f->Get("txtOutliers").Text(), "a b");
+  EXPECT_THROW(SetControlByText(*f, "cmbPSortCol=Re gion"), ControlError);  // without it
 }
 
 TEST(FormDriver, RefusesWhatAUserCouldNotDoAndNamesIt) {
@@ -57,7 +69,8 @@ TEST(FormDriver, RefusesWhatAUserCouldNotDoAndNamesIt) {
       {"chkMissing=1", "dialog frmTest has no control chkMissing"},
       {"Option1=True", "Option1 of frmTest is a control array: name a member, Option1(0) to Option1(1)"},
       {"cmdDone=1", "cmdDone of frmTest is a button: press it with --press cmdDone"},
-      {"cmbPSortCol=Vendor", "\"Vendor\" is not an item of cmbPSortCol in frmTest"},
+      // A refused value lists the choices.
+      {"cmbPSortCol=Vendor", "\"Vendor\" is not an item of cmbPSortCol in frmTest (items: None, Region)"},
       {"lstColumns=Amount,Gross", "\"Gross\" is not an item of lstColumns in frmTest (items: Amount, Net, Tax)"},
       {"chkOutliers=maybe", "invalid value \"maybe\" for CheckBox chkOutliers in frmTest (use True or False)"},
       {"txtOutliers", "\"txtOutliers\" is not CONTROL=VALUE"},

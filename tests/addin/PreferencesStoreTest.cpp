@@ -150,21 +150,31 @@ TEST(PreferencesStore, DamagedFileReadsWhatItCanLogsOnceAndIsKeptBeforeARewrite)
       "TagColumnName=Marks\n";
   WriteFile(file, damaged);
   PreferencesStore store(file);
+  std::vector<std::string> told;
+  PreferencesStore::SetProblemListener([&](const std::string& p) { told.push_back(p); });
   EXPECT_EQ(store.Get("Settings", "Logging").value_or(""), "1");
   EXPECT_FALSE(store.Get("Settings", "stray").has_value());
-  // After an unreadable header the keys belong to no section we can name.
-  EXPECT_FALSE(store.Get("Settings", "TagColumnName").has_value());
+  // A header whose "]" was lost still names its section: its keys are not dropped.
+  EXPECT_EQ(store.Get("Unclosed", "TagColumnName").value_or(""), "Marks");
   for (int i = 0; i < 5; ++i) store.Get("Settings", "Logging");
   const std::string logText = log.Text();
   std::size_t reports = 0;
   for (std::size_t p = logText.find("is damaged"); p != std::string::npos; p = logText.find("is damaged", p + 1)) ++reports;
   EXPECT_EQ(reports, 1u) << logText;
+  // The listener (the command line's standard error) hears of it once too.
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("Preferences file " + file + " is damaged (line 1: key outside any section and 3 more)"),
+            std::string::npos) << told[0];
 
   ASSERT_TRUE(store.Set("Settings", "Toolbar", "1"));
   EXPECT_EQ(ReadFile(file + ".damaged"), damaged);
+  EXPECT_EQ(told.back(), "Damaged preferences file " + file + " copied to " + file + ".damaged before rewriting it");
   PreferencesStore fresh(file);
   EXPECT_EQ(fresh.Get("Settings", "Logging").value_or(""), "1");
   EXPECT_EQ(fresh.Get("Settings", "Toolbar").value_or(""), "1");
+  EXPECT_EQ(fresh.Get("Unclosed", "TagColumnName").value_or(""), "Marks");  // kept, under a sound header
+  EXPECT_NE(ReadFile(file).find("[Unclosed]\nTagColumnName=Marks\n"), std::string::npos) << ReadFile(file);
+  PreferencesStore::SetProblemListener(nullptr);
 }
 
 TEST(PreferencesStore, UnreadableFileReadsAsEmptyAndIsNeverOverwritten) {
@@ -175,8 +185,14 @@ TEST(PreferencesStore, UnreadableFileReadsAsEmptyAndIsNeverOverwritten) {
   WriteFile(file + "/inside.txt", "the user's data");
   PreferencesStore store(file);
   EXPECT_FALSE(store.Get("Settings", "Logging").has_value());
+  std::vector<std::string> told;
+  PreferencesStore::SetProblemListener([&](const std::string& p) { told.push_back(p); });
   EXPECT_FALSE(store.Set("Settings", "Logging", "1"));
   EXPECT_NE(store.LastError().find("cannot read"), std::string::npos) << store.LastError();
+  EXPECT_FALSE(store.Set("Settings", "Logging", "1"));
+  ASSERT_EQ(told.size(), 1u);  // the same failure is told once
+  EXPECT_NE(told[0].find("Preferences not saved: cannot read " + file), std::string::npos) << told[0];
+  PreferencesStore::SetProblemListener(nullptr);
   EXPECT_EQ(ReadFile(file + "/inside.txt"), "the user's data");
 }
 

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "addin/PreferenceKeys.h"
 #include "addin/PreferencesStore.h"
 #include "addin/ProgramFolders.h"
 #include "addin/TestSupport.h"
 #include "base/DateSerial.h"
+#include "base/Text.h"
 
 namespace tf {
 namespace {
@@ -79,9 +82,50 @@ TEST_F(PerUser, EveryGetterHasItsDefaultWhenNothingIsStored) {
       {"LastFolderListAppendOutputToSheet", flag(mp::LastFolderListAppendOutputToSheet), "off"},
       {"LastFolderListTabular", flag(mp::LastFolderListTabular), "off"},
       {"affid", text(mp::Affid), ""},
+      {"ScriptMemoryLimit", text(mp::ScriptMemoryLimit), "1024"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.get(), c.expected) << c.key;
   EXPECT_EQ(mp::WorkbookHistoryMax(), 256);
+
+  // The keys the command line's "prefs" offers carry the getters' defaults: storing the listed
+  // default changes no getter's answer, and every such key has its getter here.
+  for (const PreferenceKey& k : PreferenceKeys()) {
+    if (std::string_view(k.section) != "Settings") continue;
+    const auto c = std::find_if(cases.begin(), cases.end(), [&](const Case& x) { return EqualsNoCase(x.key, k.key); });
+    ASSERT_NE(c, cases.end()) << k.key;
+    ASSERT_TRUE(mp::SaveUserSetting("Settings", k.key, k.defaultValue));
+    EXPECT_EQ(c->get(), c->expected) << k.key;
+  }
+  ASSERT_TRUE(mp::SaveUserSetting("WorkbookHistory", "max", FindPreferenceKey("WorkbookHistory.max")->defaultValue));
+  EXPECT_EQ(mp::WorkbookHistoryMax(), 256);
+}
+
+TEST_F(PerUser, PreferenceValuesAreCheckedAsTheirTypeWants) {
+  struct Case {
+    const char* key;
+    const char* given;
+    const char* stored;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"Logging", "True", "1"},     {"Logging", "off", "0"},         {"Logging", "2", nullptr},
+      {"TaggedFontWeight", "700", "700"}, {"TaggedFontWeight", "1001", nullptr}, {"TagColumnFontSize", "10.5", "10.5"},
+      {"StatusFrequency", "0", nullptr}, {"StatusFrequency", "1e999", nullptr}, {"TagColumnName", "  ", nullptr},
+      {"DateFormat", "", ""},       {"Shortcuts", "true", "True"},   {"WorkbookHistory.max", "-1", nullptr},
+  };
+  for (const Case& c : cases) {
+    const PreferenceKey* key = FindPreferenceKey(c.key);
+    ASSERT_NE(key, nullptr) << c.key;
+    std::string problem;
+    const std::optional<std::string> v = CheckPreferenceValue(*key, c.given, problem);
+    if (c.stored) {
+      EXPECT_EQ(v.value_or("(refused: " + problem + ")"), c.stored) << c.key << " " << c.given;
+    } else {
+      EXPECT_FALSE(v.has_value()) << c.key << " " << c.given;
+      EXPECT_FALSE(problem.empty());
+    }
+  }
+  EXPECT_EQ(FindPreferenceKey("stratify.autoincrement"), FindPreferenceKey("Stratify.AutoIncrement"));
+  EXPECT_EQ(FindPreferenceKey("Nope"), nullptr);
 }
 
 TEST_F(PerUser, StoredValuesConvertLenientlyToTheirTypes) {

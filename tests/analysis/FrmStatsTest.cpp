@@ -119,7 +119,9 @@ TEST_F(StatsCommandTest, OneRowPerColumnWithEveryStatistic) {
   EXPECT_EQ(v(2, 1 + kStatTotalItems), Variant(5));
   EXPECT_EQ(v(3, 1), Variant("Net"));
   EXPECT_EQ(v(3, 1 + kStatNegativeItems), Variant(1));
-  EXPECT_EQ(out->Range("AB3").NumberFormat(), "#,##0.00");  // counts too
+  EXPECT_EQ(out->Range("B3").NumberFormat(), "#,##0.00");
+  EXPECT_EQ(out->Range("Z3").NumberFormat(), "#,##0");  // TotalItems: a count, shown without decimals
+  EXPECT_EQ(out->Range("AB3").NumberFormat(), "#,##0");
   EXPECT_EQ(ReadCellComment(out->Range("A1")), "Tallyframe Stats\nFrom " + book->Name() + "!Sales\n# Rows: 5");
 
   const auto& status = ui.StatusHistory();

@@ -192,6 +192,43 @@ TEST(Format, DateCodes) {
   Check(std::begin(cases), std::end(cases));
 }
 
+TEST(Format, Fractions) {
+  const Case cases[] = {
+      {1.25, "# ?/?", "1 1/4"},
+      {1.25, "?/?", "5/4"},           // no whole part: an improper fraction
+      {0.5, "# ?/?", " 1/2"},          // "#" shows no zero whole part
+      {0.5, "0 ?/?", "0 1/2"},
+      {2, "# ?/?", "2    "},           // a whole number: blanks where the fraction goes
+      {0, "# ?/?", "0    "},
+      {-1.5, "# ?/?", "-1 1/2"},
+      {1.0 / 3, "# ?\?/?\?", "  1/3 "},  // "?" pads the numerator before, the denominator after ("?\?": no trigraph)
+      {3.14159265358979, "# ?\?/?\?", "3 14/99"},
+      {3.14159265358979, "# ??\?/??\?", "3  16/113"},
+      {0.99, "# ?/?", "1    "},        // rounds up into the whole part
+      {0.5, "# ?/8", " 4/8"},          // a fixed denominator is not reduced
+      {0.37, "?\?/100", "37/100"},
+      {1234.5, "#,##0 ?/?", "1,234 1/2"},
+      {0.75, "# ?/? \"in\"", " 3/4 in"},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
+TEST(Format, TheSpreadsheetCalendarBeforeMarch1900) {
+  // Serial 0 is the 0th of January 1900, serial 1 a Sunday and serial 60 the 29th of February
+  // 1900, as the spreadsheet counts them (and WEEKDAY and DAY in formulas).
+  const Case cases[] = {
+      {0, "yyyy-mm-dd", "1900-01-00"},
+      {0.5, "yyyy-mm-dd hh:mm", "1900-01-00 12:00"},
+      {1, "yyyy-mm-dd dddd", "1900-01-01 Sunday"},
+      {2, "ddd", "Mon"},
+      {59, "mm/dd ddd", "02/28 Tue"},
+      {60, "mm/dd ddd", "02/29 Wed"},
+      {61, "mm/dd ddd", "03/01 Thu"},
+      {60, "y", "60"},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
 TEST(Format, VariantsOfEveryType) {
   EXPECT_EQ(Format(Variant(), "0.00"), "");
   EXPECT_EQ(Format(Variant::Error(ErrorCode::NA), "0"), "#N/A");
@@ -209,6 +246,9 @@ TEST(Format, VariantsOfEveryType) {
   EXPECT_EQ(Format(Variant("abc"), "mmm"), "abc");
   EXPECT_EQ(Format(Variant("abc"), "\"[\"@\"]\""), "[abc]");
   EXPECT_EQ(Format(Variant("abc"), "0;-0;0;\"text: \"@"), "text: abc");
+  EXPECT_EQ(Format(Variant("abc"), "0;0;0;\"t:\"@"), "t:abc");
+  EXPECT_EQ(Format(Variant("abc"), "0;0;0;\"no text\""), "no text");  // a text section without "@"
+  EXPECT_EQ(Format(Variant("abc"), "0;0;0"), "abc");
   EXPECT_EQ(Format(Variant(2.675), "#.00"), "2.68");
 }
 

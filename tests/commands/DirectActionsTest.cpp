@@ -127,10 +127,23 @@ TEST_F(CommandTest, FormatSheetFormatsTheActiveSheetAsATable) {
   EXPECT_TRUE(app->ActiveWindow()->FreezePanes());
 }
 
-TEST_F(CommandTest, ActionsOfLaterPartsSayTheyAreNotAvailable) {
+TEST_F(CommandTest, ActionsOfLaterPartsSayTheyAreNotAvailableByTheCaptionTheUserSaw) {
   FillSales();
-  EXPECT_FALSE(DispatchCommand("WorksheetIndex", "Index Sheets").ok);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"WorksheetIndex is not available in this version of Tallyframe."});
+  struct Case {
+    const char* caption;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Index Sheets", "Index Sheets"},               // the ribbon's caption
+      {"&Index Sheets...", "Index Sheets"},           // a menu item's, without its access key
+      {"Rows && Tags &Index", "Rows & Tags Index"},   // "&&" is one "&"
+      {"", "WorksheetIndex"},                         // no caption: the command's name
+  };
+  for (const Case& c : cases) {
+    ui.ClearRecord();
+    EXPECT_FALSE(DispatchCommand("WorksheetIndex", c.caption).ok);
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(c.shown) + " is not available in this version of Tallyframe."});
+  }
 }
 
 TEST_F(CommandTest, TagCommandsRunOnTheActiveSheetAndSelection) {

@@ -276,7 +276,7 @@ TEST_F(CommandTest, UnknownNamesDoNothingAndUnbuiltDialogsSaySo) {
   EXPECT_EQ(DispatchCommand("NoSuchCommand", "").step, Step::None);
   EXPECT_TRUE(Messages().empty());
   EXPECT_FALSE(DispatchCommand("Compare", "Compare Sheets").ok);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Compare is not available in this version of Tallyframe."});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Compare Sheets is not available in this version of Tallyframe."});
 }
 
 class frmRefuses : public Form {

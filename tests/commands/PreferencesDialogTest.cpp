@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "CommandFixture.h"
 #include "addin/FormDriver.h"
 #include "addin/modPerUser.h"
@@ -76,6 +78,30 @@ TEST_F(CommandTest, ABadValueKeepsTheDialogOpenAndStoresNothing) {
   EXPECT_EQ(Messages()[0], "Invalid number specified for the tagged fill colour index (1 to 56): purple");
   EXPECT_EQ(Stored("Logging"), "(missing)");
   EXPECT_FALSE(gState().bLogging);
+}
+
+TEST_F(CommandTest, DispatchingPreferencesHandsItsDialogToTheFrontEnd) {
+  const DispatchOutcome out = DispatchCommand("Preferences", "Options");
+  ASSERT_TRUE(out.ok);
+  ASSERT_NE(out.form, nullptr);
+  EXPECT_EQ(out.form->Name(), "frmPreferences");
+  out.form->Unload();
+}
+
+TEST_F(CommandTest, PreferencesThatCannotBeSavedAreNotInForceAndTheDialogSaysWhy) {
+  // The settings file's place is taken by a folder: nothing can be written there.
+  const std::string blocked = prefs.Folder() / "blocked";
+  std::filesystem::create_directories(blocked);
+  modPerUser::UseStoreFiles(blocked, prefs.Folder() / "machine.ini");
+  std::shared_ptr<Form> f = ShowForm("Preferences");
+  ASSERT_NE(f, nullptr);
+  SetControlByText(*f, "chkLogging=1");
+  f->Run("cmdDone");
+  EXPECT_TRUE(f->IsLoaded());
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("The preferences could not be saved: cannot read " + blocked, 0), 0u) << Messages()[0];
+  EXPECT_FALSE(gState().bLogging);
+  f->Unload();
 }
 
 TEST_F(CommandTest, TheLogCanBeViewedAndReset) {

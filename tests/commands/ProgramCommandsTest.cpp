@@ -41,7 +41,9 @@ TEST_F(CommandTest, ProgramDocumentsAndWorkbooksThatAreMissingAreNamed) {
   EXPECT_EQ(Messages().back(),
             "You have not indexed any workbooks or the workbook index has been moved or deleted.");
   EXPECT_FALSE(DispatchCommand("OpenSampleWorkBook", "Open Tallyframe Sample Workbook").ok);
-  EXPECT_EQ(Messages().back(), "Unable to open " + gState().sProgramFolder + "/sample.xlsx");
+  // The path, and on its own line why the host could not open it.
+  EXPECT_EQ(Messages().back().rfind("Unable to open " + gState().sProgramFolder + "/sample.xlsx\n", 0), 0u)
+      << Messages().back();
 
   // A guide that exists opens with the shell: the .doc when there is no .pdf.
   std::ofstream(gState().sProgramFolder + "/GettingStarted.doc") << "guide";
@@ -55,6 +57,18 @@ TEST_F(CommandTest, ProgramDocumentsAndWorkbooksThatAreMissingAreNamed) {
   EXPECT_TRUE(DispatchCommand("OpenSampleWorkBook", "").ok);
   ASSERT_NE(app->ActiveWorkbook(), nullptr);
   EXPECT_EQ(app->ActiveWorkbook()->Name(), "sample.xlsx");
+  // Asked again, it says the book is open already and brings it forward.
+  app->AddWorkbook();
+  EXPECT_TRUE(DispatchCommand("OpenSampleWorkBook", "").ok);
+  EXPECT_EQ(Messages().back(), "The workbook sample.xlsx is already open.");
+  EXPECT_EQ(app->ActiveWorkbook()->Name(), "sample.xlsx");
+  EXPECT_EQ(app->WorkbookCount(), 2);
+
+  // The guide of this platform is a page, looked for after the .pdf and the .doc.
+  std::filesystem::remove(gState().sProgramFolder + "/GettingStarted.doc");
+  std::ofstream(gState().sProgramFolder + "/GettingStarted.html") << "guide";
+  EXPECT_TRUE(DispatchCommand("GettingStarted", "").ok);
+  EXPECT_EQ(ui.Opened().back(), gState().sProgramFolder + "/GettingStarted.html");
 }
 
 TEST_F(CommandTest, HelpOpensPagesOfTheHelpFolderOnly) {
@@ -72,6 +86,15 @@ TEST_F(CommandTest, HelpOpensPagesOfTheHelpFolderOnly) {
   EXPECT_FALSE(DispatchCommand("Help ../groupsummary.html", "").ok);
   EXPECT_EQ(Messages().back(), "The help page " + gState().sHelpFile + "/groupsummaryhtml.html was not found.");
   EXPECT_EQ(ui.Opened().size(), 3u);
+
+  // A topic without a page of its own is a section of its family's page, found by topics.txt.
+  std::ofstream(gState().sHelpFile + "/analysis.html") << "<h2 id=\"descriptivestatistics\">";
+  std::ofstream(gState().sHelpFile + "/topics.txt") << "descriptivestatistics analysis.html\nstats analysis.html\n";
+  EXPECT_TRUE(DispatchCommand("Help Descriptive Statistics", "").ok);
+  EXPECT_EQ(ui.Opened().back(), "file://" + gState().sHelpFile + "/analysis.html#descriptivestatistics");
+  EXPECT_TRUE(DispatchCommand("Help Stats", "").ok);
+  EXPECT_EQ(ui.Opened().back(), "file://" + gState().sHelpFile + "/analysis.html#stats");
+  EXPECT_FALSE(DispatchCommand("Help Stat", "").ok);  // topics match whole
   gState().sHelpFile = help;
 }
 
@@ -117,6 +140,18 @@ TEST_F(CommandTest, ResetLoadsTheResourceFileAgainAndClosesDialogs) {
   // The menus were built again from the new object.
   EXPECT_NE(app->CommandBars().FindControl("TallyframeMenuTag"), nullptr);
   EXPECT_NE(gState().resources->FindMenu("MainMenu"), nullptr);
+
+  // A language without a resource file of its own gets the English one, and is told so; with
+  // no file at all "Reset" says so and reports failure.
+  gState().sLanguageSuffix = "xx";
+  EXPECT_TRUE(DispatchCommand("Reset", "").ok);
+  EXPECT_EQ(Messages().back(), "The resource file " + gState().sProgramFolder + "/tallyxx.dat was not found; " +
+                                   gState().sProgramFolder + "/tally.dat is used instead.");
+  EXPECT_EQ(gState().resources->SubstituteVariables("%homeurl%"), "https://tallyframe.example");
+  std::filesystem::remove(gState().sProgramFolder + "/tally.dat");
+  EXPECT_FALSE(DispatchCommand("Reset", "").ok);
+  EXPECT_EQ(Messages().back(), "The resource file " + gState().sProgramFolder +
+                                   "/tallyxx.dat could not be read: the menus and the ribbon are empty.");
   gState().sLanguageSuffix = saved;
 }
 

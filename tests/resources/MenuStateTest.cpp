@@ -82,6 +82,35 @@ TEST(MenuCommandHistory, KeepsEightMostRecentFirstWithoutRepeats) {
   EXPECT_EQ(damaged.Captions(1), "Only");
 }
 
+TEST(MenuCommandHistory, TwoCopiesThatSaveInTurnKeepBothTheirCommands) {
+  test::ScratchPreferences prefs;
+  clsMenuCommandHistory first;
+  first.Add("Old", "Old");
+  ASSERT_TRUE(first.Save());
+  // Two copies of the program read the list at the same time ...
+  clsMenuCommandHistory a, b;
+  a.Load();
+  b.Load();
+  a.Add("Sort To New Sheet", "Sort");
+  b.Add("Descriptive Statistics", "Stats");
+  b.Add("Old", "Old");  // a repeat moves to the top in the merge too
+  // ... and save one after the other: the second merges into what the first left.
+  ASSERT_TRUE(a.Save());
+  ASSERT_TRUE(b.Save());
+  clsMenuCommandHistory on;
+  on.Load();
+  ASSERT_EQ(on.n(), 3);
+  EXPECT_EQ(on.Captions(1), "Old");
+  EXPECT_EQ(on.Captions(2), "Descriptive Statistics");
+  EXPECT_EQ(on.Captions(3), "Sort To New Sheet");
+  EXPECT_EQ(b.Captions(3), "Sort To New Sheet");  // the saving copy now shows the merged list
+  // A cleared list is written as cleared, not merged back.
+  b.Clear();
+  ASSERT_TRUE(b.Save());
+  on.Load();
+  EXPECT_EQ(on.n(), 0);
+}
+
 TEST_F(MenuFixture, RecentCommandsFillTheirPopupAndTheLastCommandItem) {
   modPerUser::SaveUserSetting("CommandHistory", "n", "1");
   modPerUser::SaveUserSetting("CommandHistory", "Caption1", "Group Summary");

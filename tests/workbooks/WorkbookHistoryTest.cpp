@@ -61,6 +61,22 @@ TEST_F(History, RecordingAKnownWorkbookMovesItToTheTopWithItsMarks) {
   EXPECT_FALSE(h.SetFavorite(4, 1));
 }
 
+TEST_F(History, RecordingMergesWithWhatAnotherCopySavedMeanwhile) {
+  clsWorkbookHistory a;
+  clsWorkbookHistory b;  // both read the empty list
+  ASSERT_TRUE(a.Record("/data/a.xlsx", when_, "u", "m", "d"));
+  ASSERT_TRUE(a.SetAutoOpen(1, 1) && a.SaveItems());
+  ASSERT_TRUE(b.Record("/data/b.xlsx", when_ + 1, "u", "m", "d"));
+  EXPECT_EQ(Stored("n"), "2");
+  EXPECT_EQ(Stored("Path1"), "/data/b.xlsx");
+  EXPECT_EQ(Stored("Path2"), "/data/a.xlsx");
+  EXPECT_EQ(Stored("AutoOpen2"), "1");  // the other copy's mark is kept too
+  ASSERT_TRUE(b.Record("/data/a.xlsx", when_ + 2, "u", "m", "d"));
+  EXPECT_EQ(Stored("Path1"), "/data/a.xlsx");
+  EXPECT_EQ(Stored("AutoOpen1"), "1");
+  EXPECT_EQ(b.Count(), 2);
+}
+
 TEST_F(History, PersistsEveryFieldAndReadsItBack) {
   {
     clsWorkbookHistory h;

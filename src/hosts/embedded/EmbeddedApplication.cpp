@@ -110,7 +110,11 @@ host::WorkbookPtr EmbeddedApplication::OpenWorkbook(const std::string& path) {
   book->activeSheet = std::clamp(book->activeSheet, 0, book->SheetCount() - 1);
   book->saved = true;
   auto wb = AdoptBook(std::move(book));
-  if (FormulaService* service = wb->Model().Formulas()) service->WorkbookLoaded();
+  if (FormulaService* service = wb->Model().Formulas()) {
+    service->WorkbookLoaded();
+    // Formulas that could not be read or calculated are reported with the file's warnings.
+    for (std::string& problem : service->Problems()) warnings_.push_back(std::move(problem));
+  }
   wb->Model().saved = true;
   Raise([&](host::ApplicationEvents& l) { l.WorkbookOpen(wb); });
   ActivateWorkbook(wb.get());

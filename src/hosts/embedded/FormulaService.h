@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hosts/embedded/Cell.h"
 
@@ -81,6 +82,10 @@ class FormulaService {
   virtual void WorkbookLoaded() = 0;
   // Recalculate every formula of the workbook (Application.Calculate).
   virtual void CalculateAll() = 0;
+
+  // What the last WorkbookLoaded could not read or calculate, one line per sheet and reason
+  // ("Data!B2 and 40 more cells: ..."), for whoever opened the workbook to report.
+  virtual std::vector<std::string> Problems() const { return {}; }
 };
 
 // Makes the service of one workbook. The service keeps the reference for the book's life.

@@ -48,6 +48,7 @@ struct Formula {
   std::string text;
   bool cached = true;
   bool array = false;  // the cell is the anchor of an array formula over `arrayArea`
+  bool spill = false;  // a dynamic array: `arrayArea` is as far as it spills now
   Area arrayArea;
 };
 

@@ -1,51 +1,43 @@
 // tallyframe menus: the menus printed as a tree, and its exit statuses.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "apps/ProgramRunner.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
+using tf::test::ProgramResult;
 
 class MenusCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tf-menus-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  // Runs the program with scratch preferences (the given settings written first); standard
-  // error goes to the output too.
+  // Runs "tallyframe menus" with the given settings written first, standard error with the
+  // output.
+  struct Outcome {
+    int status = -1;
+    std::string out;
+  };
   Outcome Menus(const std::string& args, const std::string& settings = "", const std::string& home = "") {
-    std::ofstream(dir_ + "/user.ini") << "[Settings]\n" << settings;
-    std::string command = "TALLYFRAME_CONFIG=" + dir_ + "/user.ini TALLYFRAME_MACHINE_CONFIG=" + dir_ +
-                          "/machine.ini TALLYFRAME_DATA=" + dir_ + "/data ";
-    if (!home.empty()) command += "TALLYFRAME_HOME=" + home + " ";
-    command += std::string(TF_PROGRAM) + " menus " + args + " 2>&1";
-    Outcome r;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-    const int raw = ::pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    tf::test::ProgramRunner::Write(runner.Preferences(), "[Settings]\n" + settings);
+    runner.SetEnv("TALLYFRAME_HOME", home);
+    std::vector<std::string> all{"menus"};
+    std::string word;
+    for (char c : args + " ") {
+      if (c != ' ') {
+        word += c;
+      } else if (!word.empty()) {
+        all.push_back(word);
+        word.clear();
+      }
+    }
+    const ProgramResult r = runner.Run(all);
+    return {r.status, r.out + r.err};
   }
   static bool Has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
 
-  std::string dir_;
+  tf::test::ProgramRunner runner;
+  const std::string& dir_ = runner.Folder();
 };
 
 TEST_F(MenusCommand, PrintsEveryMenuAsATree) {

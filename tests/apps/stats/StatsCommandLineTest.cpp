@@ -2,48 +2,46 @@
 // their exit statuses.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <vector>
+
+#include "apps/ProgramRunner.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;  // standard output and standard error
-};
-
 class StatsCommandLine : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tf-stats-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  // Runs the program with scratch preferences and data folder.
+  struct Outcome {
+    int status = -1;
+    std::string out;  // standard output and standard error
+  };
+  // Runs the program; arguments are split at blanks, "quoted words" kept whole.
   Outcome Run(const std::string& args) {
-    const std::string command = "TALLYFRAME_CONFIG=" + dir_ + "/user.ini TALLYFRAME_MACHINE_CONFIG=" + dir_ +
-                                "/machine.ini TALLYFRAME_DATA=" + dir_ + "/data " + TF_PROGRAM + " " + args +
-                                " </dev/null 2>&1";
-    Outcome r;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-    const int raw = ::pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    std::vector<std::string> all;
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : args + " ") {
+      if (c == '"') {
+        quoted = !quoted;
+        any = true;
+      } else if (c == ' ' && !quoted) {
+        if (any || !word.empty()) all.push_back(word);
+        word.clear();
+        any = false;
+      } else {
+        word += c;
+      }
+    }
+    const tf::test::ProgramResult r = runner.Run(all);
+    return {r.status, r.out + r.err};
   }
   static std::string Sample() { return std::string(TF_SOURCE_DIR) + "/data/sample.xlsx"; }
   static bool Has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
 
-  std::string dir_;
+  tf::test::ProgramRunner runner;
+  const std::string& dir_ = runner.Folder();
 };
 
 TEST_F(StatsCommandLine, QuickStatsPrintsTheGroupsOfTheSelection) {
@@ -106,6 +104,30 @@ TEST_F(StatsCommandLine, StatsRunPrintsAndSavesItsResult) {
   r = Run("run " + dir_ + "/names.csv Stats");
   EXPECT_EQ(r.status, 1) << r.out;  // no numeric column: the dialog does not open
   EXPECT_TRUE(Has(r.out, "There are no numeric columns in the current worksheet.")) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// A newcomer's first tries on the sample: the selected column is the one analysed, counts are
+// whole numbers, and a list takes the header as the sheet shows it.
+TEST_F(StatsCommandLine, ANewcomersFirstTries) {
+  Outcome r = Run("run " + Sample() + " Stats --select F:F --print");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "ColumnName              Amount\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\nTotalItems                       1,508\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\nNetValue                 19,179,097.74\n"));
+  EXPECT_TRUE(Has(r.out, "changed but nothing was saved")) << r.out;
+
+  r = Run("run " + Sample() + " Sort --set \"cmbPSortCol=Invoice Date\" --set \"lstColumns=Invoice No,Amount\" --print");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "Invoice No  Invoice Date  Amount\nINV-10001     2023-01-02")) << r.out;
+
+  r = Run("run " + Sample() + " Sort --set \"cmbPSortCol=Invoice Dat\"");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(Has(r.out, "\"Invoice Dat\" is not an item of cmbPSortCol in frmSort (items: None, InvoiceNo, VendorID,"))
+      << r.out;
 }
 
 }  // namespace

@@ -1,106 +1,27 @@
 // tallyframe run and tallyframe commands, as separate processes: exit statuses, what goes to
 // standard output and standard error, and what is saved.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "addin/TestSupport.h"
-#include "addin/host/Workbook.h"
-#include "addin/host/Worksheet.h"
-#include "hosts/embedded/EmbeddedApplication.h"
-#include "hosts/embedded/io/FileLayer.h"
-
-extern char** environ;
+#include "apps/tallyframe/AppFixture.h"
 
 namespace tf {
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Result = test::ProgramResult;
 
-class RunCommandTest : public ::testing::Test {
+class RunCommandTest : public test::AppTest {
  protected:
-  void SetUp() override {
-    book = folder / "sales.xlsx";
-    embedded::EngineServices services;
-    services.fileIo = &fileLayer;
-    auto app = embedded::CreateEmbeddedApplication(services);
-    host::WorkbookPtr wb = app->AddWorkbook();
-    host::WorksheetPtr sheet = wb->ActiveSheet();
-    sheet->SetName("Sales");
-    const std::vector<std::vector<Variant>> rows = {{Variant("Region"), Variant("Vendor"), Variant("Amount")},
-                                                    {Variant("West"), Variant("Bolt"), Variant(100.0)},
-                                                    {Variant("East"), Variant("Acme"), Variant(150.0)},
-                                                    {Variant("West"), Variant("Acme"), Variant(100.0)},
-                                                    {Variant("East"), Variant("Core"), Variant(-20.0)}};
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      for (std::size_t c = 0; c < rows[r].size(); ++c) {
-        sheet->SetValue(host::Area::Cell(static_cast<std::int32_t>(r + 1), static_cast<std::int32_t>(c + 1)), rows[r][c]);
-      }
-    }
-    wb->SaveAs(book);
-  }
-
-  // Runs the program with standard input from /dev/null (no terminal), the data folder and the
-  // preferences in the scratch folder.
-  Result Run(const std::vector<std::string>& args) {
-    const std::string out = folder / "stdout.txt";
-    const std::string err = folder / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{TF_TALLYFRAME};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    test::EnvVar data("TALLYFRAME_DATA", folder / "data");
-    test::EnvVar config("TALLYFRAME_CONFIG", folder / "preferences.ini");
-    test::EnvVar machine("TALLYFRAME_MACHINE_CONFIG", folder / "machine.ini");
-    pid_t pid = 0;
-    Result r;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = test::ReadFile(out);
-    r.err = test::ReadFile(err);
-    return r;
-  }
-
-  // The cells of a saved workbook's sheet column, as shown.
-  std::vector<std::string> SavedColumn(const std::string& path, const std::string& sheetName, std::int32_t col) {
-    embedded::EngineServices services;
-    services.fileIo = &fileLayer;
-    auto app = embedded::CreateEmbeddedApplication(services);
-    host::WorkbookPtr wb = app->OpenWorkbook(path);
-    host::WorksheetPtr sheet = wb->FindWorksheet(sheetName);
-    std::vector<std::string> out;
-    if (!sheet) return out;
-    for (std::int32_t r = 1; r <= sheet->UsedArea().row2; ++r) out.push_back(sheet->GetText(r, col));
-    return out;
-  }
-
-  test::TempFolder folder;
-  embedded::io::FileLayer fileLayer;
-  std::string book;
+  // A path in the scratch folder.
+  struct Folder {
+    const test::ProgramRunner& runner;
+    std::string operator/(const std::string& name) const { return runner.Path(name); }
+  } folder{runner};
 };
 
 TEST_F(RunCommandTest, ADialogCommandRunsWithItsControlsSetAndPrintsItsResult) {
@@ -203,7 +124,7 @@ TEST_F(RunCommandTest, HelpListsTheDialogsControlsAndCommandsListsCaptions) {
 
   r = Run({"run", book, "TagCells", "--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("TagCells has no dialog"), std::string::npos);
+  EXPECT_NE(r.out.find("TagCells (Tag Selected Rows): an action: it has no dialog"), std::string::npos) << r.out;
 
   r = Run({"commands"});
   ASSERT_EQ(r.status, 0);

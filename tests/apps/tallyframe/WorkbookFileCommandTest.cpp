@@ -3,9 +3,7 @@
 // mid-save, or meeting another program's lock or change: nothing is lost silently and nothing
 // is left behind), and how a .csv from elsewhere is read.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,64 +13,34 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "addin/TestSupport.h"
+#include "apps/ProgramRunner.h"
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/io/FileLayer.h"
-
-extern char** environ;
 
 namespace tf {
 namespace {
 
-struct Finished {
-  int status = -1;  // the exit status, -1 when ended by a signal
-  int signal = 0;   // the signal that ended it
-  std::string err;
-};
+using Finished = test::ProgramResult;
 
 class WorkbookFileCommandTest : public ::testing::Test {
  protected:
-  // Starts the program with standard input from /dev/null, the data folder and the
-  // preferences in the scratch folder; its standard error goes to a file of its own.
   pid_t Start(const std::vector<std::string>& args) {
-    const std::string err = folder / ("stderr-" + std::to_string(started_++) + ".txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{TF_TALLYFRAME};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    test::EnvVar data("TALLYFRAME_DATA", folder / "data");
-    test::EnvVar config("TALLYFRAME_CONFIG", folder / "preferences.ini");
-    test::EnvVar machine("TALLYFRAME_MACHINE_CONFIG", folder / "machine.ini");
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    errFiles_[pid] = err;
-    return pid;
+    const test::ProgramRunner::Process p = runner.Start(args);
+    started_.push_back(p);
+    return p.pid;
   }
-
   Finished Wait(pid_t pid) {
-    Finished f;
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
-      if (WIFEXITED(status)) f.status = WEXITSTATUS(status);
-      if (WIFSIGNALED(status)) f.signal = WTERMSIG(status);
+    for (const test::ProgramRunner::Process& p : started_) {
+      if (p.pid == pid) return runner.Wait(p);
     }
-    f.err = test::ReadFile(errFiles_[pid]);
-    return f;
+    return {};
   }
-
-  Finished Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
+  Finished Run(const std::vector<std::string>& args) { return runner.Run(args); }
 
   // Waits (up to two minutes) until the condition holds or the process has ended; true when it held.
   static bool WaitFor(pid_t pid, const std::function<bool()>& condition) {
@@ -122,11 +90,16 @@ class WorkbookFileCommandTest : public ::testing::Test {
     return false;
   }
 
-  test::TempFolder folder;
+  test::ProgramRunner runner;
+  // A path in the runner's scratch folder, where the program's preferences and data are too.
+  struct Folder {
+    const test::ProgramRunner& runner;
+    std::string operator/(const std::string& name) const { return runner.Path(name); }
+    const std::string& Path() const { return runner.Folder(); }
+  } folder{runner};
 
  private:
-  int started_ = 0;
-  std::map<pid_t, std::string> errFiles_;
+  std::vector<test::ProgramRunner::Process> started_;
 };
 
 TEST_F(WorkbookFileCommandTest, ARunKilledMidSaveLeavesTheOldFileAndNoTemporaryOrLock) {
@@ -137,7 +110,7 @@ TEST_F(WorkbookFileCommandTest, ARunKilledMidSaveLeavesTheOldFileAndNoTemporaryO
   ASSERT_FALSE(Leftovers().empty());
   ::kill(run, SIGTERM);
   const Finished f = Wait(run);
-  EXPECT_EQ(f.signal, SIGTERM) << "exit status " << f.status << ": " << f.err;
+  EXPECT_EQ(f.status, 128 + SIGTERM) << f.err;  // ended by the signal, not an exit of its own
   EXPECT_TRUE(Leftovers().empty()) << Leftovers().front();
   EXPECT_EQ(test::ReadFile(book), before);
 }

@@ -33,6 +33,7 @@ enum class NodeKind : std::uint8_t {
 
 enum class Op : std::uint8_t {
   None, Add, Sub, Mul, Div, Pow, Concat, Eq, Ne, Lt, Le, Gt, Ge, Range, Intersect, Neg, Plus,
+  Union,  // "," between references inside parentheses: (A1:A3,A5)
 };
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -49,6 +50,7 @@ struct RefCorner {
 
 struct RefNode {
   std::string sheet;        // as written, without quotes; empty: the formula's own sheet
+  std::string lastSheet;    // across sheets ("Sheet1:Sheet3!A1"): the last one; else empty
   bool hasSheet = false;
   RefCorner first;
   RefCorner last;           // equal to first for a single cell

@@ -112,12 +112,80 @@ std::optional<Variant> BookCells::DefinedConstant(std::string_view name, int she
       if (inner.kind != NodeKind::Number) return std::nullopt;
       return Variant(node.op == Op::Neg ? -ast.numbers[inner.a] : ast.numbers[inner.a]);
     }
-    default: return Variant::Error(ErrorCode::Ref);
+    default: return std::nullopt;  // a formula: NameFormula
   }
 }
 
+std::shared_ptr<const Formula> BookCells::NameFormula(std::string_view name, int sheet, int& scopeSheet) const {
+  scopeSheet = -1;
+  const embedded::DefinedName* n = FindName(name, sheet);
+  if (!n) return nullptr;
+  if (n->scopeSheet != 0) scopeSheet = static_cast<int>(n->scopeSheet);
+  return NameFormula(*n);
+}
+
+std::vector<int> BookCells::SheetSpan(int first, int last) const {
+  std::size_t a = sheets_.size(), b = sheets_.size();
+  for (std::size_t i = 0; i < sheets_.size(); ++i) {
+    if (sheets_[i].first == first) a = i;
+    if (sheets_[i].first == last) b = i;
+  }
+  if (a == sheets_.size() || b == sheets_.size()) return {};
+  if (a > b) std::swap(a, b);
+  std::vector<int> ids;
+  for (std::size_t i = a; i <= b; ++i) ids.push_back(sheets_[i].first);
+  return ids;
+}
+
+bool BookCells::HasFormula(int sheet, std::int32_t row, std::int32_t col) const {
+  const embedded::Sheet* s = SheetOf(sheet);
+  return s != nullptr && s->At(row, col).HasFormula();
+}
+
+bool BookCells::IsSubtotal(int sheet, std::int32_t row, std::int32_t col) const {
+  if (calc_ == nullptr) return false;
+  const Formula* f = calc_->Find(sheet, row, col);
+  return f != nullptr && f->IsSubtotal();
+}
+
+CellSource::RowState BookCells::RowVisibility(int sheet, std::int32_t row) const {
+  const embedded::Sheet* s = SheetOf(sheet);
+  if (s == nullptr) return RowState::Visible;
+  const embedded::RowInfo& info = s->Row(row);
+  if (info.hidden) return RowState::Hidden;
+  return info.filtered ? RowState::Filtered : RowState::Visible;
+}
+
 void BookCells::StoreResult(int sheet, std::int32_t row, std::int32_t col, const Variant& value) {
-  if (embedded::Sheet* s = SheetOf(sheet)) s->SetFormulaResult(row, col, value);
+  embedded::Sheet* s = SheetOf(sheet);
+  if (!s) return;
+  // A result past the stored columns (a spill) widens the sheet's extent.
+  const auto cached = extents_.find(sheet);
+  if (cached != extents_.end() && (row > cached->second.rows || col > cached->second.cols)) extents_.erase(cached);
+  s->SetFormulaResult(row, col, value);
+}
+
+}  // namespace tf::formula
+
+namespace tf::formula {
+
+void BookCells::ClearResult(int sheet, std::int32_t row, std::int32_t col) {
+  embedded::Sheet* s = SheetOf(sheet);
+  if (!s || s->At(row, col).HasFormula()) return;
+  const embedded::StyleId style = s->At(row, col).style;
+  // A cell the spill created goes entirely; a formatted one keeps its format.
+  if (style == 0) s->ClearCell(row, col);
+  else s->SetBlank(row, col, style);
+  extents_.erase(sheet);
+}
+
+void BookCells::SpillChanged(int sheet, std::int32_t row, std::int32_t col, std::int32_t rows, std::int32_t cols) {
+  embedded::Sheet* s = SheetOf(sheet);
+  if (!s) return;
+  auto it = s->formulas.find(embedded::CellPos{row, col});
+  if (it == s->formulas.end()) return;
+  it->second.arrayArea = embedded::Area{row, col, row + rows - 1, col + cols - 1};
+  extents_.erase(sheet);
 }
 
 }  // namespace tf::formula

@@ -26,14 +26,25 @@ class BookCells : public CalcHost {
   int SheetId(std::string_view name) const override;
   std::optional<Area> DefinedName(std::string_view name, int sheet) const override;
   std::optional<Variant> DefinedConstant(std::string_view name, int sheet) const override;
+  std::shared_ptr<const Formula> NameFormula(std::string_view name, int sheet, int& scopeSheet) const override;
+  std::vector<int> SheetSpan(int first, int last) const override;
+  bool HasFormula(int sheet, std::int32_t row, std::int32_t col) const override;
+  bool IsSubtotal(int sheet, std::int32_t row, std::int32_t col) const override;
+  RowState RowVisibility(int sheet, std::int32_t row) const override;
   bool Date1904() const override { return book_.date1904; }
   void StoreResult(int sheet, std::int32_t row, std::int32_t col, const Variant& value) override;
+  void ClearResult(int sheet, std::int32_t row, std::int32_t col) override;
+  void SpillChanged(int sheet, std::int32_t row, std::int32_t col, std::int32_t rows, std::int32_t cols) override;
+
+  // The calculator whose formulas IsSubtotal looks at.
+  void SetCalculator(const Calculator* calc) { calc_ = calc; }
 
  private:
   const embedded::DefinedName* FindName(std::string_view name, int sheet) const;
   FormulaPtr NameFormula(const embedded::DefinedName& name) const;
 
   embedded::Book& book_;
+  const Calculator* calc_ = nullptr;
   mutable std::vector<std::pair<int, embedded::Sheet*>> sheets_;
   mutable std::unordered_map<int, CellExtent> extents_;
   mutable std::unordered_map<std::string, FormulaPtr> names_;

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "base/Address.h"
+
 namespace tf::formula {
 
 namespace {
 constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
-}
+// Passes over the formulas that read through OFFSET or INDIRECT a formula calculated after
+// them; a workbook whose dynamic references chase each other further keeps the last values.
+constexpr int kMaxPasses = 16;
+}  // namespace
 
 std::uint32_t Calculator::FindId(int sheet, std::int32_t row, std::int32_t col) const {
   const auto it = byCell_.find(Key(sheet, row, col));
@@ -23,33 +28,76 @@ bool Calculator::IsCircular(int sheet, std::int32_t row, std::int32_t col) const
   return id != kNoEntry && entries_[id].circular;
 }
 
+std::uint32_t Calculator::NewEntry(int sheet, std::int32_t row, std::int32_t col) {
+  std::uint32_t id = 0;
+  if (!free_.empty()) {
+    id = free_.back();
+    free_.pop_back();
+  } else {
+    id = static_cast<std::uint32_t>(entries_.size());
+    entries_.emplace_back();
+  }
+  Entry& e = entries_[id];
+  e.sheet = sheet;
+  e.row = row;
+  e.col = col;
+  e.alive = true;
+  e.dirty = false;
+  e.stamp = 0;
+  e.shape = FormulaShape::Cell;
+  e.rows = e.cols = 1;
+  e.dynamic.clear();
+  e.foreign.clear();
+  byCell_[Key(sheet, row, col)] = id;
+  cells_[sheet][col][row] = id;
+  return id;
+}
+
+// The cells of an array or spill other than its first are the formula's too, so that the
+// formulas that read them are calculated after it.
+void Calculator::PlaceCells(std::uint32_t id, bool place) {
+  const Entry& e = entries_[id];
+  if (e.rows == 1 && e.cols == 1) return;
+  auto& columns = cells_[e.sheet];
+  for (std::int32_t c = e.col; c < e.col + e.cols; ++c) {
+    auto& column = columns[c];
+    for (std::int32_t r = e.row; r < e.row + e.rows; ++r) {
+      if (r == e.row && c == e.col) continue;
+      if (place) {
+        column.emplace(r, id);
+      } else {
+        const auto it = column.find(r);
+        if (it != column.end() && it->second == id) column.erase(it);
+      }
+    }
+    if (column.empty()) columns.erase(c);
+  }
+}
+
 void Calculator::Set(int sheet, std::int32_t row, std::int32_t col, FormulaPtr formula, bool due) {
+  SetArray(sheet, row, col, std::move(formula), FormulaShape::Cell, 1, 1, due);
+}
+
+void Calculator::SetArray(int sheet, std::int32_t row, std::int32_t col, FormulaPtr formula, FormulaShape shape,
+                          std::int32_t rows, std::int32_t cols, bool due) {
   if (!formula) return;
   std::uint32_t id = FindId(sheet, row, col);
   if (id == kNoEntry) {
-    if (!free_.empty()) {
-      id = free_.back();
-      free_.pop_back();
-    } else {
-      id = static_cast<std::uint32_t>(entries_.size());
-      entries_.emplace_back();
-    }
-    Entry& e = entries_[id];
-    e.sheet = sheet;
-    e.row = row;
-    e.col = col;
-    e.alive = true;
-    e.dirty = false;
-    e.stamp = 0;
-    byCell_[Key(sheet, row, col)] = id;
-    cells_[sheet][col][row] = id;
+    id = NewEntry(sheet, row, col);
   } else {
     staleRegistrations_ += entries_[id].precedents.size();
+    PlaceCells(id, false);
   }
   Entry& e = entries_[id];
   ++e.version;
   e.formula = std::move(formula);
   e.circular = false;
+  e.shape = shape;
+  e.rows = shape == FormulaShape::Cell ? 1 : std::max(1, rows);
+  e.cols = shape == FormulaShape::Cell ? 1 : std::max(1, cols);
+  e.dynamic.clear();
+  e.foreign.clear();
+  PlaceCells(id, true);
   e.isVolatile = e.formula->IsVolatile();
   if (e.isVolatile) volatile_.push_back(id);
   Register(id);
@@ -59,13 +107,16 @@ void Calculator::Set(int sheet, std::int32_t row, std::int32_t col, FormulaPtr f
 void Calculator::Remove(int sheet, std::int32_t row, std::int32_t col) {
   const std::uint32_t id = FindId(sheet, row, col);
   if (id == kNoEntry) return;
+  PlaceCells(id, false);
   Entry& e = entries_[id];
   staleRegistrations_ += e.precedents.size();
+  changed_.push_back(e.Extent());
   ++e.version;
   e.alive = false;
   e.dirty = false;
   e.formula.reset();
   e.precedents.clear();
+  e.dynamic.clear();
   byCell_.erase(Key(sheet, row, col));
   auto& columns = cells_[sheet];
   auto column = columns.find(col);
@@ -74,7 +125,6 @@ void Calculator::Remove(int sheet, std::int32_t row, std::int32_t col) {
     if (column->second.empty()) columns.erase(column);
   }
   free_.push_back(id);
-  changed_.push_back(Area{sheet, row, col, row, col});
 }
 
 void Calculator::Clear() {
@@ -87,12 +137,15 @@ void Calculator::Clear() {
   due_.clear();
   changed_.clear();
   volatile_.clear();
+  again_.clear();
+  spilled_.clear();
 }
 
 void Calculator::Register(std::uint32_t id) {
   Entry& e = entries_[id];
   e.precedents.clear();
   e.formula->Precedents(host_, e.sheet, e.row, e.col, e.precedents);
+  e.precedents.insert(e.precedents.end(), e.dynamic.begin(), e.dynamic.end());
   for (const Area& area : e.precedents) index_.Add(id, e.version, area);
 }
 
@@ -103,7 +156,24 @@ void Calculator::Dirty(std::uint32_t id) {
   due_.push_back(id);
 }
 
-void Calculator::ValuesChanged(const Area& area) { changed_.push_back(area); }
+void Calculator::ValuesChanged(const Area& area) {
+  changed_.push_back(area);
+  // A value written into a dynamic array's spill blocks it: the formula shows #SPILL!.
+  auto sheet = cells_.find(area.sheet);
+  if (sheet == cells_.end()) return;
+  std::vector<std::uint32_t> owners;
+  for (auto c = sheet->second.lower_bound(area.col1); c != sheet->second.end() && c->first <= area.col2; ++c)
+    for (auto r = c->second.lower_bound(area.row1); r != c->second.end() && r->first <= area.row2; ++r) {
+      const Entry& e = entries_[r->second];
+      if (e.shape == FormulaShape::Spill && (e.row != r->first || e.col != c->first)) owners.push_back(r->second);
+    }
+  std::sort(owners.begin(), owners.end());
+  owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+  for (std::uint32_t id : owners) {
+    entries_[id].foreign.push_back(area);
+    Dirty(id);
+  }
+}
 
 void Calculator::MarkDirty(int sheet, std::int32_t row, std::int32_t col) {
   const std::uint32_t id = FindId(sheet, row, col);
@@ -136,10 +206,21 @@ void Calculator::Recalculate() {
   volatile_.erase(std::unique(volatile_.begin(), volatile_.end()), volatile_.end());
   std::erase_if(volatile_, [&](std::uint32_t id) { return !entries_[id].alive || !entries_[id].isVolatile; });
   for (std::uint32_t id : volatile_) Dirty(id);
-  Propagate();
-  Order();
-  due_.clear();
-  changed_.clear();
+  for (int pass = 0; pass < kMaxPasses; ++pass) {
+    Propagate();
+    Order();
+    due_.clear();
+    changed_.clear();
+    if (again_.empty() && spilled_.empty()) break;
+    // What read too early, or read cells a spill has since filled or left, goes again.
+    for (std::uint32_t id : again_)
+      if (entries_[id].alive) Dirty(id);
+    changed_.swap(spilled_);
+    again_.clear();
+    spilled_.clear();
+  }
+  again_.clear();
+  spilled_.clear();
 }
 
 // Everything that reads a changed cell, or a formula that is due, is due too.
@@ -157,7 +238,7 @@ void Calculator::Propagate() {
     work.pop_back();
     const Entry& e = entries_[id];
     if (!e.alive) continue;
-    index_.ForEachOverlapping(Area{e.sheet, e.row, e.col, e.row, e.col}, visit);
+    index_.ForEachOverlapping(e.Extent(), visit);
   }
 }
 
@@ -251,10 +332,124 @@ void Calculator::Order() {
 
 void Calculator::Calculate(std::uint32_t id) {
   Entry& e = entries_[id];
-  const Variant value = evaluator_.Evaluate(e.formula->Tree(), e.sheet, e.row, e.col);
+  switch (e.shape) {
+    case FormulaShape::Cell:
+      host_.StoreResult(e.sheet, e.row, e.col, evaluator_.Evaluate(e.formula->Tree(), e.sheet, e.row, e.col));
+      break;
+    case FormulaShape::Array: {
+      const Block values = evaluator_.EvaluateArray(e.formula->Tree(), e.sheet, e.row, e.col, e.rows, e.cols);
+      for (std::int32_t r = 1; r <= e.rows; ++r)
+        for (std::int32_t c = 1; c <= e.cols; ++c) host_.StoreResult(e.sheet, e.row + r - 1, e.col + c - 1, values(r, c));
+      break;
+    }
+    case FormulaShape::Spill: CalculateSpill(e, id); break;
+  }
   e.dirty = false;
   e.circular = false;
-  host_.StoreResult(e.sheet, e.row, e.col, value);
+  NoteDynamicReads(id);
+  waiting_.clear();
+}
+
+// Whether a spill of rows x cols from the formula's cell would cover a cell that something
+// else holds: a value or formula that is not the formula's own earlier spill.
+bool Calculator::Blocked(const Entry& e, std::uint32_t id, std::int32_t rows, std::int32_t cols) const {
+  const Area own = e.Extent();
+  for (std::int32_t r = e.row; r < e.row + rows; ++r) {
+    for (std::int32_t c = e.col; c < e.col + cols; ++c) {
+      if (r == e.row && c == e.col) continue;
+      if (r > kMaxRows || c > kMaxCols) return true;
+      const std::uint32_t other = FindId(e.sheet, r, c);
+      if (other != kNoEntry && other != id) return true;
+      bool foreign = false;
+      for (const Area& a : e.foreign) foreign = foreign || a.Contains(e.sheet, r, c);
+      const bool ours = own.Contains(e.sheet, r, c) && !foreign;
+      if (!ours && !host_.CellValue(e.sheet, r, c).IsEmpty()) return true;
+      if (!ours) {
+        // Another formula's array or spill covers it.
+        auto sheet = cells_.find(e.sheet);
+        if (sheet != cells_.end()) {
+          auto column = sheet->second.find(c);
+          if (column != sheet->second.end()) {
+            auto cell = column->second.find(r);
+            if (cell != column->second.end() && cell->second != id) return true;
+          }
+        }
+      }
+    }
+  }
+  return false;
+}
+
+void Calculator::CalculateSpill(Entry& e, std::uint32_t id) {
+  Block values = evaluator_.EvaluateSpill(e.formula->Tree(), e.sheet, e.row, e.col);
+  const Area before = e.Extent();
+  std::int32_t rows = values.Rows(), cols = values.Cols();
+  const std::int32_t wantRows = rows, wantCols = cols;
+  const bool blocked = (rows > 1 || cols > 1) && Blocked(e, id, rows, cols);
+  if (blocked) {
+    values = Block(1, 1);
+    values(1, 1) = Variant::Error(ErrorCode::Spill);
+  }
+  // The cells of the old spill that the new one leaves (and that nothing else wrote) empty.
+  for (std::int32_t r = before.row1; r <= before.row2; ++r)
+    for (std::int32_t c = before.col1; c <= before.col2; ++c) {
+      const bool stays = !blocked && r < e.row + rows && c < e.col + cols;
+      bool foreign = false;
+      for (const Area& a : e.foreign) foreign = foreign || a.Contains(e.sheet, r, c);
+      if (!stays && !foreign && (r != e.row || c != e.col)) host_.ClearResult(e.sheet, r, c);
+    }
+  if (blocked) rows = cols = 1;
+  for (std::int32_t r = 1; r <= rows; ++r)
+    for (std::int32_t c = 1; c <= cols; ++c) host_.StoreResult(e.sheet, e.row + r - 1, e.col + c - 1, values(r, c));
+  e.foreign.clear();
+  if (rows != e.rows || cols != e.cols) {
+    PlaceCells(id, false);
+    e.rows = rows;
+    e.cols = cols;
+    PlaceCells(id, true);
+    host_.SpillChanged(e.sheet, e.row, e.col, rows, cols);
+    // Formulas reading cells the spill now fills or has left are calculated again.
+    spilled_.push_back(before);
+    spilled_.push_back(e.Extent());
+  }
+  // A blocked spill is tried again when the cells in its way change.
+  if (blocked) {
+    const std::int32_t lastRow = std::min(kMaxRows, e.row + wantRows - 1), lastCol = std::min(kMaxCols, e.col + wantCols - 1);
+    if (lastCol > e.col) waiting_.push_back(Area{e.sheet, e.row, e.col + 1, e.row, lastCol});
+    if (lastRow > e.row) waiting_.push_back(Area{e.sheet, e.row + 1, e.col, lastRow, lastCol});
+  }
+}
+
+// A formula that named cells through OFFSET or INDIRECT depends on them from now on; if one
+// of them is a formula not yet calculated in this pass, the value read was old, and the
+// formula goes again after it.
+void Calculator::NoteDynamicReads(std::uint32_t id) {
+  Entry& e = entries_[id];
+  const std::vector<Area>& named = evaluator_.DynamicReads();
+  if (named.empty() && waiting_.empty() && e.dynamic.empty()) return;
+  std::vector<Area> reads = named;
+  reads.insert(reads.end(), waiting_.begin(), waiting_.end());
+  if (reads != e.dynamic) {
+    staleRegistrations_ += e.precedents.size();
+    ++e.version;
+    e.dynamic = reads;
+    Register(id);
+  }
+  for (const Area& area : named) {
+    bool stale = false;
+    auto sheet = cells_.find(area.sheet);
+    if (sheet == cells_.end()) continue;
+    for (auto c = sheet->second.lower_bound(area.col1); c != sheet->second.end() && c->first <= area.col2 && !stale; ++c)
+      for (auto r = c->second.lower_bound(area.row1); r != c->second.end() && r->first <= area.row2; ++r)
+        if (r->second != id && entries_[r->second].dirty) {
+          stale = true;
+          break;
+        }
+    if (stale) {
+      again_.push_back(id);
+      return;
+    }
+  }
 }
 
 }  // namespace tf::formula

@@ -22,9 +22,25 @@ namespace tf::formula {
 // The workbook as the calculator sees it: cells to read, and a place to put results.
 class CalcHost : public CellSource {
  public:
-  // Stores a formula's result in its cell, so that later reads of the cell see it.
+  // Stores a formula's result in its cell, so that later reads of the cell see it. The cells
+  // of an array formula and those a dynamic array spills into are stored the same way.
   virtual void StoreResult(int sheet, std::int32_t row, std::int32_t col, const Variant& value) = 0;
+  // Empties a cell a dynamic array no longer spills into.
+  virtual void ClearResult(int sheet, std::int32_t row, std::int32_t col) { StoreResult(sheet, row, col, Variant()); }
+  // A dynamic array formula at (row, col) now spills over rows x cols cells (1 x 1 when it
+  // cannot spill), for the workbook to keep with the formula.
+  virtual void SpillChanged(int sheet, std::int32_t row, std::int32_t col, std::int32_t rows, std::int32_t cols) {
+    (void)sheet;
+    (void)row;
+    (void)col;
+    (void)rows;
+    (void)cols;
+  }
 };
+
+// How a formula fills its cells: one cell; an array formula over a fixed block; a dynamic
+// array that spills into as many cells as its result has, from its own cell right and down.
+enum class FormulaShape : std::uint8_t { Cell, Array, Spill };
 
 // The value a formula that takes part in a circular reference shows.
 constexpr ErrorCode kCircularError = ErrorCode::Ref;
@@ -38,6 +54,10 @@ class Calculator {
   // Puts a formula in a cell (replacing any there). It is calculated at the next Recalculate
   // when due; a formula whose cell already holds its result (read from a file) need not be.
   void Set(int sheet, std::int32_t row, std::int32_t col, FormulaPtr formula, bool due = true);
+  // Puts an array formula over rows x cols cells from (row, col), or a dynamic array whose
+  // last spill (read from a file) covered rows x cols cells.
+  void SetArray(int sheet, std::int32_t row, std::int32_t col, FormulaPtr formula, FormulaShape shape,
+                std::int32_t rows, std::int32_t cols, bool due = true);
   // Takes the formula out of a cell; the cell keeps its last value, and the formulas that read
   // it are recalculated.
   void Remove(int sheet, std::int32_t row, std::int32_t col);
@@ -66,14 +86,17 @@ class Calculator {
     for (const Entry& e : entries_)
       if (e.alive) f(e.sheet, e.row, e.col, e.formula);
   }
-  // Calls f(row, col) for every formula cell within an area.
+  // Calls f(row, col) for every cell within an area that holds a formula (the first cell of
+  // an array formula; the cells of arrays and spills are left out).
   template <class F>
   void ForEachIn(const Area& area, F&& f) const {
     auto sheet = cells_.find(area.sheet);
     if (sheet == cells_.end()) return;
     for (auto c = sheet->second.lower_bound(area.col1); c != sheet->second.end() && c->first <= area.col2; ++c)
-      for (auto r = c->second.lower_bound(area.row1); r != c->second.end() && r->first <= area.row2; ++r)
-        f(r->first, c->first);
+      for (auto r = c->second.lower_bound(area.row1); r != c->second.end() && r->first <= area.row2; ++r) {
+        const Entry& e = entries_[r->second];
+        if (e.row == r->first && e.col == c->first) f(r->first, c->first);
+      }
   }
 
  private:
@@ -88,6 +111,12 @@ class Calculator {
     bool dirty = false;
     bool circular = false;
     bool isVolatile = false;
+    FormulaShape shape = FormulaShape::Cell;
+    std::int32_t rows = 1;  // the block it fills (a spill: as far as it spills now)
+    std::int32_t cols = 1;
+    std::vector<Area> dynamic;  // blocks OFFSET and INDIRECT named when it was last calculated
+    std::vector<Area> foreign;  // cells of its spill that something else wrote since
+    Area Extent() const { return Area{sheet, row, col, row + rows - 1, col + cols - 1}; }
     // Scratch of the ordering walk.
     std::uint32_t stamp = 0;
     std::uint32_t index = 0;
@@ -101,12 +130,17 @@ class Calculator {
            (static_cast<std::uint64_t>(row) << 16) | static_cast<std::uint64_t>(col);
   }
   std::uint32_t FindId(int sheet, std::int32_t row, std::int32_t col) const;
+  std::uint32_t NewEntry(int sheet, std::int32_t row, std::int32_t col);
   void Register(std::uint32_t id);
+  void PlaceCells(std::uint32_t id, bool place);
   void Dirty(std::uint32_t id);
   void Propagate();
   void CollectDueIn(std::uint32_t id);
   void Order();
   void Calculate(std::uint32_t id);
+  void CalculateSpill(Entry& e, std::uint32_t id);
+  void NoteDynamicReads(std::uint32_t id);
+  bool Blocked(const Entry& e, std::uint32_t id, std::int32_t rows, std::int32_t cols) const;
 
   CalcHost& host_;
   Evaluator evaluator_;
@@ -120,6 +154,11 @@ class Calculator {
   std::vector<std::uint32_t> due_;
   std::vector<Area> changed_;
   std::vector<std::uint32_t> volatile_;
+  // Formulas to calculate again after this pass: they read, through OFFSET or INDIRECT, a
+  // formula that was not yet calculated, or a spill changed size under them.
+  std::vector<std::uint32_t> again_;
+  std::vector<Area> spilled_;
+  std::vector<Area> waiting_;  // the cells in the way of the spill just calculated
   std::uint32_t stamp_ = 0;
   // Scratch of the ordering walk, kept to reuse their memory.
   std::vector<std::uint32_t> pending_;

@@ -5,12 +5,16 @@
 // sheet is renamed or moved.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "base/Variant.h"
 
 namespace tf::formula {
+
+class Formula;
 
 // A block of cells on one sheet, corners in order.
 struct Area {
@@ -59,6 +63,45 @@ class CellSource {
     (void)name;
     (void)sheet;
     return std::nullopt;
+  }
+  // A defined name that holds a formula ("=OFFSET(Data!$A$1,0,0,COUNTA(Data!$A:$A),1)", or
+  // another name): its parsed formula, anchored at A1, and in scopeSheet the sheet its
+  // references without a sheet name belong to (-1: the sheet of the formula that uses it).
+  // Names that are plain blocks or constants are answered by the two calls above.
+  virtual std::shared_ptr<const Formula> NameFormula(std::string_view name, int sheet, int& scopeSheet) const {
+    (void)name;
+    (void)sheet;
+    scopeSheet = -1;
+    return nullptr;
+  }
+  // The ids of the sheets from first to last in the workbook's order, both included, for
+  // references across sheets ("Sheet1:Sheet3!A1"); empty when either is missing.
+  virtual std::vector<int> SheetSpan(int first, int last) const {
+    if (first < 0 || last < 0) return {};
+    if (first == last) return {first};
+    return first < last ? std::vector<int>{first, last} : std::vector<int>{last, first};
+  }
+  // Whether a cell holds a formula (ISFORMULA), and whether that formula is a subtotal
+  // (SUBTOTAL and AGGREGATE leave out the subtotals inside their ranges).
+  virtual bool HasFormula(int sheet, std::int32_t row, std::int32_t col) const {
+    (void)sheet;
+    (void)row;
+    (void)col;
+    return false;
+  }
+  virtual bool IsSubtotal(int sheet, std::int32_t row, std::int32_t col) const {
+    (void)sheet;
+    (void)row;
+    (void)col;
+    return false;
+  }
+  // How a row is hidden: SUBTOTAL's 1-11 leave out rows hidden by a filter, 101-111 every
+  // hidden row.
+  enum class RowState : std::uint8_t { Visible, Filtered, Hidden };
+  virtual RowState RowVisibility(int sheet, std::int32_t row) const {
+    (void)sheet;
+    (void)row;
+    return RowState::Visible;
   }
 };
 

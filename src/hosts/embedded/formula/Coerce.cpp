@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/Convert.h"
+#include "base/DateSerial.h"
 #include "base/Text.h"
 
 namespace tf::formula {
@@ -130,7 +131,15 @@ std::optional<double> TimeText(std::string_view s) {
   return (hour * 3600.0 + parts[1] * 60.0 + parts[2]) / 86400.0;
 }
 
+thread_local bool tTextDates1904 = false;
+
 }  // namespace
+
+bool SetTextDates1904(bool date1904) {
+  const bool previous = tTextDates1904;
+  tTextDates1904 = date1904;
+  return previous;
+}
 
 std::optional<double> TextToNumber(std::string_view text) {
   const std::string_view s = TrimBlanks(text);
@@ -142,7 +151,10 @@ std::optional<double> TextToNumber(std::string_view text) {
   const bool letterFirst = (s.front() >= 'A' && s.front() <= 'Z') || (s.front() >= 'a' && s.front() <= 'z');
   if (!digitFirst && !letterFirst) return std::nullopt;
   if (auto d = ToDateSerial(Variant(std::string(s)))) {
-    if (std::isfinite(*d) && *d >= 0) return *d;
+    // Serial 0 is no day that a text can name: the calendar starts at 1900-01-01.
+    if (!std::isfinite(*d) || *d < 1) return std::nullopt;
+    const double serial = tTextDates1904 ? *d - kDate1904Offset : *d;
+    if (serial >= 0) return serial;
   }
   return std::nullopt;
 }
@@ -218,6 +230,12 @@ int Rank(const Variant& v) {
   return 0;
 }
 }  // namespace
+
+bool SameKind(const Variant& a, const Variant& b) {
+  if (a.IsEmpty() || b.IsEmpty()) return true;
+  if (a.IsError() || b.IsError()) return false;
+  return Rank(a) == Rank(b);
+}
 
 int CompareForFormula(const Variant& a, const Variant& b) {
   if (a.IsEmpty() && b.IsEmpty()) return 0;

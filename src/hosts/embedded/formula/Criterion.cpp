@@ -39,7 +39,7 @@ Criterion::Criterion(const Variant& criteria) {
   else if (s.starts_with("<>")) { op_ = Op::Ne; s.remove_prefix(2); }
   else if (s.starts_with("<")) { op_ = Op::Lt; s.remove_prefix(1); }
   else if (s.starts_with(">")) { op_ = Op::Gt; s.remove_prefix(1); }
-  else if (s.starts_with("=")) { op_ = Op::Eq; s.remove_prefix(1); }
+  else if (s.starts_with("=")) { op_ = Op::Eq; s.remove_prefix(1); explicitEquals_ = true; }
   text_ = std::string(s);
   if (s.empty()) {
     kind_ = Kind::Blank;
@@ -77,8 +77,8 @@ bool Criterion::MatchesText(const std::string& text) const {
 bool Criterion::Matches(const Variant& cell) const {
   switch (kind_) {
     case Kind::Blank: {
-      // "" and "=" match blank cells (and empty texts); "<>" everything else.
-      const bool blank = cell.IsEmpty() || (cell.IsString() && cell.Text().empty());
+      // "" matches blank cells and empty texts, "=" blank cells only; "<>" everything else.
+      const bool blank = cell.IsEmpty() || (!explicitEquals_ && cell.IsString() && cell.Text().empty());
       if (op_ == Op::Eq) return blank;
       if (op_ == Op::Ne) return !cell.IsEmpty();
       return false;

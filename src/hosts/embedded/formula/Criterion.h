@@ -2,7 +2,7 @@
 // The test of COUNTIF, SUMIF and AVERAGEIF: a value such as 5 or "abc", or a text with a
 // comparison in front (">100", "<>done", "<=1/31/2024"). Texts match without regard to letter
 // case and with the wildcards "*" "?" "~"; a number also matches a text that reads as that
-// number; "" matches blank cells and "<>" non-blank ones.
+// number; "" matches blank cells and empty texts, "=" blank cells only, "<>" non-blank ones.
 
 #include <string>
 
@@ -30,6 +30,7 @@ class Criterion {
   std::string text_;            // the operand
   std::u32string pattern_;      // lower-cased, when the operand holds wildcards
   bool wildcard_ = false;
+  bool explicitEquals_ = false;  // written with "=": "=" alone asks for truly blank cells
 };
 
 }  // namespace tf::formula

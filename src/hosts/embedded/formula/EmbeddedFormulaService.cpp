@@ -30,7 +30,7 @@ formula::Area OnSheet(int sheet, const HostArea& a) {
 // first compared with the formula of the cell above written out for this cell.
 class FillParser {
  public:
-  FormulaPtr Parse(const std::string& text, std::int32_t row, std::int32_t col) {
+  FormulaPtr Parse(const std::string& text, std::int32_t row, std::int32_t col, ParseError* failure = nullptr) {
     auto it = above_.find(col);
     if (it != above_.end() && it->second.first == row - 1 && it->second.second &&
         it->second.second->Text(row, col) == text) {
@@ -39,6 +39,7 @@ class FillParser {
     }
     ParseError error;
     FormulaPtr f = Formula::Parse(text, row, col, error);
+    if (!f && failure) *failure = error;
     above_[col] = {row, f};
     return f;
   }
@@ -51,6 +52,7 @@ class FillParser {
 
 EmbeddedFormulaService::EmbeddedFormulaService(embedded::Book& book) : book_(book), cells_(book), calc_(cells_) {
   cells_.Refresh();
+  cells_.SetCalculator(&calc_);
 }
 
 std::unique_ptr<embedded::FormulaService> MakeFormulaService(embedded::Book& book) {
@@ -116,22 +118,13 @@ void EmbeddedFormulaService::CellsChanged(std::uint32_t sheetId, const HostArea&
       const std::int32_t r = it->first.row, c = it->first.col;
       if (c < block.col1 || c > block.col2 || !sheet->At(r, c).HasFormula()) continue;
       const embedded::Formula& model = it->second;
-      if (model.array) {
-        calc_.Remove(sid, r, c);
-        continue;
-      }
       const Formula* existing = calc_.Find(sid, r, c);
-      if (existing && existing->Text(r, c) == model.text) {
+      if (existing && !model.array && existing->Text(r, c) == model.text) {
         calc_.MarkDirty(sid, r, c);
         continue;
       }
       const FormulaPtr f = parser.Parse(model.text, r, c);
-      if (!f) {
-        calc_.Remove(sid, r, c);  // kept as written, with the value it has
-        continue;
-      }
-      SetNumberFormatHint(*sheet, r, c, *f);
-      calc_.Set(sid, r, c, f);
+      if (Place(*sheet, r, c, model, f, true) == Outcome::Calculated && !model.array) SetNumberFormatHint(*sheet, r, c, *f);
     }
     calc_.ValuesChanged(block);
     calc_.Recalculate();
@@ -217,12 +210,19 @@ void EmbeddedFormulaService::CellsShifted(const embedded::ShiftEvent& shift) {
         ast.refs = std::move(refs);
         next = Formula::FromTree(std::move(ast));
       }
-      if (retargeted) {
-        embedded::Sheet* target = cells_.SheetOf(s);
-        auto it = target->formulas.find(embedded::CellPos{nr, nc});
-        if (it != target->formulas.end()) it->second.text = next->Text(nr, nc);
+      embedded::Sheet* target = cells_.SheetOf(s);
+      auto model = target->formulas.find(embedded::CellPos{nr, nc});
+      if (retargeted && model != target->formulas.end()) model->second.text = next->Text(nr, nc);
+      const bool due = retargeted || nr != r || nc != c;
+      if (model != target->formulas.end() && model->second.array) {
+        // An array formula moves whole with its first cell.
+        embedded::Formula& m = model->second;
+        m.arrayArea = embedded::Area{nr, nc, nr + m.arrayArea.RowCount() - 1, nc + m.arrayArea.ColCount() - 1};
+        calc_.SetArray(s, nr, nc, next, m.spill ? FormulaShape::Spill : FormulaShape::Array, m.arrayArea.RowCount(),
+                       m.arrayArea.ColCount(), due);
+      } else {
+        calc_.Set(s, nr, nc, next, due);
       }
-      calc_.Set(s, nr, nc, next, retargeted || nr != r || nc != c);
     }
     EditNames([&](Ast& ast, std::string_view scope) {
       bool retargeted = false;
@@ -246,14 +246,75 @@ void EmbeddedFormulaService::SheetRenamed(std::uint32_t, std::string_view oldNam
   });
 }
 
-void EmbeddedFormulaService::Load(embedded::Sheet& sheet) {
+// Puts a formula of the workbook into the calculator: a cell formula, an array formula or a
+// dynamic array. One that cannot be read, or that calls a function this engine does not know,
+// keeps the value it has (from the file) rather than an error; without a value it is
+// calculated, and shows #NAME? for the unknown function.
+EmbeddedFormulaService::Outcome EmbeddedFormulaService::Place(embedded::Sheet& sheet, std::int32_t row,
+                                                              std::int32_t col, const embedded::Formula& model,
+                                                              const FormulaPtr& parsed, bool due) {
   const int sid = static_cast<int>(sheet.Id());
+  if (!parsed) {
+    calc_.Remove(sid, row, col);
+    return Outcome::Unreadable;
+  }
+  const bool unknown = !parsed->UnknownFunctions().empty();
+  if (unknown && model.cached) {
+    calc_.Remove(sid, row, col);
+    return Outcome::UnknownFunction;
+  }
+  if (model.array) {
+    const std::int32_t rows = std::max(1, model.arrayArea.RowCount()), cols = std::max(1, model.arrayArea.ColCount());
+    calc_.SetArray(sid, row, col, parsed, model.spill ? FormulaShape::Spill : FormulaShape::Array, rows, cols, due);
+  } else {
+    calc_.Set(sid, row, col, parsed, due);
+  }
+  return unknown ? Outcome::UnknownFunction : Outcome::Calculated;
+}
+
+void EmbeddedFormulaService::Note(const embedded::Sheet& sheet, std::int32_t row, std::int32_t col, std::string reason) {
+  for (Problem& p : problems_) {
+    if (p.sheet == sheet.Name() && p.reason == reason) {
+      ++p.cells;
+      return;
+    }
+  }
+  problems_.push_back(Problem{sheet.Name(), std::move(reason), CellAddress(row, col), 1});
+}
+
+void EmbeddedFormulaService::Load(embedded::Sheet& sheet) {
   FillParser parser;
   for (const auto& [pos, model] : sheet.formulas) {
-    if (model.array || !sheet.At(pos.row, pos.col).HasFormula()) continue;
-    const FormulaPtr f = parser.Parse(model.text, pos.row, pos.col);
-    if (f) calc_.Set(sid, pos.row, pos.col, f, !model.cached);
+    if (!sheet.At(pos.row, pos.col).HasFormula()) continue;
+    ParseError error;
+    const FormulaPtr f = parser.Parse(model.text, pos.row, pos.col, &error);
+    const Outcome outcome = Place(sheet, pos.row, pos.col, model, f, !model.cached);
+    const std::string kept = model.cached ? "; the cell keeps the value stored in the file" : "; the cell has no value";
+    if (outcome == Outcome::Unreadable) {
+      Note(sheet, pos.row, pos.col,
+           "the formula cannot be read (" + error.message + ", at character " + std::to_string(error.position) + ")" + kept);
+    } else if (outcome == Outcome::UnknownFunction) {
+      std::string names;
+      for (const std::string& n : f->UnknownFunctions()) names += (names.empty() ? "" : ", ") + n;
+      Note(sheet, pos.row, pos.col,
+           "the formula is not calculated: it uses " + names + ", which this program does not know" +
+               (model.cached ? kept : "; the cell shows #NAME?"));
+    }
   }
+}
+
+std::vector<std::string> EmbeddedFormulaService::Problems() const {
+  std::vector<std::string> lines;
+  for (const Problem& p : problems_) {
+    std::string where = QuoteSheetName(p.sheet) + "!" + p.firstCell;
+    if (p.cells > 1) {
+      where += " and ";
+      where += std::to_string(p.cells - 1);
+      where += p.cells == 2 ? " more cell on that sheet" : " more cells on that sheet";
+    }
+    lines.push_back(where + ": " + p.reason);
+  }
+  return lines;
 }
 
 void EmbeddedFormulaService::SheetAdded(std::uint32_t sheetId) {
@@ -289,6 +350,7 @@ void EmbeddedFormulaService::WorkbookLoaded() {
   Guarded([&] {
     cells_.Refresh();
     calc_.Clear();
+    problems_.clear();
     for (std::int32_t i = 0; i < book_.SheetCount(); ++i) Load(book_.SheetAt(i));
     calc_.Recalculate();
   });

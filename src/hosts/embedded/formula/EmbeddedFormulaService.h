@@ -5,7 +5,8 @@
 //   tf::embedded::EngineServices::SetDefaultFormulaFactory(tf::formula::MakeFormulaService);
 //
 // Formula texts it cannot read (written by another program in a form this engine does not
-// know) stay as they are and keep the result the file carried.
+// know), and formulas that call functions it does not know, stay as they are and keep the
+// result the file carried; Problems() says which, where and why.
 
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@ class EmbeddedFormulaService : public embedded::FormulaService {
   void SheetRemoved(std::uint32_t sheet, std::string_view name) override;
   void WorkbookLoaded() override;
   void CalculateAll() override;
+  std::vector<std::string> Problems() const override;
 
   // For tests and the worksheet index: the parsed formula of a cell, and whether it takes
   // part in a circular reference.
@@ -40,7 +42,12 @@ class EmbeddedFormulaService : public embedded::FormulaService {
   std::optional<std::string> HyperlinkTarget(std::uint32_t sheet, std::int32_t row, std::int32_t col);
 
  private:
+  // What a formula cell turns into in the calculator: false when it stays as written.
+  enum class Outcome { Calculated, Unreadable, UnknownFunction };
+  Outcome Place(embedded::Sheet& sheet, std::int32_t row, std::int32_t col, const embedded::Formula& model,
+                const FormulaPtr& parsed, bool due);
   void Load(embedded::Sheet& sheet);
+  void Note(const embedded::Sheet& sheet, std::int32_t row, std::int32_t col, std::string reason);
   // Writes an edited tree back as the cell's text and into the calculator.
   void Replace(int sheet, std::int32_t row, std::int32_t col, Ast ast);
   template <class Edit>
@@ -54,6 +61,14 @@ class EmbeddedFormulaService : public embedded::FormulaService {
   // The last text Translate read, kept because a fill translates one text many times.
   std::string lastText_;
   FormulaPtr lastParsed_;
+  // What could not be read or calculated at the last load, by sheet and reason.
+  struct Problem {
+    std::string sheet;
+    std::string reason;
+    std::string firstCell;
+    std::size_t cells = 0;
+  };
+  std::vector<Problem> problems_;
 };
 
 // The factory for EngineServices.

@@ -1,5 +1,5 @@
-// Logical functions: IF, IFERROR, IFNA and CHOOSE (evaluated lazily by the evaluator), AND,
-// OR, NOT, TRUE, FALSE.
+// Logical functions: IF, IFERROR, IFNA, CHOOSE, IFS and SWITCH (evaluated lazily by the
+// evaluator), AND, OR, XOR, NOT, TRUE, FALSE.
 
 #include "hosts/embedded/formula/FnSupport.h"
 #include "hosts/embedded/formula/FunctionTable.h"
@@ -8,10 +8,13 @@ namespace tf::formula {
 
 namespace {
 
-// AND / OR: booleans and numbers count, texts and blanks in ranges are skipped, a typed text
-// must read TRUE or FALSE; #VALUE! when nothing counted.
-Value AndOr(const EvalContext& cx, std::span<Value> args, bool isAnd) {
-  bool result = isAnd;
+enum class Junction { And, Or, Xor };
+
+// AND / OR / XOR: booleans and numbers count, texts and blanks in ranges are skipped, a typed
+// text must read TRUE or FALSE; #VALUE! when nothing counted. XOR is TRUE for an odd number of
+// TRUE values.
+Value AndOr(const EvalContext& cx, std::span<Value> args, Junction junction) {
+  bool result = junction == Junction::And;
   bool any = false;
   bool failed = false;
   Value err;
@@ -31,8 +34,9 @@ Value AndOr(const EvalContext& cx, std::span<Value> args, bool isAnd) {
         return false;
       }
       any = true;
-      if (isAnd) result = result && truth;
-      else result = result || truth;
+      if (junction == Junction::And) result = result && truth;
+      else if (junction == Junction::Or) result = result || truth;
+      else result = result != truth;
       return true;
     });
     if (failed) return err;
@@ -41,8 +45,9 @@ Value AndOr(const EvalContext& cx, std::span<Value> args, bool isAnd) {
   return Value(Variant(result));
 }
 
-Value And(const EvalContext& cx, std::span<Value> args) { return AndOr(cx, args, true); }
-Value Or(const EvalContext& cx, std::span<Value> args) { return AndOr(cx, args, false); }
+Value And(const EvalContext& cx, std::span<Value> args) { return AndOr(cx, args, Junction::And); }
+Value Or(const EvalContext& cx, std::span<Value> args) { return AndOr(cx, args, Junction::Or); }
+Value Xor(const EvalContext& cx, std::span<Value> args) { return AndOr(cx, args, Junction::Xor); }
 
 Value Not(const EvalContext& cx, std::span<Value> args) {
   bool truth = false;
@@ -55,12 +60,15 @@ Value True(const EvalContext&, std::span<Value>) { return Value(Variant(true)); 
 Value False(const EvalContext&, std::span<Value>) { return Value(Variant(false)); }
 
 constexpr FunctionSpec kLogical[] = {
-    {"IF", 2, 3, nullptr, false, true, LazyKind::If},
-    {"IFERROR", 2, 2, nullptr, false, true, LazyKind::IfError},
-    {"IFNA", 2, 2, nullptr, false, true, LazyKind::IfNa},
-    {"CHOOSE", 2, 255, nullptr, false, true, LazyKind::Choose},
-    {"AND", 1, 255, And},
-    {"OR", 1, 255, Or},
+    {"IF", 2, 3, nullptr, "|r", kReturnsRef, LazyKind::If},
+    {"IFERROR", 2, 2, nullptr, "|r", kReturnsRef, LazyKind::IfError},
+    {"IFNA", 2, 2, nullptr, "|r", kReturnsRef, LazyKind::IfNa},
+    {"CHOOSE", 2, 255, nullptr, "|r", kReturnsRef, LazyKind::Choose},
+    {"IFS", 2, 254, nullptr, "|r", kReturnsRef, LazyKind::Ifs},
+    {"SWITCH", 3, 254, nullptr, "|r", kReturnsRef, LazyKind::Switch},
+    {"AND", 1, 255, And, "|R"},
+    {"OR", 1, 255, Or, "|R"},
+    {"XOR", 1, 254, Xor, "|R"},
     {"NOT", 1, 1, Not},
     {"TRUE", 0, 0, True},
     {"FALSE", 0, 0, False},

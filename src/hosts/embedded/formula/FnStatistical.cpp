@@ -1,17 +1,26 @@
-// Aggregate and statistical functions: SUM, AVERAGE, MIN, MAX, COUNT, COUNTA, COUNTBLANK,
-// COUNTIF, SUMIF, AVERAGEIF, MEDIAN, MODE, STDEV, STDEVP, VAR, VARP, PRODUCT.
+// Aggregate and order statistics: SUM, AVERAGE(A), MIN(A), MAX(A), PRODUCT, COUNT, COUNTA,
+// COUNTBLANK, MEDIAN, MODE(.SNGL), STDEV(.S/.P), VAR(.S/.P), SUMSQ, LARGE, SMALL,
+// RANK(.EQ/.AVG), PERCENTILE(.INC/.EXC), QUARTILE(.INC/.EXC).
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
-#include "hosts/embedded/formula/Criterion.h"
 #include "hosts/embedded/formula/FnSupport.h"
 #include "hosts/embedded/formula/FunctionTable.h"
+#include "hosts/embedded/formula/Statistics.h"
 
 namespace tf::formula {
 
 namespace {
+
+// The numbers of the arguments, then the kernel on them.
+template <class Kernel>
+Value OverNumbers(const EvalContext& cx, std::span<Value> args, Kernel kernel) {
+  std::vector<double> xs;
+  Value err;
+  if (!CollectNumbers(cx, args, xs, err)) return err;
+  return Value(kernel(std::move(xs)));
+}
 
 Value Sum(const EvalContext& cx, std::span<Value> args) {
   double total = 0.0;
@@ -45,40 +54,101 @@ Value Sum(const EvalContext& cx, std::span<Value> args) {
 }
 
 Value Average(const EvalContext& cx, std::span<Value> args) {
-  std::vector<double> xs;
-  Value err;
-  if (!CollectNumbers(cx, args, xs, err)) return err;
-  if (xs.empty()) return Value::Err(ErrorCode::Div0);
-  double total = 0.0;
-  for (double x : xs) total = CleanSum(total, x);
-  return Value(NumberResult(total / static_cast<double>(xs.size())));
+  return OverNumbers(cx, args, [](std::vector<double> xs) { return MeanOf(xs); });
 }
-
-Value MinMax(const EvalContext& cx, std::span<Value> args, bool max) {
-  std::vector<double> xs;
-  Value err;
-  if (!CollectNumbers(cx, args, xs, err)) return err;
-  if (xs.empty()) return Value(Variant(0.0));
-  return Value(NumberResult(max ? *std::max_element(xs.begin(), xs.end()) : *std::min_element(xs.begin(), xs.end())));
+Value Min(const EvalContext& cx, std::span<Value> args) {
+  return OverNumbers(cx, args, [](std::vector<double> xs) { return MinOf(xs); });
 }
-
-Value Min(const EvalContext& cx, std::span<Value> args) { return MinMax(cx, args, false); }
-Value Max(const EvalContext& cx, std::span<Value> args) { return MinMax(cx, args, true); }
-
+Value Max(const EvalContext& cx, std::span<Value> args) {
+  return OverNumbers(cx, args, [](std::vector<double> xs) { return MaxOf(xs); });
+}
 Value Product(const EvalContext& cx, std::span<Value> args) {
-  std::vector<double> xs;
-  Value err;
-  if (!CollectNumbers(cx, args, xs, err)) return err;
-  if (xs.empty()) return Value(Variant(0.0));
-  double p = 1.0;
-  for (double x : xs) p *= x;
-  return Value(NumberResult(p));
+  return OverNumbers(cx, args, [](std::vector<double> xs) { return ProductOf(xs); });
+}
+Value Median(const EvalContext& cx, std::span<Value> args) {
+  return OverNumbers(cx, args, [](std::vector<double> xs) { return MedianOf(std::move(xs)); });
+}
+Value Mode(const EvalContext& cx, std::span<Value> args) {
+  return OverNumbers(cx, args, [](std::vector<double> xs) { return ModeOf(xs); });
+}
+Value StDev(const EvalContext& cx, std::span<Value> args) {
+  return OverNumbers(cx, args, [](std::vector<double> xs) { return VarianceOf(xs, true, true); });
+}
+Value StDevP(const EvalContext& cx, std::span<Value> args) {
+  return OverNumbers(cx, args, [](std::vector<double> xs) { return VarianceOf(xs, false, true); });
+}
+Value Var(const EvalContext& cx, std::span<Value> args) {
+  return OverNumbers(cx, args, [](std::vector<double> xs) { return VarianceOf(xs, true, false); });
+}
+Value VarP(const EvalContext& cx, std::span<Value> args) {
+  return OverNumbers(cx, args, [](std::vector<double> xs) { return VarianceOf(xs, false, false); });
+}
+Value SumSq(const EvalContext& cx, std::span<Value> args) {
+  return OverNumbers(cx, args, [](std::vector<double> xs) {
+    double total = 0.0;
+    for (double x : xs) total += x * x;
+    return NumberResult(total);
+  });
 }
 
-// COUNT: numbers in ranges; typed numbers, booleans and numeric texts. Errors are not counted.
+// AVERAGEA, MAXA, MINA: in ranges texts and FALSE count as 0 and TRUE as 1 (blanks are
+// skipped); typed arguments as SUM reads them.
+bool CollectValuesA(const EvalContext& cx, std::span<Value> args, std::vector<double>& xs, Value& err) {
+  bool failed = false;
+  for (const Value& arg : args) {
+    ForEachValue(cx, arg, [&](const Variant& item, bool fromRange) {
+      if (item.IsError()) {
+        err = Value(item);
+        failed = true;
+        return false;
+      }
+      if (item.IsNumber()) xs.push_back(item.Number());
+      else if (item.IsBoolean()) xs.push_back(item.Bool() ? 1.0 : 0.0);
+      else if (item.IsString() && fromRange) xs.push_back(0.0);
+      else if (!fromRange) {
+        double x = 0.0;
+        ErrorCode code = ErrorCode::Value;
+        if (!CoerceToNumber(item, x, code)) {
+          err = Value::Err(code);
+          failed = true;
+          return false;
+        }
+        xs.push_back(x);
+      }
+      return true;
+    });
+    if (failed) return false;
+  }
+  return true;
+}
+
+template <class Kernel>
+Value OverValuesA(const EvalContext& cx, std::span<Value> args, Kernel kernel) {
+  std::vector<double> xs;
+  Value err;
+  if (!CollectValuesA(cx, args, xs, err)) return err;
+  return Value(kernel(xs));
+}
+
+Value AverageA(const EvalContext& cx, std::span<Value> args) {
+  return OverValuesA(cx, args, [](const std::vector<double>& xs) { return MeanOf(xs); });
+}
+Value MaxA(const EvalContext& cx, std::span<Value> args) {
+  return OverValuesA(cx, args, [](const std::vector<double>& xs) { return MaxOf(xs); });
+}
+Value MinA(const EvalContext& cx, std::span<Value> args) {
+  return OverValuesA(cx, args, [](const std::vector<double>& xs) { return MinOf(xs); });
+}
+
+// COUNT: numbers in ranges; typed numbers, booleans, numeric texts and empty arguments
+// (COUNT(1,,2) is 3). Errors are not counted.
 Value Count(const EvalContext& cx, std::span<Value> args) {
   double n = 0;
   for (const Value& arg : args) {
+    if (arg.IsMissing()) {
+      ++n;
+      continue;
+    }
     ForEachValue(cx, arg, [&](const Variant& item, bool fromRange) {
       if (item.IsNumber()) ++n;
       else if (!fromRange && (item.IsBoolean() || (item.IsString() && TextToNumber(item.Text())))) ++n;
@@ -104,6 +174,7 @@ Value CountBlank(const EvalContext& cx, std::span<Value> args) {
   const Value& arg = args[0];
   if (!arg.IsRef()) {
     const Variant v = ScalarOf(cx, arg);
+    if (v.IsError() && arg.IsError()) return arg;
     return Value(Variant((v.IsEmpty() || (v.IsString() && v.Text().empty())) ? 1.0 : 0.0));
   }
   double filled = 0;
@@ -114,160 +185,89 @@ Value CountBlank(const EvalContext& cx, std::span<Value> args) {
   return Value(Variant(static_cast<double>(arg.area.Cells()) - filled));
 }
 
-// Walks the cells of a criteria range with the matching cells of a second range of the same
-// shape that starts where the second one starts. Cells beyond the used part of both sheets
-// are empty in both and are left to the caller (visited counts the cells walked).
-template <class Visit>
-bool WalkPaired(const EvalContext& cx, const Value& range, const Value* other, Visit&& visit, std::int64_t& visited) {
-  visited = 0;
-  if (range.IsArray()) {
-    for (std::int32_t r = 1; r <= range.array->Rows(); ++r)
-      for (std::int32_t c = 1; c <= range.array->Cols(); ++c) {
-        const Variant second = other ? ItemAt(cx, *other, r, c) : Variant();
-        visit((*range.array)(r, c), second);
-        ++visited;
-      }
+// LARGE and SMALL: the numbers of the first argument, the k-th of them.
+Value Kth(const EvalContext& cx, std::span<Value> args, bool largest) {
+  std::vector<double> xs;
+  Value err;
+  double k = 0;
+  if (!CollectNumbers(cx, args.first(1), xs, err) || !NumberArg(cx, args[1], k, err)) return err;
+  return Value(KthOf(std::move(xs), k, largest));
+}
+
+Value Large(const EvalContext& cx, std::span<Value> args) { return Kth(cx, args, true); }
+Value Small(const EvalContext& cx, std::span<Value> args) { return Kth(cx, args, false); }
+
+Value Percentile(const EvalContext& cx, std::span<Value> args, bool exclusive, bool quartile) {
+  std::vector<double> xs;
+  Value err;
+  double p = 0;
+  if (!CollectNumbers(cx, args.first(1), xs, err) || !NumberArg(cx, args[1], p, err)) return err;
+  return Value(quartile ? QuartileOf(std::move(xs), p, exclusive) : PercentileOf(std::move(xs), p, exclusive));
+}
+
+Value PercentileInc(const EvalContext& cx, std::span<Value> args) { return Percentile(cx, args, false, false); }
+Value PercentileExc(const EvalContext& cx, std::span<Value> args) { return Percentile(cx, args, true, false); }
+Value QuartileInc(const EvalContext& cx, std::span<Value> args) { return Percentile(cx, args, false, true); }
+Value QuartileExc(const EvalContext& cx, std::span<Value> args) { return Percentile(cx, args, true, true); }
+
+// RANK(number, ref, [order]): the number's place among the numbers of ref, largest first
+// unless order is non-zero; ties share the best place (RANK.AVG: the average of their places).
+Value Rank(const EvalContext& cx, std::span<Value> args, bool average) {
+  double x = 0, order = 0;
+  Value err;
+  if (!NumberArg(cx, args[0], x, err)) return err;
+  if (!args[1].IsRef()) return Value::Err(args[1].IsError() ? args[1].scalar.Error() : ErrorCode::Value);
+  if (args.size() > 2 && !args[2].IsMissing() && !NumberArg(cx, args[2], order, err)) return err;
+  double before = 0, same = 0;
+  ForEachValue(cx, args[1], [&](const Variant& item, bool) {
+    if (!item.IsNumber()) return true;
+    const double y = item.Number();
+    if (y == x) ++same;
+    else if (order == 0 ? y > x : y < x) ++before;
     return true;
-  }
-  if (!range.IsRef()) return false;
-  const Area& a = range.area;
-  const CellExtent e1 = cx.source->UsedExtent(a.sheet);
-  std::int32_t rows = std::min(a.Rows(), e1.rows - a.row1 + 1);
-  std::int32_t cols = std::min(a.Cols(), e1.cols - a.col1 + 1);
-  if (other && other->IsRef()) {
-    const CellExtent e2 = cx.source->UsedExtent(other->area.sheet);
-    rows = std::max(rows, std::min(a.Rows(), e2.rows - other->area.row1 + 1));
-    cols = std::max(cols, std::min(a.Cols(), e2.cols - other->area.col1 + 1));
-  }
-  if (rows <= 0 || cols <= 0) return true;
-  // Keep the walk within the rectangle where either sheet holds something.
-  for (std::int32_t r = 0; r < rows; ++r)
-    for (std::int32_t c = 0; c < cols; ++c) {
-      const Variant first = cx.source->CellValue(a.sheet, a.row1 + r, a.col1 + c);
-      const Variant second = other ? ItemAt(cx, *other, r + 1, c + 1) : Variant();
-      visit(first, second);
-      ++visited;
-    }
-  return true;
+  });
+  if (same == 0) return Value::Err(ErrorCode::NA);
+  return Value(Variant(average ? before + (same + 1) / 2 : before + 1));
 }
 
-Value CountIf(const EvalContext& cx, std::span<Value> args) {
-  const Criterion criterion(ScalarOf(cx, args[1]));
-  double n = 0;
-  std::int64_t visited = 0;
-  if (!WalkPaired(cx, args[0], nullptr, [&](const Variant& cell, const Variant&) {
-        if (criterion.Matches(cell)) ++n;
-      }, visited))
-    return Value::Err(ErrorCode::Value);
-  if (args[0].IsRef() && criterion.Matches(Variant())) n += static_cast<double>(args[0].area.Cells() - visited);
-  return Value(Variant(n));
-}
-
-// SUMIF and AVERAGEIF: the numbers of the sum range where the criteria range matches.
-Value SumOrAverageIf(const EvalContext& cx, std::span<Value> args, bool average) {
-  const Criterion criterion(ScalarOf(cx, args[1]));
-  const Value* sumRange = args.size() > 2 && !args[2].IsMissing() ? &args[2] : &args[0];
-  if (!sumRange->IsRef() && !sumRange->IsArray()) return Value::Err(ErrorCode::Value);
-  double total = 0.0;
-  double count = 0;
-  bool failed = false;
-  Value err;
-  std::int64_t visited = 0;
-  if (!WalkPaired(cx, args[0], sumRange, [&](const Variant& cell, const Variant& addend) {
-        if (failed || !criterion.Matches(cell)) return;
-        if (addend.IsError()) {
-          err = Value(addend);
-          failed = true;
-        } else if (addend.IsNumber()) {
-          total = CleanSum(total, addend.Number());
-          ++count;
-        }
-      }, visited))
-    return Value::Err(ErrorCode::Value);
-  if (failed) return err;
-  if (!average) return Value(NumberResult(total));
-  if (count == 0) return Value::Err(ErrorCode::Div0);
-  return Value(NumberResult(total / count));
-}
-
-Value SumIf(const EvalContext& cx, std::span<Value> args) { return SumOrAverageIf(cx, args, false); }
-Value AverageIf(const EvalContext& cx, std::span<Value> args) { return SumOrAverageIf(cx, args, true); }
-
-Value Median(const EvalContext& cx, std::span<Value> args) {
-  std::vector<double> xs;
-  Value err;
-  if (!CollectNumbers(cx, args, xs, err)) return err;
-  if (xs.empty()) return Value::Err(ErrorCode::Num);
-  std::sort(xs.begin(), xs.end());
-  const std::size_t n = xs.size();
-  return Value(NumberResult(n % 2 ? xs[n / 2] : (xs[n / 2 - 1] + xs[n / 2]) / 2.0));
-}
-
-// The most frequent number; among equally frequent ones the one that comes first. #N/A when
-// no number occurs twice.
-Value Mode(const EvalContext& cx, std::span<Value> args) {
-  std::vector<double> xs;
-  Value err;
-  if (!CollectNumbers(cx, args, xs, err)) return err;
-  std::unordered_map<double, std::size_t> counts;
-  for (double x : xs) ++counts[x == 0.0 ? 0.0 : x];
-  std::size_t best = 1;
-  double mode = 0.0;
-  for (double x : xs) {
-    const std::size_t c = counts[x == 0.0 ? 0.0 : x];
-    if (c > best) {
-      best = c;
-      mode = x;
-    }
-  }
-  if (best < 2) return Value::Err(ErrorCode::NA);
-  return Value(NumberResult(mode));
-}
-
-// Variance of a sample (n - 1) or of a population (n), on deviations from the mean for accuracy.
-Value Variance(const EvalContext& cx, std::span<Value> args, bool sample, bool root) {
-  std::vector<double> xs;
-  Value err;
-  if (!CollectNumbers(cx, args, xs, err)) return err;
-  const std::size_t n = xs.size();
-  if (n == 0 || (sample && n < 2)) return Value::Err(ErrorCode::Div0);
-  double mean = 0.0;
-  for (double x : xs) mean += x;
-  mean /= static_cast<double>(n);
-  double ss = 0.0;
-  for (double x : xs) ss += (x - mean) * (x - mean);
-  const double var = ss / static_cast<double>(sample ? n - 1 : n);
-  return Value(NumberResult(root ? std::sqrt(var) : var));
-}
-
-Value StDev(const EvalContext& cx, std::span<Value> args) { return Variance(cx, args, true, true); }
-Value StDevP(const EvalContext& cx, std::span<Value> args) { return Variance(cx, args, false, true); }
-Value Var(const EvalContext& cx, std::span<Value> args) { return Variance(cx, args, true, false); }
-Value VarP(const EvalContext& cx, std::span<Value> args) { return Variance(cx, args, false, false); }
+Value RankEq(const EvalContext& cx, std::span<Value> args) { return Rank(cx, args, false); }
+Value RankAvg(const EvalContext& cx, std::span<Value> args) { return Rank(cx, args, true); }
 
 constexpr FunctionSpec kStatistical[] = {
-    {"SUM", 1, 255, Sum},
-    {"AVERAGE", 1, 255, Average},
-    {"MIN", 1, 255, Min},
-    {"MAX", 1, 255, Max},
-    {"PRODUCT", 1, 255, Product},
-    {"COUNT", 1, 255, Count},
-    {"COUNTA", 1, 255, CountA},
-    {"COUNTBLANK", 1, 1, CountBlank},
-    {"COUNTIF", 2, 2, CountIf},
-    {"SUMIF", 2, 3, SumIf},
-    {"AVERAGEIF", 2, 3, AverageIf},
-    {"MEDIAN", 1, 255, Median},
-    {"MODE", 1, 255, Mode},
-    {"MODE.SNGL", 1, 255, Mode},
-    {"STDEV", 1, 255, StDev},
-    {"STDEV.S", 1, 255, StDev},
-    {"STDEVP", 1, 255, StDevP},
-    {"STDEV.P", 1, 255, StDevP},
-    {"VAR", 1, 255, Var},
-    {"VAR.S", 1, 255, Var},
-    {"VARP", 1, 255, VarP},
-    {"VAR.P", 1, 255, VarP},
+    {"SUM", 1, 255, Sum, "|R"},
+    {"AVERAGE", 1, 255, Average, "|R"},
+    {"AVERAGEA", 1, 255, AverageA, "|R"},
+    {"MIN", 1, 255, Min, "|R"},
+    {"MINA", 1, 255, MinA, "|R"},
+    {"MAX", 1, 255, Max, "|R"},
+    {"MAXA", 1, 255, MaxA, "|R"},
+    {"PRODUCT", 1, 255, Product, "|R"},
+    {"COUNT", 1, 255, Count, "|R"},
+    {"COUNTA", 1, 255, CountA, "|R"},
+    {"COUNTBLANK", 1, 1, CountBlank, "r"},
+    {"MEDIAN", 1, 255, Median, "|R"},
+    {"MODE", 1, 255, Mode, "|R"},
+    {"MODE.SNGL", 1, 255, Mode, "|R"},
+    {"STDEV", 1, 255, StDev, "|R"},
+    {"STDEV.S", 1, 255, StDev, "|R"},
+    {"STDEVP", 1, 255, StDevP, "|R"},
+    {"STDEV.P", 1, 255, StDevP, "|R"},
+    {"VAR", 1, 255, Var, "|R"},
+    {"VAR.S", 1, 255, Var, "|R"},
+    {"VARP", 1, 255, VarP, "|R"},
+    {"VAR.P", 1, 255, VarP, "|R"},
+    {"SUMSQ", 1, 255, SumSq, "|R"},
+    {"LARGE", 2, 2, Large, "as"},
+    {"SMALL", 2, 2, Small, "as"},
+    {"PERCENTILE", 2, 2, PercentileInc, "as"},
+    {"PERCENTILE.INC", 2, 2, PercentileInc, "as"},
+    {"PERCENTILE.EXC", 2, 2, PercentileExc, "as"},
+    {"QUARTILE", 2, 2, QuartileInc, "as"},
+    {"QUARTILE.INC", 2, 2, QuartileInc, "as"},
+    {"QUARTILE.EXC", 2, 2, QuartileExc, "as"},
+    {"RANK", 2, 3, RankEq, "sRs"},
+    {"RANK.EQ", 2, 3, RankEq, "sRs"},
+    {"RANK.AVG", 2, 3, RankAvg, "sRs"},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@ Variant ScalarOf(const EvalContext& cx, const Value& v) {
     case Value::Kind::Missing: return Variant();
     case Value::Kind::Array: return v.array->IsEmpty() ? Variant() : (*v.array)(1, 1);
     case Value::Kind::Ref: {
+      if (v.areas) return Variant::Error(ErrorCode::Value);
       const Area& a = v.area;
       if (a.row1 == a.row2 && a.col1 == a.col2) return cx.source->CellValue(a.sheet, a.row1, a.col1);
       if (a.col1 == a.col2 && cx.row >= a.row1 && cx.row <= a.row2) return cx.source->CellValue(a.sheet, cx.row, a.col1);
@@ -93,10 +94,70 @@ bool CollectNumbers(const EvalContext& cx, std::span<Value> args, std::vector<do
   return true;
 }
 
+std::shared_ptr<const Block> ReadBlock(const EvalContext& cx, const Area& area) {
+  if (area.Cells() > kMaxArrayCells) return nullptr;
+  auto block = std::make_shared<Block>(area.Rows(), area.Cols());
+  Area used;
+  if (ClipToUsed(cx, area, used)) {
+    for (std::int32_t r = used.row1; r <= used.row2; ++r)
+      for (std::int32_t c = used.col1; c <= used.col2; ++c)
+        (*block)(r - area.row1 + 1, c - area.col1 + 1) = cx.source->CellValue(area.sheet, r, c);
+  }
+  return block;
+}
+
+std::shared_ptr<const Block> OneByOne(Variant v) {
+  auto block = std::make_shared<Block>(1, 1);
+  (*block)(1, 1) = std::move(v);
+  return block;
+}
+
+bool ArrayArg(const EvalContext& cx, const Value& v, std::shared_ptr<const Block>& out, Value& err) {
+  switch (v.kind) {
+    case Value::Kind::Array: out = v.array; return true;
+    case Value::Kind::Ref:
+      if (v.areas) {
+        err = Value::Err(ErrorCode::Value);
+        return false;
+      }
+      out = ReadBlock(cx, v.area);
+      if (!out) {
+        err = Value::Err(ErrorCode::Num);
+        return false;
+      }
+      return true;
+    case Value::Kind::Missing: out = OneByOne(Variant()); return true;
+    case Value::Kind::Scalar:
+      if (v.scalar.IsError()) {
+        err = v;
+        return false;
+      }
+      out = OneByOne(v.scalar);
+      return true;
+  }
+  return false;
+}
+
+const Variant& Element(const Block& block, std::int32_t row, std::int32_t col) {
+  static const Variant kNa = Variant::Error(ErrorCode::NA);
+  const std::int32_t r = block.Rows() == 1 ? 1 : row;
+  const std::int32_t c = block.Cols() == 1 ? 1 : col;
+  if (r > block.Rows() || c > block.Cols() || r < 1 || c < 1) return kNa;
+  return block(r, c);
+}
+
+std::int32_t Broadcast(std::int32_t a, std::int32_t b) {
+  if (a == 1) return b;
+  if (b == 1) return a;
+  return std::max(a, b);
+}
+
 Variant ItemAt(const EvalContext& cx, const Value& table, std::int32_t row, std::int32_t col) {
   switch (table.kind) {
     case Value::Kind::Ref: return cx.source->CellValue(table.area.sheet, table.area.row1 + row - 1, table.area.col1 + col - 1);
-    case Value::Kind::Array: return (*table.array)(row, col);
+    case Value::Kind::Array:
+      if (row < 1 || col < 1 || row > table.array->Rows() || col > table.array->Cols()) return Variant();
+      return (*table.array)(row, col);
     case Value::Kind::Scalar: return table.scalar;
     case Value::Kind::Missing: return Variant();
   }

@@ -2,6 +2,7 @@
 // Helpers the function groups share: reading arguments as numbers, texts and truth values,
 // walking the cells of a range, and collecting the numbers the aggregate functions take.
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,17 +34,21 @@ bool IntegerArg(const EvalContext& cx, const Value& v, double& out, Value& err);
 bool ClipToUsed(const EvalContext& cx, const Area& area, Area& out);
 
 // Visits each value an argument holds: the cells of a range (within the used cells; the
-// empty ones there included), the elements of an array, or the value itself. visit(value,
-// fromRange) returns false to stop.
+// empty ones there included; every block of a reference of several), the elements of an
+// array, or the value itself. visit(value, fromRange) returns false to stop.
 template <class Visit>
 void ForEachValue(const EvalContext& cx, const Value& v, Visit&& visit) {
   switch (v.kind) {
     case Value::Kind::Ref: {
-      Area area;
-      if (!ClipToUsed(cx, v.area, area)) return;
-      for (std::int32_t r = area.row1; r <= area.row2; ++r)
-        for (std::int32_t c = area.col1; c <= area.col2; ++c)
-          if (!visit(cx.source->CellValue(area.sheet, r, c), true)) return;
+      const Area* first = v.areas ? v.areas->data() : &v.area;
+      const Area* last = v.areas ? first + v.areas->size() : first + 1;
+      for (const Area* block = first; block != last; ++block) {
+        Area area;
+        if (!ClipToUsed(cx, *block, area)) continue;
+        for (std::int32_t r = area.row1; r <= area.row2; ++r)
+          for (std::int32_t c = area.col1; c <= area.col2; ++c)
+            if (!visit(cx.source->CellValue(area.sheet, r, c), true)) return;
+      }
       return;
     }
     case Value::Kind::Array:
@@ -60,6 +65,22 @@ void ForEachValue(const EvalContext& cx, const Value& v, Visit&& visit) {
 // 1/0 and numeric texts as their number, and other text is #VALUE!. An error value anywhere
 // ends the collection with that error. Returns false with err set then.
 bool CollectNumbers(const EvalContext& cx, std::span<Value> args, std::vector<double>& out, Value& err);
+
+// The largest array a formula builds (cells): two whole columns and their product fit.
+constexpr std::int64_t kMaxArrayCells = std::int64_t{1} << 21;
+
+// The values of a block of cells as an array; null when it has more than kMaxArrayCells.
+std::shared_ptr<const Block> ReadBlock(const EvalContext& cx, const Area& area);
+// An argument as an array: a block of cells gives its values, a single value a 1 x 1 array.
+// False with err set for an error value, a reference of several blocks or too large a block.
+bool ArrayArg(const EvalContext& cx, const Value& v, std::shared_ptr<const Block>& out, Value& err);
+// A block of one value.
+std::shared_ptr<const Block> OneByOne(Variant v);
+// Element (row, col) of an array argument read as ArrayArg does, a 1-row or 1-column array
+// repeating along the other way and #N/A past its end, as arrays meet in an operation.
+const Variant& Element(const Block& block, std::int32_t row, std::int32_t col);
+// The rows (or columns) of the result when arrays of these sizes meet.
+std::int32_t Broadcast(std::int32_t a, std::int32_t b);
 
 // A cell of an area or an array by position within it (1-based), for lookups.
 Variant ItemAt(const EvalContext& cx, const Value& table, std::int32_t row, std::int32_t col);

@@ -1,12 +1,15 @@
 // Text functions: LEN, LEFT, RIGHT, MID, UPPER, LOWER, PROPER, TRIM, CLEAN, SUBSTITUTE,
-// REPLACE, FIND, SEARCH, EXACT, CONCATENATE, TEXT, VALUE, REPT, CHAR, CODE.
+// REPLACE, FIND, SEARCH, EXACT, CONCATENATE, CONCAT, TEXTJOIN, TEXT, FIXED, DOLLAR, VALUE,
+// NUMBERVALUE, REPT, CHAR, CODE, UNICHAR, UNICODE.
 // Positions and lengths count characters, not bytes.
 
 #include <cmath>
 
 #include "base/DateSerial.h"
 #include "base/Format.h"
+#include "base/Rounding.h"
 #include "base/Text.h"
+#include "base/TextDecoding.h"
 #include "base/Utf8.h"
 #include "hosts/embedded/formula/FnSupport.h"
 #include "hosts/embedded/formula/FunctionTable.h"
@@ -247,13 +250,24 @@ Value Concat(const EvalContext& cx, std::span<Value> args) {
   return Text(std::move(out));
 }
 
-// The spreadsheet writes minutes as "m" next to hours or seconds; the shared formatter reads
-// "n" for minutes. Turns each such "m"/"mm" into "n"/"nn", leaving quoted and escaped text alone.
-std::string TimeCodesForFormatter(std::string_view code) {
+// The spreadsheet's format codes differ from the shared formatter's in two letters: minutes are
+// "m" next to hours or seconds (the formatter also reads "n"), and "y" alone is the year (the
+// formatter's day of the year). Rewrites each such "m"/"mm" as "n"/"nn" and a lone "y" as "yy",
+// leaving quoted and escaped text and the AM/PM and A/P markers alone.
+std::string SpreadsheetCodeForFormatter(std::string_view code) {
   struct Run {
     std::size_t pos;
     std::size_t len;
     char letter;
+  };
+  auto startsNoCase = [&](std::size_t at, std::string_view what) {
+    if (at + what.size() > code.size()) return false;
+    for (std::size_t k = 0; k < what.size(); ++k) {
+      char c = code[at + k];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != what[k]) return false;
+    }
+    return true;
   };
   std::vector<Run> runs;
   for (std::size_t i = 0; i < code.size();) {
@@ -265,6 +279,14 @@ std::string TimeCodesForFormatter(std::string_view code) {
     }
     if (c == '\\') {
       i += 2;
+      continue;
+    }
+    if (startsNoCase(i, "am/pm")) {
+      i += 5;
+      continue;
+    }
+    if (startsNoCase(i, "a/p")) {
+      i += 3;
       continue;
     }
     if (c == '[') {
@@ -288,14 +310,17 @@ std::string TimeCodesForFormatter(std::string_view code) {
     ++i;
   }
   std::string out(code);
+  std::vector<std::size_t> lonelyYears;
   for (std::size_t k = 0; k < runs.size(); ++k) {
     const Run& r = runs[k];
+    if (r.letter == 'y' && r.len == 1) lonelyYears.push_back(r.pos);
     if (r.letter != 'm' || r.len == 0 || r.len > 2) continue;
     const bool afterHour = k > 0 && runs[k - 1].letter == 'h';
     const bool beforeSecond = k + 1 < runs.size() && runs[k + 1].letter == 's';
     if (afterHour || beforeSecond)
       for (std::size_t j = 0; j < r.len; ++j) out[r.pos + j] = code[r.pos + j] == 'M' ? 'N' : 'n';
   }
+  for (auto it = lonelyYears.rbegin(); it != lonelyYears.rend(); ++it) out.insert(*it, 1, out[*it]);
   return out;
 }
 
@@ -307,7 +332,8 @@ Value TextFn(const EvalContext& cx, std::span<Value> args) {
   if (!TextArg(cx, args[1], code, err)) return err;
   if (value.IsString()) {
     const auto n = TextToNumber(value.Text());
-    if (!n) return Value(value);
+    // A text that is no number goes to the code's text section ("0;0;0;\"t:\"@").
+    if (!n) return Text(Format(value, SpreadsheetCodeForFormatter(code)));
     value = Variant(*n);
   }
   if (value.IsBoolean()) return Text(value.Bool() ? "TRUE" : "FALSE");
@@ -318,7 +344,7 @@ Value TextFn(const EvalContext& cx, std::span<Value> args) {
   if (EqualsNoCase(code, "General")) return Text(CoerceToText(Variant(x)));
   // The formatter counts dates in the 1900 system.
   if (cx.source->Date1904() && IsDateFormatCode(code)) x += kDate1904Offset;
-  return Text(Format(Variant(x), TimeCodesForFormatter(code)));
+  return Text(Format(Variant(x), SpreadsheetCodeForFormatter(code)));
 }
 
 Value ValueFn(const EvalContext& cx, std::span<Value> args) {
@@ -349,17 +375,149 @@ Value Char(const EvalContext& cx, std::span<Value> args) {
   if (!IntegerArg(cx, args[0], n, err)) return err;
   if (n < 1 || n > 255) return Value::Err(ErrorCode::Value);
   std::string out;
-  AppendChar(out, static_cast<char32_t>(n));
+  AppendChar(out, Windows1252ToChar(static_cast<unsigned char>(n)));
   return Text(std::move(out));
 }
 
+// The code page number of the first character; one the code page lacks gives 63 ("?").
 Value Code(const EvalContext& cx, std::span<Value> args) {
   std::string s;
   Value err;
   if (!TextArg(cx, args[0], s, err)) return err;
   if (s.empty()) return Value::Err(ErrorCode::Value);
   const std::u32string chars = Utf8ToUtf32(s.substr(0, Utf8Skip(s, 0, 1)));
+  const char32_t c = chars.empty() ? 0 : chars[0];
+  const int code = CharToWindows1252(c);
+  return Value(Variant(code < 0 ? 63.0 : static_cast<double>(code)));
+}
+
+Value Unichar(const EvalContext& cx, std::span<Value> args) {
+  double n = 0;
+  Value err;
+  if (!IntegerArg(cx, args[0], n, err)) return err;
+  if (n < 1 || n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF)) return Value::Err(ErrorCode::Value);
+  std::string out;
+  AppendChar(out, static_cast<char32_t>(n));
+  return Text(std::move(out));
+}
+
+Value Unicode(const EvalContext& cx, std::span<Value> args) {
+  std::string s;
+  Value err;
+  if (!TextArg(cx, args[0], s, err)) return err;
+  if (s.empty()) return Value::Err(ErrorCode::Value);
+  const std::u32string chars = Utf8ToUtf32(s.substr(0, Utf8Skip(s, 0, 1)));
   return Value(Variant(static_cast<double>(chars.empty() ? 0 : chars[0])));
+}
+
+// TEXTJOIN(delimiter, ignore_empty, text1, ...): the texts of every cell and element joined;
+// a block of delimiters is used in turn.
+Value TextJoin(const EvalContext& cx, std::span<Value> args) {
+  std::vector<std::string> delimiters;
+  Value err;
+  bool failed = false;
+  ForEachValue(cx, args[0], [&](const Variant& item, bool) {
+    if (item.IsError()) {
+      err = Value(item);
+      failed = true;
+      return false;
+    }
+    delimiters.push_back(CoerceToText(item));
+    return true;
+  });
+  if (failed) return err;
+  if (delimiters.empty()) delimiters.emplace_back();
+  bool ignoreEmpty = true;
+  if (!BoolArg(cx, args[1], ignoreEmpty, err)) return err;
+  std::string out;
+  std::size_t joined = 0;
+  for (const Value& arg : args.subspan(2)) {
+    ForEachValue(cx, arg, [&](const Variant& item, bool) {
+      if (item.IsError()) {
+        err = Value(item);
+        failed = true;
+        return false;
+      }
+      std::string text = CoerceToText(item);
+      if (ignoreEmpty && text.empty()) return true;
+      if (joined > 0) out += delimiters[(joined - 1) % delimiters.size()];
+      out += text;
+      ++joined;
+      if (static_cast<double>(out.size()) > 4 * kMaxTextLength) {
+        err = Value::Err(ErrorCode::Value);
+        failed = true;
+        return false;
+      }
+      return true;
+    });
+    if (failed) return err;
+  }
+  return Text(std::move(out));
+}
+
+// FIXED(number, [decimals], [no_commas]) and DOLLAR(number, [decimals]): the number rounded
+// half away from zero to the decimals (left of the point when negative) and shown with
+// thousands separators; DOLLAR as an amount, negative ones in parentheses.
+Value FixedOrDollar(const EvalContext& cx, std::span<Value> args, bool dollar) {
+  double x = 0, decimals = 2;
+  bool noCommas = false;
+  Value err;
+  if (!NumberArg(cx, args[0], x, err)) return err;
+  if (args.size() > 1 && !args[1].IsMissing() && !IntegerArg(cx, args[1], decimals, err)) return err;
+  if (!dollar && args.size() > 2 && !args[2].IsMissing() && !BoolArg(cx, args[2], noCommas, err)) return err;
+  if (decimals > 127) return Value::Err(ErrorCode::Value);
+  if (decimals < -308) decimals = -308;
+  const int d = static_cast<int>(decimals);
+  x = RoundHalfAwayFromZero(x, d);
+  std::string code = noCommas ? "0" : "#,##0";
+  if (d > 0) {
+    code += '.';
+    code.append(static_cast<std::size_t>(std::min(d, 30)), '0');
+  }
+  if (dollar) code = "$" + code + ";($" + code + ")";
+  return Text(Format(x, code));
+}
+
+Value Fixed(const EvalContext& cx, std::span<Value> args) { return FixedOrDollar(cx, args, false); }
+Value Dollar(const EvalContext& cx, std::span<Value> args) { return FixedOrDollar(cx, args, true); }
+
+// NUMBERVALUE(text, [decimal_separator], [group_separator]): a number written with the given
+// separators (first character of each; "." and "," by default); blanks are ignored, group
+// separators may stand only before the decimal one, each trailing "%" divides by 100.
+Value NumberValue(const EvalContext& cx, std::span<Value> args) {
+  std::string text, decimal = ".", group = ",";
+  Value err;
+  if (!TextArg(cx, args[0], text, err)) return err;
+  if (args.size() > 1 && !args[1].IsMissing() && !TextArg(cx, args[1], decimal, err)) return err;
+  if (args.size() > 2 && !args[2].IsMissing() && !TextArg(cx, args[2], group, err)) return err;
+  if (decimal.empty() || group.empty() || decimal[0] == group[0]) return Value::Err(ErrorCode::Value);
+  const char point = decimal[0], sep = group[0];
+  std::string plain;
+  bool seenPoint = false;
+  int percents = 0;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (c == '%') {
+      ++percents;
+      continue;
+    }
+    if (percents > 0) return Value::Err(ErrorCode::Value);
+    if (c == point) {
+      if (seenPoint) return Value::Err(ErrorCode::Value);
+      seenPoint = true;
+      plain.push_back('.');
+    } else if (c == sep) {
+      if (seenPoint) return Value::Err(ErrorCode::Value);
+    } else {
+      plain.push_back(c);
+    }
+  }
+  if (plain.empty()) return Value(Variant(0.0));
+  const auto n = TextToNumber(plain);
+  if (!n || plain.find_first_of(":/") != std::string::npos) return Value::Err(ErrorCode::Value);
+  double value = *n;
+  for (int i = 0; i < percents; ++i) value /= 100.0;
+  return Value(NumberResult(value));
 }
 
 constexpr FunctionSpec kText[] = {
@@ -378,12 +536,18 @@ constexpr FunctionSpec kText[] = {
     {"SEARCH", 2, 3, Search},
     {"EXACT", 2, 2, Exact},
     {"CONCATENATE", 1, 255, Concatenate},
-    {"CONCAT", 1, 255, Concat},
+    {"CONCAT", 1, 254, Concat, "|R"},
+    {"TEXTJOIN", 3, 255, TextJoin, "rs|a"},
     {"TEXT", 2, 2, TextFn},
+    {"FIXED", 1, 3, Fixed},
+    {"DOLLAR", 1, 2, Dollar},
     {"VALUE", 1, 1, ValueFn},
+    {"NUMBERVALUE", 1, 3, NumberValue},
     {"REPT", 2, 2, Rept},
     {"CHAR", 1, 1, Char},
     {"CODE", 1, 1, Code},
+    {"UNICHAR", 1, 1, Unichar},
+    {"UNICODE", 1, 1, Unicode},
 };
 
 }  // namespace

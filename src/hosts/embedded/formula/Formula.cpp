@@ -14,13 +14,35 @@ Formula::Formula(Ast ast) : ast_(std::move(ast)) { Scan(); }
 
 void Formula::Scan() {
   const FunctionTable& table = FunctionTable::Instance();
+  addressOnly_.assign(ast_.refs.size(), false);
   for (const Node& node : ast_.nodes) {
-    if (node.kind == NodeKind::Call && node.fn != kUnknownFunction && table.At(node.fn).isVolatile) volatile_ = true;
     if (node.kind == NodeKind::Name) usesNames_ = true;
     if (node.kind == NodeKind::Name && node.aux != kNone) namesSheets_ = true;
+    if (node.kind != NodeKind::Call || node.fn == kUnknownFunction) continue;
+    const FunctionSpec& spec = table.At(node.fn);
+    if (spec.IsVolatile()) volatile_ = true;
+    if ((spec.flags & kSubtotal) != 0) subtotal_ = true;
+    for (std::uint32_t i = 0; i < node.n; ++i) {
+      if (table.Arg(node.fn, i) != ArgKind::Address) continue;
+      const Node* arg = &ast_.Kid(node, i);
+      while (arg->kind == NodeKind::Paren) arg = &ast_.Kid(*arg, 0);
+      if (arg->kind == NodeKind::Ref) addressOnly_[arg->a] = true;
+    }
   }
   for (const RefNode& ref : ast_.refs)
     if (ref.hasSheet) namesSheets_ = true;
+}
+
+std::vector<std::string> Formula::UnknownFunctions() const {
+  std::vector<std::string> names;
+  for (const Node& node : ast_.nodes) {
+    if (node.kind != NodeKind::Call || node.fn != kUnknownFunction) continue;
+    const std::string& name = ast_.texts[node.aux];
+    bool seen = false;
+    for (const std::string& n : names) seen = seen || EqualsNoCase(n, name);
+    if (!seen) names.push_back(name);
+  }
+  return names;
 }
 
 FormulaPtr Formula::Parse(std::string_view text, std::int32_t row, std::int32_t col, ParseError& error) {
@@ -91,18 +113,23 @@ std::string Formula::Text(std::int32_t row, std::int32_t col) const {
 }
 
 void Formula::Precedents(const CellSource& source, int sheet, std::int32_t row, std::int32_t col,
-                         std::vector<Area>& out) const {
-  for (const RefNode& ref : ast_.refs) {
-    Area area;
-    if (Evaluator::ResolveRef(source, ref, sheet, row, col, area)) out.push_back(area);
+                         std::vector<Area>& out, int depth) const {
+  for (std::size_t i = 0; i < ast_.refs.size(); ++i) {
+    if (!addressOnly_[i]) Evaluator::ResolveAll(source, ast_.refs[i], sheet, row, col, out);
   }
-  if (!usesNames_) return;
+  if (!usesNames_ || depth > 32) return;  // names that name each other go no deeper
   for (const Node& node : ast_.nodes) {
     if (node.kind != NodeKind::Name) continue;
     int scope = sheet;
     if (node.aux != kNone) scope = source.SheetId(ast_.texts[node.aux]);
     if (scope < 0) continue;
-    if (auto area = source.DefinedName(ast_.texts[node.a], scope)) out.push_back(*area);
+    if (auto area = source.DefinedName(ast_.texts[node.a], scope)) {
+      out.push_back(*area);
+      continue;
+    }
+    int nameSheet = -1;
+    if (const auto f = source.NameFormula(ast_.texts[node.a], scope, nameSheet))
+      f->Precedents(source, nameSheet >= 0 ? nameSheet : sheet, row, col, out, depth + 1);
   }
 }
 

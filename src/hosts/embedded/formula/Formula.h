@@ -38,15 +38,23 @@ class Formula {
   // it was typed in, otherwise written out from the tree.
   std::string Text(std::int32_t row, std::int32_t col) const;
 
-  // Holds TODAY() or NOW(): its value changes without any cell changing.
+  // Holds TODAY(), NOW(), RAND(), OFFSET() or INDIRECT(): its value may change without any
+  // cell it names changing.
   bool IsVolatile() const { return volatile_; }
+  // Holds SUBTOTAL or AGGREGATE, which other subtotals leave out.
+  bool IsSubtotal() const { return subtotal_; }
+  // Uses defined names.
+  bool UsesNames() const { return usesNames_; }
+  // The names of the functions it calls that this engine does not know, as written.
+  std::vector<std::string> UnknownFunctions() const;
   // Names a sheet in a reference or a sheet-scoped name ("Data!A1").
   bool NamesSheets() const { return namesSheets_; }
 
-  // The cells the formula reads when it sits on sheet at (row, col), for dependency tracking.
-  // References that cannot be resolved there are left out.
+  // The cells the formula reads when it sits on sheet at (row, col), for dependency tracking:
+  // its references (those whose address alone counts, as in ROW(A1), left out) and those of
+  // the names it uses. References that cannot be resolved there are left out.
   void Precedents(const CellSource& source, int sheet, std::int32_t row, std::int32_t col,
-                  std::vector<Area>& out) const;
+                  std::vector<Area>& out, int depth = 0) const;
 
   // For a formula whose outermost call is HYPERLINK(link, ...): the link, evaluated in cell
   // (row, col). Nothing for other formulas or when the link is an error.
@@ -68,8 +76,10 @@ class Formula {
   std::int32_t sourceRow_ = 0;
   std::int32_t sourceCol_ = 0;
   bool volatile_ = false;
+  bool subtotal_ = false;
   bool usesNames_ = false;
   bool namesSheets_ = false;
+  std::vector<bool> addressOnly_;  // per reference: only its address is used
 };
 
 }  // namespace tf::formula

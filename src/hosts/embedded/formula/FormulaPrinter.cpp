@@ -1,6 +1,7 @@
 #include "hosts/embedded/formula/FormulaPrinter.h"
 
 #include <cctype>
+#include <vector>
 
 #include "base/Address.h"
 #include "hosts/embedded/formula/Coerce.h"
@@ -28,6 +29,7 @@ const char* OpText(Op op) {
     case Op::Intersect: return " ";
     case Op::Neg: return "-";
     case Op::Plus: return "+";
+    case Op::Union: return ",";
     case Op::None: break;
   }
   return "";
@@ -45,7 +47,24 @@ std::string Quoted(const std::string& text) {
 
 // A sheet name as a reference writes it: bare when it is a plain word that cannot be read as
 // a cell ("Sheet2", "Data_2024"), in quotes otherwise ("'My Sheet'", "'A1'", "'It''s'").
-std::string SheetPrefix(const std::string& name) {
+bool PlainSheetName(const std::string& name);
+
+// A sheet name with its "!", or the first and last sheets of a reference across sheets.
+std::string SheetPrefix(const std::string& name, const std::string& last = {}) {
+  if (last.empty()) {
+    if (PlainSheetName(name)) return name + "!";
+  } else if (PlainSheetName(name) && PlainSheetName(last)) {
+    return name + ":" + last + "!";
+  }
+  std::string out = "'";
+  for (char c : last.empty() ? name : name + ":" + last) {
+    out.push_back(c);
+    if (c == '\'') out.push_back('\'');
+  }
+  return out + "'!";
+}
+
+bool PlainSheetName(const std::string& name) {
   bool plain = !name.empty() && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_');
   for (char c : name) {
     const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
@@ -65,13 +84,7 @@ std::string SheetPrefix(const std::string& name) {
     const bool rc = name.size() == 1 && (name[0] == 'R' || name[0] == 'r' || name[0] == 'C' || name[0] == 'c');
     if (rc || ParseR1C1(name).has_value()) plain = false;
   }
-  if (plain) return name + "!";
-  std::string out = "'";
-  for (char c : name) {
-    out.push_back(c);
-    if (c == '\'') out.push_back('\'');
-  }
-  return out + "'!";
+  return plain;
 }
 
 std::string UpperAscii(std::string text) {
@@ -106,12 +119,22 @@ class Printer {
         out_ += "%";
         return;
       case NodeKind::Binary: {
-        Node(ast_.KidIndex(node, 0));
-        // "11:$2:$5" would read as rows 11:$2 first; a blank keeps a bare number or name on
-        // the left of ":" apart from what follows.
-        const bool apart = node.op == Op::Range && EndsBare(ast_.KidIndex(node, 0));
-        out_ += apart ? " : " : OpText(node.op);
-        Node(ast_.KidIndex(node, 1));
+        // A long chain (1+2+3+...) leans left: its left spine is walked in a loop.
+        std::vector<std::uint32_t> spine{index};
+        std::uint32_t bottom = ast_.KidIndex(node, 0);
+        while (ast_.nodes[bottom].kind == NodeKind::Binary) {
+          spine.push_back(bottom);
+          bottom = ast_.KidIndex(ast_.nodes[bottom], 0);
+        }
+        Node(bottom);
+        for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+          const formula::Node& step = ast_.nodes[*it];
+          // "11:$2:$5" would read as rows 11:$2 first; a blank keeps a bare number or name on
+          // the left of ":" apart from what follows.
+          const bool apart = step.op == Op::Range && EndsBare(ast_.KidIndex(step, 0));
+          out_ += apart ? " : " : OpText(step.op);
+          Node(ast_.KidIndex(step, 1));
+        }
         return;
       }
       case NodeKind::Call:
@@ -148,7 +171,7 @@ class Printer {
 
  private:
   void Ref(const RefNode& ref) {
-    if (ref.hasSheet) out_ += SheetPrefix(ref.sheet);
+    if (ref.hasSheet) out_ += SheetPrefix(ref.sheet, ref.lastSheet);
     std::string text;
     if (ref.invalid || !RefText(ref, text)) {
       out_ += "#REF!";

@@ -233,7 +233,8 @@ bool Lexer::ReadString(Token& token, ParseError& error) {
 
 bool Lexer::ReadError(Token& token, ParseError& error) {
   static constexpr ErrorCode kCodes[] = {ErrorCode::Null, ErrorCode::Div0, ErrorCode::Value, ErrorCode::Ref,
-                                         ErrorCode::Name, ErrorCode::Num,  ErrorCode::NA,    ErrorCode::GettingData};
+                                         ErrorCode::Name, ErrorCode::Num,  ErrorCode::NA,    ErrorCode::GettingData,
+                                         ErrorCode::Spill, ErrorCode::Calc};
   for (ErrorCode code : kCodes) {
     const std::string_view name = ErrorText(code);
     if (text_.size() - pos_ < name.size()) continue;
@@ -320,6 +321,16 @@ bool Lexer::ReadWord(Token& token, ParseError& error) {
     ++pos_;
     return ReadAfterSheet(token, std::move(word), error);
   }
+  // "Sheet1:Sheet3!A1": the same cells on every sheet from the first to the last.
+  if (pos_ < text_.size() && text_[pos_] == ':' && pos_ + 1 < text_.size() && IsWordStart(text_[pos_ + 1])) {
+    std::size_t j = pos_ + 1;
+    while (j < text_.size() && IsWordChar(text_[j])) ++j;
+    if (j < text_.size() && text_[j] == '!') {
+      std::string last(text_.substr(pos_ + 1, j - pos_ - 1));
+      pos_ = j + 1;
+      return ReadAfterSheet(token, std::move(word), error, std::move(last));
+    }
+  }
   token.kind = (pos_ < text_.size() && text_[pos_] == '(') ? TokenKind::Func : TokenKind::Name;
   if (token.kind == TokenKind::Name) {
     // "IF (A1,1,0)": blanks between a known function's name and its "(" are forgiven.
@@ -357,11 +368,23 @@ bool Lexer::ReadQuotedSheet(Token& token, ParseError& error) {
     return false;
   }
   ++pos_;
+  // A sheet name holds no ":", so "'Jan 1:Mar 3'!A1" names the sheets from Jan 1 to Mar 3.
+  const std::size_t colon = sheet.find(':');
+  if (colon != std::string::npos) {
+    std::string last = sheet.substr(colon + 1);
+    sheet.resize(colon);
+    if (sheet.empty() || last.empty()) {
+      error = {"a reference across sheets needs the first and the last sheet's name", start};
+      return false;
+    }
+    return ReadAfterSheet(token, std::move(sheet), error, std::move(last));
+  }
   return ReadAfterSheet(token, std::move(sheet), error);
 }
 
-bool Lexer::ReadAfterSheet(Token& token, std::string sheet, ParseError& error) {
+bool Lexer::ReadAfterSheet(Token& token, std::string sheet, ParseError& error, std::string lastSheet) {
   token.ref.sheet = sheet;
+  token.ref.lastSheet = lastSheet;
   token.ref.hasSheet = true;
   std::size_t end = 0;
   RefCorner corner;
@@ -384,7 +407,7 @@ bool Lexer::ReadAfterSheet(Token& token, std::string sheet, ParseError& error) {
     pos_ += kRef.size();
     return true;
   }
-  if (pos_ < text_.size() && IsWordStart(text_[pos_])) {
+  if (pos_ < text_.size() && IsWordStart(text_[pos_]) && lastSheet.empty()) {
     std::size_t i = pos_;
     while (i < text_.size() && IsWordChar(text_[i])) ++i;
     token.kind = TokenKind::Name;

@@ -48,7 +48,7 @@ bool Parser::Parse(Ast& ast, ParseError& error) {
   error_ = &error;
   depth_.clear();
   at_ = 0;
-  if (text_.size() > kMaxLength) {
+  if (text_.size() > kMaxLength && CharPosition(text_, text_.size()) - 1 > kMaxLength) {
     error = {"the formula is longer than " + std::to_string(kMaxLength) + " characters", 1};
     return false;
   }
@@ -63,6 +63,7 @@ bool Parser::Parse(Ast& ast, ParseError& error) {
   }
   std::uint32_t root = 0;
   tRecursion = 0;
+  calls_ = 0;
   if (!Comparison(root)) return false;
   if (Peek().kind != TokenKind::End) return Unexpected();
   ast.root = root;
@@ -101,9 +102,14 @@ std::uint32_t Parser::AddWithKids(Node node, const std::vector<std::uint32_t>& c
                    node.kind == NodeKind::Call || node.kind == NodeKind::Paren
                ? static_cast<std::uint32_t>(ast_->kids.size())
                : node.a;
-  for (std::uint32_t child : children) {
+  // The evaluator walks the left operand of an arithmetic, comparison or "&" chain in a loop,
+  // so only the right operand adds to the depth there.
+  const bool chain = node.kind == NodeKind::Binary && node.op != Op::Range && node.op != Op::Intersect &&
+                     node.op != Op::Union;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const std::uint32_t child = children[i];
     ast_->kids.push_back(child);
-    depth = std::max(depth, depth_[child] + 1);
+    depth = std::max(depth, depth_[child] + (chain && i == 0 ? 0 : 1));
   }
   node.n = static_cast<std::uint32_t>(children.size());
   ast_->nodes.push_back(node);
@@ -213,9 +219,9 @@ bool Parser::IsReference(std::uint32_t index) const {
   switch (node.kind) {
     case NodeKind::Ref:
     case NodeKind::Name: return true;
-    case NodeKind::Binary: return node.op == Op::Range || node.op == Op::Intersect;
+    case NodeKind::Binary: return node.op == Op::Range || node.op == Op::Intersect || node.op == Op::Union;
     case NodeKind::Paren: return IsReference(ast_->kids[node.a]);
-    case NodeKind::Call: return FunctionTable::Instance().At(node.fn).returnsReference;
+    case NodeKind::Call: return node.fn != kUnknownFunction && FunctionTable::Instance().At(node.fn).ReturnsReference();
     default: return false;
   }
 }
@@ -405,6 +411,16 @@ bool Parser::Primary(std::uint32_t& out) {
       ++at_;
       std::uint32_t inner = 0;
       if (!Comparison(inner)) return false;
+      // "(A1:A3,A5)": a comma inside parentheses joins references into one.
+      while (Peek().kind == TokenKind::Comma) {
+        if (!IsReference(inner)) return Fail("\",\" inside parentheses joins references only");
+        ++at_;
+        std::uint32_t next = 0;
+        if (!Comparison(next)) return false;
+        if (!IsReference(next)) return Fail("\",\" inside parentheses joins references only");
+        inner = Add(Node{NodeKind::Binary, Op::Union}, {inner, next});
+        if (depth_[inner] > kMaxDepth) return Fail("the formula nests too deeply");
+      }
       if (Peek().kind != TokenKind::RParen) {
         if (Peek().kind == TokenKind::End) return Fail("a \"(\" has no closing \")\"");
         return Fail("expected \")\" but found " + Describe(at_));
@@ -424,6 +440,13 @@ bool Parser::Call(std::uint32_t& out) {
   const std::string written = name.text;
   const std::size_t nameToken = at_;
   at_ += 2;  // the name and its "("
+  if (++calls_ > kMaxFunctionNesting) {
+    at_ = nameToken;
+    std::string message = "the formula nests more than ";
+    message += std::to_string(kMaxFunctionNesting);
+    message += " levels of functions";
+    return Fail(message);
+  }
   std::vector<std::uint32_t> args;
   if (Peek().kind == TokenKind::RParen) {
     ++at_;
@@ -450,6 +473,7 @@ bool Parser::Call(std::uint32_t& out) {
       return Fail("expected \",\" or \")\" but found " + Describe(at_));
     }
   }
+  --calls_;
   const FunctionTable& table = FunctionTable::Instance();
   const std::uint16_t id = table.Find(written);
   if (id != kUnknownFunction) {

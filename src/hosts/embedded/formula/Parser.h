@@ -1,7 +1,12 @@
 #pragma once
 // Reads a formula text into an Ast anchored at a cell: relative references become offsets
 // from that cell. Precedence, from loosest to tightest: comparison, "&", "+ -", "* /", "^",
-// "%", unary "- +", intersection (a space), ":".
+// "%", unary "- +", intersection (a space), ":". Inside parentheses "," joins references
+// into a union: SUM((A1:A3,A5)).
+//
+// Limits are the spreadsheet's: 8,192 characters and 64 levels of functions nested in one
+// another. A chain of operators (1+2+3+...) is no nesting, however long; parentheses and signs
+// may nest 255 deep.
 
 #include <cstdint>
 #include <string_view>
@@ -21,9 +26,11 @@ class Parser {
 
   bool Parse(Ast& ast, ParseError& error);
 
-  // Longest formula text accepted, and the deepest nesting of operations and calls.
+  // Longest formula text accepted (characters), the deepest nesting of functions, and of
+  // parentheses, signs and functions together.
   static constexpr std::size_t kMaxLength = 8192;
-  static constexpr int kMaxDepth = 128;
+  static constexpr int kMaxFunctionNesting = 64;
+  static constexpr int kMaxDepth = 255;
 
  private:
   bool Comparison(std::uint32_t& out);
@@ -57,7 +64,8 @@ class Parser {
   std::vector<Token> tokens_;
   std::size_t at_ = 0;
   Ast* ast_ = nullptr;
-  std::vector<int> depth_;  // nesting depth of each node
+  std::vector<int> depth_;  // how deep the evaluator recurses below each node
+  int calls_ = 0;           // functions open around the current position
   ParseError* error_ = nullptr;
 };
 

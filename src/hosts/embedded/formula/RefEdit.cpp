@@ -76,7 +76,10 @@ bool AdjustRefs(std::vector<RefNode>& refs, std::string_view formulaSheet, std::
       c1 = 1;
       c2 = kMaxCols;
     }
-    const bool onSheet = SameSheetName(ref.hasSheet ? std::string_view(ref.sheet) : formulaSheet, edit.sheet);
+    // References across sheets keep their cells: rows inserted on one of their sheets do not
+    // move the same cells on the others.
+    const bool onSheet = ref.lastSheet.empty() &&
+                         SameSheetName(ref.hasSheet ? std::string_view(ref.sheet) : formulaSheet, edit.sheet);
     const bool alongAxis = rows ? !ref.wholeCols : !ref.wholeRows;
     if (onSheet && alongAxis) {
       const std::int64_t o1 = rows ? c1 : r1, o2 = rows ? c2 : r2;
@@ -113,6 +116,10 @@ bool RenameSheetRefs(Ast& ast, std::string_view oldName, std::string_view newNam
       ref.sheet = std::string(newName);
       changed = true;
     }
+    if (!ref.lastSheet.empty() && SameSheetName(ref.lastSheet, oldName)) {
+      ref.lastSheet = std::string(newName);
+      changed = true;
+    }
   }
   for (const Node& node : ast.nodes) {
     if (node.kind == NodeKind::Name && node.aux != kNone && SameSheetName(ast.texts[node.aux], oldName)) {
@@ -126,10 +133,12 @@ bool RenameSheetRefs(Ast& ast, std::string_view oldName, std::string_view newNam
 bool DropSheetRefs(Ast& ast, std::string_view name) {
   bool changed = false;
   for (RefNode& ref : ast.refs) {
-    if (ref.hasSheet && SameSheetName(ref.sheet, name)) {
+    // A reference across sheets that loses its first or last sheet loses its span.
+    if (ref.hasSheet && (SameSheetName(ref.sheet, name) || (!ref.lastSheet.empty() && SameSheetName(ref.lastSheet, name)))) {
       ref.invalid = true;
       ref.hasSheet = false;
       ref.sheet.clear();
+      ref.lastSheet.clear();
       changed = true;
     }
   }

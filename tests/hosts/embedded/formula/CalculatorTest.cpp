@@ -28,6 +28,14 @@ class CalculatorTest : public ::testing::Test {
     const auto [r, c] = TestGrid::Pos(a1);
     return calc.IsCircular(0, r, c);
   }
+  void SetArray(const std::string& a1, const std::string& text, FormulaShape shape, std::int32_t rows = 1,
+                std::int32_t cols = 1) {
+    const auto [r, c] = TestGrid::Pos(a1);
+    ParseError error;
+    const FormulaPtr f = Formula::Parse(text, r, c, error);
+    ASSERT_TRUE(f) << text << ": " << error.message;
+    calc.SetArray(0, r, c, f, shape, rows, cols);
+  }
   void Expect(const std::string& a1, const Variant& v) {
     EXPECT_TRUE(SameValue(grid.Get(a1), v)) << a1 << ": " << Show(grid.Get(a1)) << " expected " << Show(v);
   }
@@ -158,6 +166,93 @@ TEST_F(CalculatorTest, OtherSheetsAndNames) {
   SetValue("A1", 2, other);
   calc.Recalculate();
   Expect("A1", 8);
+}
+
+TEST_F(CalculatorTest, AFormulaMayNameItsOwnCellWhereOnlyTheAddressCounts) {
+  // =ROW(A1) in A1 is the numbering idiom: no circle.
+  SetFormula("A1", "=ROW(A1)");
+  SetFormula("B2", "=ROWS(B1:B9)+COLUMN(B2)+COLUMNS($A2:B2)");
+  SetFormula("C3", "=ISREF(C3)");
+  SetFormula("D4", "=OFFSET(D4,1,0)");
+  SetValue("D5", 8);
+  calc.Recalculate();
+  Expect("A1", 1);
+  Expect("B2", 13);
+  Expect("C3", true);
+  Expect("D4", 8);
+  EXPECT_FALSE(Circular("A1"));
+  EXPECT_FALSE(Circular("D4"));
+  SetFormula("E5", "=SUM(E1:E9)");  // reading its own cell still is a circle
+  calc.Recalculate();
+  EXPECT_TRUE(Circular("E5"));
+}
+
+TEST_F(CalculatorTest, ReferencesBuiltByOffsetAndIndirectWaitForTheFormulasTheyName) {
+  // C1 reads B3 through INDIRECT; B3 is a formula entered later and only due now.
+  SetFormula("C1", "=INDIRECT(\"B\"&A1)*10");
+  SetFormula("D1", "=SUM(OFFSET(B1,0,0,A1,1))");
+  SetFormula("B3", "=B2+1");
+  SetValue("A1", 3);
+  SetValue("B1", 1);
+  SetValue("B2", 5);
+  calc.Recalculate();
+  Expect("C1", 60);
+  Expect("D1", 12);
+  SetValue("B2", 7);  // B3 changes; C1 and D1 follow
+  calc.Recalculate();
+  Expect("C1", 80);
+  Expect("D1", 16);
+}
+
+TEST_F(CalculatorTest, ArrayFormulasFillTheirBlock) {
+  SetValue("A1", 1);
+  SetValue("A2", 2);
+  SetValue("A3", 3);
+  SetArray("B1", "=A1:A3*10", FormulaShape::Array, 3, 1);
+  SetFormula("C1", "=SUM(B1:B3)");     // reads the array's cells: calculated after it
+  SetArray("D1", "=SUM(A1:A3*A1:A3)", FormulaShape::Array);
+  calc.Recalculate();
+  Expect("B1", 10);
+  Expect("B3", 30);
+  Expect("C1", 60);
+  Expect("D1", 14);
+  SetValue("A2", 5);
+  calc.Recalculate();
+  Expect("B2", 50);
+  Expect("C1", 90);
+  Expect("D1", 35);
+}
+
+TEST_F(CalculatorTest, DynamicArraysSpillGrowShrinkAndStopAtCellsInTheWay) {
+  SetValue("A1", 2);
+  SetArray("B1", "=SEQUENCE(A1)", FormulaShape::Spill);
+  SetFormula("D1", "=SUM(B1:B9)");
+  calc.Recalculate();
+  Expect("B2", 2);
+  Expect("D1", 3);
+  SetValue("A1", 4);  // it grows, and what reads the cells it now fills follows
+  calc.Recalculate();
+  Expect("B4", 4);
+  Expect("D1", 10);
+  SetValue("A1", 1);  // it shrinks: the cells it left are empty again
+  calc.Recalculate();
+  Expect("B1", 1);
+  Expect("B2", Variant());
+  Expect("D1", 1);
+  SetValue("B3", "in the way");
+  SetValue("A1", 3);
+  calc.Recalculate();
+  Expect("B1", Err(ErrorCode::Spill));
+  Expect("B2", Variant());
+  Expect("B3", "in the way");
+  SetValue("B3", Variant());  // clearing the way lets it spill
+  calc.Recalculate();
+  Expect("B3", 3);
+  SetValue("B2", "typed");    // writing into the spill blocks it
+  calc.Recalculate();
+  Expect("B1", Err(ErrorCode::Spill));
+  Expect("B2", "typed");
+  Expect("B3", Variant());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "addin/host/Range.h"
 #include "addin/host/Workbook.h"
@@ -60,6 +62,87 @@ TEST(EngineFile, FormulasWithoutResultsAreCalculatedOnOpenAndSavedWithResults) {
   EXPECT_EQ(data->Range("B3").Value(), Variant("small"));
   EXPECT_EQ(data->Range("B4").Value(), Variant(60.0));
   EXPECT_EQ(data->Range("B4").Formula(), "=Other!A1*B1");
+}
+
+// Workbooks written by other programs (fixtures/make_outside_workbooks.py): openpyxl's holds
+// formulas without any result; LibreOffice's is the same workbook calculated and saved by it.
+class OutsideWorkbooks : public ::testing::Test {
+ protected:
+  static std::filesystem::path Fixture(const char* name) {
+    return std::filesystem::path(TF_SOURCE_DIR) / "tests/hosts/embedded/formula/fixtures" / name;
+  }
+  host::WorkbookPtr Open(const char* name, bool calculate) {
+    embedded::EngineServices services;
+    services.fileIo = &files_;
+    if (calculate) services.formulas = formula::MakeFormulaService;
+    apps_.push_back(embedded::CreateEmbeddedApplication(services));
+    return apps_.back()->OpenWorkbook(Fixture(name).string());
+  }
+  const std::vector<std::string>& Warnings() const { return apps_.back()->LastFileWarnings(); }
+  void CalculateAll() { apps_.back()->Calculate(); }
+
+  // Where the two programs' rules differ, the spreadsheet's own: a defined name's formula is
+  // evaluated as an array formula (LibreOffice gives #VALUE!).
+  static std::optional<Variant> Expected(const std::string& label) {
+    if (label == "name of a name") return Variant(2640.0);
+    return std::nullopt;
+  }
+
+  static void ExpectSame(const std::string& where, const Variant& ours, const Variant& theirs) {
+    if (ours.IsNumber() && theirs.IsNumber()) {
+      EXPECT_NEAR(ours.Number(), theirs.Number(), 1e-9 * std::max(1.0, std::fabs(theirs.Number()))) << where;
+    } else {
+      EXPECT_EQ(ours, theirs) << where;
+    }
+  }
+
+ private:
+  embedded::io::FileLayer files_;
+  std::vector<std::shared_ptr<embedded::EmbeddedApplication>> apps_;
+};
+
+TEST_F(OutsideWorkbooks, FormulasWithoutResultsCalculateAsLibreOfficeDoes) {
+  auto theirs = Open("outside-libreoffice.xlsx", false)->Worksheet("Checks");
+  auto ours = Open("outside-openpyxl.xlsx", true)->Worksheet("Checks");
+  EXPECT_TRUE(Warnings().empty()) << Warnings().front();
+  int compared = 0;
+  for (std::int32_t r = 2; r <= 51; ++r) {
+    const std::string label = ours->Cell(r, 1).Value().Text();
+    const Variant value = ours->Cell(r, 2).Value();
+    const std::optional<Variant> expected = Expected(label);
+    ExpectSame(label + " " + ours->Cell(r, 2).Formula(), value, expected ? *expected : theirs->Cell(r, 2).Value());
+    ++compared;
+  }
+  EXPECT_EQ(compared, 50);
+  // The array formulas, over one cell and over three.
+  for (const char* cell : {"D2", "D3", "D4", "D5"}) ExpectSame(cell, ours->Range(cell).Value(), theirs->Range(cell).Value());
+  EXPECT_EQ(ours->Range("D4").Value(), Variant(160.0));
+  // The shared formula down F2:F13 (LibreOffice reads openpyxl's shared cells wrongly: ours
+  // are checked against the data).
+  auto sales = ours->Parent()->Worksheet("Sales");
+  for (std::int32_t r = 2; r <= 13; ++r)
+    EXPECT_EQ(ours->Cell(r, 6).Value(), Variant(sales->Cell(r, 3).Value().Number() * 2)) << "F" << r;
+  EXPECT_EQ(ours->Range("F7").Formula(), "=Sales!C7*2");
+}
+
+TEST_F(OutsideWorkbooks, LibreOfficeFormulasRecalculateToTheirOwnResultsAndWhatCannotBeReadIsReported) {
+  auto stored = Open("outside-libreoffice.xlsx", false)->Worksheet("Checks");
+  auto book = Open("outside-libreoffice.xlsx", true);
+  auto checks = book->Worksheet("Checks");
+  // LibreOffice writes a union with "~", which no spreadsheet formula reads: that cell keeps
+  // its result and the opening says so, with sheet, cell and reason.
+  ASSERT_EQ(Warnings().size(), 1u);
+  const std::string& warning = Warnings().front();
+  EXPECT_EQ(warning.rfind("Checks!B30: the formula cannot be read (unexpected character \"~\", at character ", 0), 0u)
+      << warning;
+  EXPECT_NE(warning.find("); the cell keeps the value stored in the file"), std::string::npos) << warning;
+  CalculateAll();
+  EXPECT_EQ(checks->Range("B30").Value(), stored->Range("B30").Value());
+  for (std::int32_t r = 2; r <= 51; ++r) {
+    const std::string label = checks->Cell(r, 1).Value().Text();
+    const std::optional<Variant> expected = Expected(label);
+    ExpectSame(label, checks->Cell(r, 2).Value(), expected ? *expected : stored->Cell(r, 2).Value());
+  }
 }
 
 }  // namespace

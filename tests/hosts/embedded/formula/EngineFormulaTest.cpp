@@ -170,6 +170,41 @@ TEST_F(EngineFormulaTest, BadFormulasAreRefusedUnknownFunctionsShowNameErrors) {
   EXPECT_EQ(R("C1").Value(), Variant(2.0));
 }
 
+TEST_F(EngineFormulaTest, WhatCannotBeReadOrCalculatedKeepsItsValueAndIsReported) {
+  embedded::Book& model = Model();
+  embedded::Sheet& s = model.SheetAt(0);
+  s.SetName("Data");
+  // As a file carries them: a result stored with each formula.
+  for (std::int32_t r = 1; r <= 3; ++r) {
+    s.SetNumber(r, 2, 41 + r);
+    s.SetFormula(r, 2, "=_xlfn.FORECAST.ETS(A" + std::to_string(r) + ",A1:A9,B1:B9)", true);
+  }
+  s.SetNumber(4, 2, 7);
+  s.SetFormula(4, 2, "=SUM(A1:A3~A9)", true);
+  s.SetFormula(5, 2, "=NOSUCH(1)", false);
+  s.SetNumber(6, 2, 0);
+  s.SetFormula(6, 2, "=ROW(B6)*2", true);
+  auto* service = dynamic_cast<EmbeddedFormulaService*>(model.Formulas());
+  ASSERT_NE(service, nullptr);
+  service->WorkbookLoaded();
+  EXPECT_EQ(R("B1").Value(), Variant(42.0));
+  EXPECT_EQ(R("B3").Value(), Variant(44.0));
+  EXPECT_EQ(R("B4").Value(), Variant(7.0));
+  EXPECT_EQ(R("B5").Value(), Variant::Error(ErrorCode::Name));
+  R("A1").SetValue(Variant(1));  // a change around them does not turn them into errors
+  service->CalculateAll();
+  EXPECT_EQ(R("B2").Value(), Variant(43.0));
+  EXPECT_EQ(R("B6").Value(), Variant(12.0));
+  const std::vector<std::string> expected = {
+      "Data!B1 and 2 more cells on that sheet: the formula is not calculated: it uses _xlfn.FORECAST.ETS, which "
+      "this program does not know; the cell keeps the value stored in the file",
+      "Data!B4: the formula cannot be read (unexpected character \"~\", at character 11); the cell keeps the value "
+      "stored in the file",
+      "Data!B5: the formula is not calculated: it uses NOSUCH, which this program does not know; the cell shows #NAME?",
+  };
+  EXPECT_EQ(service->Problems(), expected);
+}
+
 TEST_F(EngineFormulaTest, SheetsRenamedAndDeleted) {
   host::WorksheetPtr data = book->AddWorksheet(nullptr, sheet);
   data->SetName("Data");

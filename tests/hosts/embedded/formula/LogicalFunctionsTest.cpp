@@ -81,5 +81,66 @@ TEST(InfoFunctions, KindsOfValues) {
   ExpectCases(g, {{"=NA()", Err(ErrorCode::NA)}, {"=ISNA(NA())", true}, {"=ISNUMBER(\"5\")", false}});
 }
 
+TEST(LogicalFunctions, MoreBranchesAndExclusiveOr) {
+  TestGrid g;
+  g.Put("A1", 85);
+  g.Put("A2", 45306);  // a Monday
+  ExpectCases(g, {
+                     {"=IFS(A1>89,\"A\",A1>79,\"B\",A1>69,\"C\",TRUE,\"F\")", "B"},
+                     {"=IFS(A1>89,\"A\")", Err(ErrorCode::NA)},
+                     {"=IFS(A1>89,\"A\",A1)", Err(ErrorCode::NA)},           // a test without its value
+                     {"=IFS(\"x\",1)", Err(ErrorCode::Value)},
+                     {"=IFS(FALSE,1/0,TRUE,2)", 2},                          // only the chosen value counts
+                     {"=SWITCH(WEEKDAY(A2),1,\"Sunday\",2,\"Monday\",\"Other\")", "Monday"},
+                     {"=SWITCH(99,1,\"a\",2,\"b\")", Err(ErrorCode::NA)},
+                     {"=SWITCH(99,1,\"a\",\"none\")", "none"},
+                     {"=SWITCH(\"1\",1,\"number\",\"1\",\"text\")", "text"},   // kinds must agree
+                     {"=SWITCH(\"B\",\"b\",2)", 2},                             // case ignored
+                     {"=XOR(3>0,2<9)", false},
+                     {"=XOR(3>12,4>6)", false},
+                     {"=XOR(3>12,4<6)", true},
+                     {"=XOR(TRUE,TRUE,TRUE)", true},
+                     {"=XOR({1,0,1,1})", true},
+                     {"=XOR(\"x\")", Err(ErrorCode::Value)},
+                 });
+}
+
+TEST(InfoFunctions, NumbersTextsTypesAndErrors) {
+  TestGrid g;
+  g.Put("A1", Variant::Date(45306));
+  g.Put("A2", "7");
+  ExpectCases(g, {
+                     {"=N(A1)", 45306},
+                     {"=N(TRUE)", 1},
+                     {"=N(A2)", 0},
+                     {"=N(#N/A)", Err(ErrorCode::NA)},
+                     {"=T(A2)", "7"},
+                     {"=T(A1)", ""},
+                     {"=TYPE(1)", 1},
+                     {"=TYPE(A9)", 1},
+                     {"=TYPE(\"a\")", 2},
+                     {"=TYPE(TRUE)", 4},
+                     {"=TYPE(1/0)", 16},
+                     {"=TYPE({1,2})", 64},
+                     {"=TYPE(A1:A2)", 64},
+                     {"=ERROR.TYPE(#N/A)", 7},
+                     {"=ERROR.TYPE(1/0)", 2},
+                     {"=ERROR.TYPE(#NULL!)", 1},
+                     {"=ERROR.TYPE(#SPILL!)", 9},
+                     {"=ERROR.TYPE(1)", Err(ErrorCode::NA)},
+                     {"=ISEVEN(-1)", false},
+                     {"=ISEVEN(2.5)", true},
+                     {"=ISEVEN(0)", true},
+                     {"=ISODD(5)", true},
+                     {"=ISODD(-1)", true},
+                     {"=ISODD(\"x\")", Err(ErrorCode::Value)},
+                     {"=ISEVEN(TRUE)", Err(ErrorCode::Value)},
+                     {"=ISREF(A1)", true},
+                     {"=ISREF(A1:B2)", true},
+                     {"=ISREF(1)", false},
+                     {"=ISREF(INDEX(A1:A2,2))", true},
+                 });
+}
+
 }  // namespace
 }  // namespace tf::formula::test

@@ -117,5 +117,98 @@ TEST(LookupFunctions, HyperlinkShowsItsTextAndKeepsItsTarget) {
   EXPECT_FALSE(broken->HyperlinkTarget(g, 0, 2, 2).has_value());
 }
 
+TEST(LookupFunctions, LookupAndTheXFunctions) {
+  // LOOKUP's examples from the function reference: A colours' frequencies, B the colours.
+  TestGrid g;
+  const double freq[] = {4.14, 4.19, 5.17, 5.77, 6.39};
+  const char* colour[] = {"red", "orange", "yellow", "green", "blue"};
+  for (int i = 0; i < 5; ++i) {
+    g.Put(0, i + 2, 1, Variant(freq[i]));
+    g.Put(0, i + 2, 2, Variant(colour[i]));
+  }
+  g.Put("D2", "x");
+  g.Put("D3", "y");
+  g.Put("D4", "x");
+  g.Put("D5", "z");
+  ExpectCases(g, {
+                     {"=LOOKUP(4.19,A2:A6,B2:B6)", "orange"},
+                     {"=LOOKUP(5.75,A2:A6,B2:B6)", "yellow"},
+                     {"=LOOKUP(7.66,A2:A6,B2:B6)", "blue"},
+                     {"=LOOKUP(0,A2:A6,B2:B6)", Err(ErrorCode::NA)},
+                     {"=LOOKUP(\"C\",{\"a\",\"b\",\"c\",\"d\";1,2,3,4})", 3},
+                     {"=LOOKUP(\"bump\",{\"a\",1;\"b\",2;\"c\",3})", 2},
+                     {"=LOOKUP(2,1/(D2:D5=\"x\"),B2:B5)", "yellow"},   // the last match
+                     {"=LOOKUP(5.2,A2:A6,{1,2,3,4,5})", 3},           // results the other way round
+                     {"=XLOOKUP(\"green\",B2:B6,A2:A6)", 5.77},
+                     {"=XLOOKUP(\"GREEN\",B2:B6,A2:A6)", 5.77},
+                     {"=XLOOKUP(\"pink\",B2:B6,A2:A6)", Err(ErrorCode::NA)},
+                     {"=XLOOKUP(\"pink\",B2:B6,A2:A6,\"none\")", "none"},
+                     {"=XLOOKUP(5,A2:A6,B2:B6,,-1)", "orange"},        // exact or next smaller
+                     {"=XLOOKUP(5,A2:A6,B2:B6,,1)", "yellow"},         // exact or next larger: 5.17
+                     {"=XLOOKUP(4.5,A2:A6,B2:B6,,1)", "yellow"},
+                     {"=XLOOKUP(\"g*\",B2:B6,A2:A6,,2)", 5.77},
+                     {"=XLOOKUP(\"g*\",B2:B6,A2:A6)", Err(ErrorCode::NA)},   // no wildcards unless asked
+                     {"=XLOOKUP(\"x\",D2:D5,B2:B5,,0,-1)", "yellow"}, // from the last
+                     {"=XLOOKUP(5.77,A2:A6,B2:B6,,0,2)", "green"},     // by halving
+                     {"=SUM(XLOOKUP(4.19,A2:A6,A2:B6))", 4.19},        // a whole row
+                     {"=XLOOKUP(1,A2:A6,B2:B5)", Err(ErrorCode::Value)},
+                     {"=XMATCH(\"yellow\",B2:B6)", 3},
+                     {"=XMATCH(5,A2:A6,1)", 3},
+                     {"=XMATCH(5,A2:A6,-1)", 2},
+                     {"=XMATCH(\"x\",D2:D5,0,-1)", 3},
+                     {"=XMATCH(\"?ed\",B2:B6,2)", 1},
+                     {"=XMATCH(1,A2:A6,3)", Err(ErrorCode::Value)},
+                 });
+}
+
+TEST(LookupFunctions, ReferencesBuiltByFunctions) {
+  TestGrid g;
+  for (int r = 1; r <= 6; ++r)
+    for (int c = 1; c <= 5; ++c) g.Put(0, r, c, Variant(r * 10 + c));
+  g.Put("G1", "B2");
+  g.AddSheet("Other");
+  g.Put("A1", 99, 1);
+  ExpectCases(g, {
+                     {"=SUM($B$1:INDEX($B:$B,4))", 12 + 22 + 32 + 42},  // INDEX as the end of a range
+                     {"=SUM(INDEX(A1:E6,2,0):INDEX(A1:E6,3,0))", 21 + 22 + 23 + 24 + 25 + 31 + 32 + 33 + 34 + 35},
+                     {"=INDEX((A1:B2,D1:E2),2,1,2)", 24},                // the second block of a union
+                     {"=INDEX((A1:B2,D1:E2),1,1,3)", Err(ErrorCode::Ref)},
+                     {"=OFFSET(C3,1,2)", 45},
+                     {"=SUM(OFFSET(C3:E5,-1,0,3,3))", 23 + 24 + 25 + 33 + 34 + 35 + 43 + 44 + 45},
+                     {"=SUM(OFFSET(A1,0,0,3))", 11 + 21 + 31},
+                     {"=SUM(OFFSET(A5,0,0,-2))", 41 + 51},               // a negative height reaches up
+                     {"=OFFSET(C3:E5,0,-3,3,3)", Err(ErrorCode::Ref)},
+                     {"=ROWS(OFFSET(A1,0,0,4,2))", 4},
+                     {"=INDIRECT(\"B2\")", 22},
+                     {"=INDIRECT(G1)", 22},
+                     {"=INDIRECT(\"C\"&4)", 43},
+                     {"=SUM(INDIRECT(\"A1:A3\"))", 63},
+                     {"=INDIRECT(\"Other!A1\")", 99},
+                     {"=INDIRECT(\"'Other'!A1\")", 99},
+                     {"=INDIRECT(\"R2C3\",FALSE)", 23},
+                     {"=INDIRECT(\"R[1]C[-1]\",FALSE)", 52},            // from C4: B5
+                     {"=INDIRECT(\"nonsense(\")", Err(ErrorCode::Ref)},
+                     {"=INDIRECT(\"1+1\")", Err(ErrorCode::Ref)},
+                     {"=INDIRECT(\"\")", Err(ErrorCode::Ref)},
+                     {"=ADDRESS(2,3)", "$C$2"},
+                     {"=ADDRESS(2,3,2)", "C$2"},
+                     {"=ADDRESS(2,3,3)", "$C2"},
+                     {"=ADDRESS(2,3,4)", "C2"},
+                     {"=ADDRESS(2,3,2,FALSE)", "R2C[3]"},
+                     {"=ADDRESS(2,3,1,FALSE,\"[Book1]Sheet1\")", "'[Book1]Sheet1'!R2C3"},
+                     {"=ADDRESS(2,3,1,FALSE,\"EXCEL SHEET\")", "'EXCEL SHEET'!R2C3"},
+                     {"=ADDRESS(2,3,1,TRUE,\"Data\")", "Data!$C$2"},
+                     {"=ADDRESS(0,3)", Err(ErrorCode::Value)},
+                     {"=AREAS((A1:B2,D1,E5))", 3},
+                     {"=AREAS(A1:B2)", 1},
+                     {"=SUM(CHOOSE(2,A1:A3,B1:B3))", 12 + 22 + 32},      // CHOOSE gives a range
+                     {"=SUM(TRANSPOSE(A1:B2))", 11 + 12 + 21 + 22},
+                     {"=INDEX(TRANSPOSE(A1:C1),3,1)", 13},
+                     {"=SUMPRODUCT(ROW(A1:A3))", 6},
+                     {"=SUMPRODUCT(COLUMN(A1:C1))", 6},
+                 },
+              "C4");
+}
+
 }  // namespace
 }  // namespace tf::formula::test

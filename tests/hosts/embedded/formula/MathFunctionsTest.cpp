@@ -3,6 +3,10 @@
 
 #include "TestGrid.h"
 
+#include <set>
+
+#include "base/RandomGenerator.h"
+
 namespace tf::formula::test {
 namespace {
 
@@ -41,6 +45,9 @@ TEST(MathFunctions, ArithmeticAndDomains) {
                      {"=MOD(3,-2)", -1},
                      {"=MOD(0.3,0.1)", 0},
                      {"=MOD(5,0)", Err(ErrorCode::Div0)},
+                     {"=MOD(1E15,7)", 6},             // the quotient past 15 digits loses nothing
+                     {"=MOD(-1E15,7)", 1},
+                     {"=MOD(2^53,10)", 2},
                      {"=SQRT(16)", 4},
                      {"=SQRT(-1)", Err(ErrorCode::Num)},
                      {"=POWER(2,10)", 1024},
@@ -58,6 +65,111 @@ TEST(MathFunctions, ArithmeticAndDomains) {
                      {"=ABS(\"-2\")", 2},
                      {"=ABS(\"x\")", Err(ErrorCode::Value)},
                      {"=PI()", 3.14159265358979},
+                 });
+}
+
+TEST(MathFunctions, MultiplesAndWholeNumbers) {
+  // The function reference's own examples.
+  TestGrid g;
+  ExpectCases(g, {
+                     {"=CEILING(2.5,1)", 3},
+                     {"=CEILING(-2.5,-2)", -4},
+                     {"=CEILING(-2.5,2)", -2},
+                     {"=CEILING(1.5,0.1)", 1.5},
+                     {"=CEILING(0.234,0.01)", 0.24},
+                     {"=CEILING(2.5,-2)", Err(ErrorCode::Num)},
+                     {"=FLOOR(3.7,2)", 2},
+                     {"=FLOOR(-2.5,-2)", -2},
+                     {"=FLOOR(-2.5,2)", -4},
+                     {"=FLOOR(2.5,-2)", Err(ErrorCode::Num)},
+                     {"=FLOOR(1.58,0.1)", 1.5},
+                     {"=FLOOR(0.234,0.01)", 0.23},
+                     {"=FLOOR(2,0)", Err(ErrorCode::Div0)},
+                     {"=CEILING.MATH(24.3,5)", 25},
+                     {"=CEILING.MATH(6.7)", 7},
+                     {"=CEILING.MATH(-8.1,2)", -8},
+                     {"=CEILING.MATH(-5.5,2,-1)", -6},
+                     {"=FLOOR.MATH(24.3,5)", 20},
+                     {"=FLOOR.MATH(6.7)", 6},
+                     {"=FLOOR.MATH(-8.1,2)", -10},
+                     {"=FLOOR.MATH(-5.5,2,-1)", -4},
+                     {"=CEILING.PRECISE(4.3)", 5},
+                     {"=CEILING.PRECISE(-4.3)", -4},
+                     {"=CEILING.PRECISE(4.3,-2)", 6},
+                     {"=ISO.CEILING(-4.3,-2)", -4},
+                     {"=FLOOR.PRECISE(-3.2,-1)", -4},
+                     {"=FLOOR.PRECISE(3.2,-1)", 3},
+                     {"=MROUND(10,3)", 9},
+                     {"=MROUND(-10,-3)", -9},
+                     {"=MROUND(1.3,0.2)", 1.4},
+                     {"=MROUND(5,-2)", Err(ErrorCode::Num)},
+                     {"=QUOTIENT(5,2)", 2},
+                     {"=QUOTIENT(4.5,3.1)", 1},
+                     {"=QUOTIENT(-10,3)", -3},
+                     {"=QUOTIENT(1,0)", Err(ErrorCode::Div0)},
+                     {"=EVEN(1.5)", 2},
+                     {"=EVEN(3)", 4},
+                     {"=EVEN(2)", 2},
+                     {"=EVEN(-1)", -2},
+                     {"=ODD(1.5)", 3},
+                     {"=ODD(2)", 3},
+                     {"=ODD(-1)", -1},
+                     {"=ODD(-2)", -3},
+                     {"=ODD(0)", 1},
+                     {"=GCD(24,36)", 12},
+                     {"=GCD(5,0)", 5},
+                     {"=GCD(5,-1)", Err(ErrorCode::Num)},
+                     {"=LCM(24,36)", 72},
+                     {"=LCM({5,2})", 10},
+                     {"=FACT(5)", 120},
+                     {"=FACT(1.9)", 1},
+                     {"=FACT(-1)", Err(ErrorCode::Num)},
+                     {"=COMBIN(8,2)", 28},
+                     {"=COMBIN(2,3)", Err(ErrorCode::Num)},
+                 });
+}
+
+TEST(MathFunctions, Trigonometry) {
+  TestGrid g;
+  const double pi = 3.14159265358979323846;
+  ExpectCases(g, {
+                     {"=SIN(30*PI()/180)", std::sin(30 * pi / 180)},
+                     {"=COS(1.047)", std::cos(1.047)},
+                     {"=TAN(0.785)", std::tan(0.785)},
+                     {"=ASIN(-0.5)", std::asin(-0.5)},
+                     {"=ACOS(-0.5)", std::acos(-0.5)},
+                     {"=ASIN(2)", Err(ErrorCode::Num)},
+                     {"=ATAN(1)", std::atan(1.0)},
+                     {"=ATAN2(-1,-1)", std::atan2(-1.0, -1.0)},  // x first
+                     {"=ATAN2(1,0)", 0},
+                     {"=ATAN2(0,0)", Err(ErrorCode::Div0)},
+                     {"=DEGREES(PI())", 180},
+                     {"=RADIANS(270)", 270 * pi / 180},
+                 });
+}
+
+TEST(MathFunctions, RandomNumbersComeFromTheRepeatableGenerator) {
+  TestGrid g;
+  RandomGenerator::Shared().Seed(42);
+  const Variant first = Calc(g, "=RAND()");
+  const Variant between = Calc(g, "=RANDBETWEEN(1,6)");
+  RandomGenerator::Shared().Seed(42);
+  EXPECT_TRUE(SameValue(Calc(g, "=RAND()"), first));
+  EXPECT_TRUE(SameValue(Calc(g, "=RANDBETWEEN(1,6)"), between));
+  ASSERT_TRUE(first.IsNumber());
+  EXPECT_GE(first.Number(), 0.0);
+  EXPECT_LT(first.Number(), 1.0);
+  std::set<double> seen;
+  for (int i = 0; i < 300; ++i) {
+    const Variant v = Calc(g, "=RANDBETWEEN(-2.5,3.5)");  // from -2 to 3
+    ASSERT_TRUE(v.IsNumber());
+    seen.insert(v.Number());
+  }
+  EXPECT_EQ(seen, (std::set<double>{-2, -1, 0, 1, 2, 3}));
+  ExpectCases(g, {
+                     {"=RANDBETWEEN(5,5)", 5},
+                     {"=RANDBETWEEN(6,5)", Err(ErrorCode::Num)},
+                     {"=RANDBETWEEN(5.2,5.8)", Err(ErrorCode::Num)},
                  });
 }
 

@@ -40,6 +40,9 @@ TEST(Parser, WritesFormulasBackForTheCellTheySitIn) {
       {"=myFunc(1)+_xlfn.STDEV.S(A1)", "B1", "B2", "=myFunc(1)+_XLFN.STDEV.S(A2)"},
       {"=A1", "B2", "B1", "=#REF!"},               // moved off the sheet
       {"=LOG10(100)", "A1", "A2", "=LOG10(100)"},   // a function, though LOG10 is also a cell
+      {"=SUM((A1:A3,C5),B1)", "D1", "D2", "=SUM((A2:A4,C6),B2)"},       // a union
+      {"=SUM(Jan:Mar!B2)", "A1", "A2", "=SUM(Jan:Mar!B3)"},             // across sheets
+      {"=SUM('Jan 1:Mar 3'!B2:C3)", "A1", "B1", "=SUM('Jan 1:Mar 3'!C2:D3)"},
   };
   for (const Row& row : rows) EXPECT_EQ(TextAt(row.text, row.from, row.to), row.expected) << row.text;
 }
@@ -65,6 +68,8 @@ TEST(Parser, WrittenTextReadsBackTheSame) {
       "=B2:$D2+#REF!:B2",
       "=SUM(#REF! A1)",
       "={1,#REF!;\"a\",-2}",
+      "=SUM((A1,B2:C3),(D4))",
+      "=Sheet1:Sheet2!A1+'a b:c d'!$B$2",
   };
   const std::pair<std::int32_t, std::int32_t> anchors[] = {{5, 3}, {1, 1}, {kMaxRows, kMaxCols}};
   for (const char* text : texts) {
@@ -114,18 +119,50 @@ TEST(Parser, RefusesBadTextWithAReason) {
 }
 
 TEST(Parser, LimitsLengthAndNesting) {
-  ParseError error;
-  std::string deep = "=" + std::string(300, '(') + "1" + std::string(300, ')');
-  EXPECT_FALSE(Formula::Parse(deep, 1, 1, error));
-  EXPECT_EQ(error.message, "the formula nests too deeply");
+  // The spreadsheet's limits: 8,192 characters and 64 levels of nested functions. A chain of
+  // operators is no nesting, however long.
+  auto nested = [](int levels) {
+    std::string text = "=";
+    for (int i = 0; i < levels; ++i) text += "ABS(";
+    text += "-1";
+    return text + std::string(static_cast<std::size_t>(levels), ')');
+  };
   std::string chain = "=1";
-  for (int i = 0; i < 2000; ++i) chain += "+1";
-  EXPECT_FALSE(Formula::Parse(chain, 1, 1, error));
-  EXPECT_EQ(error.message, "the formula nests too deeply");
-  EXPECT_FALSE(Formula::Parse("=" + std::string(9000, '1'), 1, 1, error));
-  EXPECT_EQ(error.message, "the formula is longer than 8192 characters");
-  std::string unary = "=" + std::string(5000, '-') + "1";
-  EXPECT_FALSE(Formula::Parse(unary, 1, 1, error));
+  for (int i = 0; i < 4000; ++i) chain += "+1";
+  std::string concat = "=\"a\"";
+  for (int i = 0; i < 200; ++i) concat += "&\"b\"";
+  TestGrid g;
+  ExpectCases(g, {
+                     {chain.c_str(), 4001},
+                     {concat.c_str(), "a" + std::string(200, 'b')},
+                     {nested(64).c_str(), 1},
+                     {("=" + std::string(250, '(') + "7" + std::string(250, ')')).c_str(), 7},
+                 });
+  // A long chain prints back as it was written (no deep recursion there either).
+  ParseError error;
+  const FormulaPtr f = Formula::Parse(chain, 1, 1, error);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Text(2, 2), chain);
+  struct Row {
+    std::string text;
+    const char* message;
+  };
+  const Row rows[] = {
+      {nested(65), "the formula nests more than 64 levels of functions"},
+      {"=" + std::string(300, '(') + "1" + std::string(300, ')'), "the formula nests too deeply"},
+      {"=" + std::string(9000, '1'), "the formula is longer than 8192 characters"},
+      {"=" + std::string(5000, '-') + "1", "the formula nests too deeply"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_FALSE(Formula::Parse(row.text, 1, 1, error)) << row.text.substr(0, 40);
+    EXPECT_EQ(error.message, row.message) << row.text.substr(0, 40);
+  }
+  // Characters, not bytes, count toward the length.
+  EXPECT_TRUE(Formula::Parse("=\"" + std::string(4000, 'a') + "\"&\"" + [] {
+    std::string s;
+    for (int i = 0; i < 2000; ++i) s += "é";
+    return s;
+  }() + "\"", 1, 1, error)) << error.message;
 }
 
 TEST(Parser, Precedence) {

@@ -96,6 +96,15 @@ TEST(RefEdit, SheetRenamedOrDeleted) {
   EXPECT_TRUE(DropSheetRefs(dropped, "Other"));
   EXPECT_EQ(Formula::FromTree(dropped)->Text(1, 1), "=Data!A1+data!B2+#REF!+Data!Total");
   EXPECT_FALSE(DropSheetRefs(dropped, "Missing"));
+  // A reference across sheets follows a rename of either end and is lost with either end.
+  const FormulaPtr span = Formula::Parse("=SUM(Jan:Mar!A1)+SUM(Feb:Mar!B1)", 1, 1, error);
+  ASSERT_TRUE(span);
+  Ast spanRenamed = span->Tree();
+  EXPECT_TRUE(RenameSheetRefs(spanRenamed, "mar", "March 2024"));
+  EXPECT_EQ(Formula::FromTree(spanRenamed)->Text(1, 1), "=SUM('Jan:March 2024'!A1)+SUM('Feb:March 2024'!B1)");
+  Ast spanDropped = span->Tree();
+  EXPECT_TRUE(DropSheetRefs(spanDropped, "Jan"));
+  EXPECT_EQ(Formula::FromTree(spanDropped)->Text(1, 1), "=SUM(#REF!)+SUM(Feb:Mar!B1)");
 }
 
 TEST(RefEdit, CopiesMoveRelativeReferences) {

@@ -43,10 +43,15 @@ TEST(Statistical, RangesSkipTextBooleansAndBlanksTypedArgumentsDoNot) {
                      {"=COUNT(A1:A7)", 3},
                      {"=COUNT(A1:A7,\"5\",TRUE,\"x\")", 5},
                      {"=COUNT(B1:B3)", 2},               // errors are not counted, not passed on
+                     {"=COUNT(1,,2)", 3},                // an empty argument counts
+                     {"=COUNT(,)", 2},
                      {"=COUNTA(A1:A7)", 6},
                      {"=COUNTA(B1:B3,C1)", 4},           // errors and empty texts count
                      {"=COUNTBLANK(A1:A7)", 1},
                      {"=COUNTBLANK(C1:C3)", 3},          // empty text counts as blank
+                     {"=COUNTIF(C1:C2,\"\")", 2},          // "" matches an empty text too
+                     {"=COUNTIF(C1:C2,\"=\")", 1},         // "=" only truly blank cells
+                     {"=COUNTIF(C1:C5,\"=\")", 4},
                      {"=COUNTBLANK(A:A)", 1048576 - 6},
                      {"=INT(AVERAGE(A1:A7))", 13},       // the worksheet index's summary row
                      {"=INT(AVERAGE(A4:A5))", Err(ErrorCode::Div0)},
@@ -118,6 +123,84 @@ TEST(Statistical, ConditionalAggregates) {
                      {"=AVERAGEIF(A1:A7,\"apple\",B1:B7)", 25},
                      {"=AVERAGEIF(A1:A7,\"zzz\",B1:B7)", Err(ErrorCode::Div0)},
                      {"=AVERAGEIF(B1:B7,\"<=20\")", 15},
+                 });
+}
+
+TEST(Statistical, OrderStatistics) {
+  // The function reference's examples.
+  TestGrid g;
+  const double ranks[] = {7, 3.5, 3.5, 1, 2};
+  for (int i = 0; i < 5; ++i) g.Put(0, i + 1, 1, Variant(ranks[i]));
+  const double temps[] = {89, 88, 92, 101, 94, 97, 95};
+  for (int i = 0; i < 7; ++i) g.Put(0, i + 1, 2, Variant(temps[i]));
+  g.Put("C1", 10);
+  g.Put("C2", 7);
+  g.Put("C3", 9);
+  g.Put("C4", 2);
+  g.Put("C5", "Not available");
+  g.Put("D1", 0.2);
+  g.Put("D2", true);
+  g.Put("D3", false);
+  ExpectCases(g, {
+                     {"=LARGE({3,5,3,5,4;4,2,4,6,7},3)", 5},
+                     {"=LARGE({3,5,3,5,4;4,2,4,6,7},7)", 4},
+                     {"=SMALL({3,4,5,2,3,4,6,4,7},4)", 4},
+                     {"=SMALL({1,4,8,3,7,12,54,8,23},2)", 3},
+                     {"=SMALL({1,2},3)", Err(ErrorCode::Num)},
+                     {"=LARGE(C1:C5,1)", 10},                     // text in a range is passed over
+                     {"=RANK(A3,A1:A5,1)", 3},
+                     {"=RANK(A1,A1:A5)", 1},
+                     {"=RANK.EQ(3.5,A1:A5)", 2},
+                     {"=RANK.AVG(3.5,A1:A5,1)", 3.5},
+                     {"=RANK.AVG(94,B1:B7)", 4},
+                     {"=RANK(6,A1:A5)", Err(ErrorCode::NA)},
+                     {"=PERCENTILE({1,3,2,4},0.3)", 1.9},
+                     {"=PERCENTILE.INC({1,3,2,4},1)", 4},
+                     {"=PERCENTILE.EXC({1,2,3,6,6,6,7,8,9},0.25)", 2.5},
+                     {"=PERCENTILE.EXC({1,2,3,6,6,6,7,8,9},0.01)", Err(ErrorCode::Num)},
+                     {"=PERCENTILE.INC({1,2},1.5)", Err(ErrorCode::Num)},
+                     {"=QUARTILE({1,2,4,7,8,9,10,12},1)", 3.5},
+                     {"=QUARTILE.INC({1,2,4,7,8,9,10,12},4)", 12},
+                     {"=QUARTILE.EXC({6,7,15,36,39,40,41,42,43,47,49},1)", 15},
+                     {"=QUARTILE.EXC({6,7,15,36,39,40,41,42,43,47,49},3)", 43},
+                     {"=QUARTILE.EXC({1,2},0)", Err(ErrorCode::Num)},
+                     {"=AVERAGEA(C1:C5)", 5.6},                    // text counts as 0
+                     {"=AVERAGE(C1:C5)", 7},
+                     {"=MAXA(D1:D3)", 1},                         // TRUE counts as 1
+                     {"=MINA(D1:D3)", 0},
+                     {"=MAX(D1:D3)", 0.2},
+                     {"=SUMSQ(3,4)", 25},
+                     {"=SUMSQ(C1:C5)", 234},
+                     {"=MODE.SNGL({5.6,4,4,3,2,4})", 4},
+                 });
+}
+
+TEST(Statistical, SpreadRegressionAndTheNormalDistribution) {
+  TestGrid g;
+  ExpectCases(g, {
+                     {"=ROUND(STDEV.S({1345,1301,1368,1322,1310,1370,1318,1350,1303,1299}),8)", 27.46391572},
+                     {"=ROUND(STDEV.P({1345,1301,1368,1322,1310,1370,1318,1350,1303,1299}),8)", 26.05455814},
+                     {"=ROUND(VAR.S({1345,1301,1368,1322,1310,1370,1318,1350,1303,1299}),7)", 754.2666667},
+                     {"=VAR.P({1345,1301,1368,1322,1310,1370,1318,1350,1303,1299})", 678.84},
+                     {"=ROUND(CORREL({3,2,4,5,6},{9,7,12,15,17}),9)", 0.997054486},
+                     {"=ROUND(PEARSON({9,7,5,3,1},{10,6,1,5,3}),9)", 0.699378606},
+                     {"=ROUND(SLOPE({2,3,9,1,8,7,5},{6,5,11,7,5,4,4}),9)", 0.305555556},
+                     {"=ROUND(INTERCEPT({2,3,9,1,8},{6,5,11,7,5}),7)", 0.0483871},
+                     {"=ROUND(FORECAST(30,{6,7,9,15,21},{20,28,31,38,40}),6)", 10.607253},
+                     {"=ROUND(FORECAST.LINEAR(30,{6,7,9,15,21},{20,28,31,38,40}),6)", 10.607253},
+                     {"=ROUND(RSQ({2,3,9,1,8,7,5},{6,5,11,7,5,4,4}),8)", 0.05795019},
+                     {"=CORREL({1,2},{1,2,3})", Err(ErrorCode::NA)},
+                     {"=SLOPE({1,2},{3,3})", Err(ErrorCode::Div0)},
+                     {"=ROUND(NORM.DIST(42,40,1.5,TRUE),7)", 0.9087888},
+                     {"=ROUND(NORM.DIST(42,40,1.5,FALSE),7)", 0.10934},
+                     {"=ROUND(NORM.S.DIST(1.333333,TRUE),7)", 0.9087887},
+                     {"=ROUND(NORMSDIST(1.333333),7)", 0.9087887},
+                     {"=ROUND(NORM.S.INV(0.908789),6)", 1.333335},
+                     {"=ROUND(NORM.INV(0.908789,40,1.5),4)", 42},
+                     {"=NORM.S.INV(0.5)", 0},
+                     {"=ROUND(NORM.S.INV(0.001),6)", -3.090232},
+                     {"=NORM.S.INV(1)", Err(ErrorCode::Num)},
+                     {"=NORM.DIST(1,0,0,TRUE)", Err(ErrorCode::Num)},
                  });
 }
 

@@ -52,6 +52,11 @@ class TestGrid : public CalcHost {
   }
 
   std::map<std::string, Area> names;
+  // Names that hold formulas ("=OFFSET(...)", "=OtherName*2"), read anchored at A1.
+  std::map<std::string, std::string> nameFormulas;
+  bool date1904 = false;
+  std::map<std::pair<int, std::int32_t>, RowState> rowStates;
+  std::map<std::pair<int, std::pair<std::int32_t, std::int32_t>>, bool> subtotalCells;
 
   Variant CellValue(int sheet, std::int32_t row, std::int32_t col) const override {
     if (sheet < 0 || sheet >= static_cast<int>(sheets_.size())) return Variant();
@@ -77,6 +82,30 @@ class TestGrid : public CalcHost {
     for (const auto& [n, area] : names)
       if (EqualsNoCase(n, name)) return area;
     return std::nullopt;
+  }
+  std::shared_ptr<const Formula> NameFormula(std::string_view name, int, int& scopeSheet) const override {
+    scopeSheet = -1;
+    for (const auto& [n, text] : nameFormulas) {
+      if (!EqualsNoCase(n, name)) continue;
+      ParseError error;
+      return Formula::Parse(text, 1, 1, error);
+    }
+    return nullptr;
+  }
+  std::vector<int> SheetSpan(int first, int last) const override {
+    if (first < 0 || last < 0) return {};
+    std::vector<int> ids;
+    for (int i = std::min(first, last); i <= std::max(first, last); ++i)
+      if (sheets_[static_cast<std::size_t>(i)].alive) ids.push_back(i);
+    return ids;
+  }
+  bool Date1904() const override { return date1904; }
+  RowState RowVisibility(int sheet, std::int32_t row) const override {
+    const auto it = rowStates.find({sheet, row});
+    return it == rowStates.end() ? RowState::Visible : it->second;
+  }
+  bool IsSubtotal(int sheet, std::int32_t row, std::int32_t col) const override {
+    return subtotalCells.count({sheet, {row, col}}) != 0;
   }
   void StoreResult(int sheet, std::int32_t row, std::int32_t col, const Variant& value) override {
     Put(sheet, row, col, value);

@@ -77,12 +77,68 @@ TEST(TextFunctions, TextAndValue) {
                      {"=TEXT(\"12\",\"0.0\")", "12.0"},
                      {"=TEXT(\"abc\",\"0.0\")", "abc"},
                      {"=TEXT(1/3,\"General\")", "0.333333333333333"},
+                     {"=TEXT(0.75,\"h AM/PM\")", "6 PM"},       // "M" of AM/PM is no minute
+                     {"=TEXT(0.75,\"h:mm a/p\")", "6:00 p"},
+                     {"=TEXT(\"abc\",\"0;0;0;\"\"t:\"\"@\")", "t:abc"},  // the text section
+                     {"=TEXT(1.25,\"# ?/?\")", "1 1/4"},
+                     {"=TEXT(45306,\"y\")", "24"},              // "y" alone is the year here
+                     {"=TEXT(0,\"yyyy-mm-dd\")", "1900-01-00"},
+                     {"=TEXT(1,\"dddd\")&WEEKDAY(1)", "Sunday1"},
+                     {"=TEXT(60,\"mmm d\")&\"/\"&DAY(60)", "Feb 29/29"},
                      {"=VALUE(\"1,234.5\")", 1234.5},
                      {"=VALUE(\"  42 \")", 42},
                      {"=VALUE(\"10%\")", 0.1},
                      {"=VALUE(\"abc\")", Err(ErrorCode::Value)},
                      {"=VALUE(TRUE)", Err(ErrorCode::Value)},
                      {"=VALUE(A9)", 0},
+                 });
+}
+
+TEST(TextFunctions, JoiningNumbersAsTextAndCodes) {
+  // The function reference's examples where it gives them.
+  TestGrid g;
+  g.Put("A1", "a");
+  g.Put("A3", "c");
+  g.Put("B1", Err(ErrorCode::NA));
+  ExpectCases(g, {
+                     {"=TEXTJOIN(\", \",TRUE,\"a\",\"\",\"b\")", "a, b"},
+                     {"=TEXTJOIN(\",\",TRUE,A1:A3)", "a,c"},
+                     {"=TEXTJOIN(\",\",FALSE,A1:A3)", "a,,c"},
+                     {"=TEXTJOIN({\"-\",\"+\"},TRUE,1,2,3,4)", "1-2+3-4"},   // delimiters in turn
+                     {"=TEXTJOIN(\",\",TRUE,A1:B1)", Err(ErrorCode::NA)},
+                     {"=TEXTJOIN(\"\",TRUE,IF(A1:A3<>\"\",A1:A3&\"!\",\"\"))", "a!c!"},
+                     {"=CONCAT(A1:A3,\"z\")", "acz"},
+                     {"=FIXED(1234.567,1)", "1,234.6"},
+                     {"=FIXED(1234.567,-1)", "1,230"},
+                     {"=FIXED(-1234.567,-1,TRUE)", "-1230"},
+                     {"=FIXED(44.332)", "44.33"},
+                     {"=FIXED(2.5,0)", "3"},                                  // half away from zero
+                     {"=DOLLAR(1234.567,2)", "$1,234.57"},
+                     {"=DOLLAR(1234.567,-2)", "$1,200"},
+                     {"=DOLLAR(-1234.567,-2)", "($1,200)"},
+                     {"=DOLLAR(-0.123,4)", "($0.1230)"},
+                     {"=DOLLAR(99.888)", "$99.89"},
+                     {"=NUMBERVALUE(\"2.500,27\",\",\",\".\")", 2500.27},
+                     {"=NUMBERVALUE(\"3.5%\")", 0.035},
+                     {"=NUMBERVALUE(\" 1 234 \")", 1234},
+                     {"=NUMBERVALUE(\"\")", 0},
+                     {"=NUMBERVALUE(\"1,5\",\",\",\",\")", Err(ErrorCode::Value)},
+                     {"=NUMBERVALUE(\"1.2.3\")", Err(ErrorCode::Value)},
+                     {"=UNICODE(\"B\")", 66},
+                     {"=UNICODE(\"€\")", 8364},
+                     {"=UNICHAR(66)", "B"},
+                     {"=UNICHAR(8364)", "€"},
+                     {"=UNICHAR(0)", Err(ErrorCode::Value)},
+                     {"=UNICODE(\"\")", Err(ErrorCode::Value)},
+                     // CHAR and CODE use the Windows code page: 128-159 are not control codes.
+                     {"=CHAR(128)", "€"},
+                     {"=CHAR(150)", "–"},
+                     {"=CHAR(233)", "é"},
+                     {"=CODE(\"€\")", 128},
+                     {"=CODE(\"–\")", 150},
+                     {"=CODE(\"é\")", 233},
+                     {"=CODE(\"Ā\")", 63},                                   // not in the code page
+                     {"=CODE(CHAR(129))", 129},
                  });
 }
 

@@ -493,6 +493,7 @@ void WorksheetReader::StartCell(const XmlAttrs& a) {
   const char* r = nullptr;
   const char* styleIndex = nullptr;
   const char* t = nullptr;
+  bool dynamicArray = false;
   for (const char** at = a.Raw(); *at != nullptr; at += 2) {
     const char* name = at[0];
     if (name[0] != '\0' && name[1] == '\0') {
@@ -502,7 +503,7 @@ void WorksheetReader::StartCell(const XmlAttrs& a) {
     } else if (name[0] == 'v' && name[1] == 'm' && name[2] == '\0') {
       NotKept("linked data types and pictures in cells were kept as the values they show");
     } else if (name[0] == 'c' && name[1] == 'm' && name[2] == '\0') {
-      NotKept("dynamic array formulas were kept as ordinary formulas with their last results");
+      dynamicArray = true;
     } else if (XmlAttrs::Matches(name, "r")) {
       r = at[1];
     } else if (XmlAttrs::Matches(name, "s")) {
@@ -555,6 +556,7 @@ void WorksheetReader::StartCell(const XmlAttrs& a) {
   inCell_ = true;
   hasValue_ = false;
   hasFormula_ = false;
+  dynamicArray_ = dynamicArray;
   inline_.clear();
 }
 
@@ -616,7 +618,7 @@ void WorksheetReader::EndCell() {
       case 'e': {
         ErrorCode code = ErrorCode::NA;
         if (!ParseErrorText(TrimView(value_), code)) {
-          NotKept("error values unknown here (such as #SPILL! or #CALC!) were read as #VALUE!");
+          NotKept("error values unknown here (such as #FIELD! or #BLOCKED!) were read as #VALUE!");
           code = ErrorCode::Value;
         }
         rec = Cell::Error(code, cellStyle_);
@@ -674,6 +676,10 @@ void WorksheetReader::EndCell() {
     if (!formulaRef_.empty() && !ParseAreaRef(formulaRef_, area)) area = Area::Cell(row, col);
     formula.array = true;
     formula.arrayArea = area;
+    // A dynamic array is calculated and spills again; it is saved as an array formula over
+    // the cells it covers then.
+    formula.spill = dynamicArray_;
+    if (dynamicArray_) NotKept("dynamic array formulas are saved as array formulas of the size they spill to");
   } else if (formulaType_ == "dataTable") {
     NotKept("what-if data tables were kept as their values");
     return;

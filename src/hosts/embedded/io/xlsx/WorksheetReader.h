@@ -96,6 +96,7 @@ class WorksheetReader : public XmlPartReader {
   std::string value_;
   std::string inline_;
   bool hasFormula_ = false;
+  bool dynamicArray_ = false;  // the cell's formula spills (the cell carries cell metadata)
   std::string formulaType_;
   std::string formulaRef_;
   std::int64_t formulaSi_ = -1;
