@@ -33,11 +33,11 @@ frmCombineColumns::frmCombineColumns() : Form("frmCombineColumns", "Combine Colu
   AddControl(ControlKind::CommandButton, "cmdAdd").SetCaption("Add >");
   AddControl(ControlKind::CommandButton, "cmdRemove").SetCaption("< Remove");
   AddControl(ControlKind::Label, "lblCols").SetCaption("Columns To Combine");
-  AddControl(ControlKind::ListBox, "lstCols");
+  AddControl(ControlKind::ListBox, "lstCols").SetToolTip("The columns to combine, in order (cmdAdd fills it)");
   AddControl(ControlKind::CommandButton, "cmdMoveUp").SetCaption("Move Up");
   AddControl(ControlKind::CommandButton, "cmdMoveDown").SetCaption("Move Down");
   AddControl(ControlKind::Label, "lblSeparator").SetCaption("Separator");
-  AddControl(ControlKind::TextBox, "txtSeparator");
+  AddControl(ControlKind::TextBox, "txtSeparator").SetToolTip("Written between the values (any text, blanks included)");
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
   AddAction("cmdAdd_Click", [this] { cmdAdd_Click(); });

@@ -70,6 +70,11 @@ frmFillCells::frmFillCells() : Form("frmFillCells", "Fill Selected Cells") {
     c.SetGroup(name);
     c.SetValue(Variant(on));
   };
+  const auto datePicker = [this](const char* name, const char* tip) {
+    Control& c = AddControl(ControlKind::DTPicker, name);
+    c.SetValue(Variant::Date(TodaySerial()));
+    c.SetToolTip(tip);
+  };
   option("optOutputCells", 0, "Fill Empty Cells Only", true);
   option("optOutputCells", 1, "Replace All Cells", false);
 
@@ -79,7 +84,7 @@ frmFillCells::frmFillCells() : Form("frmFillCells", "Fill Selected Cells") {
   option("optFixed", 2, "Date", false);
   AddControl(ControlKind::TextBox, "txtFixedText").SetToolTip("Text");
   AddControl(ControlKind::TextBox, "txtFixedNumber").SetToolTip("Number");
-  AddControl(ControlKind::DTPicker, "dtpFixedDate").SetValue(Variant::Date(TodaySerial()));
+  datePicker("dtpFixedDate", "Date");
 
   AddControl(ControlKind::Frame, "fraTab", 1).SetCaption("Incremental Values");
   option("optIncremental", 0, "Numbers", true);
@@ -87,7 +92,7 @@ frmFillCells::frmFillCells() : Form("frmFillCells", "Fill Selected Cells") {
   AddControl(ControlKind::TextBox, "txtIncStart").SetToolTip("Start value");
   AddControl(ControlKind::TextBox, "txtIncrement").SetToolTip("Increment");
   AddControl(ControlKind::TextBox, "txtIncDecs").SetToolTip("Decimals (0 to 4)");
-  AddControl(ControlKind::DTPicker, "dtpIncStart").SetValue(Variant::Date(TodaySerial()));
+  datePicker("dtpIncStart", "Start date");
   AddControl(ControlKind::TextBox, "txtIncDays").SetToolTip("Increment in days");
 
   AddControl(ControlKind::Frame, "fraTab", 2).SetCaption("Random Values");
@@ -96,8 +101,8 @@ frmFillCells::frmFillCells() : Form("frmFillCells", "Fill Selected Cells") {
   AddControl(ControlKind::TextBox, "txtRandomStart").SetToolTip("Start value");
   AddControl(ControlKind::TextBox, "txtRandomEnd").SetToolTip("End value");
   AddControl(ControlKind::TextBox, "txtRandomDecs").SetToolTip("Decimals (0 to 4)");
-  AddControl(ControlKind::DTPicker, "dtpRandomStart").SetValue(Variant::Date(TodaySerial()));
-  AddControl(ControlKind::DTPicker, "dtpRandomEnd").SetValue(Variant::Date(TodaySerial()));
+  datePicker("dtpRandomStart", "Start date");
+  datePicker("dtpRandomEnd", "End date");
 
   AddControl(ControlKind::Frame, "fraTab", 3).SetCaption("Random Items");
   AddControl(ControlKind::TextBox, "txtRandomItemRange").SetToolTip("Ranges holding the items, separated by commas");
