@@ -65,6 +65,9 @@ INSERT INTO Messages (ID, Message, FRMessage) VALUES (1344, 'The increment of a 
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1345, 'The start value', 'La valeur de départ');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1346, 'The end value', 'La valeur de fin');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1347, 'Choose the fill: ', 'Choisissez le remplissage : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1348, 'The series would grow beyond the largest number a cell can hold.', 'La série dépasserait le plus grand nombre qu''une cellule peut contenir.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1349, 'The series would go beyond the dates a cell can hold (1/1/1900 to 12/31/9999).', 'La série sortirait des dates qu''une cellule peut contenir (du 1/1/1900 au 31/12/9999).');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1350, 'The range from the start to the end value is too large.', 'L''écart entre la valeur de départ et la valeur de fin est trop grand.');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1351, 'You have not selected any columns.', 'Vous n''avez sélectionné aucune colonne.');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1352, 'You have not checked any split options.', 'Vous n''avez coché aucune option de fractionnement.');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1353, 'Column names should start with a letter and contain no spaces', 'Les noms de colonnes doivent commencer par une lettre et ne contenir aucun espace');

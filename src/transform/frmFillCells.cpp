@@ -1,5 +1,6 @@
 #include "transform/frmFillCells.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -24,6 +25,7 @@ const char* const frmFillCells::kTabKeys[4] = {"Fixed", "Incremental", "Random",
 namespace {
 
 constexpr int kMaxNumberLength = 14;  // longer numbers lose digits to rounding
+constexpr double kLastDateSerial = 2958465;  // 12/31/9999
 
 // The parts of a range list, split at commas outside quoted sheet names.
 std::vector<std::string> SplitRanges(std::string_view text) {
@@ -124,6 +126,13 @@ bool frmFillCells::Initialize() {
   }
   Get("txtRandomItemSeparator").SetText(" ");
   return true;
+}
+
+std::int64_t frmFillCells::SelectedCellCount() {
+  std::int64_t cells = 0;
+  const host::Range selection = HostApp().Selection();
+  for (const host::Area& a : selection.Areas()) cells += a.CellCount();
+  return std::max<std::int64_t>(cells, 1);
 }
 
 bool frmFillCells::Replace() const { return Get("optOutputCells", 1).Checked(); }
@@ -282,6 +291,11 @@ std::optional<FillOptions> frmFillCells::ReadOptions() {
           ShowMessage(Msg(1344, "The increment of a date series is a whole number of days"));
           return std::nullopt;
         }
+        const double last = std::floor(*d) + static_cast<double>(SelectedCellCount() - 1) * *n;
+        if (last < 0 || last > kLastDateSerial) {
+          ShowMessage(Msg(1349, "The series would go beyond the dates a cell can hold (1/1/1900 to 12/31/9999)."));
+          return std::nullopt;
+        }
         if (!needReplace()) return std::nullopt;
         o.kind = FillKind::IncrementalDate;
         o.start = std::floor(*d);
@@ -306,6 +320,11 @@ std::optional<FillOptions> frmFillCells::ReadOptions() {
       // A step below one would be rounded away: 1, 1.5, 2 with no decimals gives 1, 2, 2.
       if (std::fabs(*inc) < 1 && *decs == 0) {
         ShowMessage(Msg(1330, "Your increment is less than one and requires that you specify more than zero decimal places"));
+        return std::nullopt;
+      }
+      // Every cell of the selection may take a value of the series: the last must be a number.
+      if (!std::isfinite(*s + static_cast<double>(SelectedCellCount() - 1) * *inc)) {
+        ShowMessage(Msg(1348, "The series would grow beyond the largest number a cell can hold."));
         return std::nullopt;
       }
       o.kind = FillKind::IncrementalNumber;
@@ -346,6 +365,10 @@ std::optional<FillOptions> frmFillCells::ReadOptions() {
       if (!e) return std::nullopt;
       if (*s >= *e) {
         ShowMessage(Msg(1332, "The start must be less than the end value"));
+        return std::nullopt;
+      }
+      if (!std::isfinite(*e - *s)) {
+        ShowMessage(Msg(1350, "The range from the start to the end value is too large."));
         return std::nullopt;
       }
       const std::optional<int> decs = decimals(Get("txtRandomDecs"));

@@ -16,6 +16,7 @@
 // tabs' controls above; cmdFill (the action), cmdCancel. Date fills need Replace. Random values
 // come from the program's one repeatable generator.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,8 @@ class frmFillCells : public Form {
   // The fill the controls ask for; nothing after telling the user what is missing or wrong.
   std::optional<FillOptions> ReadOptions();
   bool Replace() const;
+  // The cells the fill may visit (at least 1).
+  static std::int64_t SelectedCellCount();
   std::optional<FillOptions> ReadRandomItems();
 };
 
