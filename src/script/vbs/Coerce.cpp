@@ -76,8 +76,13 @@ double StrictDouble(const Value& v) {
     case Vt::Boolean: return v.AsBool() ? -1 : 0;
     case Vt::Byte: return v.AsByte();
     case Vt::String: {
+      // "1e400" is a number, only too large for a Double: overflow, not a type mismatch.
       double d;
-      if (!ParseNumberText(v.AsString(), d)) Mismatch();
+      bool tooLarge = false;
+      if (!ParseNumberText(v.AsString(), d, tooLarge)) {
+        if (tooLarge) Overflow();
+        Mismatch();
+      }
       return d;
     }
     case Vt::Object: return StrictDouble(ObjectDefault(v.AsObject()));
@@ -99,6 +104,12 @@ Value DefaultValue(const Value& value) {
 }
 
 bool ParseNumberText(std::u16string_view t, double& out) {
+  bool tooLarge = false;
+  return ParseNumberText(t, out, tooLarge);
+}
+
+bool ParseNumberText(std::u16string_view t, double& out, bool& tooLarge) {
+  tooLarge = false;
   std::size_t b = 0, e = t.size();
   while (b < e && IsBlank(t[b])) ++b;
   while (e > b && IsBlank(t[e - 1])) --e;
@@ -184,7 +195,10 @@ bool ParseNumberText(std::u16string_view t, double& out) {
   }
   if (parens) return false;
   double d = std::strtod(clean.c_str(), nullptr);
-  if (!std::isfinite(d)) return false;
+  if (!std::isfinite(d)) {
+    tooLarge = true;
+    return false;
+  }
   out = negative ? -d : d;
   return true;
 }

@@ -19,6 +19,8 @@ Value DefaultValue(const Value& value);
 // after, "$", parentheses for a negative amount, "," thousands separators, a decimal point, an
 // exponent (E or D), "&H" hexadecimal and "&O" octal. False when the text is not a number.
 bool ParseNumberText(std::u16string_view text, double& out);
+// As above; `tooLarge` tells a number-shaped text whose value no Double holds ("1e400").
+bool ParseNumberText(std::u16string_view text, double& out, bool& tooLarge);
 bool IsNumericValue(const Value& value);
 // The texts CBool reads as a truth value: "True", "False", "#TRUE#", "#FALSE#" in any case,
 // with blanks around them.

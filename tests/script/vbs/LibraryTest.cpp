@@ -168,6 +168,8 @@ TEST(Library, Conversions) {
       {"CStr(Array(1))", "error 13 Type mismatch"},
       {"CInt(Nothing)", "error 91 Object variable not set"},
       {"CCur(\"1.23456\")", "Currency 1.2346"},
+      {"CCur(\"1e400\")", "error 6 Overflow"},  // a number, only too large
+      {"CDbl(\"-1e400\")", "error 6 Overflow"},
       {"CDate(\"2024-02-29\")", "Date 2/29/2024"},
       {"CDate(\"Feb 29, 2024\")", "Date 2/29/2024"},
       {"CDate(\"29 February 2024 10:30 PM\")", "Date 2/29/2024 10:30:00 PM"},
