@@ -14,6 +14,11 @@
 // another run waits for it up to 30 seconds, a book open in LibreOffice is refused. --print
 // writes the result sheet (the command's output sheet, else the active sheet) as an aligned
 // table to standard output.
+//
+// --settings loads a saved settings file (or the command's settings of that description) into
+// the dialog before --set; --save-settings saves the dialog's settings after --set and, unless
+// buttons are pressed with --press, runs nothing. --record adds the command's step to a macro
+// started with "tallyframe record NAME".
 
 #include <chrono>
 #include <filesystem>
@@ -24,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "AnswerFlags.h"
 #include "AppSession.h"
 #include "Commands.h"
 #include "CsvFlags.h"
@@ -40,6 +46,10 @@
 #include "commands/Dispatcher.h"
 #include "hosts/embedded/EmbeddedApplication.h"
 #include "hosts/embedded/io/WorkbookLock.h"
+#include "addin/MacroRecording.h"
+#include "script/DialogSettings.h"
+#include "script/MacroStore.h"
+#include "script/RecordingSession.h"
 #include "table/ColumnNames.h"
 #include "table/OutputSheet.h"
 
@@ -69,6 +79,11 @@ constexpr const char* kUsage =
     "  --print       print the result sheet as a table\n"
     "  --help        describe the command (its controls, values, choices and questions) without\n"
     "                running it\n"
+    "  --settings FILE         load saved settings into the dialog first (a file, or the description\n"
+    "                          of settings saved for the command)\n"
+    "  --save-settings DESCRIPTION  save the dialog's settings (after --set); runs nothing unless\n"
+    "                          --press is given\n"
+    "  --record NAME           add the command's step to the macro NAME (tallyframe record NAME)\n"
     "  Without -o or --in-place nothing is saved. A question with no answer and no terminal\n"
     "  fails the run (status 1) and nothing is saved.\n";
 
@@ -79,13 +94,15 @@ struct RunArgs {
   std::string select;
   std::vector<std::string> sets;
   std::vector<std::string> presses;
-  CommandLineUi::Answer answer = CommandLineUi::Answer::Ask;
-  AnswerQueue answers;
+  AnswerFlags answers;
   std::string output;
   bool inPlace = false;
   bool print = false;
   bool help = false;
   embedded::io::CsvOptions csv;
+  std::string settings;
+  std::string saveSettings;
+  std::string record;
 };
 
 int Usage(const std::string& problem) { return UsageError(kRunSubcommand, problem); }
@@ -93,14 +110,13 @@ int Usage(const std::string& problem) { return UsageError(kRunSubcommand, proble
 // Parses the arguments; an empty optional result means success, else the exit status.
 std::optional<int> Parse(const Args& args, RunArgs& out) {
   std::vector<std::string> positional;
-  bool answered = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string problem;
-    if (TakeCsvFlag(args, i, out.csv, problem)) {
+    if (TakeCsvFlag(args, i, out.csv, problem) || TakeAnswerFlag(args, i, out.answers, problem)) {
       if (!problem.empty()) return Usage(problem);
     } else if (a == "--sheet" || a == "--select" || a == "--set" || a == "--press" || a == "-o" || a == "--output" ||
-               a == "--answer" || a == "--pick") {
+               a == "--settings" || a == "--save-settings" || a == "--record") {
       if (i + 1 >= args.size()) return Usage(a + " needs a value");
       const std::string& v = args[++i];
       if (a == "--sheet") out.sheet = v;
@@ -108,14 +124,9 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
       if (a == "--set") out.sets.push_back(v);
       if (a == "--press") out.presses.push_back(v);
       if (a == "-o" || a == "--output") out.output = v;
-      if (a == "--answer") out.answers.AddAnswer(v);
-      if (a == "--pick") out.answers.AddPick(v);
-      answered = answered || a == "--answer" || a == "--pick";
-    } else if (a == "--yes" || a == "--no") {
-      if (out.answer != CommandLineUi::Answer::Ask) return Usage("give --yes or --no once");
-      out.answer = a == "--yes" ? CommandLineUi::Answer::Yes : CommandLineUi::Answer::No;
-    } else if (a == "--cancel-questions") {
-      out.answers.SetCancelAll(true);
+      if (a == "--settings") out.settings = v;
+      if (a == "--save-settings") out.saveSettings = v;
+      if (a == "--record") out.record = v;
     } else if (a == "--in-place") {
       out.inPlace = true;
     } else if (a == "--print") {
@@ -133,9 +144,7 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
   out.book = positional[0];
   out.commandLine = positional[1];
   if (!out.output.empty() && out.inPlace) return Usage("give -o or --in-place, not both");
-  if (out.answers.CancelAll() && (answered || out.answer != CommandLineUi::Answer::Ask)) {
-    return Usage("--cancel-questions answers every question: give it without --yes, --no, --answer or --pick");
-  }
+  if (const std::string problem = AnswerFlagsProblem(out.answers); !problem.empty()) return Usage(problem);
   for (const std::string& s : out.sets) {
     if (s.find('=') == std::string::npos) return Usage("--set " + s + ": use CONTROL=VALUE");
   }
@@ -189,8 +198,17 @@ void PreselectSelectedColumns(Form& form, embedded::EmbeddedApplication& app) {
 }
 
 // Sets the controls and presses the buttons. nullopt when the dialog got through; else the
-// exit status.
-std::optional<int> DriveDialog(Form& form, const RunArgs& args) {
+// exit status. `pressed` tells whether any button was pressed.
+std::optional<int> DriveDialog(Form& form, const RunArgs& args, bool& pressed) {
+  pressed = false;
+  if (!args.settings.empty()) {
+    std::error_code ec;
+    const std::string path = std::filesystem::is_regular_file(args.settings, ec)
+                                 ? args.settings
+                                 : SettingsPath(form.CommandKey(), args.settings);
+    if (!LoadDialogSettings(form, path)) return kExitRefused;
+    if (!form.IsLoaded()) return std::nullopt;
+  }
   const ItemSpelling headerAsName = [](std::string_view text) { return CleanColumnName(text); };
   for (const std::string& s : args.sets) {
     try {
@@ -201,8 +219,14 @@ std::optional<int> DriveDialog(Form& form, const RunArgs& args) {
     }
     if (!form.IsLoaded()) return std::nullopt;  // a control's event closed it
   }
+  if (!args.saveSettings.empty()) {
+    if (!SaveDialogSettings(form, args.saveSettings)) return kExitRefused;
+    std::cout << "Saved the settings to " << SettingsPath(form.CommandKey(), args.saveSettings) << '\n';
+    if (args.presses.empty()) return std::nullopt;
+  }
   std::vector<std::string> presses = args.presses;
   if (presses.empty()) presses.push_back(form.MainAction());
+  pressed = true;
   for (const std::string& p : presses) {
     if (!form.IsLoaded()) break;
     // "cmdDone" and "cmdDone_Click" both name the button's action; a pressed button that the
@@ -331,8 +355,8 @@ std::string Listed(const std::vector<std::string>& names) {
 int RunCommand(const RunArgs& parsed) {
   RunArgs args = parsed;
   AppSession::Options options;
-  options.answer = args.answer;
-  options.answers = std::move(args.answers);
+  options.answer = args.answers.answer;
+  options.answers = std::move(args.answers.answers);
   options.csv = args.csv;
   AppSession session("run", std::move(options));
   if (!session.Started()) return kExitFile;
@@ -345,6 +369,9 @@ int RunCommand(const RunArgs& parsed) {
   if (!hasDialog && (!args.sets.empty() || !args.presses.empty())) {
     return Usage(name + " has no dialog, so --set and --press do not apply (tallyframe run BOOK " + name +
                  " --help describes it)");
+  }
+  if (!args.record.empty() && !args.help && !IsDialogCommand(name)) {
+    return Usage("--record: " + name + " has no dialog, so it has no step to record");
   }
   if (args.help && !hasDialog) return Describe(args, session);
   // Describing opens the book to show the dialog as it opens on it, and records nothing: no
@@ -364,23 +391,55 @@ int RunCommand(const RunArgs& parsed) {
   if (const std::optional<int> failed = PrepareSheet(args, app, book)) return *failed;
   if (args.help) return Describe(args, session);
 
+  // The macro being recorded takes the step of this run, if it finishes.
+  const bool recording = !args.record.empty();
+  if (recording) {
+    std::string message;
+    if (!ResumeRecordingSession(args.record, message)) {
+      std::cerr << "tallyframe run: --record: " << message << " (start it with tallyframe record NAME)\n";
+      return kExitRefused;
+    }
+  }
+  const int linesBefore = MacroRecording::Instance().Buffer().CompletedCount();
+  const auto keepRecording = [&]() -> bool {
+    if (!recording) return true;
+    const bool stepAdded = MacroRecording::Instance().Buffer().CompletedCount() > linesBefore;
+    std::string message;
+    if (!SuspendRecordingSession(message)) {
+      std::cerr << "tallyframe run: " << message << '\n';
+      return false;
+    }
+    if (stepAdded) std::cerr << "tallyframe run: the step was added to the macro " << args.record << '\n';
+    return true;
+  };
+
   SetCurrentOutputSheet(std::string(), std::string());
   const DispatchOutcome outcome = DispatchCommand(args.commandLine, HelpCaptionFor(args.commandLine));
   int status = outcome.ok ? kExitOk : kExitRefused;
+  bool pressed = false;
   if (outcome.form) {
     Form& form = *outcome.form;
     if (!args.select.empty()) PreselectSelectedColumns(form, app);
-    if (const std::optional<int> failed = DriveDialog(form, args)) {
+    if (const std::optional<int> failed = DriveDialog(form, args, pressed)) {
       form.Unload();
+      keepRecording();
       return *failed;
     }
-    if (form.IsLoaded()) {
+    if (!pressed && form.IsLoaded()) {
+      form.Unload();  // the settings were saved; nothing was to run
+    } else if (form.IsLoaded()) {
       // The dialog refused its action (its message says why) and would stay open.
       form.Unload();
       status = kExitRefused;
     }
   }
   const bool saving = !args.output.empty() || args.inPlace;
+  if (recording && status == kExitOk && !session.Ui().Interrupted() && !session.Ui().Refused() &&
+      MacroRecording::Instance().Buffer().CompletedCount() == linesBefore) {
+    std::cerr << "tallyframe run: the step was not added to the macro " << args.record << '\n';
+    status = kExitRefused;
+  }
+  if (!keepRecording()) status = kExitFile;
   if (session.Ui().Interrupted()) {
     // What the command did before Ctrl-C stays in memory only: the file holds either the whole
     // result or what it held before.
@@ -388,11 +447,7 @@ int RunCommand(const RunArgs& parsed) {
     return kExitCancelled;
   }
   if (session.Ui().Refused()) status = kExitRefused;
-  const AnswerQueue& left = session.Ui().Answers();
-  if (left.AnswersLeft() > 0 || left.PicksLeft() > 0) {
-    std::cerr << "tallyframe run: " << left.AnswersLeft() << " --answer and " << left.PicksLeft()
-              << " --pick not used (the command asked fewer questions)\n";
-  }
+  ReportUnusedAnswers("run", "command", session.Ui().Answers());
   if (status != kExitOk) {
     if (saving) std::cerr << "tallyframe run: the workbook was not saved\n";
     return status;

@@ -1,6 +1,8 @@
-// tallyframe script FILE.vbs [--stdin] [--answer TEXT]... [--cancel-questions]
+// tallyframe script FILE.vbs [BOOK] [--stdin] [--answer TEXT]... [--cancel-questions]
 //
-// Runs a plain VBScript-language script file. MsgBox prints its text to standard output;
+// Runs a plain VBScript-language script file with the script object bound as `Tallyframe` (its
+// members also without the prefix), on BOOK when one is given (nothing is saved). MsgBox
+// prints its text to standard output;
 // InputBox takes the next --answer, else reads a line from standard input when that is a
 // terminal (or when --stdin is given, for answers piped in), and is refused otherwise. A script
 // that fails prints the error's five parts (description, source text, number, line, column) to
@@ -15,10 +17,13 @@
 #include <iterator>
 #include <string>
 
+#include "AppSession.h"
 #include "Commands.h"
 #include "ScriptTerminalUi.h"
 #include "addin/modPerUser.h"
 #include "base/TextDecoding.h"
+#include "script/ScriptRunner.h"
+#include "script/clsScript.h"
 #include "script/vbs/Engine.h"
 
 namespace tf::app {
@@ -30,8 +35,9 @@ volatile std::sig_atomic_t g_interrupted = 0;
 void OnInterrupt(int) { g_interrupted = 1; }
 
 const char* const kUsage =
-    "usage: tallyframe script FILE.vbs [--stdin] [--answer TEXT]... [--cancel-questions]\n"
-    "  Runs a VBScript-language script. MsgBox prints to standard output.\n"
+    "usage: tallyframe script FILE.vbs [BOOK] [--stdin] [--answer TEXT]... [--cancel-questions]\n"
+    "  Runs a VBScript-language script with the Tallyframe object bound, on BOOK when given\n"
+    "  (nothing is saved). MsgBox prints to standard output.\n"
     "  --answer TEXT       the answer to the script's next InputBox (repeat for each)\n"
     "  --stdin             read further answers from standard input, even when it is no terminal\n"
     "  --cancel-questions  cancel every InputBox and question box\n";
@@ -58,6 +64,7 @@ vbs::EngineOptions ScriptOptions() {
 
 int RunScript(const Args& args) {
   std::string path;
+  std::string bookPath;
   bool answersFromStdin = false;
   AnswerQueue answers;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -73,6 +80,8 @@ int RunScript(const Args& args) {
       return PrintUsage(kScriptSubcommand);
     } else if (path.empty() && (a.empty() || a[0] != '-' || a == "-")) {
       path = a;
+    } else if (bookPath.empty() && !a.empty() && a[0] != '-') {
+      bookPath = a;
     } else {
       return UsageError(kScriptSubcommand, "unexpected argument \"" + a + "\"");
     }
@@ -92,16 +101,23 @@ int RunScript(const Args& args) {
     return kExitFile;
   }
 
+  AppSession session("script", AppSession::Options());
+  if (!session.Started()) return kExitFile;
+  if (!bookPath.empty() && !session.Open(bookPath)) return session.FailureStatus();
   ScriptTerminalUi ui(answersFromStdin, std::move(answers));
-  vbs::Engine engine(ScriptOptions());
-  engine.SetUi(&ui);
+  clsScript& script = TheScript();
+  script.SetScriptUi(&ui);
+  script.SetEngineOptions(ScriptOptions());
   g_interrupted = 0;
   auto previous = std::signal(SIGINT, OnInterrupt);
-  engine.SetCancelHook([] { return g_interrupted != 0; });
+  script.SetCancelHook([] { return g_interrupted != 0; });
   // Script files come as UTF-8 (with or without a byte-order mark), UTF-16, or the
-  // Windows-1252 code page older editors write.
+  // Windows-1252 code page older editors write. A script that stops itself with EndScript
+  // ends normally; an error has been shown (its five parts).
   std::string encoding;
-  const bool ok = engine.Execute(DecodeTextFile(raw, encoding));
+  const ScriptOutcome outcome = RunScriptText(path, DecodeTextFile(raw, encoding));
+  script.SetCancelHook(nullptr);
+  script.SetScriptUi(nullptr);
   std::signal(SIGINT, previous);
   std::cout.flush();
   if (ui.Answers().AnswersLeft() > 0) {
@@ -109,12 +125,7 @@ int RunScript(const Args& args) {
                  ui.Answers().AnswersLeft());
   }
   if (g_interrupted) return kExitCancelled;
-  if (ok) return kExitOk;
-  const vbs::ScriptError& e = engine.LastError();
-  // A generated script ends itself by calling EndScript, a name nothing defines.
-  if (e.description.find("EndScript") != std::string::npos) return kExitOk;
-  std::fprintf(stderr, "%s\n", e.Report("\n").c_str());
-  return kExitRefused;
+  return outcome == ScriptOutcome::Failed ? kExitRefused : kExitOk;
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ extern const Subcommand kQuickStatsSubcommand;
 extern const Subcommand kInfoSubcommand;
 extern const Subcommand kConvertSubcommand;
 extern const Subcommand kScriptSubcommand;
+extern const Subcommand kMacroSubcommand;
+extern const Subcommand kMacrosSubcommand;
+extern const Subcommand kRecordSubcommand;
 
 // The table of subcommands, in the order "tallyframe help" lists them.
 const std::vector<const Subcommand*>& Subcommands();

@@ -65,6 +65,7 @@ const std::vector<const Subcommand*>& Subcommands() {
   static const std::vector<const Subcommand*> table = {
       &kHelpSubcommand, &kRunSubcommand, &kCommandsSubcommand, &kPrefsSubcommand, &kMenusSubcommand,
       &kQuickStatsSubcommand, &kInfoSubcommand, &kConvertSubcommand, &kScriptSubcommand,
+      &kMacroSubcommand, &kMacrosSubcommand, &kRecordSubcommand,
   };
   return table;
 }

@@ -160,4 +160,27 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmFillCells', 'dtpIncStart', -1, 0, 'Start date', 'Date de départ');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmFillCells', 'dtpRandomStart', -1, 0, 'Start date', 'Date de départ');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmFillCells', 'dtpRandomEnd', -1, 0, 'End date', 'Date de fin');
+-- The settings button of the command dialogs, the macro dialog, the settings dialog and the status window.
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSort', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmTagRowsByColumnValue', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmFormatTaggedRows', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStats', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmMacros', 'aaCaption', -1, 0, 'Macros', 'Macros');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmMacros', 'chkCloseOnRun', -1, 0, 'Close this window when a macro runs', 'Fermer cette fenêtre à l''exécution d''une macro');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmMacros', 'cmdRun', -1, 0, 'Run', 'Exécuter');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmMacros', 'cmdNew', -1, 0, 'New...', 'Nouvelle...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmMacros', 'cmdRecord', -1, 0, 'Record...', 'Enregistrer...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmMacros', 'cmdStopRecording', -1, 0, 'Stop Recording', 'Arrêter l''enregistrement');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmMacros', 'cmdEdit', -1, 0, 'Edit', 'Modifier');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmMacros', 'cmdRename', -1, 0, 'Rename...', 'Renommer...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmMacros', 'cmdDelete', -1, 0, 'Delete', 'Supprimer');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmMacros', 'cmdClose', -1, 0, 'Close', 'Fermer');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSettings', 'aaCaption', -1, 0, 'Settings', 'Paramètres');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSettings', 'lblSettings', -1, 0, 'Saved settings', 'Paramètres enregistrés');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSettings', 'lblDescription', -1, 0, 'Description', 'Description');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSettings', 'cmdSave', -1, 0, 'Save', 'Enregistrer');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSettings', 'cmdLoad', -1, 0, 'Load', 'Charger');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSettings', 'cmdDelete', -1, 0, 'Delete', 'Supprimer');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSettings', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStatus', 'aaCaption', -1, 0, 'Progress', 'Progression');
 COMMIT;

@@ -10,6 +10,7 @@
 #include <istream>
 #include <ostream>
 
+#include "addin/EditorLauncher.h"
 #include "addin/ProgramState.h"
 #include "addin/host/Application.h"
 #include "base/Address.h"
@@ -275,14 +276,18 @@ std::optional<std::string> CommandLineUi::InputBox(const std::string& prompt, co
 }
 
 SheetChoice CommandLineUi::PickSheet(const std::string& caption, const std::string& proposedName) {
-  const std::string prompt = "The sheet to write to: a sheet name (or Book!Sheet), or nothing for a new sheet \"" +
-                             proposedName + "\"";
+  // Without a proposed name the caller wants an existing sheet (a macro asking where its
+  // columns are), so a new sheet is not offered.
+  const bool offersNew = !proposedName.empty();
+  const std::string prompt =
+      offersNew ? "The sheet to write to: a sheet name (or Book!Sheet), or nothing for a new sheet \"" + proposedName + "\""
+                : std::string("The sheet to use: a sheet name (or Book!Sheet)");
   for (;;) {
     const std::optional<std::string> text =
-        AskPick(caption, prompt, std::string(), "--pick SHEET (--pick '' for a new sheet)");
+        AskPick(caption, prompt, std::string(), offersNew ? "--pick SHEET (--pick '' for a new sheet)" : "--pick SHEET");
     if (!text) return SheetChoice::Cancel();
     const std::string book = ActiveWorkbookName();
-    if (Trim(*text).empty()) return book.empty() ? SheetChoice::Cancel() : SheetChoice::NewSheet(book);
+    if (Trim(*text).empty()) return book.empty() || !offersNew ? SheetChoice::Cancel() : SheetChoice::NewSheet(book);
     const PickTarget target = ParsePickTarget(Trim(*text), false);
     std::string problem;
     try {
@@ -359,6 +364,15 @@ bool CommandLineUi::ShellOpen(const std::string& target) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return true;
+}
+
+bool CommandLineUi::EditFile(const std::string& path) {
+  ClearProgressLine();
+  std::string error;
+  if (LaunchEditor(path, error)) return true;
+  err_ << error << '\n';
+  err_.flush();
+  return false;
 }
 
 std::string CommandLineUi::ProgressLine(const std::string& message1, const std::string& message2, int percent,

@@ -74,6 +74,8 @@ class CommandLineUi : public Ui {
   std::optional<std::string> PickFile(const std::string& title, const std::string& filter = std::string()) override;
   std::optional<long> PickColor(const std::string& title, long initial) override;
   bool ShellOpen(const std::string& target) override;
+  // Runs $VISUAL or $EDITOR on the file (no shell) and waits for it.
+  bool EditFile(const std::string& path) override;
 
   // The line a progress bar shows: "message1 - message2 [#####.....]  45%" cut to width.
   static std::string ProgressLine(const std::string& message1, const std::string& message2, int percent, int width);

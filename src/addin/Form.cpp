@@ -99,6 +99,7 @@ void Form::Load() {
   if (!self) throw std::logic_error("dialog " + name_ + " must be owned by a shared_ptr to be loaded");
   loaded_ = true;
   Loaded().push_back(std::move(self));
+  RememberSourceSheet();
   if (commandDialog_) gState().bNoDialogOpen = false;
 }
 

@@ -4,6 +4,25 @@
 // presses its buttons, a test does the same. Every command dialog derives from Form, builds
 // its controls in its constructor, decides in Initialize whether it can run, and unloads
 // itself when its action has done its work; a refused action leaves it loaded.
+//
+// Macros and saved settings come with the framework. A command dialog takes part with two lines:
+//
+//   frmGaps::frmGaps() : Form("frmGaps", "Gaps") {
+//     ... controls ...
+//     AddSettingsButton();                 // cmdSettings: save and load the dialog's settings
+//   }
+//   void frmGaps::cmdDone_Click() {
+//     ... the command's work, which succeeded ...
+//     std::vector<RequiredColumn> needed;  // the columns the step needs (table/RequiredColumns.h)
+//     AddRequiredColumns(needed, keys, schema_);
+//     RecordMacroStep(needed);             // while a macro is recorded: this step
+//     Unload();
+//   }
+//
+// Every control is then written out by its kind. A dialog whose settings title is not its
+// command key overrides SettingsTitle(); one whose options go beyond its controls (a band grid,
+// a query object) overrides EmitControlLines to add its lines; one whose action is not
+// cmdDone passes the action's name ("Profile") to RecordMacroStep.
 
 #include <functional>
 #include <memory>
@@ -15,6 +34,9 @@
 #include "addin/LocalizableForm.h"
 
 namespace tf {
+
+class ScriptBuffer;
+struct RequiredColumn;
 
 class Form : public LocalizableForm, public std::enable_shared_from_this<Form> {
  public:
@@ -79,6 +101,39 @@ class Form : public LocalizableForm, public std::enable_shared_from_this<Form> {
   // Unloads every loaded dialog.
   static void UnloadAll();
 
+  // ---- Macros and saved settings --------------------------------------------------------
+  // The key the dialog factory made this dialog for ("Sort", "QBETag"): a recorded step loads
+  // the dialog by it and its settings files are kept under it. Empty for a dialog made directly.
+  const std::string& CommandKey() const { return commandKey_; }
+  void SetCommandKey(std::string key) { commandKey_ = std::move(key); }
+  // The command's name in the title line of its settings files: the command key unless the
+  // dialog calls itself otherwise ("Stratified Profile").
+  virtual std::string SettingsTitle() const { return commandKey_; }
+  // The lines that set the dialog's controls, in a recorded step and in a settings file: those
+  // of every control in dialog order (EmitControlLines of ScriptEmission.h). A dialog whose
+  // options go beyond its controls adds its own lines after them.
+  virtual void EmitControlLines(ScriptBuffer& buffer) const;
+  // Writes the dialog's settings file at `path`. Refused while a macro is being recorded (the
+  // buffer holds the macro); false with the reason in `error`.
+  virtual bool EmitSettings(const std::string& path, std::string& error) const;
+  // A command dialog calls this when its action has done its work: while a macro is being
+  // recorded the dialog's step is appended to it (the columns the step needs in the sheet, the
+  // dialog, its controls' values, the button cmd<action>). A step that no longer fits is left
+  // out and the user told so.
+  void RecordMacroStep(const std::vector<RequiredColumn>& columns, const std::string& action = "Done") const;
+  void RecordMacroStep() const;
+  // The settings button of a command dialog: cmdSettings, whose click opens the settings
+  // dialog (key "Settings") on this dialog.
+  void AddSettingsButton();
+  void cmdSettings_Click();
+  // The workbook and sheet that were active when the dialog was loaded: those its command works
+  // on. Empty when none was.
+  const std::string& SourceWorkbook() const { return sourceWorkbook_; }
+  const std::string& SourceSheet() const { return sourceSheet_; }
+  // The dialog that opened this one (the command dialog of the settings dialog), while loaded.
+  std::shared_ptr<Form> Opener() const { return opener_.lock(); }
+  void SetOpener(const std::shared_ptr<Form>& opener) { opener_ = opener; }
+
   // ---- Translation ---------------------------------------------------------------------
   std::string FormName() const override { return name_; }
   std::string Title() const override { return caption_; }
@@ -93,10 +148,15 @@ class Form : public LocalizableForm, public std::enable_shared_from_this<Form> {
     std::function<void()> run;
   };
   const Action* FindAction(std::string_view name) const;
+  void RememberSourceSheet();
 
   std::string name_;
   std::string caption_;
   std::string tag_;
+  std::string commandKey_;
+  std::string sourceWorkbook_;
+  std::string sourceSheet_;
+  std::weak_ptr<Form> opener_;
   std::vector<std::unique_ptr<Control>> controls_;
   std::vector<Action> actions_;
   bool commandDialog_ = true;

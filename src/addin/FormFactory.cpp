@@ -59,8 +59,11 @@ std::shared_ptr<Form> CreateNewForm(std::string_view key) {
   if (!e) return nullptr;
   // Copy the maker: a maker may register further dialogs while it runs.
   const FormMaker maker = e->maker;
+  const std::string registeredKey = e->key;
   try {
-    return maker();
+    std::shared_ptr<Form> form = maker();
+    if (form) form->SetCommandKey(registeredKey);
+    return form;
   } catch (const std::exception& ex) {
     Log({"CreateNewForm(", key, ") failed: ", ex.what()});
   } catch (...) {

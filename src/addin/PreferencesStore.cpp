@@ -1,7 +1,6 @@
 #include "addin/PreferencesStore.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "addin/FileLock.h"
+#include "addin/TextFile.h"
 #include "addin/TraceLog.h"
 
 namespace tf {
@@ -28,89 +29,6 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Holds an exclusive flock on a lock file for as long as it lives.
-class FileLock {
- public:
-  explicit FileLock(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-      error_ = "cannot open the lock file " + path + ": " + ErrnoText(errno);
-      return;
-    }
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno == EINTR) continue;
-      error_ = "cannot lock " + path + ": " + ErrnoText(errno);
-      ::close(fd_);
-      fd_ = -1;
-      return;
-    }
-  }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
-  const std::string& Error() const { return error_; }
-
- private:
-  int fd_ = -1;
-  std::string error_;
-};
-
-// Writes text to a new file beside path and renames it over path, so a reader sees either the
-// old file or the new one, never a part.
-bool ReplaceFile(const std::string& path, const std::string& text, std::string& error) {
-  std::string tmp = path + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) {
-    error = "cannot create a temporary file beside " + path + ": " + ErrnoText(errno);
-    return false;
-  }
-  struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  (void)::fchmod(fd, mode);  // a mode we cannot set is no reason to fail the save
-  bool ok = WriteAll(fd, text);
-  if (!ok) error = "cannot write " + tmp + ": " + ErrnoText(errno);
-  if (ok && ::fsync(fd) != 0) {
-    ok = false;
-    error = "cannot flush " + tmp + ": " + ErrnoText(errno);
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = "cannot close " + tmp + ": " + ErrnoText(errno);
-  }
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = "cannot replace " + path + ": " + ErrnoText(errno);
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);  // makes the rename itself durable; failure here loses nothing already written
-    ::close(dir);
-  }
-  return true;
 }
 
 struct Listener {
@@ -306,7 +224,7 @@ bool PreferencesStore::Update(const std::function<void(PreferencesDocument&)>& c
   if (after != before) {
     if (!problems.empty()) {
       std::string copyError;
-      if (!ReplaceFile(path_ + ".damaged", text, copyError)) {
+      if (!ReplaceFileText(path_ + ".damaged", text, copyError)) {
         lastError_ = "cannot keep a copy of the damaged file: " + copyError;
         Log("Preferences not saved: " + lastError_);
         Tell("Preferences not saved: " + lastError_);
@@ -315,7 +233,7 @@ bool PreferencesStore::Update(const std::function<void(PreferencesDocument&)>& c
       Log("Damaged preferences file " + path_ + " copied to " + path_ + ".damaged before rewriting it");
       Tell("Damaged preferences file " + path_ + " copied to " + path_ + ".damaged before rewriting it");
     }
-    if (!ReplaceFile(path_, after, error)) {
+    if (!ReplaceFileText(path_, after, error)) {
       lastError_ = error;
       Log("Preferences not saved: " + lastError_);
       Tell("Preferences not saved: " + lastError_);

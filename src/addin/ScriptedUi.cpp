@@ -18,6 +18,7 @@ void ScriptedUi::ClearRecord() {
   polls_ = 0;
   beeps_ = 0;
   opened_.clear();
+  edited_.clear();
 }
 
 MsgBoxResult ScriptedUi::MsgBox(const std::string& text, MsgBoxButtons buttons, const std::string& title) {
@@ -92,6 +93,11 @@ std::optional<long> ScriptedUi::PickColor(const std::string& title, long) {
 bool ScriptedUi::ShellOpen(const std::string& target) {
   opened_.push_back(target);
   return shellOpenResult_;
+}
+
+bool ScriptedUi::EditFile(const std::string& path) {
+  edited_.push_back(path);
+  return editFileResult_;
 }
 
 ScriptedUi::Scope::Scope(Ui& ui) : previous_(gState().ui) { gState().ui = &ui; }

@@ -39,6 +39,8 @@ class ScriptedUi : public Ui {
   void QueueColor(std::optional<long> color) { colors_.push_back(color); }
   // What ShellOpen answers (true: opened).
   void SetShellOpenResult(bool opened) { shellOpenResult_ = opened; }
+  // What EditFile answers (true: the editor ran).
+  void SetEditFileResult(bool edited) { editFileResult_ = edited; }
   // The status form reports a cancel request from the n-th poll on (1 = the first poll).
   void CancelAfterPolls(int n) { cancelAtPoll_ = n; }
 
@@ -53,6 +55,8 @@ class ScriptedUi : public Ui {
   int Beeps() const { return beeps_; }
   // Every document or address handed to ShellOpen, in order.
   const std::vector<std::string>& Opened() const { return opened_; }
+  // Every file handed to EditFile, in order.
+  const std::vector<std::string>& Edited() const { return edited_; }
   void ClearRecord();
 
   // ---- Ui --------------------------------------------------------------------------------
@@ -71,6 +75,7 @@ class ScriptedUi : public Ui {
   std::optional<std::string> PickFile(const std::string& title, const std::string& filter = std::string()) override;
   std::optional<long> PickColor(const std::string& title, long initial) override;
   bool ShellOpen(const std::string& target) override;
+  bool EditFile(const std::string& path) override;
 
   // Makes a Ui the one in force for the life of the object.
   class Scope {
@@ -93,6 +98,8 @@ class ScriptedUi : public Ui {
   std::deque<std::optional<long>> colors_;
   std::vector<std::string> opened_;
   bool shellOpenResult_ = true;
+  std::vector<std::string> edited_;
+  bool editFileResult_ = true;
   std::vector<Message> messages_;
   std::vector<std::string> prompts_;
   std::vector<Status> status_;

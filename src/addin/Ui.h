@@ -77,6 +77,9 @@ class Ui {
   // Opens a document or an address with the system's "open" action. False when it could not
   // be opened (the caller tells the user).
   virtual bool ShellOpen(const std::string& target) { return false; }
+  // Opens a text file (a macro) in the user's editor and waits until the editor is closed.
+  // False when no editor could be started (the caller tells the user).
+  virtual bool EditFile(const std::string& path) { return false; }
 };
 
 // The text a message box shows: every "\" followed by "n" becomes a line feed.

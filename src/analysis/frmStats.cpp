@@ -18,6 +18,7 @@
 #include "resources/modLanguage.h"
 #include "table/CellComment.h"
 #include "table/OutputSheet.h"
+#include "table/RequiredColumns.h"
 #include "table/TableHost.h"
 #include "table/clsWorksheetSchema.h"
 #include "table/modXLWriter.h"
@@ -51,6 +52,7 @@ frmStats::frmStats() : Form("frmStats", "Descriptive Statistics") {
   AddControl(ControlKind::CheckBox, "chkColumnwise").SetCaption("Columnwise (one output column per column)");
   AddControl(ControlKind::CheckBox, "chkAppendOutputToSheet").SetCaption("Append Output To Existing Worksheet");
   AddControl(ControlKind::CommandButton, "cmdStatsFields").SetCaption("Statistics...");
+  AddSettingsButton();
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
   AddAction("cmdDone_Click", [this] { cmdDone_Click(); });
@@ -127,6 +129,13 @@ void frmStats::cmdDone_Click() {
     const bool done = Produce();
     Log({"End: frmStats.cmdDone_Click ", done ? "True" : "False"});
     if (done) {
+      // The step needs the analysed columns, as numbers.
+      std::vector<RequiredColumn> needed;
+      const Control& list = Get("lstColumns");
+      for (int i = 0; i < list.ListCount(); ++i) {
+        if (list.Selected(i)) AddRequiredColumn(needed, static_cast<std::int32_t>(list.ItemData(i)), *schema_);
+      }
+      RecordMacroStep(needed);
       if (auto select = select_.lock()) select->Unload();
       Unload();
     }

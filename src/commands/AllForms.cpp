@@ -3,6 +3,7 @@
 #include "addin/FormFactory.h"
 #include "commands/AddinForms.h"
 #include "analysis/AnalysisForms.h"
+#include "script/ScriptForms.h"
 #include "table/TableForms.h"
 #include "transform/TransformForms.h"
 
@@ -14,6 +15,7 @@ void RegisterAllForms() {
   RegisterTableForms();
   RegisterAnalysisForms();
   RegisterTransformForms();
+  RegisterScriptForms();
 }
 
 }  // namespace tf

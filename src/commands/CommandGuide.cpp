@@ -107,6 +107,7 @@ const std::vector<CommandGuide>& Guides() {
       {"ImportQB", "workbooks", "Imports the data of a Quick Books company file."},
       {"ImportSA", "workbooks", "Imports the data of a Simply Accounting company file."},
       {"Macros", "workbooks", "Runs, records and manages macros."},
+      {"Settings", "workbooks", "Saves the settings of a command's dialog under a description, or loads saved ones into it; opened by the dialog's Settings... button."},
       // Windows and navigation
       {"ShortcutsTB", "windows", "Opens the shortcuts window."},
       {"Shortcuts", "windows", "Opens or closes the shortcuts window."},

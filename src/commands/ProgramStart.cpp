@@ -20,6 +20,7 @@
 #include "resources/clsLanguage.h"
 #include "resources/clsResources.h"
 #include "resources/modLanguage.h"
+#include "script/clsScript.h"
 #include "table/TableHost.h"
 #include "table/clsWorksheetSchema.h"
 
@@ -85,6 +86,7 @@ void StartProgram(host::Application* app) {
                   MsgBoxButtons::OK);
     }
     LoadResources();
+    TheScript();  // the script object, whose dialog factory macros use
     if (!s.wksSchema) s.wksSchema = std::make_shared<clsWorksheetSchema>();
     if (!s.wksSchemaS) s.wksSchemaS = std::make_shared<clsWorksheetSchema>();
     RegisterAllForms();

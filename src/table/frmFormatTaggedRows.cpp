@@ -50,6 +50,7 @@ frmFormatTaggedRows::frmFormatTaggedRows() : Form("frmFormatTaggedRows", "Format
   AddControl(ControlKind::CommandButton, "cmdForeground").SetCaption("Foreground...");
   AddControl(ControlKind::TextBox, "txtBackground");
   AddControl(ControlKind::CommandButton, "cmdBackground").SetCaption("Background...");
+  AddSettingsButton();
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
   AddAction("cmdDone_Click", [this] { cmdDone_Click(); });
@@ -116,6 +117,7 @@ void frmFormatTaggedRows::cmdDone_Click() {
     ShowMessage("An error occurred while formatting the tagged rows of " + schema_.SheetName() + ": " + e.what());
     return;
   }
+  RecordMacroStep();
   Unload();
 }
 

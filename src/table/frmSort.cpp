@@ -8,6 +8,7 @@
 #include "resources/modLanguage.h"
 #include "table/CellComment.h"
 #include "table/OutputSheet.h"
+#include "table/RequiredColumns.h"
 #include "table/SortKeyControls.h"
 #include "table/TableHost.h"
 #include "table/clsColumns.h"
@@ -26,6 +27,7 @@ frmSort::frmSort() : Form("frmSort", "Sort To New Sheet") {
   AddControl(ControlKind::CommandButton, "cmdCheckAll").SetCaption("Check All");
   AddControl(ControlKind::CommandButton, "cmdCheckNone").SetCaption("Check None");
   AddControl(ControlKind::CheckBox, "chkNewSheet").SetCaption("Output to a new sheet");
+  AddSettingsButton();
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
   AddAction("cmdDone_Click", [this] { cmdDone_Click(); });
@@ -92,6 +94,10 @@ void frmSort::cmdDone_Click() {
     ShowMessage("An error occurred while sorting " + schema_.SheetName() + ": " + e.what());
     return;
   }
+  std::vector<RequiredColumn> needed;
+  AddRequiredColumns(needed, keys, schema_);
+  if (newSheet) AddRequiredColumns(needed, carried, schema_);
+  RecordMacroStep(needed);
   Unload();
 }
 

@@ -13,6 +13,7 @@
 #include "base/Format.h"
 #include "base/Text.h"
 #include "resources/modLanguage.h"
+#include "table/RequiredColumns.h"
 #include "table/TableHost.h"
 #include "table/TableSettings.h"
 
@@ -121,6 +122,7 @@ frmTagRowsByColumnValue::frmTagRowsByColumnValue() : Form("frmTagRowsByColumnVal
   op.SetListIndex(0);
   AddControl(ControlKind::Label, "lblValues").SetCaption("Value");
   AddControl(ControlKind::ComboBox, "cmbValues");
+  AddSettingsButton();
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
   AddAction("cmdDone_Click", [this] { cmdDone_Click(); });
@@ -264,6 +266,9 @@ void frmTagRowsByColumnValue::cmdDone_Click() {
     ShowMessage("An error occurred while trying to access data in range " + schema_.SheetName() + ": " + e.what());
     return;
   }
+  std::vector<RequiredColumn> needed;
+  AddRequiredColumn(needed, col, schema_);
+  RecordMacroStep(needed);
   Unload();
 }
 
