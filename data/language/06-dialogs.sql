@@ -183,4 +183,7 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSettings', 'cmdDelete', -1, 0, 'Delete', 'Supprimer');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSettings', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStatus', 'aaCaption', -1, 0, 'Progress', 'Progression');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmCombineColumns', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmFillCells', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSplitColumn', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');
 COMMIT;

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "addin/ScriptBuffer.h"
+#include "addin/ScriptEmission.h"
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "addin/host/HostError.h"
@@ -10,6 +12,7 @@
 #include "resources/modLanguage.h"
 #include "table/CellComment.h"
 #include "table/CellInput.h"
+#include "table/RequiredColumns.h"
 #include "table/TableHost.h"
 #include "transform/ColumnCombiner.h"
 
@@ -40,6 +43,7 @@ frmCombineColumns::frmCombineColumns() : Form("frmCombineColumns", "Combine Colu
   AddControl(ControlKind::TextBox, "txtSeparator").SetToolTip("Written between the values (any text, blanks included)");
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
+  AddSettingsButton();
   AddAction("cmdAdd_Click", [this] { cmdAdd_Click(); });
   AddAction("cmdRemove_Click", [this] { cmdRemove_Click(); });
   AddAction("lstColumns_DblClick", [this] { cmdAdd_Click(); });
@@ -105,12 +109,33 @@ void frmCombineColumns::Move(int by) {
 void frmCombineColumns::cmdMoveUp_Click() { Move(-1); }
 void frmCombineColumns::cmdMoveDown_Click() { Move(1); }
 
+void frmCombineColumns::EmitControlLines(ScriptBuffer& buffer) const {
+  // The chosen columns are the list's items, in order, each with its column's position.
+  for (const auto& c : Controls()) {
+    if (c->Name() != "lstCols") EmitControlLine(buffer, *c);
+  }
+  const Control& list = Get("lstCols");
+  buffer.WriteLine("Frm.lstCols.Clear");
+  for (int i = 0; i < list.ListCount(); ++i) {
+    buffer.WriteLine("Frm.lstCols.AddItem " + ScriptString(list.List(i)));
+    buffer.WriteLine("Frm.lstCols.ItemData(" + std::to_string(i) + ") = " + std::to_string(list.ItemData(i)));
+  }
+  if (list.ListIndex() >= 0) buffer.WriteLine("Frm.lstCols.ListIndex = " + std::to_string(list.ListIndex()));
+}
+
 void frmCombineColumns::cmdDone_Click() {
   try {
     Log("Begin: frmCombineColumns.cmdDone_Click");
     const bool done = Produce();
     Log({"End: frmCombineColumns.cmdDone_Click ", done ? "True" : "False"});
-    if (done) Unload();
+    if (!done) return;
+    std::vector<RequiredColumn> needed;
+    const Control& list = Get("lstCols");
+    for (int i = 0; i < list.ListCount(); ++i) {
+      AddRequiredColumn(needed, static_cast<std::int32_t>(list.ItemData(i)), schema_);
+    }
+    RecordMacroStep(needed);
+    Unload();
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     Log({"*** Error: frmCombineColumns.cmdDone_Click ", e.what()});

@@ -27,6 +27,7 @@ class frmCombineColumns : public Form {
  public:
   frmCombineColumns();
   bool Initialize() override;
+  void EmitControlLines(ScriptBuffer& buffer) const override;
 
   void cmdAdd_Click();
   void cmdRemove_Click();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "addin/ScriptEmission.h"
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "addin/host/Application.h"
@@ -113,6 +114,7 @@ frmFillCells::frmFillCells() : Form("frmFillCells", "Fill Selected Cells") {
 
   AddControl(ControlKind::CommandButton, "cmdFill").SetCaption("Fill");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
+  AddSettingsButton();
   AddAction("cmdFill_Click", [this] { cmdFill_Click(); });
   AddAction("cmdCancel_Click", [this] { cmdCancel_Click(); });
   AddAction("cmdRandomRange_Click", [this] { cmdRandomRange_Click(); });
@@ -411,7 +413,9 @@ void frmFillCells::cmdFill_Click() {
     };
     const bool done = RunCellFrame(spec);
     Log({"End: frmFillCells.cmdFill_Click ", done ? "True" : "False"});
-    if (done) Unload();
+    if (!done) return;
+    RecordMacroStep({}, "Fill");
+    Unload();
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     Log({"*** Error: frmFillCells.cmdFill_Click ", e.what()});

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "addin/ScriptBuffer.h"
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "addin/host/HostError.h"
@@ -14,6 +15,7 @@
 #include "resources/modLanguage.h"
 #include "table/CellComment.h"
 #include "table/CellInput.h"
+#include "table/RequiredColumns.h"
 #include "table/TableHost.h"
 
 namespace tf {
@@ -106,6 +108,7 @@ frmSplitColumn::frmSplitColumn() : Form("frmSplitColumn", "Split Column") {
   box("txtWord", "Word", "Column name prefix");
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
+  AddSettingsButton();
   AddAction("cmdDone_Click", [this] { cmdDone_Click(); });
   AddAction("cmdCancel_Click", [this] { cmdCancel_Click(); });
 }
@@ -121,12 +124,28 @@ bool frmSplitColumn::Initialize() {
   return true;
 }
 
+void frmSplitColumn::EmitControlLines(ScriptBuffer& buffer) const {
+  Form::EmitControlLines(buffer);
+  // Several columns may be chosen: each item's state, not only the current one.
+  const Control& list = Get("lstColumns");
+  for (int i = 0; i < list.ListCount(); ++i) {
+    buffer.WriteLine("Frm.lstColumns.Selected(" + std::to_string(i) + ") = " + (list.Selected(i) ? "True" : "False"));
+  }
+}
+
 void frmSplitColumn::cmdDone_Click() {
   try {
     Log("Begin: frmSplitColumn.cmdDone_Click");
     const bool done = Produce();
     Log({"End: frmSplitColumn.cmdDone_Click ", done ? "True" : "False"});
-    if (done) Unload();
+    if (!done) return;
+    std::vector<RequiredColumn> needed;
+    const Control& list = Get("lstColumns");
+    for (int i = 0; i < list.ListCount(); ++i) {
+      if (list.Selected(i)) AddRequiredColumn(needed, static_cast<std::int32_t>(list.ItemData(i)), schema_);
+    }
+    RecordMacroStep(needed);
+    Unload();
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     Log({"*** Error: frmSplitColumn.cmdDone_Click ", e.what()});

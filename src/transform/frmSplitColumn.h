@@ -30,6 +30,7 @@ class frmSplitColumn : public Form {
 
   frmSplitColumn();
   bool Initialize() override;
+  void EmitControlLines(ScriptBuffer& buffer) const override;
 
   void cmdDone_Click();
   void cmdCancel_Click() { Unload(); }
