@@ -1,7 +1,8 @@
-// tallyframe convert IN OUT [--sheet NAME] [--decimal SEP] [--thousands SEP] [--dates ORDER]:
-// reads a workbook or delimited text file and writes it in the format of OUT's extension
-// (.xlsx, .xlsm or .csv). Formulas without results are calculated first, so the output holds
-// their values.
+// tallyframe convert IN OUT [--sheet NAME] [--decimal SEP] [--thousands SEP] [--dates ORDER]
+// [--recalculate]: reads a workbook or delimited text file and writes it in the format of OUT's
+// extension (.xlsx, .xlsm or .csv). Formulas without results are calculated first, so the
+// output holds their values; the others keep the results the file holds unless --recalculate
+// asks for every formula to be calculated again.
 
 #include <cctype>
 #include <cstdio>
@@ -10,7 +11,9 @@
 #include "AppSession.h"
 #include "Commands.h"
 #include "CsvFlags.h"
+#include "hosts/embedded/Book.h"
 #include "hosts/embedded/EmbeddedWorkbook.h"
+#include "hosts/embedded/FormulaService.h"
 
 namespace tf::app {
 
@@ -18,17 +21,22 @@ namespace {
 
 const char* const kUsage =
     "usage: tallyframe convert IN OUT [--sheet NAME] [--decimal SEP] [--thousands SEP] [--dates ORDER]\n"
+    "                         [--recalculate]\n"
     "  Converts between .xlsx/.xlsm and .csv (and rewrites .xlsx). A .csv holds one sheet:\n"
-    "  the active one, or the one named by --sheet.\n";
+    "  the active one, or the one named by --sheet. Formulas without results are calculated;\n"
+    "  --recalculate calculates every formula again (TODAY(), NOW() ... get new results).\n";
 
 int RunConvert(const Args& args) {
   if (AsksForHelp(args)) return PrintUsage(kConvertSubcommand);
   std::string in, out, sheetName;
   bool haveSheet = false;
+  bool recalculate = false;
   AppSession::Options options = AppSession::FilesOnly();
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string problem;
-    if (TakeCsvFlag(args, i, options.csv, problem)) {
+    if (args[i] == "--recalculate") {
+      recalculate = true;
+    } else if (TakeCsvFlag(args, i, options.csv, problem)) {
       if (!problem.empty()) return UsageError(kConvertSubcommand, problem);
     } else if (args[i] == "--sheet") {
       if (i + 1 >= args.size()) return UsageError(kConvertSubcommand, "--sheet needs a sheet name");
@@ -63,6 +71,10 @@ int RunConvert(const Args& args) {
     }
     embedded::Book& model = static_cast<embedded::EmbeddedWorkbook&>(*book).Model();
     model.activeSheet = model.IndexOf(*model.FindSheet(sheet->Name()));
+  }
+  if (recalculate) {
+    embedded::Book& model = static_cast<embedded::EmbeddedWorkbook&>(*book).Model();
+    if (model.Formulas() != nullptr) model.Formulas()->CalculateAll();
   }
   if (!session.Save(book, out)) return session.FailureStatus();
   std::printf("Converted %s to %s\n", in.c_str(), out.c_str());

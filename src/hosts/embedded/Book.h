@@ -75,6 +75,11 @@ class Book {
   // VBA name (sheets keep theirs in Sheet::codeName).
   std::string vbaProject;
   std::string codeName;
+  // The workbook's theme part (colours, fonts, effects) as the file held it, so that theme
+  // colours and the theme's fonts keep meaning what they meant; empty: the standard theme.
+  std::string themePart;
+  // Links to other workbooks, in the order formulas number them ([1], [2] ...).
+  std::vector<ExternalLink> externalLinks;
 
   // ---- Formula service ------------------------------------------------------------------
   // nullptr when none is installed: formula texts and their cached values are then kept as

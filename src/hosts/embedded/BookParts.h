@@ -35,6 +35,14 @@ struct DocumentProperties {
   std::vector<CustomProperty> custom;
 };
 
+// A link to another workbook, kept as the file held it: its part (the other workbook's sheet
+// names and the values formulas last read from it) and that part's relationships (where the
+// other workbook is). Formulas refer to links by position: "[1]Sheet1!A1" is the first.
+struct ExternalLink {
+  std::string part;
+  std::string rels;  // empty when the part has none
+};
+
 // Workbook protection: the structure (sheets cannot be added, removed, renamed or moved) and
 // the windows. Passwords are kept only as the file's hash, as for sheets.
 struct BookProtection {

@@ -211,6 +211,8 @@ void CopySheetContents(const Sheet& src, Sheet& dst) {
   dst.ColInfos() = src.ColInfos();
   for (auto& r : dst.RowInfos()) r.style = mapStyle(r.style);
   for (auto& c : dst.ColInfos()) c.style = mapStyle(c.style);
+  dst.blankRuns = src.blankRuns;
+  for (auto& [row, run] : dst.blankRuns) run.style = mapStyle(run.style);
   dst.defaultRowHeight = src.defaultRowHeight;
   dst.defaultColWidth = src.defaultColWidth;
   dst.formulas = src.formulas;

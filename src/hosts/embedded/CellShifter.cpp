@@ -1,6 +1,7 @@
 #include "hosts/embedded/CellShifter.h"
 
 #include <algorithm>
+#include <map>
 
 namespace tf::embedded {
 
@@ -77,6 +78,23 @@ void RemapAreas(Sheet& s, F&& adjust) {
     auto a = adjust(s.autoFilter->range);
     if (!a) s.autoFilter.reset();
     else s.autoFilter->range = *a;
+  }
+  for (auto it = s.tables.begin(); it != s.tables.end();) {
+    auto a = adjust(it->range);
+    if (!a) {
+      it = s.tables.erase(it);
+    } else {
+      it->range = *a;
+      ++it;
+    }
+  }
+  if (!s.blankRuns.empty()) {
+    std::map<std::int32_t, BlankRun> runs;
+    for (const auto& [row, run] : s.blankRuns) {
+      auto a = adjust(Area{row, run.first, row, run.last});
+      if (a && a->row1 == a->row2) runs[a->row1] = BlankRun{a->col1, a->col2, run.style};
+    }
+    s.blankRuns.swap(runs);
   }
 }
 

@@ -168,6 +168,10 @@ std::string_view Sheet::TextOf(const Cell& cell) const {
 StyleId Sheet::EffectiveStyle(std::int32_t row, std::int32_t col) const {
   const Cell& c = At(row, col);
   if (c.Exists()) return c.style;
+  if (!blankRuns.empty()) {
+    const auto run = blankRuns.find(row);
+    if (run != blankRuns.end() && col >= run->second.first && col <= run->second.last) return run->second.style;
+  }
   const RowInfo& r = Row(row);
   if (r.hasStyle) return r.style;
   const ColInfo& k = Col(col);
@@ -202,11 +206,21 @@ Area Sheet::UsedArea() const {
     c1 = std::min(c1, c);
     c2 = c;
   }
+  for (const auto& [row, run] : blankRuns) {
+    if (run.style == 0) continue;
+    r1 = std::min(r1, row);
+    r2 = std::max(r2, row);
+    c1 = std::min(c1, run.first);
+    c2 = std::max(c2, run.last);
+  }
   if (c2 == 0) return Area::Cell(1, 1);
   return {r1, c1, r2, c2};
 }
 
 bool Sheet::HasUsedCells() const {
+  for (const auto& [row, run] : blankRuns) {
+    if (run.style != 0) return true;
+  }
   for (const auto& v : columns_) {
     for (const Cell& c : v) {
       if (c.IsUsed()) return true;
@@ -237,7 +251,7 @@ ColInfo& Sheet::MutableCol(std::int32_t col) {
 
 double Sheet::RowHeight(std::int32_t row) const {
   const RowInfo& r = Row(row);
-  return r.customHeight ? r.height : defaultRowHeight;
+  return r.customHeight || r.height > 0.0 ? r.height : defaultRowHeight;
 }
 
 double Sheet::ColumnWidth(std::int32_t col) const {

@@ -73,12 +73,14 @@ class Sheet {
   Variant ValueOf(const Cell& cell) const;
   std::string_view TextOf(const Cell& cell) const;  // the text of a String cell
 
-  // The style that applies at a position: the cell's own when the cell exists, else the
-  // row's format, else the column's, else the default (0).
+  // The style that applies at a position: the cell's own when the cell exists, else that of
+  // the row's run of formatted empty cells, else the row's format, else the column's, else the
+  // default (0).
   StyleId EffectiveStyle(std::int32_t row, std::int32_t col) const;
 
   // ---- Bulk access ----------------------------------------------------------------------
-  // Columns 1..ColumnSlots() may have storage; a column's vector holds rows 1..size.
+  // Columns 1..ColumnSlots() may have storage; a column's vector holds rows 1..size. Runs of
+  // formatted empty cells (blankRuns) are not in the columns.
   std::int32_t ColumnSlots() const { return static_cast<std::int32_t>(columns_.size()); }
   const std::vector<Cell>& Column(std::int32_t col) const;
   // The storage of a column, created when missing. Writers that fill a column in one go
@@ -132,11 +134,13 @@ class Sheet {
   double defaultColWidth = 8.43;
 
   // ---- Sparse parts (plain data) --------------------------------------------------------
+  std::map<std::int32_t, BlankRun> blankRuns;  // row -> its run of formatted empty cells
   std::map<CellPos, Formula> formulas;
   std::map<CellPos, Comment> comments;
   std::vector<Hyperlink> hyperlinks;
   std::vector<Area> merged;
   std::optional<AutoFilter> autoFilter;
+  std::vector<Table> tables;
   std::vector<ConditionalFormat> conditionalFormats;
   SheetView view;
   PageSetup page;

@@ -19,14 +19,16 @@ enum class SheetVisibility : std::int8_t { Visible = -1, Hidden = 0, VeryHidden 
 
 // One row's attributes. Rows without an entry have the sheet's default height and no style.
 struct RowInfo {
-  double height = 0.0;       // points; used when customHeight is set
+  // Points: set by the user when customHeight is set; without it, a height other than 0 is the
+  // one the program that wrote the file measured for the row's content, kept until changed.
+  double height = 0.0;
   StyleId style = 0;         // the row's format (cells created in the row take it); 0 none
   bool customHeight = false;
   bool hasStyle = false;     // the row carries a format of its own (.xlsx customFormat)
   bool hidden = false;       // hidden by the user
   bool filtered = false;     // hidden by the auto-filter (shown again by ShowAllData)
   std::uint8_t outlineLevel = 0;
-  bool IsDefault() const { return !customHeight && !hasStyle && !hidden && !filtered && outlineLevel == 0; }
+  bool IsDefault() const { return !customHeight && height == 0.0 && !hasStyle && !hidden && !filtered && outlineLevel == 0; }
   bool IsHidden() const { return hidden || filtered; }
 };
 
@@ -39,6 +41,17 @@ struct ColInfo {
   bool hidden = false;
   std::uint8_t outlineLevel = 0;
   bool IsDefault() const { return !customWidth && !hasStyle && !hidden && outlineLevel == 0; }
+};
+
+// Formatted empty cells first..last of one row, kept as one run instead of cell records: a
+// file may format a row's cells far below the data (its last row, say), which as records would
+// cost a slot in every one of those columns down to that row. A cell of the run that gets a
+// value becomes a record of its own (with the run's format); its record then wins.
+struct BlankRun {
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+  StyleId style = 0;
+  bool operator==(const BlankRun&) const = default;
 };
 
 // A cell formula: the text as the user typed it in A1 style with its "=" ("=SUM(A1:A3)").
@@ -92,6 +105,9 @@ struct SheetView {
 struct PageSetup {
   std::string leftHeader, centerHeader, rightHeader;
   std::string leftFooter, centerFooter, rightFooter;
+  // The header and footer as the file held them ("&LLeft&CCenter"): written back as they were
+  // while the three sections above still say the same, so codes and their order are kept.
+  std::string headerText, footerText;
   bool landscape = false;
   std::int32_t paperSize = 0;  // 0 = not set
   std::int32_t fitToWidth = 0, fitToHeight = 0;
@@ -112,6 +128,32 @@ struct SheetProtection {
   std::string legacyHash;
   std::string algorithm, hashValue, saltValue;
   std::uint32_t spinCount = 0;
+};
+
+// A table (list object): a block whose header row names its columns, which formulas refer to
+// by the table's name ("Table1[Amount]", "Table1[[#This Row],[Amount]]"). Formulas (without
+// their "=") are kept as the file wrote them.
+struct TableColumn {
+  std::string name;
+  std::string totalsFunction;     // "sum", "average", "count" ... "custom"; empty for none
+  std::string totalsLabel;        // the text of the totals row in this column
+  std::string totalsFormula;      // the formula of a custom totals function
+  std::string calculatedFormula;  // the formula new rows of the column get
+};
+
+struct Table {
+  std::string name;  // as formulas use it (the file's displayName)
+  Area range;        // header and totals rows included
+  bool headerRow = true;
+  bool totalsRow = false;
+  bool autoFilter = true;  // the filter buttons of the header row
+  std::vector<TableColumn> columns;
+  std::string styleName;  // "TableStyleMedium2"; empty for none
+  bool showFirstColumn = false;
+  bool showLastColumn = false;
+  bool showRowStripes = true;
+  bool showColumnStripes = false;
+  std::string comment;
 };
 
 // The host's filter operators: xlAnd 1, xlOr 2 (further operators are kept as given).

@@ -44,6 +44,13 @@ StylePool::StylePool() {
   Intern(CellStyle{});
 }
 
+void StylePool::SetDefaultFont(const Font& font) {
+  if (styles_.size() != 1 || styles_[0].font == font) return;
+  styleIds_.erase(styles_[0]);
+  styles_[0].font = font;
+  styleIds_.emplace(styles_[0], 0);
+}
+
 std::uint32_t StylePool::InternFormat(std::string_view code) {
   auto it = formatIds_.find(std::string(code));
   if (it != formatIds_.end()) return it->second;

@@ -18,6 +18,10 @@ class StylePool {
  public:
   StylePool();
 
+  // Makes the default style (id 0) that of a workbook whose "Normal" font is `font` (a file's
+  // default font: Arial 10, Aptos Narrow 12 ...). Only before any other style is interned.
+  void SetDefaultFont(const Font& font);
+
   // The id of a style equal to `style`, adding it when new.
   std::uint32_t Intern(const CellStyle& style);
   const CellStyle& Get(std::uint32_t id) const { return styles_[id]; }

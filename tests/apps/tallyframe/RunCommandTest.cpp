@@ -9,6 +9,7 @@
 
 #include "addin/TestSupport.h"
 #include "apps/tallyframe/AppFixture.h"
+#include "hosts/embedded/Book.h"
 
 namespace tf {
 namespace {
@@ -188,6 +189,46 @@ TEST_F(RunCommandTest, ScriptMemoryLimitComesFromTheSettings) {
   EXPECT_NE(r.err.find("ScriptMemoryLimit (\"lots\") is not a number of megabytes from 16 to 1048576"),
             std::string::npos)
       << r.err;
+}
+
+}  // namespace
+}  // namespace tf
+
+namespace tf {
+namespace {
+
+// tallyframe convert keeps the results a file holds (TODAY() and what reads it among them)
+// and calculates only what has none, unless --recalculate asks for all.
+TEST_F(RunCommandTest, ConvertKeepsStoredResultsUnlessAskedToRecalculate) {
+  embedded::Book model;
+  embedded::Sheet& s = model.AddSheet("Dates");
+  s.SetNumber(1, 1, 40000);
+  s.SetFormula(1, 1, "=TODAY()", true);  // saved long ago
+  s.SetNumber(2, 1, 40001);
+  s.SetFormula(2, 1, "=A1+1", true);
+  s.SetFormula(3, 1, "=2*3", false);     // no result in the file
+  const std::string in = folder / "dates.xlsx";
+  ASSERT_TRUE(fileLayer.Save(model, in, {}).ok);
+  auto valueOf = [&](const std::string& path, std::int32_t row) {
+    embedded::Book back;
+    EXPECT_TRUE(fileLayer.Load(path, back, {}).ok);
+    return back.SheetAt(0).Value(row, 1);
+  };
+
+  const std::string kept = folder / "kept.xlsx";
+  Result r = Run({"convert", in, kept});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(valueOf(kept, 1), Variant(40000.0));
+  EXPECT_EQ(valueOf(kept, 2), Variant(40001.0));
+  EXPECT_EQ(valueOf(kept, 3), Variant(6.0));
+
+  const std::string fresh = folder / "fresh.xlsx";
+  r = Run({"convert", in, fresh, "--recalculate"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const double today = valueOf(fresh, 1).Number();
+  EXPECT_GT(today, 45000.0);
+  EXPECT_EQ(valueOf(fresh, 2), Variant(today + 1));
+  EXPECT_NE(Run({"convert", "--help"}).out.find("--recalculate"), std::string::npos);
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ void Calculator::RefreshPrecedents() {
   }
 }
 
-void Calculator::Recalculate() {
+void Calculator::Recalculate(bool withVolatile) {
   if (staleRegistrations_ > index_.Size() / 2 + 1024) {
     index_.Clear();
     staleRegistrations_ = 0;
@@ -205,7 +205,9 @@ void Calculator::Recalculate() {
   std::sort(volatile_.begin(), volatile_.end());
   volatile_.erase(std::unique(volatile_.begin(), volatile_.end()), volatile_.end());
   std::erase_if(volatile_, [&](std::uint32_t id) { return !entries_[id].alive || !entries_[id].isVolatile; });
-  for (std::uint32_t id : volatile_) Dirty(id);
+  if (withVolatile) {
+    for (std::uint32_t id : volatile_) Dirty(id);
+  }
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     Propagate();
     Order();

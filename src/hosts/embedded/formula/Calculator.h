@@ -77,8 +77,9 @@ class Calculator {
   void RefreshPrecedents();
 
   // Calculates every formula that is due, and every formula that depends on one, in order.
-  // Formulas with TODAY() or NOW() are always due.
-  void Recalculate();
+  // Formulas with TODAY() or NOW() are always due, except in the first calculation after a
+  // workbook is read (`withVolatile` false), which keeps the results the file holds.
+  void Recalculate(bool withVolatile = true);
 
   // Calls f(sheet, row, col, const FormulaPtr&) for every formula, in no particular order.
   template <class F>

@@ -352,7 +352,9 @@ void EmbeddedFormulaService::WorkbookLoaded() {
     calc_.Clear();
     problems_.clear();
     for (std::int32_t i = 0; i < book_.SheetCount(); ++i) Load(book_.SheetAt(i));
-    calc_.Recalculate();
+    // Only what the file holds no result for: TODAY(), RAND() and what reads them keep the
+    // results they were saved with until something is calculated.
+    calc_.Recalculate(/*withVolatile=*/false);
   });
 }
 

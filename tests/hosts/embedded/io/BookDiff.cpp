@@ -91,12 +91,21 @@ void DiffSheets(Differ& d, const Sheet& a, const Sheet& b) {
   const std::int32_t rowSlots = std::max(a.RowSlots(), b.RowSlots());
   for (std::int32_t r = 1; r <= rowSlots; ++r) {
     d.Num(n + "height of row " + std::to_string(r), a.RowHeight(r), b.RowHeight(r));
+    d.Same(n + "custom height of row " + std::to_string(r), a.Row(r).customHeight, b.Row(r).customHeight);
     d.Same(n + "hidden row " + std::to_string(r), a.IsRowHidden(r), b.IsRowHidden(r));
   }
   const std::int32_t colSlots = std::max(a.ColSlots(), b.ColSlots());
   for (std::int32_t c = 1; c <= colSlots; ++c) {
     d.Num(n + "width of column " + std::to_string(c), a.ColumnWidth(c), b.ColumnWidth(c));
     d.Same(n + "hidden column " + std::to_string(c), a.IsColumnHidden(c), b.IsColumnHidden(c));
+  }
+  if (a.blankRuns.size() != b.blankRuns.size()) d.out.push_back(n + "runs of formatted empty cells differ in number");
+  for (const auto& [row, run] : a.blankRuns) {
+    auto it = b.blankRuns.find(row);
+    if (it == b.blankRuns.end() || it->second.first != run.first || it->second.last != run.last ||
+        !(Normal(a.Parent().styles.Get(run.style)) == Normal(b.Parent().styles.Get(it->second.style)))) {
+      d.out.push_back(n + "run of formatted empty cells in row " + std::to_string(row) + " differs");
+    }
   }
   d.Num(n + "default row height", a.defaultRowHeight, b.defaultRowHeight);
   d.Num(n + "default column width", a.defaultColWidth, b.defaultColWidth);
@@ -124,6 +133,29 @@ void DiffSheets(Differ& d, const Sheet& a, const Sheet& b) {
     }
   }
   d.Same(n + "merged cells", a.merged, b.merged);
+  if (a.tables.size() != b.tables.size()) {
+    d.out.push_back(n + "table count differs");
+  } else {
+    for (std::size_t i = 0; i < a.tables.size(); ++i) {
+      const Table& x = a.tables[i];
+      const Table& y = b.tables[i];
+      const std::string t = n + "table " + x.name + " ";
+      d.Text(t + "name", x.name, y.name);
+      d.Text(t + "range", AreaText(x.range), AreaText(y.range));
+      d.Same(t + "header row", x.headerRow, y.headerRow);
+      d.Same(t + "totals row", x.totalsRow, y.totalsRow);
+      d.Same(t + "filter", x.autoFilter, y.autoFilter);
+      d.Text(t + "style", x.styleName, y.styleName);
+      d.Same(t + "stripes", x.showRowStripes, y.showRowStripes);
+      d.Same(t + "column count", x.columns.size(), y.columns.size());
+      for (std::size_t k = 0; k < std::min(x.columns.size(), y.columns.size()); ++k) {
+        d.Text(t + "column", x.columns[k].name, y.columns[k].name);
+        d.Text(t + "totals function", x.columns[k].totalsFunction, y.columns[k].totalsFunction);
+        d.Text(t + "totals label", x.columns[k].totalsLabel, y.columns[k].totalsLabel);
+        d.Text(t + "calculated formula", x.columns[k].calculatedFormula, y.columns[k].calculatedFormula);
+      }
+    }
+  }
   if (a.autoFilter.has_value() != b.autoFilter.has_value()) {
     d.out.push_back(n + "auto-filter present in one only");
   } else if (a.autoFilter) {
@@ -188,6 +220,9 @@ void DiffSheets(Differ& d, const Sheet& a, const Sheet& b) {
   d.Text(n + "protection hash value", a.protection.hashValue, b.protection.hashValue);
   d.Text(n + "left header", a.page.leftHeader, b.page.leftHeader);
   d.Text(n + "centre header", a.page.centerHeader, b.page.centerHeader);
+  d.Text(n + "right header", a.page.rightHeader, b.page.rightHeader);
+  d.Text(n + "left footer", a.page.leftFooter, b.page.leftFooter);
+  d.Text(n + "centre footer", a.page.centerFooter, b.page.centerFooter);
   d.Text(n + "right footer", a.page.rightFooter, b.page.rightFooter);
   d.Same(n + "landscape", a.page.landscape, b.page.landscape);
   d.Same(n + "paper", a.page.paperSize, b.page.paperSize);
@@ -209,6 +244,14 @@ std::vector<std::string> DiffBooks(const Book& a, const Book& b) {
   d.Same("structure protection", a.protection.structure, b.protection.structure);
   d.Text("workbook password hash", a.protection.legacyHash, b.protection.legacyHash);
   d.Same("VBA project", a.vbaProject, b.vbaProject);
+  // A book without a theme of its own is written with the standard one.
+  if (!a.themePart.empty()) d.Same("theme part", a.themePart, b.themePart);
+  if (!(a.styles.Get(0).font == b.styles.Get(0).font)) d.out.push_back("default font differs");
+  d.Same("links to other workbooks", a.externalLinks.size(), b.externalLinks.size());
+  for (std::size_t i = 0; i < std::min(a.externalLinks.size(), b.externalLinks.size()); ++i) {
+    d.Same("link part", a.externalLinks[i].part, b.externalLinks[i].part);
+    d.Same("link relationships", a.externalLinks[i].rels, b.externalLinks[i].rels);
+  }
   for (std::int32_t i = 0; i < a.SheetCount(); ++i) DiffSheets(d, a.SheetAt(i), b.SheetAt(i));
   if (a.names.size() != b.names.size()) {
     d.out.push_back("defined name count differs");

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "KeptWorkbook.h"
 #include "TestFiles.h"
 #include "base/DateSerial.h"
 #include "hosts/embedded/Book.h"
+#include "hosts/embedded/Palette.h"
 #include "hosts/embedded/io/FileLayer.h"
 
 namespace tf::embedded::io {
@@ -52,6 +54,70 @@ TEST(ClientFilesTest, LibreOfficeReadsWhatWeWrite) {
   }
   EXPECT_EQ(test::ReadFile(dir.File("ours-Hidden.csv")).substr(0, 2), "42");
   EXPECT_EQ(test::ReadFile(dir.File("ours-Secret sheet.csv")).substr(0, 11), "very hidden");
+}
+
+// A file of another program with tables, a link to another workbook, its own theme and
+// default font and row heights, opened and saved by us: the outside readers find them all.
+class KeptFile {
+ public:
+  explicit KeptFile(const test::ScratchDir& dir) : path(dir.File("kept.xlsx")) {
+    const std::string theme = test::OwnTheme(dir);
+    test::WriteZip(dir.File("theirs.xlsx"), test::KeptWorkbook(theme));
+    Book book;
+    loaded = FileLayer().Load(dir.File("theirs.xlsx"), book, {});
+    if (loaded.ok) saved = FileLayer().Save(book, path, {});
+  }
+  bool Ok() const { return loaded.ok && loaded.warnings.empty() && saved.ok && saved.warnings.empty(); }
+  std::string Why() const {
+    std::string why = loaded.message + saved.message;
+    for (const auto& w : loaded.warnings) why += "\n" + w;
+    for (const auto& w : saved.warnings) why += "\n" + w;
+    return why;
+  }
+  std::string path;
+  FileResult loaded, saved;
+};
+
+TEST(ClientFilesTest, OpenpyxlFindsWhatWeKept) {
+  if (!HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  test::ScratchDir dir;
+  const KeptFile kept(dir);
+  ASSERT_TRUE(kept.Ok()) << kept.Why();
+  const std::string command = kPython + " " + kClients + "check_kept.py '" + kept.path + "' >'" + dir.File("out.txt") + "' 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << test::ReadFile(dir.File("out.txt"));
+}
+
+TEST(ClientFilesTest, LibreOfficeFindsWhatWeKept) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  test::ScratchDir dir;
+  const KeptFile kept(dir);
+  ASSERT_TRUE(kept.Ok()) << kept.Why();
+  std::filesystem::create_directories(dir.File("out"));
+  // LibreOffice opens our file and writes its own .xlsx, which we read.
+  ASSERT_EQ(Soffice(dir, "--convert-to 'xlsx:Calc MS Excel 2007 XML' --outdir out kept.xlsx"), 0) << test::ReadFile(dir.File("soffice.log"));
+  Book book;
+  const FileResult r = FileLayer().Load(dir.File("out/kept.xlsx"), book, {});
+  ASSERT_TRUE(r.ok) << r.message;
+  const Sheet* data = book.FindSheet("Data");
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->tables.size(), 1u);
+  EXPECT_EQ(data->tables[0].name, "Sales");
+  EXPECT_EQ(data->tables[0].range, (Area{1, 1, 5, 3}));
+  ASSERT_NE(data->FindFormula(8, 5), nullptr);
+  EXPECT_EQ(data->FindFormula(8, 5)->text, "=[1]Rates!$A$1*2");
+  EXPECT_EQ(book.externalLinks.size(), 1u);
+  const Sheet* look = book.FindSheet("Look");
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(book.styles.Get(look->At(1, 1).style).font.name, "Aptos Narrow");
+  EXPECT_EQ(book.styles.Get(look->At(1, 1).style).font.size, 12.0);
+  EXPECT_EQ(book.styles.Get(look->At(1, 2).style).font.name, "Calibri");
+  // LibreOffice writes theme colours as the colours they show: accent 1 of our theme (123456)
+  // lightened, not the standard theme's blue.
+  const std::uint32_t shown = ResolveRgb(book.styles.Get(look->At(1, 3).style).font.color, ColorRole::Text);
+  EXPECT_LT(shown >> 16, 0x60u) << std::hex << shown;
+  EXPECT_DOUBLE_EQ(look->RowHeight(2), 30.0);
+  EXPECT_DOUBLE_EQ(look->RowHeight(3), 409.5);
+  EXPECT_FALSE(look->IsRowHidden(3));
 }
 
 // What every client's version of write_workbook.py must read back as. LibreOffice calculates

@@ -40,5 +40,44 @@ TEST(FormulaTextTest, FuturePrefixesComeOffOnReadAndBackOnWrite) {
   EXPECT_EQ(StripFuturePrefixes(AddFuturePrefixes("TEXTJOIN(\",\",TRUE,A1:A3)")), "TEXTJOIN(\",\",TRUE,A1:A3)");
 }
 
+// What a file holds comes back exactly: a prefix comes off only where the writer puts it back.
+TEST(FormulaTextTest, AFormulaOfAFileIsWrittenBackAsTheFileHeldIt) {
+  for (const char* file : {"_xlfn.FIELDVALUE(A1,\"Price\")", "_xlfn.ARRAYTOTEXT(A1:A3)+_xlfn.IMAGE(\"https://x/y.png\")",
+                           "_xlfn.LET(_xlpm.x,A1,_xlpm.x*2)", "_xlfn.LAMBDA(_xlpm.a,_xlpm.a+1)(3)",
+                           "_xlfn._xlws.FILTER(A1:A9,B1:B9>0)", "_xlfn.STDEV.S(A1:A9)", "_xlws.SORT(A1:A3)", "SUM(A1)"}) {
+    EXPECT_EQ(AddFuturePrefixes(StripFuturePrefixes(file)), file);
+  }
+  EXPECT_EQ(StripFuturePrefixes("_xlfn.LET(_xlpm.x,A1,_xlpm.x*2)"), "LET(_xlpm.x,A1,_xlpm.x*2)");
+  EXPECT_EQ(StripFuturePrefixes("_xlfn.FIELDVALUE(A1,\"Price\")"), "_xlfn.FIELDVALUE(A1,\"Price\")");
+}
+
+// Each structured reference reaches the callback with its parts; texts, references to other
+// workbooks and their tables stay as they are.
+TEST(FormulaTextTest, StructuredReferencesAreFoundWithTheirParts) {
+  auto show = [](const StructuredRef& r) -> std::optional<std::string> {
+    std::string items;
+    for (auto [on, name] : {std::pair{r.all, "all"}, {r.headers, "headers"}, {r.data, "data"}, {r.totals, "totals"}, {r.thisRow, "row"}}) {
+      if (on) items += std::string(items.empty() ? "" : "+") + name;
+    }
+    return "<" + r.table + "|" + items + "|" + r.firstColumn + ":" + r.lastColumn + ">";
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"SUM(T1[Amount])", "SUM(<T1||Amount:Amount>)"},
+      {"T1[[#This Row],[Unit price]]*2", "<T1|row|Unit price:Unit price>*2"},
+      {"T1[@Amount]+T1[@[Unit price]]", "<T1|row|Amount:Amount>+<T1|row|Unit price:Unit price>"},
+      {"COUNTA(T1[[#Headers],[#Data],[A]:[C]])", "COUNTA(<T1|headers+data|A:C>)"},
+      {"ROWS(T1[#All])+ROWS(T1[])", "ROWS(<T1|all|:>)+ROWS(<T1||:>)"},
+      {"T1[[#Totals], [Amount]]", "<T1|totals|Amount:Amount>"},
+      {"T1['[Note']]", "<T1||[Note]:[Note]>"},
+      {"\"T1[Amount]\"&[1]Sheet1!A1&Book.xlsx!T2[X]", "\"T1[Amount]\"&[1]Sheet1!A1&Book.xlsx!T2[X]"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(ReplaceStructuredRefs(in, show), out) << in;
+  EXPECT_EQ(ReplaceStructuredRefs("T1[A]+T2[B]", [](const StructuredRef& r) -> std::optional<std::string> {
+              if (r.table == "T2") return std::string("$B$2:$B$9");
+              return std::nullopt;
+            }),
+            "T1[A]+$B$2:$B$9");
+}
+
 }  // namespace
 }  // namespace tf::embedded::io

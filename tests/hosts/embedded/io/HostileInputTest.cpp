@@ -129,7 +129,17 @@ TEST(HostileInputTest, EachBadFileIsRefusedWithItsReason) {
        },
        {"xl/worksheets/sheet1.xml", "missing"}},
       {"a dangling shared text", "sst.xlsx", [] { return ZipBytes(MinimalWorkbook("<row><c r=\"B2\" t=\"s\"><v>7</v></c></row>")); }, {"B2", "shared text 7"}},
-      {"a dangling cell format", "style.xlsx", [] { return ZipBytes(MinimalWorkbook("<row><c r=\"A1\" s=\"9\"><v>1</v></c></row>")); }, {"cell format 9"}},
+      {"a binary workbook", "book.xlsb",
+       [&] {
+         Parts p = good;
+         p["_rels/.rels"] =
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.bin\"/>"
+             "</Relationships>";
+         p["xl/workbook.bin"] = std::string("\x83\x01\x00\x80\x01", 5);
+         return ZipBytes(p);
+       },
+       {".xlsb", "cannot be read"}},
       {"a dangling sheet relationship", "rel.xlsx",
        [&] {
          Parts p = good;

@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include <expat.h>
 #include <zip.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace tf::embedded::io::test {
 
@@ -57,6 +59,18 @@ Parts MinimalWorkbook(const std::string& sheetData, const std::string& sheetExtr
   return p;
 }
 
+void AddPart(Parts& parts, const std::string& owner, const std::string& id, const std::string& type, const std::string& target,
+             const std::string& part, const std::string& content) {
+  const std::size_t slash = owner.find_last_of('/');
+  const std::string rels = (slash == std::string::npos ? "" : owner.substr(0, slash + 1)) + "_rels/" +
+                           (slash == std::string::npos ? owner : owner.substr(slash + 1)) + ".rels";
+  std::string& text = parts[rels];
+  if (text.empty()) text = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"></Relationships>";
+  text.insert(text.rfind("</Relationships>"), "<Relationship Id=\"" + id + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" +
+                                                  type + "\" Target=\"" + target + "\"/>");
+  parts[part] = content;
+}
+
 void WriteZip(const std::string& path, const Parts& parts) {
   int code = 0;
   zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -80,6 +94,43 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadPart(const std::string& path, const std::string& part) {
+  int code = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  if (z == nullptr) return {};
+  std::string text;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat(z, part.c_str(), 0, &st) == 0) {
+    if (zip_file_t* f = zip_fopen(z, part.c_str(), 0)) {
+      text.resize(static_cast<std::size_t>(st.size));
+      if (zip_fread(f, text.data(), text.size()) != static_cast<zip_int64_t>(text.size())) text.clear();
+      zip_fclose(f);
+    }
+  }
+  zip_discard(z);
+  return text;
+}
+
+std::string MalformedPart(const std::string& path) {
+  int code = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  if (z == nullptr) return path + ": not a zip package";
+  std::vector<std::string> names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) names.emplace_back(zip_get_name(z, static_cast<zip_uint64_t>(i), 0));
+  zip_discard(z);
+  for (const std::string& name : names) {
+    if (name.size() < 4 || (name.substr(name.size() - 4) != ".xml" && name.substr(name.size() - 5) != ".rels")) continue;
+    const std::string text = ReadPart(path, name);
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    const bool ok = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    const std::string reason = ok ? "" : XML_ErrorString(XML_GetErrorCode(parser));
+    XML_ParserFree(parser);
+    if (!ok) return name + ": " + reason;
+  }
+  return {};
 }
 
 bool HaveProgram(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }

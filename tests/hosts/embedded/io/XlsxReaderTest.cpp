@@ -193,7 +193,7 @@ TEST(XlsxReaderTest, ReadsSheetPartsWorkbookPartsAndProperties) {
   EXPECT_EQ(b.properties.custom[1].value, Variant(2024.0));
   EXPECT_EQ(b.properties.custom[2].value, Variant(true));
 
-  for (const char* expected : {"chart sheets were not kept", "tables (list objects)", "conditional formats other than",
+  for (const char* expected : {"chart sheets were not kept", "tables whose part is missing", "conditional formats other than",
                                "rich text"}) {
     EXPECT_TRUE(HasWarning(l.result, expected)) << expected;
   }
@@ -240,6 +240,73 @@ TEST(XlsxReaderTest, TheSampleWorkbookReadsWhole) {
   EXPECT_EQ(book.SheetAt(1).FindFormula(2, 9)->text, "=G2*H2");
 }
 
+// Files that other spreadsheet programs open, and so must we: each loads, with the warning
+// given, and its one cell reads as expected.
+TEST(XlsxReaderTest, OpensWhatOtherProgramsOpen) {
+  auto withoutStyles = [](const std::string& rels) {
+    Parts p = MinimalWorkbook("<row r=\"1\"><c r=\"A1\" s=\"3\"><v>7</v></c></row>");
+    p["xl/_rels/workbook.xml.rels"] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>" +
+        rels + "</Relationships>";
+    return p;
+  };
+  struct Case {
+    const char* what;
+    Parts parts;
+    Variant a1;
+    const char* warning;  // nullptr: none expected
+  };
+  const Case cases[] = {
+      {"a styles relationship to a missing part",
+       withoutStyles("<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                     "Target=\"styles.xml\"/>"),
+       Variant(7.0), "styles part xl/styles.xml is missing"},
+      {"no styles part, cells naming formats", withoutStyles(""), Variant(7.0), "cell formats the file does not define"},
+      {"an empty style attribute", MinimalWorkbook("<row r=\"1\"><c r=\"A1\" s=\"\"><v>7</v></c></row>"), Variant(7.0), nullptr},
+      {"a number beyond a double", MinimalWorkbook("<row r=\"1\"><c r=\"A1\"><v>1E+309</v></c><c r=\"B1\"><v>2</v></c></row>"),
+       Variant::Error(ErrorCode::Num), "A1: 1E+309"},
+      {"a number too small to hold", MinimalWorkbook("<row r=\"1\"><c r=\"A1\"><v>-1e-400</v></c></row>"), Variant(0.0), nullptr},
+      {"an empty inline text", MinimalWorkbook("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t/></is></c></row>"), Variant(), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Loaded l = LoadParts(c.parts);
+    ASSERT_TRUE(l.result.ok) << l.result.message;
+    EXPECT_EQ(l.book->SheetAt(0).Value(1, 1), c.a1);
+    if (c.warning != nullptr) {
+      EXPECT_TRUE(HasWarning(l.result, c.warning)) << (l.result.warnings.empty() ? "" : l.result.warnings.front());
+    } else {
+      EXPECT_TRUE(l.result.warnings.empty()) << l.result.warnings.front();
+    }
+  }
+  // An empty inline text is a blank cell: not counted as a value, still in the used range.
+  Loaded blank = LoadParts(MinimalWorkbook("<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t></t></is></c></row>"));
+  ASSERT_TRUE(blank.result.ok);
+  EXPECT_EQ(blank.book->SheetAt(0).At(2, 2).kind, CellKind::Blank);
+}
+
+TEST(XlsxReaderTest, OpensAZipWhoseLocalHeadersDisagreeInDetail) {
+  // Local headers with other times than the central directory, as some writers leave them
+  // (unzip -t passes such a file).
+  ScratchDir dir;
+  const std::string path = dir.File("times.xlsx");
+  test::WriteZip(path, MinimalWorkbook("<row r=\"1\"><c r=\"A1\"><v>5</v></c></row>"));
+  std::string zip = test::ReadFile(path);
+  int headers = 0;
+  for (std::size_t i = 0; i + 30 < zip.size(); ++i) {
+    if (zip.compare(i, 4, "PK\x03\x04") != 0) continue;
+    zip[i + 10] = static_cast<char>(zip[i + 10] ^ 0x21);  // the modification time
+    ++headers;
+  }
+  ASSERT_GT(headers, 0);
+  test::WriteFile(path, zip);
+  Book book;
+  const FileResult r = FileLayer().Load(path, book, {});
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(book.SheetAt(0).Value(1, 1), Variant(5.0));
+}
+
 TEST(XlsxReaderTest, SaysWhatItDoesNotKeep) {
   struct Case {
     const char* sheetData;
@@ -263,8 +330,11 @@ TEST(XlsxReaderTest, SaysWhatItDoesNotKeep) {
     ASSERT_TRUE(l.result.ok) << l.result.message;
     EXPECT_TRUE(HasWarning(l.result, c.warning));
   }
-  Loaded clean = LoadParts(MinimalWorkbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
-  EXPECT_TRUE(clean.result.warnings.empty());
+  // Empty headers of first and even pages (which some writers put into every file) lose nothing.
+  Loaded clean = LoadParts(MinimalWorkbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
+                                           "<headerFooter><oddHeader>&amp;CP&amp;&amp;G</oddHeader><evenHeader></evenHeader>"
+                                           "<evenFooter/><firstHeader></firstHeader><firstFooter></firstFooter></headerFooter>"));
+  EXPECT_TRUE(clean.result.warnings.empty()) << clean.result.warnings.front();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <cstring>
+
 #include "hosts/embedded/io/IoError.h"
 
 namespace tf::embedded::io {
@@ -22,9 +24,12 @@ PackageEditor::~PackageEditor() {
   if (zip_ != nullptr) zip_discard(zip_);
 }
 
-bool PackageEditor::Has(std::string_view part) const { return zip_name_locate(zip_, std::string(part).c_str(), 0) >= 0; }
+bool PackageEditor::Has(std::string_view part) const {
+  return changed_.count(part) != 0 || zip_name_locate(zip_, std::string(part).c_str(), 0) >= 0;
+}
 
 std::string PackageEditor::Read(std::string_view part) const {
+  if (auto it = changed_.find(part); it != changed_.end()) return texts_[it->second];
   const std::string name(part);
   zip_stat_t st;
   zip_stat_init(&st);
@@ -42,6 +47,7 @@ std::string PackageEditor::Read(std::string_view part) const {
 void PackageEditor::Put(std::string_view part, std::string text, bool fast) {
   texts_.push_back(std::move(text));
   const std::string& data = texts_.back();
+  changed_[std::string(part)] = texts_.size() - 1;
   zip_source_t* source = zip_source_buffer(zip_, data.data(), data.size(), 0);
   if (source == nullptr) throw IoError("there is not enough memory to finish the package");
   const std::string name(part);
@@ -65,8 +71,11 @@ void PackageEditor::Put(std::string_view part, std::string text, bool fast) {
 
 void PackageEditor::Commit() {
   if (zip_close(zip_) != 0) {
-    const std::string text = zip_strerror(zip_);
-    throw IoError("the finished package could not be written (" + text + ")");
+    // The system's reason ("No space left on device") when there is one, as for other files.
+    zip_error_t* error = zip_get_error(zip_);
+    const int system = zip_error_code_system(error);
+    const std::string text = zip_error_system_type(error) == ZIP_ET_SYS && system != 0 ? std::strerror(system) : zip_strerror(zip_);
+    throw IoError("the file could not be written (" + text + ")");
   }
   zip_ = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <deque>
+#include <map>
 
 typedef struct zip zip_t;
 
@@ -19,6 +20,7 @@ class PackageEditor {
   PackageEditor& operator=(const PackageEditor&) = delete;
 
   bool Has(std::string_view part) const;
+  // A part's text: as last Put, else as the package holds it.
   std::string Read(std::string_view part) const;
   // Sets a part's text (adding the part when new). `fast` compresses it quickly (large parts).
   void Put(std::string_view part, std::string text, bool fast = false);
@@ -29,6 +31,7 @@ class PackageEditor {
   std::string path_;
   zip_t* zip_ = nullptr;
   std::deque<std::string> texts_;  // kept in place until Commit: libzip reads them then
+  std::map<std::string, std::size_t, std::less<>> changed_;  // part -> its text in texts_
 };
 
 }  // namespace tf::embedded::io

@@ -61,6 +61,10 @@ std::unique_ptr<ZipPackage> ZipPackage::OpenFile(const std::string& path, const 
   std::unique_ptr<ZipPackage> package(new ZipPackage(limits));
   int code = 0;
   package->zip_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  // Local headers that disagree with the directory in details (times, versions) are common
+  // and harmless, as unzip and other spreadsheet programs find: the directory is read then.
+  // Sizes are still checked against the limits when parts are read.
+  if (package->zip_ == nullptr && code == ZIP_ER_INCONS) package->zip_ = zip_open(path.c_str(), ZIP_RDONLY, &code);
   if (package->zip_ == nullptr) throw IoError(OpenErrorText(code));
   package->Index();
   return package;
@@ -70,21 +74,22 @@ std::unique_ptr<ZipPackage> ZipPackage::OpenMemory(std::string bytes, const Read
   if (bytes.size() > limits.maxFileBytes) throw IoError("the file is larger than the limit of " + Megabytes(limits.maxFileBytes));
   std::unique_ptr<ZipPackage> package(new ZipPackage(limits));
   package->memory_ = std::move(bytes);
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(package->memory_.data(), package->memory_.size(), 0, &error);
-  if (source == nullptr) {
-    zip_error_fini(&error);
-    throw IoError("there is not enough memory to read it");
-  }
-  package->zip_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-  if (package->zip_ == nullptr) {
+  // As for a file: with the consistency checks, and without them when only those fail.
+  for (const int flags : {ZIP_RDONLY | ZIP_CHECKCONS, ZIP_RDONLY}) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(package->memory_.data(), package->memory_.size(), 0, &error);
+    if (source == nullptr) {
+      zip_error_fini(&error);
+      throw IoError("there is not enough memory to read it");
+    }
+    package->zip_ = zip_open_from_source(source, flags, &error);
     const int code = zip_error_code_zip(&error);
-    zip_source_free(source);
     zip_error_fini(&error);
-    throw IoError(OpenErrorText(code));
+    if (package->zip_ != nullptr) break;
+    zip_source_free(source);
+    if (code != ZIP_ER_INCONS || (flags & ZIP_CHECKCONS) == 0) throw IoError(OpenErrorText(code));
   }
-  zip_error_fini(&error);
   package->Index();
   return package;
 }

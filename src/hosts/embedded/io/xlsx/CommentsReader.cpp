@@ -24,6 +24,7 @@ void CommentsReader::Start(std::string_view name, const XmlAttrs& a) {
 void CommentsReader::End(std::string_view name) {
   if (name == "author" && inAuthor_) {
     authors_.emplace_back(parser_->TakeText());
+    DecodeEscapes(authors_.back());
     inAuthor_ = false;
   } else if (name == "t" && inText_) {
     text_ += parser_->TakeText();

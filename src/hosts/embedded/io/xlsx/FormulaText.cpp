@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <functional>
+#include <vector>
 
 #include "base/Address.h"
 
@@ -192,19 +193,6 @@ bool StartsNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-std::string Unprefixed(std::string_view w) {
-  for (bool again = true; again;) {
-    again = false;
-    for (std::string_view p : {std::string_view("_xlfn."), std::string_view("_xlws."), std::string_view("_xlpm.")}) {
-      if (StartsNoCase(w, p)) {
-        w.remove_prefix(p.size());
-        again = true;
-      }
-    }
-  }
-  return std::string(w);
-}
-
 // Functions added after the 2007 file format; files carry them with "_xlfn.".
 constexpr std::array<std::string_view, 138> kFutureFunctions = {
     "ACOT", "ACOTH", "AGGREGATE", "ARABIC", "BASE", "BETA.DIST", "BETA.INV", "BINOM.DIST", "BINOM.DIST.RANGE",
@@ -232,6 +220,31 @@ std::string UpperText(std::string_view w) {
   return u;
 }
 
+// The prefix a file puts before a function name, as the writer puts it back: empty for the
+// functions of the 2007 format and for those this program does not know.
+std::string_view PrefixFor(std::string_view name) {
+  const std::string upper = UpperText(name);
+  if (upper == "SORT" || upper == "FILTER") return "_xlfn._xlws.";
+  for (std::string_view f : kFutureFunctions) {
+    if (f == upper) return "_xlfn.";
+  }
+  return {};
+}
+
+// A function name without its prefix, only when the writer puts the same prefix back: a
+// function unknown here ("_xlfn.FIELDVALUE") or a LAMBDA parameter ("_xlpm.x") keeps its text,
+// so other programs still read what the file said.
+std::string Unprefixed(std::string_view w) {
+  for (std::string_view p : {std::string_view("_xlfn._xlws."), std::string_view("_xlfn.")}) {
+    if (StartsNoCase(w, p) && w.size() > p.size()) {
+      const std::string_view bare = w.substr(p.size());
+      if (UpperText(PrefixFor(bare)) == UpperText(p)) return std::string(bare);
+      break;
+    }
+  }
+  return std::string(w);
+}
+
 }  // namespace
 
 std::string ShiftFormula(std::string_view formula, std::int32_t rowOffset, std::int32_t colOffset) {
@@ -252,22 +265,180 @@ std::string ShiftFormula(std::string_view formula, std::int32_t rowOffset, std::
   return Scan(formula, onRef, Same, Same);
 }
 
+namespace {
+
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '\\' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The end of the bracketed part that starts at `i` ("[...]" with nested brackets, "'" escaping
+// the next character); npos when it is not closed.
+std::size_t BracketEnd(std::string_view f, std::size_t i) {
+  int depth = 0;
+  for (std::size_t j = i; j < f.size(); ++j) {
+    if (f[j] == '\'') {
+      ++j;
+    } else if (f[j] == '[') {
+      ++depth;
+    } else if (f[j] == ']' && --depth == 0) {
+      return j + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::string Unescaped(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '\'' && i + 1 < name.size()) ++i;
+    out.push_back(name[i]);
+  }
+  return out;
+}
+
+bool EqualsNoCaseAscii(std::string_view x, std::string_view y) {
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (Upper(x[i]) != Upper(y[i])) return false;
+  }
+  return true;
+}
+
+// One specifier without its brackets: an item ("#Data") or a column name.
+bool ReadSpecifier(std::string_view spec, StructuredRef& ref, std::vector<std::string>& columns) {
+  while (!spec.empty() && spec.front() == ' ') spec.remove_prefix(1);
+  while (!spec.empty() && spec.back() == ' ') spec.remove_suffix(1);
+  if (!spec.empty() && spec.front() == '#') {
+    if (EqualsNoCaseAscii(spec, "#All")) ref.all = true;
+    else if (EqualsNoCaseAscii(spec, "#Data")) ref.data = true;
+    else if (EqualsNoCaseAscii(spec, "#Headers")) ref.headers = true;
+    else if (EqualsNoCaseAscii(spec, "#Totals")) ref.totals = true;
+    else if (EqualsNoCaseAscii(spec, "#This Row")) ref.thisRow = true;
+    else return false;
+    return true;
+  }
+  columns.push_back(Unescaped(spec));
+  return true;
+}
+
+// The inside of "Table1[...]".
+bool ReadStructure(std::string_view inside, StructuredRef& ref) {
+  std::vector<std::string> columns;
+  if (!inside.empty() && inside.front() == '@') {  // "[@Amount]", "[@[Unit price]]"
+    ref.thisRow = true;
+    inside.remove_prefix(1);
+    if (inside.empty()) return true;
+  }
+  if (inside.empty() || inside.front() != '[') {
+    if (!inside.empty() && !ReadSpecifier(inside, ref, columns)) return false;
+  } else {
+    // A list of "[x]" and "[x]:[y]", separated by commas.
+    std::size_t i = 0;
+    bool range = false;
+    while (i < inside.size()) {
+      while (i < inside.size() && inside[i] == ' ') ++i;
+      if (i >= inside.size()) break;
+      if (inside[i] != '[') return false;
+      const std::size_t end = BracketEnd(inside, i);
+      if (end == std::string_view::npos) return false;
+      if (!ReadSpecifier(inside.substr(i + 1, end - i - 2), ref, columns)) return false;
+      if (range && columns.size() < 2) return false;
+      range = false;
+      i = end;
+      while (i < inside.size() && inside[i] == ' ') ++i;
+      if (i < inside.size() && inside[i] == ':') {
+        range = true;
+        ++i;
+      } else if (i < inside.size() && inside[i] == ',') {
+        ++i;
+      } else if (i < inside.size()) {
+        return false;
+      }
+    }
+  }
+  if (columns.size() > 2) return false;
+  if (!columns.empty()) {
+    ref.firstColumn = columns.front();
+    ref.lastColumn = columns.back();
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ReplaceStructuredRefs(std::string_view f, const std::function<std::optional<std::string>(const StructuredRef&)>& replace) {
+  if (f.find('[') == std::string_view::npos) return std::string(f);
+  std::string out;
+  out.reserve(f.size());
+  std::size_t i = 0;
+  while (i < f.size()) {
+    const char c = f[i];
+    if (c == '"' || c == '\'') {
+      const std::size_t j = QuotedEnd(f, i);
+      out.append(f.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    if (c == '[') {  // a reference to another workbook ("[1]Sheet1!A1"): as it is
+      const std::size_t j = BracketEnd(f, i);
+      const std::size_t end = j == std::string_view::npos ? f.size() : j;
+      out.append(f.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    if (!IsNameChar(c)) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < f.size() && IsNameChar(f[j])) ++j;
+    const bool qualified = i > 0 && f[i - 1] == '!';  // "Book.xlsx!Table1[...]": another workbook's
+    if (j < f.size() && f[j] == '[' && !qualified) {
+      const std::size_t end = BracketEnd(f, j);
+      StructuredRef ref;
+      ref.table = std::string(f.substr(i, j - i));
+      if (end != std::string_view::npos && ReadStructure(f.substr(j + 1, end - j - 2), ref)) {
+        if (std::optional<std::string> text = replace(ref)) {
+          out += *text;
+        } else {
+          out.append(f.substr(i, end - i));
+        }
+        i = end;
+        continue;
+      }
+    }
+    out.append(f.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool UsesExternalLink(std::string_view f) {
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    if (f[i] == '"') {
+      i = QuotedEnd(f, i) - 1;
+      continue;
+    }
+    // "[digits]" at the start of a reference or of a quoted sheet name; after a name it is a table's.
+    if (f[i] != '[' || (i > 0 && IsNameChar(f[i - 1]))) continue;
+    std::size_t j = i + 1;
+    while (j < f.size() && f[j] >= '0' && f[j] <= '9') ++j;
+    if (j > i + 1 && j < f.size() && f[j] == ']') return true;
+  }
+  return false;
+}
+
 std::string StripFuturePrefixes(std::string_view formula) {
   if (formula.find("_xl") == std::string_view::npos && formula.find("_XL") == std::string_view::npos) {
     return std::string(formula);
   }
-  return Scan(formula, Same, Unprefixed, Unprefixed);
+  return Scan(formula, Same, Unprefixed, Same);
 }
 
 std::string AddFuturePrefixes(std::string_view formula) {
-  auto onFunc = [](std::string_view name) -> std::string {
-    const std::string upper = UpperText(name);
-    if (upper == "SORT" || upper == "FILTER") return "_xlfn._xlws." + std::string(name);
-    for (std::string_view f : kFutureFunctions) {
-      if (f == upper) return "_xlfn." + std::string(name);
-    }
-    return std::string(name);
-  };
+  auto onFunc = [](std::string_view name) -> std::string { return std::string(PrefixFor(name)) + std::string(name); };
   return Scan(formula, Same, onFunc, Same);
 }
 

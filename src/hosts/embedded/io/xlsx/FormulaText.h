@@ -1,10 +1,13 @@
 #pragma once
 // The formula texts files carry, as the file layer needs them: moving the relative references
-// of a shared formula to each cell that shares it, and the "_xlfn." prefixes that files put
+// of a shared formula to each cell that shares it, the structured references to tables, and
+// the "_xlfn." prefixes that files put
 // before functions newer than the original file format (read without them, written with them,
 // so formulas show as the user typed them and older readers still see them as unknown).
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +18,25 @@ namespace tf::embedded::io {
 // are left as they are.
 std::string ShiftFormula(std::string_view formula, std::int32_t rowOffset, std::int32_t colOffset);
 
-// "_xlfn.STDEV.S(A1:A9)" -> "STDEV.S(A1:A9)"; likewise "_xlws." and "_xlpm." (outside texts).
+// A structured reference to a table ("Table1[[#This Row],[Amount]]") by its parts. Without
+// any item it means the data rows; without columns, every column.
+struct StructuredRef {
+  std::string table;
+  bool all = false, headers = false, data = false, totals = false, thisRow = false;
+  std::string firstColumn, lastColumn;  // one column: both the same
+};
+// The formula with each structured reference (outside texts, and not one to another
+// workbook's table) replaced by what `replace` gives for it, or kept when it gives nothing.
+std::string ReplaceStructuredRefs(std::string_view formula,
+                                  const std::function<std::optional<std::string>(const StructuredRef&)>& replace);
+
+// True when the formula refers to another workbook through a link ("[1]Sheet1!A1",
+// "'[2]My sheet'!B2", "[1]!Rate").
+bool UsesExternalLink(std::string_view formula);
+
+// "_xlfn.STDEV.S(A1:A9)" -> "STDEV.S(A1:A9)" (outside texts), for the prefixes
+// AddFuturePrefixes puts back exactly; any other prefixed name ("_xlfn.FIELDVALUE", LAMBDA
+// parameters "_xlpm.x") is kept as the file holds it.
 std::string StripFuturePrefixes(std::string_view formula);
 // "STDEV.S(A1:A9)" -> "_xlfn.STDEV.S(A1:A9)", for the functions that need it in a file.
 std::string AddFuturePrefixes(std::string_view formula);

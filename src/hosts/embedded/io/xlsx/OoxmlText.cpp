@@ -133,6 +133,24 @@ bool ParseDouble(std::string_view text, double& out) {
   return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(out);
 }
 
+CellNumber ParseCellNumber(std::string_view text, double& out) {
+  if (ParseDouble(text, out)) return CellNumber::Ok;
+  text = TrimView(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double v = 0.0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || r.ptr != text.data() + text.size()) return CellNumber::NotANumber;
+  if (r.ec == std::errc()) return CellNumber::NotANumber;  // "INF", "NaN": no number a file holds
+  if (r.ec != std::errc::result_out_of_range) return CellNumber::NotANumber;
+  // Out of range: too large, or so small that it is zero.
+  const std::size_t e = text.find_first_of("eE");
+  if (e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-') {
+    out = text.front() == '-' ? -0.0 : 0.0;
+    return CellNumber::Ok;
+  }
+  return CellNumber::TooLarge;
+}
+
 bool ParseInt(std::string_view text, std::int64_t& out) {
   text = TrimView(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -195,15 +213,38 @@ bool LooksEscaped(std::string_view text, std::size_t at) {
 }
 }  // namespace
 
-std::string ProtectEscapes(std::string_view text) {
-  if (text.find("_x") == std::string_view::npos) return std::string(text);
+namespace {
+// A control character (or carriage return) as its _xHHHH_ escape; false for other bytes.
+bool AppendControlEscape(std::string& out, char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  if (c >= 0x20 || ch == '\t' || ch == '\n') return false;
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "_x%04X_", c);
+  out += buf;
+  return true;
+}
+}  // namespace
+
+std::string TextForWriter(std::string_view text) {
+  bool plain = text.find("_x") == std::string_view::npos;
+  for (std::size_t i = 0; plain && i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    plain = c >= 0x20 || text[i] == '\t' || text[i] == '\n';
+  }
+  if (plain) return std::string(text);
   std::string out;
   out.reserve(text.size() + 16);
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (LooksEscaped(text, i)) out += "_x005F";
-    out.push_back(text[i]);
+    if (!AppendControlEscape(out, text[i])) out.push_back(text[i]);
   }
   return out;
+}
+
+bool NeedsPreserve(std::string_view text) {
+  if (text.empty()) return false;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  return blank(text.front()) || blank(text.back()) || text.find('\n') != std::string_view::npos;
 }
 
 std::string XmlEscape(std::string_view text) {
@@ -211,7 +252,6 @@ std::string XmlEscape(std::string_view text) {
   out.reserve(text.size() + 16);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char ch = text[i];
-    const auto c = static_cast<unsigned char>(ch);
     if (ch == '_' && LooksEscaped(text, i)) out += "_x005F";
     switch (ch) {
       case '&': out += "&amp;"; break;
@@ -219,15 +259,46 @@ std::string XmlEscape(std::string_view text) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       default:
-        if (c < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "_x%04X_", c);
-          out += buf;
-        } else {
-          out.push_back(ch);
-        }
+        if (!AppendControlEscape(out, ch)) out.push_back(ch);
     }
   }
+  return out;
+}
+
+std::string XmlAttr(std::string_view name, std::string_view value) {
+  return std::string(name) + "=\"" + XmlEscape(value) + "\" ";
+}
+
+std::string NumberText(double value) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
+void SplitHeaderFooter(std::string_view text, std::string& left, std::string& center, std::string& right) {
+  std::string* current = &center;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) {
+      const char code = text[i + 1];
+      if (code == 'L' || code == 'C' || code == 'R') {
+        current = code == 'L' ? &left : code == 'C' ? &center : &right;
+        ++i;
+        continue;
+      }
+      current->push_back('&');
+      current->push_back(code);
+      ++i;
+      continue;
+    }
+    current->push_back(text[i]);
+  }
+}
+
+std::string JoinHeaderFooter(const std::string& left, const std::string& center, const std::string& right) {
+  std::string out;
+  if (!left.empty()) out += "&L" + left;
+  if (!center.empty()) out += "&C" + center;
+  if (!right.empty()) out += "&R" + right;
   return out;
 }
 

@@ -251,6 +251,8 @@ void StylesReader::Start(std::string_view name, const XmlAttrs& a) {
     xf_.fillId = IntAttr(a.Get("fillId"), 0);
     xf_.borderId = IntAttr(a.Get("borderId"), 0);
     xf_.quotePrefix = XmlBool(a.Get("quotePrefix"), false);
+  } else if (name == "xf" && section_ == Section::CellStyleXfs && normalFontId_ < 0) {
+    normalFontId_ = std::max<std::int64_t>(0, IntAttr(a.Get("fontId"), 0));  // the "Normal" style's font
   } else if (name == "dxf" && section_ == Section::Dxfs) {
     inDxf_ = true;
     dxf_ = DiffStyle{};
@@ -331,6 +333,10 @@ void StylesReader::End(std::string_view name) {
 }
 
 void StylesReader::Finish() {
+  // The workbook's default font is its "Normal" style's: the engine's default style takes it,
+  // so cells in it are in the default style and a save keeps it as the default font.
+  const std::int64_t normal = normalFontId_ < 0 ? 0 : normalFontId_;
+  if (normal < static_cast<std::int64_t>(fonts_.size())) pool_.SetDefaultFont(fonts_[static_cast<std::size_t>(normal)]);
   std::map<std::int64_t, std::uint32_t> formatIds;
   bool unknownFormat = false;
   xfStyles_.reserve(xfs_.size());

@@ -67,6 +67,7 @@ class StylesReader : public XmlPartReader {
   DiffStyle dxf_;
   Font dxfFont_;
   int paletteIndex_ = 0;
+  std::int64_t normalFontId_ = -1;
 };
 
 }  // namespace tf::embedded::io

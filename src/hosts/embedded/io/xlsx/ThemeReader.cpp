@@ -5,6 +5,14 @@
 namespace tf::embedded::io {
 
 void ThemeReader::Start(std::string_view name, const XmlAttrs& a) {
+  if (name == "minorFont") {
+    inMinorFont_ = true;
+    return;
+  }
+  if (inMinorFont_ && name == "latin" && minorFont.empty()) {
+    minorFont = a.View("typeface");
+    return;
+  }
   if (name == "clrScheme") {
     inScheme_ = true;
     return;
@@ -34,7 +42,8 @@ void ThemeReader::Start(std::string_view name, const XmlAttrs& a) {
 }
 
 void ThemeReader::End(std::string_view name) {
-  if (name == "clrScheme") inScheme_ = false;
+  if (name == "minorFont") inMinorFont_ = false;
+  else if (name == "clrScheme") inScheme_ = false;
   else if (slot_ >= 0 && (name == "lt1" || name == "dk1" || name == "lt2" || name == "dk2" || name.substr(0, 6) == "accent" ||
                           name == "hlink" || name == "folHlink")) {
     slot_ = -1;

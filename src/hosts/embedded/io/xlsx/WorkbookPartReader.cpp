@@ -46,9 +46,8 @@ void WorkbookPartReader::Start(std::string_view name, const XmlAttrs& a) {
     p.hashValue = a.View("workbookHashValue");
     p.saltValue = a.View("workbookSaltValue");
     p.spinCount = static_cast<std::uint32_t>(std::clamp<std::int64_t>(IntAttr(a.Get("workbookSpinCount"), 0), 0, 10000000));
-  } else if (name == "externalReferences") {
-    warnings_.Add("links to other workbooks were not kept (formulas that use them keep their last values)");
-    skipDepth_ = 1;
+  } else if (name == "externalReference") {
+    out_.externalLinks.emplace_back(a.View("id"));
   } else if (name == "pivotCaches") {
     warnings_.Add("pivot tables and their data caches were not kept");
     skipDepth_ = 1;

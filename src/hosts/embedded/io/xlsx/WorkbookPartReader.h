@@ -1,7 +1,8 @@
 #pragma once
 // Reads the workbook part: the sheets in order with their visibility and relationship ids,
 // the 1904 date flag, the workbook's code name and protection, the active and first visible
-// tab, and the defined names as written (resolved to sheets by the caller).
+// tab, the defined names as written (resolved to sheets by the caller) and the links to other
+// workbooks.
 
 #include <cstdint>
 #include <string>
@@ -29,6 +30,7 @@ struct WorkbookPart {
   };
   std::vector<SheetEntry> sheets;
   std::vector<Name> names;
+  std::vector<std::string> externalLinks;  // relationship ids, in the order formulas number them
   bool date1904 = false;
   std::string codeName;
   BookProtection protection;

@@ -47,26 +47,6 @@ std::string_view FilterOperatorText(std::string_view op) {
   return "=";
 }
 
-// "&LLeft&CCenter&RRight" into its three sections; text before any section code is centred.
-void SplitHeaderFooter(std::string_view text, std::string& left, std::string& center, std::string& right) {
-  std::string* current = &center;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) {
-      const char code = text[i + 1];
-      if (code == 'L' || code == 'C' || code == 'R') {
-        current = code == 'L' ? &left : code == 'C' ? &center : &right;
-        ++i;
-        continue;
-      }
-      current->push_back('&');
-      current->push_back(code);
-      ++i;
-      continue;
-    }
-    current->push_back(text[i]);
-  }
-}
-
 }  // namespace
 
 WorksheetReader::WorksheetReader(Sheet& sheet, const Relationships& rels, const SheetReadContext& context,
@@ -75,24 +55,26 @@ WorksheetReader::WorksheetReader(Sheet& sheet, const Relationships& rels, const 
 
 bool WorksheetReader::StyleOf(const char* s, std::uint32_t& style) {
   const auto& xfs = *context_.xfStyles;
-  if (s == nullptr) {
-    style = xfs.empty() ? 0 : xfs[0];
-    return true;
-  }
+  style = xfs.empty() ? 0 : xfs[0];
+  if (s == nullptr) return true;
   // Plain digits, the form every writer uses, without a detour through a string view.
   std::int64_t index = 0;
   const char* p = s;
   while (*p >= '0' && *p <= '9' && index < (1ll << 40)) index = index * 10 + (*p++ - '0');
   const bool plain = p != s && *p == '\0';
+  if (!plain && TrimView(s).empty()) return true;  // s="": the default format, as other programs read it
   if ((!plain && !ParseInt(s, index)) || index < 0 || index >= static_cast<std::int64_t>(xfs.size())) {
-    if (xfs.empty() && index == 0) {
-      style = 0;
-      return true;
+    // A format the styles part does not define (or a file without one): the default format,
+    // as other spreadsheet programs open it, and said once.
+    if (xfs.empty() && index == 0 && plain) return true;
+    if (!sawUndefinedStyle_) {
+      sawUndefinedStyle_ = true;
+      NotKept("cells that refer to cell formats the file does not define (such as \"" + std::string(s).substr(0, 20) +
+              "\") were given the default format");
     }
-    Fail("it refers to cell format " + std::string(s) + ", which the styles part does not define");
-    return false;
+  } else {
+    style = xfs[static_cast<std::size_t>(index)];
   }
-  style = xfs[static_cast<std::size_t>(index)];
   return true;
 }
 
@@ -108,81 +90,11 @@ void WorksheetReader::Reserve(const XmlAttrs& a) {
 }
 
 void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
-  if (skipDepth_ > 0) {
-    ++skipDepth_;
-    if (inExtList_ && skipDepth_ == 3) {
-      if (name == "conditionalFormattings") NotKept("conditional formats of the newer kinds (data bars, icon sets, ...) were not kept");
-      else if (name == "dataValidations") NotKept("data validation rules were not kept");
-      else if (name == "sparklineGroups") NotKept("sparklines were not kept");
-      else if (name == "slicerList") NotKept("slicers were not kept");
-      else if (name == "protectedRanges") NotKept("protected ranges were not kept");
-      else if (name == "ignoredErrors") NotKept("settings for ignored error indicators were not kept");
-      else NotKept("extension data of newer spreadsheet versions (" + std::string(name) + ") was not kept");
-    }
-    return;
-  }
-  if (inSheetData_) {
-    // The elements of every cell first, by their one letter.
-    if (name.size() == 1) {
-      switch (name[0]) {
-        case 'c': StartCell(a); return;
-        case 'v':
-          if (inCell_) {
-            inValue_ = true;
-            parser_->CaptureText();
-          }
-          return;
-        case 'f':
-          if (inCell_) StartFormula(a);
-          return;
-        case 't':
-          if (inInline_ && !inPhonetic_) {
-            inInlineText_ = true;
-            parser_->CaptureText();
-          }
-          return;
-        case 'r':
-          if (inInline_) NotKept("character formatting within cell texts (rich text) was not kept; the texts were");
-          return;
-        default: return;
-      }
-    }
-    if (name == "row") {
-      StartRow(a);
-    } else if (name == "is") {
-      if (inCell_) {
-        inInline_ = true;
-        inline_.clear();
-      }
-    } else if (name == "rPh") {
-      inPhonetic_ = true;
-    }
-    return;
-  }
-  if (inFilterColumn_) {
-    if (name == "filter") {
-      filterValues_.emplace_back(a.View("val"));
-    } else if (name == "filters") {
-      filterBlank_ = XmlBool(a.Get("blank"), false);
-    } else if (name == "customFilters") {
-      customAnd_ = XmlBool(a.Get("and"), false);
-    } else if (name == "customFilter") {
-      customFilters_.push_back(std::string(FilterOperatorText(a.View("operator"))) + std::string(a.View("val")));
-    } else if (name == "dateGroupItem" || name == "top10" || name == "dynamicFilter" || name == "colorFilter" ||
-               name == "iconFilter") {
-      filterUnkept_ = true;
-    }
-    return;
-  }
-  if (inRule_) {
-    if (name == "formula") {
-      inRuleFormula_ = true;
-      parser_->CaptureText();
-    } else if (name == "colorScale" || name == "dataBar" || name == "iconSet" || name == "extLst") {
-      Skip();
-    }
-    return;
-  }
+  // Inside an element being read, its own handler; at the top, the handler of the section.
+  if (skipDepth_ > 0) return StartSkipped(name);
+  if (inSheetData_) return StartInSheetData(name, a);
+  if (inFilterColumn_) return StartInFilterColumn(name, a);
+  if (inRule_) return StartInRule(name);
   if (inSheetView_) {
     if (name == "pane") StartPane(a);
     else if (name == "selection") StartSelection(a);
@@ -192,19 +104,130 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
     if (name == "col") StartCol(a);
     return;
   }
-  if (inHeaderFooter_) {
-    if (name == "oddHeader" || name == "oddFooter") {
-      parser_->CaptureText();
-    } else {
-      NotKept("headers and footers for first or even pages were not kept");
-      Skip();
-    }
-    return;
-  }
+  if (inHeaderFooter_) return StartInHeaderFooter(name);
 
-  if (name == "sheetData") {
-    inSheetData_ = true;
-  } else if (name == "dimension") {
+  using Handler = void (WorksheetReader::*)(std::string_view, const XmlAttrs&);
+  static const std::pair<std::string_view, Handler> kSections[] = {
+      {"sheetData", &WorksheetReader::StartSheetData},
+      {"dimension", &WorksheetReader::StartSheetProperties},
+      {"sheetPr", &WorksheetReader::StartSheetProperties},
+      {"tabColor", &WorksheetReader::StartSheetProperties},
+      {"pageSetUpPr", &WorksheetReader::StartSheetProperties},
+      {"sheetFormatPr", &WorksheetReader::StartSheetProperties},
+      {"sheetView", &WorksheetReader::StartSheetViewSection},
+      {"cols", &WorksheetReader::StartCols},
+      {"sheetProtection", &WorksheetReader::StartProtection},
+      {"autoFilter", &WorksheetReader::StartFilter},
+      {"filterColumn", &WorksheetReader::StartFilter},
+      {"sortState", &WorksheetReader::StartFilter},
+      {"mergeCell", &WorksheetReader::StartMergeCell},
+      {"conditionalFormatting", &WorksheetReader::StartConditionalFormatting},
+      {"cfRule", &WorksheetReader::StartConditionalFormatting},
+      {"hyperlink", &WorksheetReader::StartHyperlinkSection},
+      {"pageSetup", &WorksheetReader::StartPageLayout},
+      {"headerFooter", &WorksheetReader::StartPageLayout},
+      {"rowBreaks", &WorksheetReader::StartPageLayout},
+      {"colBreaks", &WorksheetReader::StartPageLayout},
+      {"brk", &WorksheetReader::StartPageLayout},
+      {"pageMargins", &WorksheetReader::StartPageLayout},
+      {"printOptions", &WorksheetReader::StartPageLayout},
+      {"legacyDrawing", &WorksheetReader::StartDrawings},
+      {"drawing", &WorksheetReader::StartDrawings},
+      {"legacyDrawingHF", &WorksheetReader::StartDrawings},
+      {"picture", &WorksheetReader::StartDrawings},
+      {"tablePart", &WorksheetReader::StartTablePart},
+  };
+  for (const auto& [section, handler] : kSections) {
+    if (section == name) return (this->*handler)(name, a);
+  }
+  StartUnkept(name);
+}
+
+void WorksheetReader::StartSkipped(std::string_view name) {
+  ++skipDepth_;
+  if (inExtList_ && skipDepth_ == 3) {
+    if (name == "conditionalFormattings") NotKept("conditional formats of the newer kinds (data bars, icon sets, ...) were not kept");
+    else if (name == "dataValidations") NotKept("data validation rules were not kept");
+    else if (name == "sparklineGroups") NotKept("sparklines were not kept");
+    else if (name == "slicerList") NotKept("slicers were not kept");
+    else if (name == "protectedRanges") NotKept("protected ranges were not kept");
+    else if (name == "ignoredErrors") NotKept("settings for ignored error indicators were not kept");
+    else NotKept("extension data of newer spreadsheet versions (" + std::string(name) + ") was not kept");
+  }
+}
+
+void WorksheetReader::StartInSheetData(std::string_view name, const XmlAttrs& a) {
+  // The elements of every cell first, by their one letter.
+  if (name.size() == 1) {
+    switch (name[0]) {
+      case 'c': StartCell(a); return;
+      case 'v':
+        if (inCell_) {
+          inValue_ = true;
+          parser_->CaptureText();
+        }
+        return;
+      case 'f':
+        if (inCell_) StartFormula(a);
+        return;
+      case 't':
+        if (inInline_ && !inPhonetic_) {
+          inInlineText_ = true;
+          parser_->CaptureText();
+        }
+        return;
+      case 'r':
+        if (inInline_) NotKept("character formatting within cell texts (rich text) was not kept; the texts were");
+        return;
+      default: return;
+    }
+  }
+  if (name == "row") {
+    StartRow(a);
+  } else if (name == "is") {
+    if (inCell_) {
+      inInline_ = true;
+      inline_.clear();
+    }
+  } else if (name == "rPh") {
+    inPhonetic_ = true;
+  }
+}
+
+void WorksheetReader::StartInFilterColumn(std::string_view name, const XmlAttrs& a) {
+  if (name == "filter") {
+    filterValues_.emplace_back(a.View("val"));
+  } else if (name == "filters") {
+    filterBlank_ = XmlBool(a.Get("blank"), false);
+  } else if (name == "customFilters") {
+    customAnd_ = XmlBool(a.Get("and"), false);
+  } else if (name == "customFilter") {
+    customFilters_.push_back(std::string(FilterOperatorText(a.View("operator"))) + std::string(a.View("val")));
+  } else if (name == "dateGroupItem" || name == "top10" || name == "dynamicFilter" || name == "colorFilter" ||
+             name == "iconFilter") {
+    filterUnkept_ = true;
+  }
+}
+
+void WorksheetReader::StartInRule(std::string_view name) {
+  if (name == "formula") {
+    inRuleFormula_ = true;
+    parser_->CaptureText();
+  } else if (name == "colorScale" || name == "dataBar" || name == "iconSet" || name == "extLst") {
+    Skip();
+  }
+}
+
+void WorksheetReader::StartInHeaderFooter(std::string_view name) {
+  // Headers of first and even pages are read only to tell whether they held anything: many
+  // writers put empty ones into every file.
+  parser_->CaptureText();
+}
+
+void WorksheetReader::StartSheetData(std::string_view, const XmlAttrs&) { inSheetData_ = true; }
+
+void WorksheetReader::StartSheetProperties(std::string_view name, const XmlAttrs& a) {
+  if (name == "dimension") {
     Reserve(a);
   } else if (name == "sheetPr") {
     if (const char* code = a.Get("codeName")) sheet_.codeName = code;
@@ -229,15 +252,6 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
     }
   } else if (name == "pageSetUpPr") {
     fitToPage_ = XmlBool(a.Get("fitToPage"), false);
-  } else if (name == "sheetViews") {
-  } else if (name == "sheetView") {
-    if (sawSheetView_) {
-      Skip();  // the views of further workbook windows
-    } else {
-      sawSheetView_ = true;
-      inSheetView_ = true;
-      StartSheetView(a);
-    }
   } else if (name == "sheetFormatPr") {
     double v = 0.0;
     if (ParseDouble(a.View("defaultRowHeight"), v) && v > 0.0 && v <= 409.5) sheet_.defaultRowHeight = v;
@@ -247,28 +261,44 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
       sheet_.defaultColWidth = CharsFromBaseWidth(v);
     }
     if (XmlBool(a.Get("zeroHeight"), false)) NotKept("the hiding of all unused rows was not kept");
-  } else if (name == "cols") {
-    inCols_ = true;
-  } else if (name == "sheetProtection") {
-    SheetProtection& p = sheet_.protection;
-    p.contents = XmlBool(a.Get("sheet"), false);
-    p.objects = XmlBool(a.Get("objects"), false);
-    p.scenarios = XmlBool(a.Get("scenarios"), false);
-    if (const char* v = a.Get("password")) p.legacyHash = v;
-    if (const char* v = a.Get("algorithmName")) p.algorithm = v;
-    if (const char* v = a.Get("hashValue")) p.hashValue = v;
-    if (const char* v = a.Get("saltValue")) p.saltValue = v;
-    p.spinCount = static_cast<std::uint32_t>(std::clamp<std::int64_t>(IntAttr(a.Get("spinCount"), 0), 0, 10000000));
-    static const char* const kOthers[] = {"formatCells", "formatColumns", "formatRows", "insertColumns", "insertRows",
-                                          "insertHyperlinks", "deleteColumns", "deleteRows", "selectLockedCells",
-                                          "sort", "autoFilter", "pivotTables", "selectUnlockedCells"};
-    for (const char* other : kOthers) {
-      if (a.Has(other)) {
-        NotKept("the detailed permissions of sheet protection were not kept (the protection itself was)");
-        break;
-      }
+  }
+}
+
+void WorksheetReader::StartSheetViewSection(std::string_view, const XmlAttrs& a) {
+  if (sawSheetView_) {
+    Skip();  // the views of further workbook windows
+  } else {
+    sawSheetView_ = true;
+    inSheetView_ = true;
+    StartSheetView(a);
+  }
+}
+
+void WorksheetReader::StartCols(std::string_view, const XmlAttrs&) { inCols_ = true; }
+
+void WorksheetReader::StartProtection(std::string_view, const XmlAttrs& a) {
+  SheetProtection& p = sheet_.protection;
+  p.contents = XmlBool(a.Get("sheet"), false);
+  p.objects = XmlBool(a.Get("objects"), false);
+  p.scenarios = XmlBool(a.Get("scenarios"), false);
+  if (const char* v = a.Get("password")) p.legacyHash = v;
+  if (const char* v = a.Get("algorithmName")) p.algorithm = v;
+  if (const char* v = a.Get("hashValue")) p.hashValue = v;
+  if (const char* v = a.Get("saltValue")) p.saltValue = v;
+  p.spinCount = static_cast<std::uint32_t>(std::clamp<std::int64_t>(IntAttr(a.Get("spinCount"), 0), 0, 10000000));
+  static const char* const kOthers[] = {"formatCells", "formatColumns", "formatRows", "insertColumns", "insertRows",
+                                        "insertHyperlinks", "deleteColumns", "deleteRows", "selectLockedCells",
+                                        "sort", "autoFilter", "pivotTables", "selectUnlockedCells"};
+  for (const char* other : kOthers) {
+    if (a.Has(other)) {
+      NotKept("the detailed permissions of sheet protection were not kept (the protection itself was)");
+      break;
     }
-  } else if (name == "autoFilter") {
+  }
+}
+
+void WorksheetReader::StartFilter(std::string_view name, const XmlAttrs& a) {
+  if (name == "autoFilter") {
     Area area;
     if (ParseAreaRef(a.View("ref"), area)) {
       sheet_.autoFilter = AutoFilter{};
@@ -284,13 +314,19 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
   } else if (name == "sortState") {
     NotKept("the record of the last sort (sort state) was not kept");
     Skip();
-  } else if (name == "mergeCell") {
-    Area area;
-    if (ParseAreaRef(a.View("ref"), area)) sheet_.merged.push_back(area);
-  } else if (name == "conditionalFormatting") {
+  }
+}
+
+void WorksheetReader::StartMergeCell(std::string_view, const XmlAttrs& a) {
+  Area area;
+  if (ParseAreaRef(a.View("ref"), area)) sheet_.merged.push_back(area);
+}
+
+void WorksheetReader::StartConditionalFormatting(std::string_view name, const XmlAttrs& a) {
+  if (name == "conditionalFormatting") {
     cfAreas_.clear();
     if (!ParseSqref(a.View("sqref"), cfAreas_)) cfAreas_.clear();
-  } else if (name == "cfRule") {
+  } else {
     inRule_ = true;
     ruleType_ = a.View("type");
     ruleOperator_ = a.View("operator");
@@ -298,9 +334,13 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
     rulePriority_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(IntAttr(a.Get("priority"), 1), 1, 1 << 30));
     ruleStop_ = XmlBool(a.Get("stopIfTrue"), false);
     ruleFormulas_.clear();
-  } else if (name == "hyperlink") {
-    StartHyperlink(a);
-  } else if (name == "pageSetup") {
+  }
+}
+
+void WorksheetReader::StartHyperlinkSection(std::string_view, const XmlAttrs& a) { StartHyperlink(a); }
+
+void WorksheetReader::StartPageLayout(std::string_view name, const XmlAttrs& a) {
+  if (name == "pageSetup") {
     sheet_.page.landscape = a.View("orientation") == "landscape";
     sheet_.page.paperSize = static_cast<std::int32_t>(std::clamp<std::int64_t>(IntAttr(a.Get("paperSize"), 0), 0, 1000));
     if (fitToPage_) {
@@ -332,7 +372,11 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
         break;
       }
     }
-  } else if (name == "legacyDrawing") {
+  }
+}
+
+void WorksheetReader::StartDrawings(std::string_view name, const XmlAttrs& a) {
+  if (name == "legacyDrawing") {
     if (const Relationship* r = rels_.ById(a.View("id")); r != nullptr && !r->external) vmlPart_ = r->target;
   } else if (name == "drawing") {
     NotKept("charts, pictures and shapes were not kept");
@@ -340,10 +384,20 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
     NotKept("pictures in headers and footers were not kept");
   } else if (name == "picture") {
     NotKept("the sheet background picture was not kept");
-  } else if (name == "tableParts") {
-    NotKept("tables (list objects) were not kept; their cells were");
-    Skip();
-  } else if (name == "dataValidations") {
+  }
+}
+
+void WorksheetReader::StartTablePart(std::string_view, const XmlAttrs& a) {
+  const Relationship* r = rels_.ById(a.View("id"));
+  if (r == nullptr || r->external) {
+    NotKept("tables whose part is missing from the file were not kept; their cells were");
+    return;
+  }
+  tableParts_.push_back(r->target);
+}
+
+void WorksheetReader::StartUnkept(std::string_view name) {
+  if (name == "dataValidations") {
     NotKept("data validation rules were not kept");
     Skip();
   } else if (name == "oleObjects" || name == "controls" || name == "AlternateContent") {
@@ -367,9 +421,9 @@ void WorksheetReader::Start(std::string_view name, const XmlAttrs& a) {
   } else if (name == "extLst") {
     inExtList_ = true;
     Skip();
-  } else if (name == "phoneticPr" || name == "sheetCalcPr" || name == "outlinePr") {
-    // Settings with no effect on what the sheet holds or shows here.
   }
+  // Anything else (sheetViews, phoneticPr, sheetCalcPr, outlinePr ...) has no effect on what the
+  // sheet holds or shows here.
 }
 
 void WorksheetReader::End(std::string_view name) {
@@ -439,10 +493,17 @@ void WorksheetReader::End(std::string_view name) {
     if (name == "oddHeader" || name == "oddFooter") {
       const std::string text(parser_->TakeText());
       PageSetup& p = sheet_.page;
-      if (name == "oddHeader") SplitHeaderFooter(text, p.leftHeader, p.centerHeader, p.rightHeader);
-      else SplitHeaderFooter(text, p.leftFooter, p.centerFooter, p.rightFooter);
+      if (name == "oddHeader") {
+        p.headerText = text;
+        SplitHeaderFooter(text, p.leftHeader, p.centerHeader, p.rightHeader);
+      } else {
+        p.footerText = text;
+        SplitHeaderFooter(text, p.leftFooter, p.centerFooter, p.rightFooter);
+      }
     } else if (name == "headerFooter") {
       inHeaderFooter_ = false;
+    } else if (!parser_->TakeText().empty()) {
+      NotKept("headers and footers for first or even pages were not kept");
     }
     return;
   }
@@ -472,11 +533,17 @@ void WorksheetReader::StartRow(const XmlAttrs& a) {
   const bool hidden = XmlBool(a.Get("hidden"), false);
   const bool customFormat = XmlBool(a.Get("customFormat"), false);
   const std::int64_t level = IntAttr(a.Get("outlineLevel"), 0);
-  if (!custom && !hidden && !customFormat && level == 0) return;
-  RowInfo& info = sheet_.MutableRow(row_);
+  // A height without the custom flag is the one the writing program measured (wrapped texts,
+  // larger fonts): kept as read when it differs from the sheet's default. A height beyond the
+  // format's tallest row is capped to it.
   double height = 0.0;
-  if (ParseDouble(a.View("ht"), height) && height >= 0.0 && height <= 409.5) info.height = height;
-  info.customHeight = custom && a.Has("ht");
+  const bool hasHeight = ParseDouble(a.View("ht"), height) && height >= 0.0;
+  height = std::min(height, 409.5);
+  const bool measured = hasHeight && !custom && std::fabs(height - sheet_.defaultRowHeight) > 1e-9;
+  if (!custom && !measured && !hidden && !customFormat && level == 0) return;
+  RowInfo& info = sheet_.MutableRow(row_);
+  if (hasHeight && (custom || measured)) info.height = height;
+  info.customHeight = custom && hasHeight;
   info.hidden = hidden;
   info.outlineLevel = static_cast<std::uint8_t>(std::clamp<std::int64_t>(level, 0, 7));
   if (customFormat) {
@@ -560,6 +627,22 @@ void WorksheetReader::StartCell(const XmlAttrs& a) {
   inline_.clear();
 }
 
+bool WorksheetReader::KeptAsRun(std::int32_t row, std::int32_t col, std::uint32_t style) {
+  // Only far below the column's last record, where a record would cost every slot between:
+  // a formatted empty row must cost its format, not a slot per cell above it.
+  constexpr std::int32_t kFar = 1024;
+  if (row - static_cast<std::int32_t>(sheet_.Column(col).size()) <= kFar) return false;
+  auto it = sheet_.blankRuns.find(row);
+  if (it == sheet_.blankRuns.end()) {
+    sheet_.blankRuns.emplace(row, BlankRun{col, col, style});
+    return true;
+  }
+  BlankRun& run = it->second;
+  if (run.style != style || col != run.last + 1) return false;
+  run.last = col;
+  return true;
+}
+
 void WorksheetReader::StartFormula(const XmlAttrs& a) {
   hasFormula_ = true;
   inFormula_ = true;
@@ -580,17 +663,29 @@ void WorksheetReader::EndCell() {
   if (hasValue_ && type_ != 'r' && TrimView(value_).empty()) hasValue_ = false;
   Cell rec;
   if (type_ == 'i') {
+    // An empty inline text is a blank cell, as spreadsheet programs read it.
     DecodeEscapes(inline_);
-    rec = Cell::String(sheet_.Parent().strings.Intern(inline_), cellStyle_);
+    rec = inline_.empty() ? Cell::Blank(cellStyle_) : Cell::String(sheet_.Parent().strings.Intern(inline_), cellStyle_);
   } else if (!hasValue_) {
     rec = Cell::Blank(cellStyle_);
   } else {
     switch (type_) {
       case 'n': {
         double v = 0.0;
-        if (!ParseDouble(value_, v)) {
+        const CellNumber read = ParseCellNumber(value_, v);
+        if (read == CellNumber::NotANumber) {
           Fail("cell " + here() + " holds \"" + value_.substr(0, 40) + "\", which is not a number");
           return;
+        }
+        if (read == CellNumber::TooLarge) {
+          // One cell the engine cannot hold is that cell's error, not a refused workbook.
+          if (!sawTooLarge_) {
+            sawTooLarge_ = true;
+            NotKept("numbers beyond the largest a cell can hold were read as #NUM! errors (the first in cell " + here() +
+                    ": " + std::string(TrimView(value_).substr(0, 40)) + ")");
+          }
+          rec = Cell::Error(ErrorCode::Num, cellStyle_);
+          break;
         }
         rec = Cell::Number(v, cellStyle_);
         break;
@@ -638,6 +733,7 @@ void WorksheetReader::EndCell() {
     }
   }
 
+  if (rec.kind == CellKind::Blank && !hasFormula_ && KeptAsRun(row, col, rec.style)) return;
   // Place the record; columns are dense, so the budget counts every slot up to the row.
   std::vector<Cell>& column = sheet_.MutableColumn(col);
   if (static_cast<std::int32_t>(column.size()) < row) {
@@ -802,6 +898,8 @@ void WorksheetReader::StartHyperlink(const XmlAttrs& a) {
   link.subAddress = a.View("location");
   link.display = a.View("display");
   link.tooltip = a.View("tooltip");
+  DecodeEscapes(link.display);
+  DecodeEscapes(link.tooltip);
   if (link.address.empty() && link.subAddress.empty()) return;
   sheet_.hyperlinks.push_back(std::move(link));
 }

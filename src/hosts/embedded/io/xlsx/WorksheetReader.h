@@ -40,12 +40,34 @@ class WorksheetReader : public XmlPartReader {
   void Finish();
   // The VML part of the sheet's legacy drawing (comment boxes), empty when none.
   const std::string& VmlPart() const { return vmlPart_; }
+  // The parts of the sheet's tables, in the order the sheet lists them.
+  const std::vector<std::string>& TableParts() const { return tableParts_; }
 
  private:
   struct SharedFormula {
     std::int32_t row = 0, col = 0;
     std::string text;
   };
+
+  // Start's handlers: inside an element being read, and one per section of the part.
+  void StartSkipped(std::string_view name);
+  void StartInSheetData(std::string_view name, const XmlAttrs& a);
+  void StartInFilterColumn(std::string_view name, const XmlAttrs& a);
+  void StartInRule(std::string_view name);
+  void StartInHeaderFooter(std::string_view name);
+  void StartSheetData(std::string_view name, const XmlAttrs& a);
+  void StartSheetProperties(std::string_view name, const XmlAttrs& a);
+  void StartSheetViewSection(std::string_view name, const XmlAttrs& a);
+  void StartCols(std::string_view name, const XmlAttrs& a);
+  void StartProtection(std::string_view name, const XmlAttrs& a);
+  void StartFilter(std::string_view name, const XmlAttrs& a);
+  void StartMergeCell(std::string_view name, const XmlAttrs& a);
+  void StartConditionalFormatting(std::string_view name, const XmlAttrs& a);
+  void StartHyperlinkSection(std::string_view name, const XmlAttrs& a);
+  void StartPageLayout(std::string_view name, const XmlAttrs& a);
+  void StartDrawings(std::string_view name, const XmlAttrs& a);
+  void StartTablePart(std::string_view name, const XmlAttrs& a);
+  void StartUnkept(std::string_view name);
 
   void StartCell(const XmlAttrs& a);
   void EndCell();
@@ -55,6 +77,9 @@ class WorksheetReader : public XmlPartReader {
   void StartPane(const XmlAttrs& a);
   void StartSelection(const XmlAttrs& a);
   void StartFormula(const XmlAttrs& a);
+  // Keeps a formatted empty cell far below its column's records in the row's run; false when
+  // it must be a record (near its column, or not next to the run in the row).
+  bool KeptAsRun(std::int32_t row, std::int32_t col, std::uint32_t style);
   void EndFilterColumn();
   void EndRule();
   void StartHyperlink(const XmlAttrs& a);
@@ -69,6 +94,7 @@ class WorksheetReader : public XmlPartReader {
   SheetReadContext context_;
   std::uint64_t partBytes_;
   std::string vmlPart_;
+  std::vector<std::string> tableParts_;
 
   // Where the parse is.
   int skipDepth_ = 0;
@@ -84,6 +110,8 @@ class WorksheetReader : public XmlPartReader {
   bool sawSheetView_ = false;
   bool inSheetView_ = false;
   bool fitToPage_ = false;
+  bool sawTooLarge_ = false;
+  bool sawUndefinedStyle_ = false;
   std::string activePane_;
 
   // The row and cell being read.

@@ -12,6 +12,7 @@
 #include "hosts/embedded/io/package/Relationships.h"
 #include "hosts/embedded/io/xlsx/SharedStringsReader.h"
 #include "hosts/embedded/io/xlsx/StylesReader.h"
+#include "hosts/embedded/io/xlsx/TableReader.h"
 #include "hosts/embedded/io/xlsx/ThemeReader.h"
 #include "hosts/embedded/io/xlsx/VmlNotesReader.h"
 #include "hosts/embedded/io/WarningList.h"
@@ -23,6 +24,13 @@ namespace tf::embedded::io {
 namespace {
 
 constexpr std::uint64_t kSmallPartBytes = 64ull << 20;
+
+// A part that is kept as its text only needs to be well-formed XML within the limits.
+class WellFormed : public XmlPartReader {
+ public:
+  void Start(std::string_view, const XmlAttrs&) override {}
+  void End(std::string_view) override {}
+};
 
 std::string Quoted(std::string_view name) {
   std::string out;
@@ -69,6 +77,9 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
     else NotAWorkbook(package_);
   }
   workbookPart = package_.Find(workbookPart);
+  if (workbookPart.size() > 4 && ToLower(workbookPart.substr(workbookPart.size() - 4)) == ".bin") {
+    throw IoError("it is an Excel binary workbook (.xlsb), which cannot be read; save it as .xlsx first");
+  }
   WorkbookPart wb;
   {
     WorkbookPartReader reader(wb, warnings);
@@ -99,8 +110,10 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
   // ---- Styles, theme and shared texts -----------------------------------------------------
   std::vector<std::uint32_t> xfStyles;
   std::vector<DiffStyle> dxfs;
-  if (const Relationship* r = wbRels.FirstOfType("styles"); r != nullptr && !r->external) {
-    if (package_.Find(r->target).empty()) throw IoError("its styles part " + r->target + " is missing");
+  if (const Relationship* r = wbRels.FirstOfType("styles"); r != nullptr && !r->external && package_.Find(r->target).empty()) {
+    // Other programs open such a file with default formats; so do we, and say so.
+    warnings.Add("its styles part " + r->target + " is missing: cells have the default format");
+  } else if (r != nullptr && !r->external) {
     StylesReader reader(book.styles, warnings);
     reader.ParsePart(package_, r->target, "the styles part", depth);
     reader.Finish();
@@ -110,11 +123,15 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
   if (const Relationship* r = wbRels.FirstOfType("theme"); r != nullptr && !r->external && !package_.Find(r->target).empty()) {
     ThemeReader theme;
     theme.ParsePart(package_, r->target, "the theme part", depth);
+    // The part is kept as it is, unless it refers to parts of its own (pictures of fills).
+    if (Relationships::Load(package_, r->target, depth).All().empty()) {
+      book.themePart = package_.ReadAll(package_.Find(r->target), kSmallPartBytes);
+    }
     bool differs = false;
     for (int i = 0; i < 12; ++i) {
       if (theme.found[i] && theme.colors[i] != ResolveRgb(Color::FromTheme(i, 0.0), ColorRole::Text)) differs = true;
     }
-    if (differs && UsesThemeColors(book.styles)) {
+    if (book.themePart.empty() && differs && UsesThemeColors(book.styles)) {
       warnings.Add("the workbook's own colour theme was not kept: theme colours now show as in the standard Office theme");
     }
   }
@@ -133,11 +150,29 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
       warnings.Add("the digital signature of the macros was not kept (the macros were)");
     }
   }
-  for (const char* type : {"connections", "externalLink"}) {
-    if (wbRels.FirstOfType(type) != nullptr) {
-      warnings.Add(std::string(type) == "connections" ? "data connections were not kept"
-                                                       : "links to other workbooks were not kept (formulas that use them keep their last values)");
+  if (wbRels.FirstOfType("connections") != nullptr) warnings.Add("data connections were not kept");
+  // Links to other workbooks are kept as their parts are (with the values formulas last read
+  // through them); when one cannot be, formulas that use links keep their last values instead.
+  bool linksKept = true;
+  for (const std::string& id : wb.externalLinks) {
+    const Relationship* r = wbRels.ById(id);
+    if (r == nullptr || r->external || r->type != "externalLink" || package_.Find(r->target).empty()) {
+      linksKept = false;
+      break;
     }
+    ExternalLink link;
+    WellFormed check;
+    check.ParsePart(package_, r->target, "a link to another workbook", depth);
+    link.part = package_.ReadAll(package_.Find(r->target), kSmallPartBytes);
+    if (const std::string rels = package_.Find(RelsPartOf(package_.Find(r->target))); !rels.empty()) {
+      Relationships::Load(package_, package_.Find(r->target), depth);  // well-formed, or refused
+      link.rels = package_.ReadAll(rels, kSmallPartBytes);
+    }
+    book.externalLinks.push_back(std::move(link));
+  }
+  if (!linksKept) {
+    book.externalLinks.clear();
+    warnings.Add("links to other workbooks were not kept (formulas that use them keep their last values)");
   }
 
   // ---- Sheets ------------------------------------------------------------------------------
@@ -180,6 +215,20 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
     reader.Finish();
     done += size;
 
+    for (const std::string& tablePart : reader.TableParts()) {
+      if (package_.Find(tablePart).empty()) {
+        warnings.Add("tables whose part is missing from the file were not kept; their cells were", e.name);
+        continue;
+      }
+      Table table;
+      TableReader tableReader(table, warnings, e.name);
+      tableReader.ParsePart(package_, tablePart, "a table of sheet " + Quoted(e.name), depth);
+      if (!tableReader.Valid()) {
+        warnings.Add("tables whose part does not describe them whole were not kept; their cells were", e.name);
+        continue;
+      }
+      sheet.tables.push_back(std::move(table));
+    }
     if (const Relationship* c = sheetRels.FirstOfType("comments"); c != nullptr && !c->external) {
       if (package_.Find(c->target).empty()) {
         warnings.Add("comments whose part is missing from the file were not kept", e.name);
@@ -209,6 +258,16 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
     if (sheetRels.FirstOfType("queryTable") != nullptr) warnings.Add("query tables were not kept; their cells were", e.name);
   }
   if (book.SheetCount() == 0) throw IoError("it has no worksheets (only chart or macro sheets, which are not read)");
+  if (!linksKept) {
+    for (std::int32_t i = 0; i < book.SheetCount(); ++i) {
+      Sheet& sheet = book.SheetAt(i);
+      std::vector<CellPos> linked;
+      for (const auto& [pos, f] : sheet.formulas) {
+        if (UsesExternalLink(f.text)) linked.push_back(pos);
+      }
+      for (const CellPos& pos : linked) sheet.RemoveFormula(pos.row, pos.col);
+    }
+  }
 
   // ---- Workbook settings that refer to sheets ---------------------------------------------
   auto positionOf = [&](std::int64_t listIndex) -> std::int32_t {
@@ -234,6 +293,7 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
     d.name = n.name;
     d.refersTo = '=';
     d.refersTo += StripFuturePrefixes(n.text);
+    if (!linksKept && UsesExternalLink(n.text)) continue;  // it would point at a link that is gone
     d.hidden = n.hidden;
     d.comment = n.comment;
     if (n.localSheet >= 0) {

@@ -1,6 +1,7 @@
 #pragma once
-// Reads a whole .xlsx/.xlsm package into a Book: workbook part, styles, shared texts, every
-// worksheet with its comments, defined names, document properties and the VBA project. The
+// Reads a whole .xlsx/.xlsm package into a Book: workbook part, styles (the Normal style's font
+// as the default), the theme, shared texts, every worksheet with its comments and tables,
+// defined names, links to other workbooks, document properties and the VBA project. The
 // package comes through the Package interface (a zip file, or parts in memory).
 
 #include <string>

@@ -4,9 +4,11 @@
 // widths, row heights, hidden rows and columns, merged cells, hyperlinks, panes, auto-filter,
 // conditional formats, protection, page setup, sheet order, visibility and the active sheet.
 // What libxlsxwriter cannot write (error values, boolean and error results of formulas,
-// formulas still to be calculated, very hidden sheets, defined names as they are, password
-// hashes, the 1904 flag, all document properties) is set afterwards by editing the few
-// written parts concerned.
+// formulas still to be calculated, numbers that need 17 digits, headers and footers as they
+// are, measured row heights, very hidden sheets, defined names as they are, password hashes,
+// the 1904 flag, all document properties, theme colours, the default font and the theme,
+// tables, links to other workbooks) is set afterwards by editing the few written parts
+// concerned (PackageFinisher). libxlsxwriter's own messages become warnings.
 
 #include <string>
 #include <vector>
