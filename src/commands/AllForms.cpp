@@ -6,6 +6,7 @@
 #include "import/ImportForms.h"
 #include "script/ScriptForms.h"
 #include "table/TableForms.h"
+#include "transform/TransformForms.h"
 
 namespace tf {
 
@@ -15,6 +16,7 @@ void RegisterAllForms() {
   RegisterTableForms();
   RegisterAnalysisForms();
   RegisterImportForms();
+  RegisterTransformForms();
   RegisterScriptForms();
 }
 

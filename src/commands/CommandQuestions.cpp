@@ -25,6 +25,10 @@ std::vector<CommandQuestion> QuestionsOf(std::string_view command, const Form* d
     out.push_back({"Select Quick Books File To Import", "", "--answer PATH"});
   } else if (command == "ImportSA") {
     out.push_back({"Select Simply Accounting To Import", "", "--answer PATH"});
+  } else if (command == "TextValuesToDate") {
+    out.push_back({Msg(1305, "Select date format"), "", "--answer ORDER (MDY, DMY, YMD, MYD, DYM or YDM)"});
+  } else if (command == "FillCells") {
+    out.push_back({Msg(1321, "Select Column Range"), "when cmdRandomRange is pressed", "--pick RANGE (Sheet!A2:A9)"});
   } else if (command == "FormatTaggedRows") {
     out.push_back({"Foreground colour", "when cmdForeground is pressed", "--answer NUMBER (0xBBGGRR as a decimal number)"});
     out.push_back({"Background colour", "when cmdBackground is pressed", "--answer NUMBER (0xBBGGRR as a decimal number)"});

@@ -17,6 +17,7 @@
 #include "table/TagCommands.h"
 #include "table/clsWorksheetSchema.h"
 #include "workbooks/index/modWorksheetIndex.h"
+#include "transform/CellCommands.h"
 
 namespace tf {
 
@@ -197,11 +198,8 @@ const std::vector<DirectAction>& Table() {
         {"Freeze", [](const auto&) { return Freeze(); }},
     };
     // Cell clean-up and conversion.
-    for (const char* name : {"FormulasToValues", "ValuesToDate", "TextValuesToDate", "ValuesToNumbers", "ValuesToText",
-                             "Ltrim", "Trim", "Alltrim", "RemoveSpaces", "ReplaceMultipleSpaces", "LowerCase",
-                             "UpperCase", "ProperCase", "RemoveNonPrintingChars", "RemoveNonAlphabetic",
-                             "RemoveNonNumeric", "RemoveNonAlphaNumeric"}) {
-      t.push_back({name, nullptr});
+    for (const char* name : CellCommandNames()) {
+      t.push_back({name, [name](const auto&) { return RunCellCommand(name); }});
     }
     for (const char* name : TagCommandNames()) {
       t.push_back({name, [name](const auto&) { return RunTagCommand(name); }});

@@ -29,6 +29,8 @@ const std::vector<Step> kSteps = {
     {"Sort", {"cmbPSortCol=Region", "optDescending(0)=True", "cmbSSortCol=Amount"}},
     {"Stats", {"lstColumns=Amount", "chkColumnwise=0"}},
     {"TagRowsByColumnValue", {"cmbColumns=Amount", "cmbOperator=>", "cmbValues=100"}},
+    // Several columns chosen in a multi-select list, new columns on the source sheet.
+    {"SplitColumn", {"lstColumns=Vendor,Posted", "chkLeft=1", "txtLeftN=2", "chkMonth=1"}},
 };
 
 class Replay : public MacroTest {

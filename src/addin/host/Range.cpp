@@ -461,6 +461,17 @@ Range Range::Find(const std::string& what, const FindOptions& options) const {
   return Range(sheet_, Area::Cell(hit->row, hit->col));
 }
 
+void Range::TextToColumns(const Range& destination, const TextToColumnsSpec& spec) const {
+  const Area& a = FirstArea();
+  if (destination.IsNothing()) {
+    Sheet().TextToColumns(a, a.row1, a.col1, spec);
+    return;
+  }
+  if (destination.Parent() != sheet_) throw HostError("The destination of text to columns must be on the same sheet");
+  const Area& d = destination.FirstArea();
+  Sheet().TextToColumns(a, d.row1, d.col1, spec);
+}
+
 bool Range::Replace(const std::string& what, const std::string& replacement, LookAt lookAt, bool matchCase) const {
   bool any = false;
   for (const Area& a : areas_) any = Sheet().Replace(a, what, replacement, lookAt, matchCase) || any;

@@ -131,6 +131,9 @@ class Range {
   bool Replace(const std::string& what, const std::string& replacement, LookAt lookAt = LookAt::Part,
                bool matchCase = false) const;
   Range SpecialCells(SpecialCellType type, std::int32_t valueTypes = kSpecialAllValues) const;
+  // Text to columns of the first area (one column), into the destination's first cell, or in
+  // place when the destination is Nothing.
+  void TextToColumns(const Range& destination, const TextToColumnsSpec& spec) const;
 
   // ---- Comments and hyperlinks ----------------------------------------------------------
   std::optional<std::string> CommentText() const;  // the first cell's comment

@@ -21,6 +21,7 @@
 #include "addin/host/HostTypes.h"
 #include "addin/host/PivotTable.h"
 #include "addin/host/StyleProperty.h"
+#include "addin/host/TextToColumns.h"
 #include "base/Block.h"
 #include "base/Variant.h"
 
@@ -194,6 +195,12 @@ class Worksheet : public std::enable_shared_from_this<Worksheet> {
   // Replaces text in values and formulas; true when something was replaced.
   virtual bool Replace(const Area& area, const std::string& what, const std::string& replacement, LookAt lookAt,
                        bool matchCase) = 0;
+  // Text to columns: the texts of a one-column source split into fields, written from
+  // (destRow, destCol) to the right, row for row (a source of several columns throws). A cell
+  // that holds no text goes to the first field column as its value; a date field that does not
+  // read as a date of its order stays text. Formulas of the source are replaced by values.
+  virtual void TextToColumns(const Area& source, std::int32_t destRow, std::int32_t destCol,
+                             const TextToColumnsSpec& spec) = 0;
 
   // The last cell in a direction, as Ctrl+arrow moves (Range.End).
   virtual CellRef End(std::int32_t row, std::int32_t col, Direction direction) const = 0;

@@ -118,6 +118,8 @@ class EmbeddedWorksheet final : public host::Worksheet {
                               const host::FindOptions& options) const override;
   bool Replace(const host::Area& area, const std::string& what, const std::string& replacement, host::LookAt lookAt,
                bool matchCase) override;
+  void TextToColumns(const host::Area& source, std::int32_t destRow, std::int32_t destCol,
+                     const host::TextToColumnsSpec& spec) override;
   CellRef End(std::int32_t row, std::int32_t col, host::Direction direction) const override;
   host::Area CurrentRegion(std::int32_t row, std::int32_t col) const override;
 

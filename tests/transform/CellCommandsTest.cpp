@@ -1,0 +1,230 @@
+// The clean-up and conversion commands through the dispatcher: the routines' edge cases, what
+// they leave alone, formats afterwards, the selection cut to the used range, a cancel that keeps
+// the rows done, host refusals, and text to dates through the host's text to columns.
+
+#include "commands/CommandFixture.h"
+#include "base/DateSerial.h"
+#include "transform/CellCommands.h"
+#include "transform/CellTextRoutines.h"
+
+namespace tf::test {
+namespace {
+
+using host::Area;
+
+bool Dispatched(const std::string& command) { return DispatchCommand(command, "").ok; }
+
+TEST(CellTextRoutines, EachRoutineOnItsEdgeCases) {
+  struct Case {
+    int routine;  // 0 blanks, 1 case, 2 characters, 3 printable
+    int mode;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {0, 0, "  a b  ", "a b  "},
+      {0, 1, "  a b  ", "a b"},
+      {0, 2, "  a b  ", "a b"},
+      {0, 3, " a  b c ", "abc"},
+      {0, 4, "a     b  c", "a b c"},
+      {0, 4, "     ", " "},
+      {1, 0, "ÉCOLE Über", "école über"},
+      {1, 1, "école straße", "ÉCOLE STRAßE"},  // one character to one, as the host maps it
+      {1, 2, "hELLO  wORLD", "Hello  World"},
+      {1, 2, "  élan vital ", "Élan Vital"},
+      {1, 2, "o'neil mcdonald", "O'neil Mcdonald"},
+      {2, 1, "Café 42-b", "Cafb"},
+      {2, 2, "Café 42-b", "42"},
+      {2, 3, "Café 42-b", "Caf42b"},
+      {3, 0, "a\tb\nc é~\x7f", "abc ~"},
+  };
+  for (const Case& c : cases) {
+    std::string got;
+    switch (c.routine) {
+      case 0: got = BlanksRoutine(c.in, c.mode); break;
+      case 1: got = CaseRoutine(c.in, c.mode); break;
+      case 2: got = CharactersRoutine(c.in, c.mode); break;
+      default: got = PrintableRoutine(c.in); break;
+    }
+    EXPECT_EQ(got, c.out) << c.routine << "/" << c.mode << " '" << c.in << "'";
+  }
+}
+
+TEST(CellCommandNames, DateOrdersOfAnswersAndFormats) {
+  EXPECT_EQ(DateOrderOfAnswer(" dmy "), static_cast<int>(host::ColumnDataType::DMY));
+  EXPECT_EQ(DateOrderOfAnswer("YDM"), static_cast<int>(host::ColumnDataType::YDM));
+  EXPECT_EQ(DateOrderOfAnswer("DM"), 0);
+  EXPECT_EQ(DateOrderOfFormat("dd/mm/yyyy"), "DMY");
+  EXPECT_EQ(DateOrderOfFormat("yyyy-mm-dd hh:mm"), "YMD");
+  EXPECT_EQ(DateOrderOfFormat("dddd, d mmmm yyyy"), "DMY");
+  EXPECT_EQ(DateOrderOfFormat("[$-409]mmm d \"de\" yyyy"), "MDY");
+  EXPECT_EQ(DateOrderOfFormat("General"), "MDY");
+}
+
+class CellCommandTest : public CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    Fill(sheet, {{"Name", "Amount", "When"},
+                 {"  alpha  beta ", 12.5, Variant::Date(45292.0)},
+                 {"00123 ", 3.0, Variant::Date(45293.0)},
+                 {" =1+1", Variant(), Variant::Date(45294.0)}});
+    sheet->Range("B2:B3").SetNumberFormat("#,##0.00");
+  }
+};
+
+TEST_F(CellCommandTest, CleanUpChangesTextsOnlyAndLeavesNumbersDatesAndFormulas) {
+  sheet->Range("D2").SetFormula("=\"  x  \"");
+  sheet->Range("A1:D4").Select();
+  ASSERT_TRUE(Dispatched("Alltrim"));
+  EXPECT_EQ(sheet->Range("A2").Value(), Variant("alpha  beta"));
+  // Texts that read as numbers or formulas stay the texts they were.
+  EXPECT_EQ(sheet->Range("A3").Value(), Variant("00123"));
+  EXPECT_EQ(sheet->Range("A4").Value(), Variant("=1+1"));
+  EXPECT_EQ(sheet->Range("B2").Value(), Variant(12.5));
+  EXPECT_EQ(sheet->Range("B2").NumberFormat(), std::optional<std::string>("General"));
+  // Dates keep their value and their date format.
+  EXPECT_EQ(sheet->Range("C2").Value(), Variant::Date(45292.0));
+  EXPECT_EQ(sheet->Range("C2").NumberFormat(), std::optional<std::string>("m/d/yyyy"));
+  EXPECT_EQ(sheet->Range("D2").Formula(), "=\"  x  \"");
+  EXPECT_EQ(sheet->Range("A1").NumberFormat(), std::optional<std::string>("General"));
+}
+
+TEST_F(CellCommandTest, EveryCleanUpCommandThroughTheDispatcher) {
+  struct Case {
+    const char* command;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"Ltrim", "  a b  ", "a b  "},
+      {"Trim", "  a b  ", "a b"},
+      {"Alltrim", "  a b  ", "a b"},
+      {"RemoveSpaces", " a  b ", "ab"},
+      {"ReplaceMultipleSpaces", "a     b", "a b"},
+      {"LowerCase", "ÀB", "àb"},
+      {"UpperCase", "àb", "ÀB"},
+      {"ProperCase", "hELLO  wORLD", "Hello  World"},
+      {"RemoveNonPrintingChars", "a\tb\nÉ", "ab"},
+      {"RemoveNonAlphabetic", "é1a-B", "aB"},
+      {"RemoveNonNumeric", "é1a-2", "12"},
+      {"RemoveNonAlphaNumeric", "é1a-B", "1aB"},
+  };
+  for (const Case& c : cases) {
+    sheet->Range("E2").SetValue(Variant("'" + std::string(c.in)));
+    sheet->Range("E2").Select();
+    EXPECT_TRUE(Dispatched(c.command)) << c.command;
+    EXPECT_EQ(sheet->Range("E2").Value(), Variant(c.out)) << c.command;
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CellCommandTest, TheSelectionIsCutToTheUsedRange) {
+  sheet->Range("A:A").Select();
+  ASSERT_TRUE(Dispatched("UpperCase"));
+  EXPECT_EQ(Selection(), "A1:A4");
+  EXPECT_EQ(sheet->Range("A2").Value(), Variant("  ALPHA  BETA "));
+  EXPECT_EQ(sheet->UsedArea(), (Area{1, 1, 4, 3}));
+  // A selection with no used cell at all changes nothing and says so.
+  sheet->Range("H10:H12").Select();
+  EXPECT_FALSE(Dispatched("UpperCase"));
+  EXPECT_EQ(Messages().back(), "The selection holds no cells with data.");
+}
+
+TEST_F(CellCommandTest, ACancelKeepsTheRowsDone) {
+  Fill(sheet, {{"x"}, {"a"}, {"b"}, {"c"}, {"d"}});
+  sheet->Range("A1:A5").Select();
+  ui.CancelAfterPolls(3);  // rows 1 and 2 are done, the third poll cancels
+  EXPECT_FALSE(Dispatched("UpperCase"));
+  EXPECT_EQ(Column(1, 1, 5), (std::vector<std::string>{"X", "A", "b", "c", "d"}));
+  EXPECT_FALSE(ui.StatusOpen());
+}
+
+TEST_F(CellCommandTest, AProtectedSheetIsReportedWithTheRangeAndNothingChanges) {
+  sheet->Range("A2").Select();
+  sheet->Protect();
+  EXPECT_FALSE(Dispatched("UpperCase"));
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_EQ(Messages().back().rfind("An error occurred while trying to access data in range $A$2\n", 0), 0u)
+      << Messages().back();
+  EXPECT_EQ(sheet->Range("A2").Value(), Variant("  alpha  beta "));
+}
+
+TEST_F(CellCommandTest, ConversionsToDatesNumbersAndText) {
+  Fill(sheet, {{"In"}, {"1/2/2024"}, {45000.0}, {"n/a"}, {Variant()}, {true}, {-5.0}});
+  gState().sDateFormat = "dd/mm/yyyy";
+  sheet->Range("A2:A7").Select();
+  ASSERT_TRUE(Dispatched("ValuesToDate"));
+  EXPECT_EQ(sheet->Range("A2").Value(), Variant::Date(DateSerial(2024, 1, 2)));
+  EXPECT_EQ(sheet->Range("A3").Value(), Variant::Date(45000.0));
+  EXPECT_EQ(sheet->Range("A3").NumberFormat(), std::optional<std::string>("dd/mm/yyyy"));
+  EXPECT_EQ(sheet->Range("A4").Value(), Variant("n/a"));
+  EXPECT_TRUE(sheet->Range("A5").Value().IsEmpty());  // an empty cell is no date 0
+  EXPECT_EQ(sheet->Range("A6").Value(), Variant(true));
+  EXPECT_EQ(sheet->Range("A7").Value(), Variant(-5.0));
+  EXPECT_EQ(sheet->Range("A7").NumberFormat(), std::optional<std::string>("General"));
+
+  ASSERT_TRUE(Dispatched("ValuesToNumbers"));
+  EXPECT_EQ(sheet->Range("A2").Value(), Variant(DateSerial(2024, 1, 2)));
+  EXPECT_EQ(sheet->Range("A2").NumberFormat(), std::optional<std::string>("General"));
+  EXPECT_TRUE(sheet->Range("A5").Value().IsEmpty());
+
+  Fill(sheet, {{"In"}, {"00123"}, {"($1,000)"}});
+  sheet->Range("A2:A3").Select();
+  ASSERT_TRUE(Dispatched("ValuesToNumbers"));
+  EXPECT_EQ(sheet->Range("A2").Value(), Variant(123.0));
+  EXPECT_EQ(sheet->Range("A3").Value(), Variant(-1000.0));
+
+  sheet->Range("A2:A7").Select();
+  ASSERT_TRUE(Dispatched("ValuesToText"));
+  EXPECT_EQ(sheet->Range("A2").Value(), Variant("123"));
+  EXPECT_EQ(sheet->Range("A3").Value(), Variant("-1000"));
+  EXPECT_EQ(sheet->Range("A6").Value(), Variant("True"));
+  EXPECT_EQ(sheet->Range("A2").NumberFormat(), std::optional<std::string>("@"));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CellCommandTest, FormulasToValuesReplacesOnlyFormulas) {
+  sheet->Range("D2").SetFormula("=B2*2");
+  sheet->Range("D3").SetFormula("=\"007\"");
+  sheet->Range("B2:D3").Select();
+  ASSERT_TRUE(Dispatched("FormulasToValues"));
+  EXPECT_EQ(sheet->Range("D2").Formula(), "25");
+  EXPECT_EQ(sheet->Range("D3").Value(), Variant("007"));
+  EXPECT_EQ(sheet->Range("C2").Value(), Variant::Date(45292.0));
+  EXPECT_EQ(sheet->Range("B2").NumberFormat(), std::optional<std::string>("#,##0.00"));
+}
+
+TEST_F(CellCommandTest, TextValuesToDateReadsTheColumnInTheOrderChosen) {
+  Fill(sheet, {{"When"}, {"31/12/2024"}, {"1.2.2024"}, {"12/31/2024"}, {Variant::Date(45292.0)}});
+  gState().sDateFormat = "dd/mm/yyyy";
+  sheet->Range("A:A").Select();
+  ui.QueueInput(std::string("dmy"));
+  ASSERT_TRUE(Dispatched("TextValuesToDate"));
+  EXPECT_EQ(ui.Prompts().size(), 1u);
+  EXPECT_EQ(sheet->Range("A2").Value(), Variant::Date(DateSerial(2024, 12, 31)));
+  EXPECT_EQ(sheet->Range("A3").Value(), Variant::Date(DateSerial(2024, 2, 1)));
+  EXPECT_EQ(sheet->Range("A3").NumberFormat(), std::optional<std::string>("dd/mm/yyyy"));
+  EXPECT_EQ(sheet->Range("A4").Value(), Variant("12/31/2024"));
+  EXPECT_EQ(sheet->Range("A5").Value(), Variant::Date(45292.0));
+  EXPECT_EQ(sheet->Range("A1").Value(), Variant("When"));
+}
+
+TEST_F(CellCommandTest, TextValuesToDateRefusals) {
+  sheet->Range("A2:B3").Select();
+  EXPECT_FALSE(Dispatched("TextValuesToDate"));
+  EXPECT_EQ(Messages().back(), "This feature requires a single column selection.");
+  EXPECT_TRUE(ui.Prompts().empty());
+
+  sheet->Range("A2:A3").Select();
+  ui.QueueInput(std::string("DD-MM"));
+  EXPECT_FALSE(Dispatched("TextValuesToDate"));
+  EXPECT_EQ(Messages().back(), "\"DD-MM\" is not a date order. Choose one of: MDY, DMY, YMD, MYD, DYM, YDM");
+
+  ui.QueueInput(std::nullopt);  // the question cancelled
+  EXPECT_FALSE(Dispatched("TextValuesToDate"));
+  EXPECT_EQ(sheet->Range("A3").Value(), Variant("00123 "));
+}
+
+}  // namespace
+}  // namespace tf::test
