@@ -79,7 +79,8 @@ std::string PivotSummary::DateGroupingCode(int index) {
 std::int32_t PivotSummary::GroupDates(std::int32_t column, int grouping) {
   const std::string code = DateGroupingCode(grouping);
   if (code.empty()) return column;
-  const std::string caption = "f" + schema_.ColumnName(column);
+  std::string caption = "f";
+  caption += schema_.ColumnName(column);
   const std::int32_t last = schema_.LastRow();
   Block values = schema_.ColumnValues(column, 1, last);
   values(1, 1) = Variant(caption);

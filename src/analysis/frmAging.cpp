@@ -244,7 +244,10 @@ bool frmAging::Produce() {
                             Msg(1792, "Total Column: ") + totalName + "\n" + Msg(1794, "Intervals ") + intervals + "\n";
   if (grouped) description += Msg(1795, "Group By ") + groups.FieldList(",", *schema_) + "\n";
   description += Msg(1796, "# Rows: ") + std::to_string(engine.RowsAnalyzed());
-  if (engine.Cancelled()) description += "\n" + Msg(1693, "Cancelled before the last rows were aged");
+  if (engine.Cancelled()) {
+    description += "\n";
+    description += Msg(1693, "Cancelled before the last rows were aged");
+  }
   // The blocks are no single table: only the description is added, the formats stay.
   AddCellComment(target.OutputSheet()->Cell(1, 1), description, target.Appended());
   target.OutputSheet()->Activate();

@@ -154,7 +154,10 @@ bool frmDuplicates::Produce() {
                             keyList + "\n" +
                             (ssd ? Msg(1986, "Option Same, Same, Different") : Msg(1987, "Option ") + caption) + "\n" +
                             Msg(1796, "# Rows: ") + std::to_string(engine.ResultRows());
-  if (engine.Cancelled()) description += "\n" + Msg(1656, "Cancelled: rows were tagged but none removed");
+  if (engine.Cancelled()) {
+    description += "\n";
+    description += Msg(1656, "Cancelled: rows were tagged but none removed");
+  }
   target.Describe(description, action == clsDuplicates::TagDuplicates || engine.Cancelled());
   CurrentUi().StatusClose();
   if (engine.Cancelled()) {

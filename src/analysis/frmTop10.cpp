@@ -161,7 +161,10 @@ bool frmTop10::Produce() {
                             Msg(1789, "From ") + schema_->WorkbookName() + "!" + schema_->SheetName() + "\n";
   if (groups.nKeys() > 0) description += Msg(2224, "GroupBy ") + groups.FieldList(",", *schema_) + "\n";
   description += Msg(1796, "# Rows: ") + std::to_string(engine.ResultRows());
-  if (engine.Cancelled()) description += "\n" + Msg(1674, "Cancelled before the last rows were ranked");
+  if (engine.Cancelled()) {
+    description += "\n";
+    description += Msg(1674, "Cancelled before the last rows were ranked");
+  }
   target.Describe(description);
   CurrentUi().StatusClose();
   if (engine.Cancelled()) ShowMessage(Msg(1675, "Cancelled: the result holds the rows ranked before the cancel."));

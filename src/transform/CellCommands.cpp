@@ -161,7 +161,12 @@ bool TextValuesToDate() {
   if (!answer) return false;
   const int order = DateOrderOfAnswer(*answer);
   if (order == 0) {
-    ShowMessage("\"" + Trim(*answer) + "\"" + Msg(1306, " is not a date order. Choose one of: ") + choices);
+    std::string message = "\"";
+    message += Trim(*answer);
+    message += "\"";
+    message += Msg(1306, " is not a date order. Choose one of: ");
+    message += choices;
+    ShowMessage(message);
     return false;
   }
   host::Worksheet& sheet = *selection.Parent();

@@ -179,11 +179,11 @@ std::optional<std::vector<SplitOption>> frmSplitColumn::ReadOptions() {
       return true;
     }
     if (EqualsNoCase(text, SpaceItem()) || text == " ") {
-      out = " ";
+      out.assign(1, ' ');
       return true;
     }
     if (EqualsNoCase(text, TabItem())) {
-      out = "\t";
+      out.assign(1, '\t');
       return true;
     }
     if (Utf8Length(text) == 1) {
