@@ -21,7 +21,7 @@ using FunctionImpl = Value (*)(const EvalContext& cx, std::span<Value> args);
 // Functions whose arguments are evaluated only as needed; the evaluator runs these itself.
 enum class LazyKind : std::uint8_t { None, If, IfError, IfNa, Choose, Ifs, Switch };
 
-// How a function takes each argument, one letter per argument in the spec's `args`; the
+// How a function takes each argument, one letter per argument in its entry's `args`; the
 // letters after a "|" repeat for the arguments that follow ("r|rs": a range, then pairs).
 //   s  a single value. Given an array (or, in an array formula, a block of cells) the
 //      function is applied to each element and gives an array of the results.
