@@ -18,12 +18,17 @@ mkdir -p build/fuzz/logs build/fuzz/crashes
 # run_one NAME SECONDS: one fuzzer, its output in build/fuzz/logs/NAME.log.
 run_one() {
   local name="$1" seconds="$2" corpus="build/fuzz/corpus/$1"
-  local seeds=()
+  local seeds=() dirs=() files="" s
   mkdir -p "$corpus"
   IFS=';' read -r -a seeds < "build/fuzz/tests/fuzz/$name.seeds"
+  # libFuzzer reads folders as corpora; single seed files (such as data/tally.dat) go through
+  # -seed_inputs.
+  for s in "${seeds[@]}"; do
+    if [ -d "$s" ]; then dirs+=("$s"); elif [ -f "$s" ]; then files+="${files:+,}$s"; fi
+  done
   "build/fuzz/tests/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="build/fuzz/crashes/$name-" "$corpus" "${seeds[@]}" \
-    > "build/fuzz/logs/$name.log" 2>&1
+    -print_final_stats=1 -artifact_prefix="build/fuzz/crashes/$name-" ${files:+-seed_inputs="$files"} \
+    "$corpus" "${dirs[@]}" > "build/fuzz/logs/$name.log" 2>&1
 }
 
 if [ "$mode" != ci ]; then
