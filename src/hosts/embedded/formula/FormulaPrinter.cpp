@@ -131,9 +131,18 @@ class Printer {
           const formula::Node& step = ast_.nodes[*it];
           // "11:$2:$5" would read as rows 11:$2 first; a blank keeps a bare number or name on
           // the left of ":" apart from what follows.
-          const bool apart = step.op == Op::Range && EndsBare(ast_.KidIndex(step, 0));
-          out_ += apart ? " : " : OpText(step.op);
+          if (step.op != Op::Range) {
+            out_ += OpText(step.op);
+            Node(ast_.KidIndex(step, 1));
+            continue;
+          }
+          // "S:BB!D" would read as a reference across sheets S to BB; a blank keeps a word on
+          // the left of ":" apart from a sheet name that starts the right side too.
+          std::string left = std::move(out_);
+          out_.clear();
           Node(ast_.KidIndex(step, 1));
+          const bool apart = EndsBare(ast_.KidIndex(step, 0)) || (EndsInWord(left) && StartsWithSheet(out_));
+          out_ = std::move(left) + (apart ? " : " : ":") + out_;
         }
         return;
       }
@@ -158,6 +167,22 @@ class Printer {
   std::string Take() { return std::move(out_); }
 
   // True when a node's text ends with a bare number or name.
+  static bool WordChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '$';
+  }
+  static bool EndsInWord(const std::string& text) { return !text.empty() && WordChar(text.back()); }
+  // A bare sheet name (or first sheet of a range of sheets) at the start: "BB!D", "S1:S2!A1".
+  static bool StartsWithSheet(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && WordChar(text[i])) ++i;
+    if (i > 0 && i < text.size() && text[i] == ':') {
+      const std::size_t second = ++i;
+      while (i < text.size() && WordChar(text[i])) ++i;
+      if (i == second) return false;
+    }
+    return i > 0 && i < text.size() && text[i] == '!';
+  }
+
   bool EndsBare(std::uint32_t index) const {
     const formula::Node& node = ast_.nodes[index];
     switch (node.kind) {
