@@ -57,7 +57,8 @@ void PrintRows(std::ostream& out, host::Worksheet& sheet, const std::vector<std:
     for (std::size_t i = 0; i < line.size(); ++i) {
       std::string cell = line[i];
       if (i + 1 < line.size()) cell.resize(widths[i], ' ');
-      text += (i == 0 ? "" : "  ") + cell;
+      if (i > 0) text += "  ";
+      text += cell;
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     out << text << '\n';
@@ -71,7 +72,10 @@ std::string RowList(const std::vector<std::int32_t>& rows) {
     while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
     if (!text.empty()) text += ", ";
     text += std::to_string(rows[i]);
-    if (j > i) text += "-" + std::to_string(rows[j]);
+    if (j > i) {
+      text += '-';
+      text += std::to_string(rows[j]);
+    }
     i = j + 1;
   }
   return text;

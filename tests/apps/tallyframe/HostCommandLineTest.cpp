@@ -2,6 +2,7 @@
 // workbook events a spreadsheet program raises, shuts it down; and `tallyframe drill`
 // double-clicks a result row to reach its source rows.
 
+#include <cstdio>
 #include <filesystem>
 
 #include "AppFixture.h"
@@ -58,6 +59,26 @@ TEST_F(HostCommandLineTest, DescribingACommandConnectsNothing) {
   ASSERT_EQ(Run({"run", book, "Sort", "--help"}).status, 0);
   EXPECT_EQ(Log().find("IDTExtensibility2_OnConnection"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(runner.Path("data/tallyTemplates.dat")));
+}
+
+// A saved format of the shipped templates on the selected cells, as openpyxl reads the file.
+TEST_F(HostCommandLineTest, FormatCellsAppliesASavedFormatThatReachesTheFile) {
+  if (std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") != 0) GTEST_SKIP() << "no openpyxl";
+  const std::string out = runner.Path("formatted.xlsx");
+  ProgramResult r = Run({"run", book, "FormatCells,Highlight", "--select", "C2:C3", "-o", out});
+  ASSERT_EQ(r.status, 0) << r.All();
+  const std::string script = "/usr/bin/python3 -c \"import openpyxl; ws = openpyxl.load_workbook('" + out +
+                             "')['Sales']; print([(c.font.b, c.fill.fgColor.rgb) for c in (ws['C2'], ws['C3'], ws['C4'])])\"";
+  std::string printed;
+  if (FILE* p = ::popen(script.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) printed += buffer;
+    ::pclose(p);
+  }
+  EXPECT_EQ(printed, "[(True, 'FFFFFF00'), (True, 'FFFFFF00'), (False, '00000000')]\n");
+  r = Run({"run", book, "FormatCells,Nope", "--select", "C2", "-o", out});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "There is no saved format named Nope; the saved formats are: Amount, Heading, Highlight")) << r.err;
 }
 
 TEST_F(HostCommandLineTest, DrillPrintsTheSourceRowsOfADuplicatesRow) {
