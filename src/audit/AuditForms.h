@@ -1,6 +1,6 @@
 #pragma once
 // Registers the audit dialogs with the dialog factory: "Benford" (frmBenford, digital
-// analysis).
+// analysis) and "Gaps" (frmGaps, gap detection).
 
 namespace tf {
 

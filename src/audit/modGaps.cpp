@@ -357,6 +357,33 @@ Sequence MaskSequence(const std::vector<GapComponent>& components, double increm
   return seq;
 }
 
+std::vector<std::pair<std::string, std::string>> ComponentRanges(const std::vector<GapComponent>& components,
+                                                                 const std::vector<std::string>& texts) {
+  std::vector<std::pair<std::string, std::string>> ranges(components.size());
+  std::size_t length = 0;
+  for (const GapComponent& c : components) length += static_cast<std::size_t>(c.length);
+  for (const std::string& raw : texts) {
+    const std::string t = Upper(Trim(raw));
+    if (t.size() != length) continue;
+    bool fits = true;
+    for (const GapComponent& c : components) {
+      if (c.type == ComponentType::Fixed && t.compare(static_cast<std::size_t>(c.position), c.text.size(), Upper(c.text)) != 0) {
+        fits = false;
+      }
+    }
+    if (!fits) continue;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+      const GapComponent& c = components[i];
+      if (!IsVarying(c.type) || c.type == ComponentType::Date) continue;
+      const std::string part = t.substr(static_cast<std::size_t>(c.position), static_cast<std::size_t>(c.length));
+      auto& [least, most] = ranges[i];
+      if (least.empty() || part < least) least = part;
+      if (most.empty() || part > most) most = part;
+    }
+  }
+  return ranges;
+}
+
 std::string ValueKey(const Variant& value, bool numeric) {
   if (numeric) {
     const std::optional<double> v = value.IsString() ? ParseNumber(value.Text()) : ToDouble(value);

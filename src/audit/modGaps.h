@@ -71,6 +71,11 @@ Sequence NumericSequence(double start, double end, double increment, bool dates)
 // The masked sequence from the components' start values (each varying component needs one).
 Sequence MaskSequence(const std::vector<GapComponent>& components, double increment);
 
+// Per component, the smallest and largest text of it among the texts the mask fits (same
+// length, same fixed parts); empty for fixed and date components and when no text fits.
+std::vector<std::pair<std::string, std::string>> ComponentRanges(const std::vector<GapComponent>& components,
+                                                                 const std::vector<std::string>& texts);
+
 // The key a cell value is matched by: numbers (and date serials) rounded to six decimals,
 // texts trimmed and upper-cased.
 std::string ValueKey(const Variant& value, bool numeric);
