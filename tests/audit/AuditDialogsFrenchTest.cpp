@@ -7,6 +7,7 @@
 #include "addin/TestSupport.h"
 #include "audit/frmBenford.h"
 #include "audit/frmBenfordRoundNumbers.h"
+#include "audit/frmGaps.h"
 #include "resources/clsLanguage.h"
 
 namespace tf::test {
@@ -26,6 +27,11 @@ TEST(AuditDialogsFrench, TitlesControlsAndOutputTexts) {
   EXPECT_EQ(round.Caption(), "Montants ronds");
   EXPECT_EQ(lang.MessageText(1261), "Vous n'avez choisi aucun test à effectuer.");
   EXPECT_EQ(lang.MessageText(1233), "Non-conformité");
+  frmGaps gaps;
+  lang.LocalizeForm(gaps);
+  EXPECT_EQ(gaps.Caption(), "Ruptures de séquence");
+  EXPECT_EQ(gaps.Get("chkMissingOnly").Caption(), "Lister seulement les éléments manquants");
+  EXPECT_EQ(lang.MessageText(1521), "Un seul composant [YY] permis");
 }
 
 }  // namespace

@@ -101,4 +101,34 @@ TEST_F(AuditCommandLine, ARecordedRunReplaysToTheSameSheet) {
   EXPECT_EQ(Sheet(replayed, "Digital Analysis For Invoices"), expected);
 }
 
+TEST_F(AuditCommandLine, GapsOfAMaskedColumnAndARecordedReplay) {
+  const std::vector<std::string> options{"Gaps", "--sheet", "Invoices", "--set", "lstColumns=InvoiceNo", "--set",
+                                         "txtMask=INV-#####", "--set", "txtStart(1)=10001", "--set",
+                                         "chkRemoveOutOfRangeItems=1", "--set", "chkAddMissingItems=1"};
+  ASSERT_EQ(Run({"record", "Sequence"}).status, 0);
+  std::vector<std::string> args{"run", Sample()};
+  args.insert(args.end(), options.begin(), options.end());
+  const std::string direct = runner.Path("direct.xlsx");
+  args.insert(args.end(), {"--print", "--record", "Sequence", "-o", direct});
+  auto r = Run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "3 items missing")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Items: INV-10314 - INV-10316")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Added: INV-10315")) << r.out;
+  EXPECT_TRUE(Has(r.out, "41 missing, 0 duplicated items found.")) << r.out;
+  EXPECT_FALSE(Has(r.out, "CR-")) << r.out;
+  ASSERT_EQ(Run({"record", "--stop", "Sequence"}).status, 0);
+  const std::string replayed = runner.Path("replayed.xlsx");
+  r = Run({"macro", Sample(), "Sequence", "--sheet", "Invoices", "-o", replayed});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Sheet(replayed, "Gaps Invoices"), Sheet(direct, "Gaps Invoices"));
+
+  // Refused: the workbook stays unsaved.
+  r = Run({"run", Sample(), "Gaps", "--sheet", "Invoices", "--set", "lstColumns=Amount", "--set", "txtIncrement=0", "-o",
+           Out()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "Invalid increment specified.")) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(Out()));
+}
+
 }  // namespace
