@@ -258,6 +258,32 @@ TEST_F(FrmBenfordTest, MoreThanAThousandSubsetsWriteNothing) {
   EXPECT_GT(RowStarting("Subset # 1000: "), 0);
 }
 
+TEST_F(FrmBenfordTest, OutputStopsAtRow64500AndSaysHowManySubsetsFit) {
+  Block rows(2001, 2);
+  rows(1, 1) = Variant("Key");
+  rows(1, 2) = Variant("Amount");
+  for (std::int32_t r = 2; r <= 2001; ++r) {
+    rows(r, 1) = Variant(static_cast<double>(r % 1000));
+    rows(r, 2) = Variant(static_cast<double>(r * 7));
+  }
+  sheet->UsedRange().Clear();
+  sheet->Range("A1").Resize(2001, 2).SetValues(rows);
+  auto form = Open();
+  ASSERT_TRUE(form);
+  form->Get("lstColumns").SetListIndex(1);
+  form->Get("chkTests", 3).SetValue(Variant(1));       // 906 rows a block
+  form->Get("chkSubsetTests", 3).SetValue(Variant(1));  // RSF: 3 rows
+  form->Get("cmbPSortCol").SetText("Key");
+  form->Run("cmdDone");
+  ASSERT_TRUE(Output());
+  // 909 rows a subset: the 71st starts on row 63,631 and its digit block passes row 64,500, so
+  // its RSF is not written: 70 subsets are complete.
+  EXPECT_EQ(ui.MessageTexts().back(), "There is only enough room for 70 subsets in the target worksheet");
+  EXPECT_GT(RowStarting("Subset # 71: "), 0);
+  EXPECT_EQ(RowStarting("Subset # 72: "), 0);
+  EXPECT_LT(Output()->UsedArea().row2, 65534);
+}
+
 TEST_F(FrmBenfordTest, CondensedTablesHideTheirMiddleRowsUnlessAppended) {
   auto form = Open();
   ASSERT_TRUE(form);
