@@ -62,7 +62,9 @@ Book& Data() {
     for (std::int32_t r = 2; r <= kDataRows + 1; ++r) {
       const double amount = std::round(std::pow(10.0, 6.0 * rng.Next()) * 100.0) / 100.0;
       cells(r, 1) = tf::Variant(static_cast<double>(r % 1000));
-      cells(r, 2) = tf::Variant("V" + std::to_string(r % 50));
+      std::string vendor = "V";
+      vendor += std::to_string(r % 50);  // appended: GCC 12 misreads "V" + std::string (-Wrestrict)
+      cells(r, 2) = tf::Variant(vendor);
       cells(r, 3) = tf::Variant(static_cast<double>(r % 20));
       cells(r, 4) = tf::Variant(amount);
       b.amounts.push_back(amount);
