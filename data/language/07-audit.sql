@@ -212,4 +212,5 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmGaps', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmGaps', 'cmdDone', -1, 0, 'Done', 'Terminé');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmGaps', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1579, 'The start and end values give no item of the sequence.', 'Les valeurs de début et de fin ne donnent aucun élément de la séquence.');
 COMMIT;

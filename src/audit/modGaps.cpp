@@ -354,6 +354,8 @@ Sequence MaskSequence(const std::vector<GapComponent>& components, double increm
     }
     if (k == byOrder.size()) break;
   }
+  // A range of days that no month has (31 February) leaves nothing to expect.
+  if (seq.items.empty()) seq.error = Msg(1579, "The start and end values give no item of the sequence.");
   return seq;
 }
 

@@ -100,6 +100,11 @@ TEST(GapSequence, MaskComponentsStepLikeAnOdometer) {
   ASSERT_TRUE(seq.error.empty()) << seq.error;
   EXPECT_EQ(Displays(seq), (std::vector<std::string>{"240228", "240229", "240328", "240329", "240330", "240331"}));
 
+  // 31 February: a range no month has is refused, not an empty sequence.
+  dates.components[1].end = "02";
+  dates.components[2].start = "31";
+  EXPECT_EQ(modGaps::MaskSequence(dates.components, 1).error, "The start and end values give no item of the sequence.");
+
   auto letters = modGaps::ParseMask("!!");
   letters.components[0].start = "AY";
   letters.components[0].end = "BB";
