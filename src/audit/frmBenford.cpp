@@ -17,12 +17,14 @@
 #include "audit/modBenford.h"
 #include "base/Compare.h"
 #include "base/Convert.h"
+#include "base/Format.h"
 #include "resources/Messages.h"
 #include "table/CellComment.h"
 #include "table/GroupColumnControls.h"
 #include "table/OutputSheet.h"
 #include "table/RequiredColumns.h"
 #include "table/TableHost.h"
+#include "table/TableSettings.h"
 #include "table/clsSortColumns.h"
 #include "table/clsWorksheetSchema.h"
 
@@ -336,7 +338,12 @@ bool frmBenford::Produce() {
     if (starts) {
       Subset s;
       s.first = i;
-      for (int k = 0; k < levels; ++k) s.keys[static_cast<std::size_t>(k)] = DisplayText(keyValues[static_cast<std::size_t>(k)](row, 1));
+      for (int k = 0; k < levels; ++k) {
+        const Variant& key = keyValues[static_cast<std::size_t>(k)](row, 1);
+        // A date column's key reads as a date, not as its serial number.
+        const bool date = schema_->iColTypes(keys.ColumnNo(k + 1)) == kColDate && key.IsNumber();
+        s.keys[static_cast<std::size_t>(k)] = date ? Format(key.Number(), OutputDateFormat()) : DisplayText(key);
+      }
       subsets.push_back(s);
     }
     ++subsets.back().count;

@@ -151,6 +151,20 @@ TEST_F(FrmBenfordTest, SubsetTestsRunPerSubsetInOrder) {
   EXPECT_TRUE(found);
 }
 
+TEST_F(FrmBenfordTest, DateSubsetKeysReadAsDates) {
+  Fill({{"Day"}, {Variant::Date(45000)}, {Variant::Date(45000)}, {Variant::Date(45000)}, {Variant::Date(45001)},
+        {Variant::Date(45001)}, {Variant::Date(45001)}},
+       "D1");
+  auto form = Open();
+  ASSERT_TRUE(form);
+  form->Get("chkSubsetTests", 3).SetValue(Variant(1));
+  form->Get("cmbPSortCol").SetText("Day");
+  form->Run("cmdDone");
+  ASSERT_FALSE(form->IsLoaded()) << (ui.MessageTexts().empty() ? "" : ui.MessageTexts().back());
+  EXPECT_GT(RowStarting("Subset # 1: Day=3/15/2023 (3 items)"), 0);
+  EXPECT_GT(RowStarting("Subset # 2: Day=3/16/2023 (3 items)"), 0);
+}
+
 TEST_F(FrmBenfordTest, RefusalsKeepTheDialogOpenAndMakeNoSheet) {
   struct Case {
     const char* name;
