@@ -8,6 +8,7 @@
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "base/Convert.h"
+#include "base/DateSerial.h"
 #include "base/Format.h"
 #include "base/Text.h"
 #include "resources/Messages.h"
@@ -39,7 +40,8 @@ struct frmGaps::Prepared {
 
 frmGaps::frmGaps() : Form("frmGaps", "Gaps") {
   AddControl(ControlKind::Label, "lblColumns").SetCaption("Column To Inspect");
-  AddControl(ControlKind::ListBox, "lstColumns");
+  Control& columns = AddControl(ControlKind::ListBox, "lstColumns");
+  columns.onClick = [this](Control&) { lstColumns_Click(); };
   AddControl(ControlKind::Label, "lblIncrement").SetCaption("Increment");
   AddControl(ControlKind::TextBox, "txtIncrement").SetText("1");
   AddControl(ControlKind::Label, "lblMask").SetCaption("Gap Mask");
@@ -95,12 +97,35 @@ bool frmGaps::Initialize() {
       ShowMessage(Msg(1545, "Worksheet has no numeric or date columns."));
       return false;
     }
+    // The date range always holds dates (a saved setting needs one); choosing a date column
+    // sets it to the column's first and last date.
+    Get("DTPStart").SetValue(Variant::Date(TodaySerial()));
+    Get("DTPEnd").SetValue(Variant::Date(TodaySerial()));
     if (list.ListCount() == 1) list.SetListIndex(0);
     return true;
   } catch (const std::exception& e) {
     ShowMessage(Msg(1632, "The dialog could not be opened: ") + e.what());
     return false;
   }
+}
+
+void frmGaps::lstColumns_Click() {
+  const Control& list = Get("lstColumns");
+  if (!schema_ || list.ListIndex() < 0) return;
+  const auto column = static_cast<std::int32_t>(list.ItemData(list.ListIndex()));
+  if (schema_->iColTypes(column) != kColDate) return;
+  const Block values = schema_->ColumnValues(column, 2, schema_->LastRow());
+  std::optional<double> low;
+  std::optional<double> high;
+  for (std::int32_t r = 1; r <= values.Rows(); ++r) {
+    if (!values(r, 1).IsNumber()) continue;
+    const double v = std::floor(values(r, 1).Number());
+    low = low ? std::min(*low, v) : v;
+    high = high ? std::max(*high, v) : v;
+  }
+  if (!low) return;
+  Get("DTPStart").SetValue(Variant::Date(*low));
+  Get("DTPEnd").SetValue(Variant::Date(*high));
 }
 
 void frmGaps::txtMask_Change() {

@@ -13,7 +13,8 @@
 //                            range and its order (1 varies fastest); a numeric column uses
 //                            txtStart(0) and txtEnd(0) (empty: the column's smallest and
 //                            largest value)
-//   DTPStart, DTPEnd         the range of a date column (empty: the column's first and last date)
+//   DTPStart, DTPEnd         the range of a date column (choosing a date column sets them to its
+//                            first and last date)
 //   chkIgnoreDups            do not list duplicated values
 //   chkMissingOnly           list every missing value on a row of its own, and nothing else
 //   chkRemoveOutOfRangeItems leave values outside the sequence out of the result
@@ -54,6 +55,7 @@ class frmGaps : public Form {
   void cmdFindFirst_Click();
   void cmdFindNext_Click();
   void txtMask_Change();
+  void lstColumns_Click();
 
  private:
   struct Prepared;
