@@ -213,4 +213,6 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmGaps', 'cmdDone', -1, 0, 'Done', 'Terminé');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmGaps', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (1579, 'The start and end values give no item of the sequence.', 'Les valeurs de début et de fin ne donnent aucun élément de la séquence.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1292, 'Select Fields For Same, Same, Different Test', 'Choisir les champs du test même, même, différent');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (1293, 'Different', 'Différent');
 COMMIT;

@@ -8,7 +8,8 @@ namespace tf {
 
 frmBenfordSameSame::frmBenfordSameSame(bool different)
     : Form("frmBenfordSameSame", different ? "Select Fields For Same, Same, Different Test"
-                                           : "Select Fields For Same, Same, Same Test") {
+                                           : "Select Fields For Same, Same, Same Test"),
+      different_(different) {
   for (int i = 0; i < kFields; ++i) {
     AddControl(ControlKind::Label, "lblSame", i).SetCaption(i == 2 && different ? "Different" : "Same");
     AddControl(ControlKind::ListBox, "lstSame", i);
@@ -18,6 +19,15 @@ frmBenfordSameSame::frmBenfordSameSame(bool different)
   AddAction("cmdOK_Click", [this] { cmdOK_Click(); });
   AddAction("cmdCancel_Click", [this] { cmdCancel_Click(); });
   SetCommandDialog(false);
+}
+
+void frmBenfordSameSame::SetTitle(std::string_view title) {
+  Form::SetTitle(different_ ? Msg(1292, "Select Fields For Same, Same, Different Test") : std::string(title));
+}
+
+bool frmBenfordSameSame::SetControlCaption(std::string_view name, int index, std::string_view caption) {
+  if (different_ && name == "lblSame" && index == 2) return Form::SetControlCaption(name, index, Msg(1293, "Different"));
+  return Form::SetControlCaption(name, index, caption);
 }
 
 void frmBenfordSameSame::FillFields(const clsWorksheetSchema& schema) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "addin/Form.h"
 
@@ -28,6 +29,11 @@ class frmBenfordSameSame : public Form {
   void cmdCancel_Click();
   std::string MainAction() const override { return "cmdOK_Click"; }
 
+  // The language database holds the dialog's Same-same-same texts; the Same-same-different
+  // form keeps its own title and third caption, in the user's language.
+  void SetTitle(std::string_view title) override;
+  bool SetControlCaption(std::string_view name, int index, std::string_view caption) override;
+
   bool Accepted() const { return accepted_; }
   bool Cancelled() const { return cancelled_; }
   // After OK: the chosen columns and their names.
@@ -35,6 +41,7 @@ class frmBenfordSameSame : public Form {
   const std::array<std::string, kFields>& Names() const { return names_; }
 
  private:
+  bool different_;
   std::array<std::int32_t, kFields> columns_{};
   std::array<std::string, kFields> names_;
   bool accepted_ = false;
