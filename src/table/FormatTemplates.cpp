@@ -82,7 +82,7 @@ bool FormatTemplates::LoadTemplatesFromXLS() {
   const std::string dataFile = gState().sTemplatesDataFile;
   Log("Begin: LoadTemplatesFromXLS ");
   if (!FileExists(book)) {
-    Warn(Msg(1574, "Warning: Can't find template book ("), book);
+    Warn(Msg(1074, "Warning: Can't find template book ("), book);
     Log({"End: LoadTemplatesFromXLS - can't find ", book});
     return false;
   }
@@ -99,7 +99,7 @@ bool FormatTemplates::LoadTemplatesFromXLS() {
       QuietEvents quiet(app);
       templates = app.OpenWorkbook(book);
     } catch (const host::HostError& e) {
-      Warn(Msg(1575, "Warning: Can't open template book ("), book + ": " + e.what());
+      Warn(Msg(1075, "Warning: Can't open template book ("), book + ": " + e.what());
       Log({"End: LoadTemplatesFromXLS - can't open ", book});
       return false;
     }
@@ -123,7 +123,7 @@ bool FormatTemplates::LoadTemplatesFromXLS() {
     const host::WorksheetPtr sheet = templates->FindWorksheet(kTemplateSheet);
     if (!sheet) {
       restore();
-      Warn(Msg(1576, "Warning: Can't activate template sheet ("), templates->Name() + "!" + kTemplateSheet);
+      Warn(Msg(1076, "Warning: Can't activate template sheet ("), templates->Name() + "!" + kTemplateSheet);
       Log({"End: LoadTemplatesFromXLS - can't activate ", kTemplateSheet});
       return false;
     }
@@ -136,7 +136,7 @@ bool FormatTemplates::LoadTemplatesFromXLS() {
     }
     if (!schema.Init(templates->Name(), kTemplateSheet, false, true)) {
       restore();
-      Warn(Msg(1577, "Warning: Can't initialize template sheet ("), templates->Name() + "!" + kTemplateSheet);
+      Warn(Msg(1077, "Warning: Can't initialize template sheet ("), templates->Name() + "!" + kTemplateSheet);
       Log("End: LoadTemplatesFromXLS - can't Schema.Init");
       return false;
     }
@@ -157,7 +157,7 @@ bool FormatTemplates::LoadTemplatesFromXLS() {
   restore();
   std::string error;
   if (!ReplaceFileText(dataFile, records, error)) {
-    Warn(Msg(1578, "Warning: Can't create template data file ("), dataFile + ": " + error);
+    Warn(Msg(1078, "Warning: Can't create template data file ("), dataFile + ": " + error);
     Log({"LoadTemplatesFromXLS - Unable to open ", dataFile});
     return false;
   }
@@ -172,14 +172,14 @@ bool FormatTemplates::LoadTemplatesFromDAT() {
   const std::string dataFile = gState().sTemplatesDataFile;
   Log({"Begin: LoadTemplates From ", dataFile});
   if (!FileExists(dataFile)) {
-    Warn(Msg(1579, "Warning: Can't find template data file ("), dataFile);
+    Warn(Msg(1079, "Warning: Can't find template data file ("), dataFile);
     Log({"End: LoadTemplates - can't find ", dataFile});
     return false;
   }
   std::string error;
   const std::optional<std::string> text = ReadFileText(dataFile, error);
   if (!text) {
-    Warn(Msg(1580, "Warning: Can't open template data file ("), dataFile + ": " + error);
+    Warn(Msg(1080, "Warning: Can't open template data file ("), dataFile + ": " + error);
     Log({"End: LoadTemplates - Unable to open ", dataFile});
     return false;
   }
@@ -189,7 +189,7 @@ bool FormatTemplates::LoadTemplatesFromDAT() {
     clsCellFormat format;
     if (!format.LoadFromFile(in)) {
       // A damaged file teaches nothing reliable: the formats in force stay.
-      Warn(Msg(1581, "Warning: The template data file is damaged after its format "),
+      Warn(Msg(1081, "Warning: The template data file is damaged after its format "),
            std::to_string(formats.Count()) + " (" + dataFile);
       Log({"End: LoadTemplates - damaged ", dataFile});
       return false;
@@ -222,14 +222,14 @@ bool FormatTemplates::ApplySavedFormat(const std::string& name, const host::Rang
       if (!names.empty()) names += ", ";
       names += CellFormats().Caption(i);
     }
-    std::string message = name.empty() ? Msg(1586, "Name the saved format to apply") : Msg(1582, "There is no saved format named ") + name;
-    message += names.empty() ? Msg(1583, "; no formats are saved (the templates workbook defines them).")
-                             : Msg(1584, "; the saved formats are: ") + names;
+    std::string message = name.empty() ? Msg(1086, "Name the saved format to apply") : Msg(1082, "There is no saved format named ") + name;
+    message += names.empty() ? Msg(1083, "; no formats are saved (the templates workbook defines them).")
+                             : Msg(1084, "; the saved formats are: ") + names;
     ShowMessage(message);
     return false;
   }
   if (range.IsNothing()) {
-    ShowMessage(Msg(1585, "Select the cells to format first."));
+    ShowMessage(Msg(1085, "Select the cells to format first."));
     return false;
   }
   const host::WorksheetPtr sheet = range.Parent();

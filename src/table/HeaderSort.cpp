@@ -37,11 +37,11 @@ HeaderSortResult SortByHeaderColumn(host::Worksheet& sheet, std::int32_t col, bo
   } catch (const host::HostError& e) {
     const std::string why = e.what();
     if (ToLower(why).find("merged") != std::string::npos) {
-      message = Msg(1570, "Some of the entries in the selected column(s) contain merged cells. ") +
-                Msg(1571, "To sort by the selected columns, select all cells and then choose Excel's Format -> Cells feature. ") +
-                Msg(1572, "On the alignment tab, remove the check next to Merge Cells");
+      message = Msg(1070, "Some of the entries in the selected column(s) contain merged cells. ") +
+                Msg(1071, "To sort by the selected columns, select all cells and then choose Excel's Format -> Cells feature. ") +
+                Msg(1072, "On the alignment tab, remove the check next to Merge Cells");
     } else {
-      message = Msg(1573, "The sheet could not be sorted by this column");
+      message = Msg(1073, "The sheet could not be sorted by this column");
     }
     message += " (";
     message += why;
