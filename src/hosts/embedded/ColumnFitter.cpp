@@ -57,6 +57,7 @@ const ColumnFitter::StyleInfo& ColumnFitter::Info(StyleId style) {
     info.textSection = code.find('@') != std::string::npos;
     info.generalNumber = !date && IsGeneralCode(trimmed);
     info.monotone = !date && IsFixedNumberCode(trimmed);
+    info.digitWidth = TextWidth("0", styles_.Get(style).font);
   }
   return info;
 }
@@ -108,6 +109,20 @@ void ColumnFitter::Add(const Cell& cell) {
         it->high = std::max(it->high, v);
       }
       return;
+    }
+    if (info.generalNumber && widest_ >= 0.0) {
+      // The general format shows at most 15 significant digits: between 1E-4 and 1E+15 a
+      // fraction takes no more than 15 digits and a point (after "0." and up to three zeros
+      // below 1), and a sign. Once the column is that wide already, such a cell cannot widen it.
+      const double a = std::fabs(v);
+      double digits = 0.0;
+      if (a >= 1.0 && a < kPlainWhole) digits = 15.0 + 0.45;
+      else if (a >= 1e-4 && a < 1.0) digits = 1.0 + 0.45 + 3.0 + 15.0;
+      if (digits > 0.0) {
+        if (v < 0) digits += 0.62;
+        const double bound = (digits + 0.01) * info.digitWidth;
+        if (widest_ >= bound) return;
+      }
     }
   }
   widest_ = std::max(widest_, Width(cell));

@@ -5,7 +5,8 @@
 // in a style (a text by its id, a number by its bits) comes from a cache; and numbers whose
 // shown width can only grow with their magnitude (fixed formats such as "#,##0.00", whole
 // numbers in the general format) are measured only at the largest and the smallest value of
-// their style: every digit is equally wide, so no value between them shows wider.
+// their style: every digit is equally wide, so no value between them shows wider. A general
+// fraction is skipped once the column is as wide as any such fraction can show.
 
 #include <cstdint>
 #include <string>
@@ -41,6 +42,7 @@ class ColumnFitter {
     bool textSection = false;    // "@" in the format: texts go through the format
     bool generalNumber = false;  // numbers show as GeneralNumberText
     bool monotone = false;       // a fixed numeric format: wider only with more digits
+    double digitWidth = 1.0;     // of the style's font
   };
   const StyleInfo& Info(StyleId style);
   double Measure(const Cell& cell, const StyleInfo& info) const;

@@ -40,6 +40,14 @@ TEST_F(EngineTest, AutoFitGivesTheWidthOfMeasuringEveryCell) {
                                  Variant(-42.0),  Variant(1e15),   Variant(-1e16),   Variant(0.000012345),
                                  Variant(true),   Variant("ab"),   Variant::Error(ErrorCode::NA)};
   for (int i = 1; i <= 300; ++i) values.push_back(Variant(static_cast<double>(i * 7919 % 200000) / 100.0 - 900.0));
+  // General fractions of every length, small ones, negative ones: some wider than all before.
+  for (int i = 1; i <= 200; ++i) {
+    values.push_back(Variant(i / 7.0 - 20.0));
+    values.push_back(Variant(i * 0.001 / 3.0));
+    values.push_back(Variant(static_cast<double>(i) / 8.0));
+  }
+  values.push_back(Variant(-0.000123456789012345));
+  values.push_back(Variant(-98765.4321987654));
   for (int i = 1; i <= 50; ++i) values.push_back(Variant(static_cast<double>(i * 37 % 1000) - 500.0));
   const char* const codes[] = {"General", "#,##0.00", "0.00", "#,###", "0", "#,##0.0000", "0.0#",
                                "m/d/yyyy", "@", "0.00%", "#,##0,", "0.00;(0.00)"};
