@@ -35,7 +35,8 @@ TEST_F(EngineTest, AutoFitGivesTheWidthOfMeasuringEveryCell) {
   // Values where the widest is not the largest one: signs, rounding carries (9.995), values
   // that show as zero (-0.004), general fractions wider than large whole numbers, and a mix
   // of texts, booleans, errors and whole and fractional numbers in one column.
-  std::vector<Variant> values = {Variant(9.995),  Variant(-0.004), Variant(-9.99),   Variant(100.5),
+  std::vector<Variant> values = {Variant(1234567.5), Variant(12345678901.25), Variant(1.23456789012345),
+                                 Variant(-3.14159265358979), Variant(9.995),  Variant(-0.004), Variant(-9.99),   Variant(100.5),
                                  Variant(0.0),    Variant(-0.0),   Variant(1.0 / 3), Variant(123456789.0),
                                  Variant(-42.0),  Variant(1e15),   Variant(-1e16),   Variant(0.000012345),
                                  Variant(true),   Variant("ab"),   Variant::Error(ErrorCode::NA)};
@@ -54,14 +55,18 @@ TEST_F(EngineTest, AutoFitGivesTheWidthOfMeasuringEveryCell) {
   const auto n = static_cast<std::int32_t>(values.size());
   std::int32_t col = 1;
   for (const char* code : codes) {
-    for (int subset = 0; subset < 3; ++subset) {
-      // All values; only the numbers; only the whole numbers and a short text.
+    for (int subset = 0; subset < 4; ++subset) {
+      // All values; only the numbers; only the whole numbers and a short text; only fractions
+      // of 1 or more, growing wider.
       Block b(n, 1);
       std::int32_t rows = 0;
       for (const Variant& v : values) {
         const bool number = v.IsNumber();
         const bool whole = number && v.Number() == std::trunc(v.Number());
-        if ((subset == 1 && !number) || (subset == 2 && !whole && !v.IsString())) continue;
+        if ((subset == 1 && !number) || (subset == 2 && !whole && !v.IsString()) ||
+            (subset == 3 && (!number || whole || std::fabs(v.Number()) < 1.0))) {
+          continue;
+        }
         b(++rows, 1) = v;
       }
       b.Resize(rows, 1);
