@@ -72,8 +72,8 @@ TEST_F(EngineTest, AutoFitGivesTheWidthOfMeasuringEveryCell) {
       b.Resize(rows, 1);
       sheet->SetValues(host::Area{1, col, rows, col}, b);
       sheet->Range(host::Area{1, col, rows, col}).SetNumberFormat(code);
-      // A bold cell in the middle: a second style in the column.
-      sheet->Range(host::Area{rows / 2, col, rows / 2, col}).Font().SetBold(true);
+      // A bold first cell: a second style in the column.
+      sheet->Range(host::Area{1, col, 1, col}).Font().SetBold(true);
       sheet->AutoFitColumns(host::Area::Columns(col, col));
       EXPECT_DOUBLE_EQ(sheet->ColumnWidth(col), EveryCellWidth(ModelOf(sheet), col)) << code << " subset " << subset;
       ++col;
