@@ -4,6 +4,7 @@
 #include "analysis/QuickStats.h"
 #include "analysis/frmStats.h"
 #include "analysis/frmAging.h"
+#include "analysis/frmCompare.h"
 #include "analysis/frmDuplicates.h"
 #include "analysis/frmSelectGroupColumns.h"
 #include "analysis/frmStatsSelect.h"
@@ -21,6 +22,7 @@ void RegisterAnalysisForms() {
   RegisterForm("Duplicates", MakeForm<frmDuplicates>);
   RegisterForm("Top10", MakeForm<frmTop10>);
   RegisterForm("Aging", MakeForm<frmAging>);
+  RegisterForm("Compare", MakeForm<frmCompare>);
   clsResources::SetQuickStatsSource(QuickStatsOf);
 }
 
