@@ -4,6 +4,7 @@
 #include "transform/frmCombineColumns.h"
 #include "transform/frmFillCells.h"
 #include "transform/frmSplitColumn.h"
+#include "transform/frmSplitSheet.h"
 
 namespace tf {
 
@@ -11,6 +12,8 @@ void RegisterTransformForms() {
   RegisterForm("CombineColumns", MakeForm<frmCombineColumns>);
   RegisterForm("FillCells", MakeForm<frmFillCells>);
   RegisterForm("SplitColumn", MakeForm<frmSplitColumn>);
+  RegisterForm("SplitSheetByGroup", [] { return std::make_shared<frmSplitSheet>(false); });
+  RegisterForm("SplitSheetByDate", [] { return std::make_shared<frmSplitSheet>(true); });
 }
 
 }  // namespace tf
