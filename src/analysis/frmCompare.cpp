@@ -76,6 +76,8 @@ frmCompare::frmCompare() : Form("frmCompare", "Compare Sheets") {
   AddControl(ControlKind::Label, "lblSheet2").SetCaption("Sheet 2");
   Control& sheet2 = AddControl(ControlKind::ComboBox, "cmbSheet2");
   sheet2.SetStyle(kComboStyleDropDownList);
+  // Picking an item clicks a combo box; typing changes it.
+  sheet2.onClick = [this](Control&) { FillSheet2(); };
   sheet2.onChange = [this](Control&) { FillSheet2(); };
   AddControl(ControlKind::Label, "lblGroups2").SetCaption("Group Columns (empty: those of the same name)");
   AddControl(ControlKind::ListBox, "lstGroups2").SetStyle(kListStyleCheckBox);
