@@ -66,4 +66,22 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSplitSheetByDate', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSplitSheetByDate', 'cmdDone', -1, 0, 'Done', 'Terminé');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSplitSheetByDate', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7450, 'The formula is empty.', 'La formule est vide.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7451, 'The formula names a column that is not in the worksheet: ', 'La formule nomme une colonne absente de la feuille : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7452, 'Calculating ', 'Calcul de ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7453, ' Calculated Column', ' Colonne calculée');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7454, ' (as values)', ' (en valeurs)');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7455, 'The calculated columns could not be added: ', 'Les colonnes calculées n''ont pas pu être ajoutées : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7456, 'Each calculated column needs a name and a formula.', 'Chaque colonne calculée demande un nom et une formule.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7457, 'There is already a column named ', 'Il existe déjà une colonne nommée ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7458, 'Enter a name and a formula for at least one column.', 'Saisissez un nom et une formule pour au moins une colonne.');
+-- frmAddCalculatedColumns
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAddCalculatedColumns', 'aaCaption', -1, 0, 'Add Calculated Columns', 'Ajouter des colonnes calculées');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAddCalculatedColumns', 'lblName', -1, 0, 'Column Name', 'Nom de la colonne');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAddCalculatedColumns', 'lblFormula', -1, 0, 'Formula (columns as [Name])', 'Formule (colonnes sous la forme [Nom])');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAddCalculatedColumns', 'optResult', 0, 0, 'As Formulas', 'En formules');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAddCalculatedColumns', 'optResult', 1, 0, 'As Values', 'En valeurs');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAddCalculatedColumns', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAddCalculatedColumns', 'cmdDone', -1, 0, 'Done', 'Terminé');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmAddCalculatedColumns', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
 COMMIT;

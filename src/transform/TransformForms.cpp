@@ -1,6 +1,7 @@
 #include "transform/TransformForms.h"
 
 #include "addin/FormFactory.h"
+#include "transform/frmAddCalculatedColumns.h"
 #include "transform/frmCombineColumns.h"
 #include "transform/frmFillCells.h"
 #include "transform/frmSplitColumn.h"
@@ -13,6 +14,7 @@ void RegisterTransformForms() {
   RegisterForm("FillCells", MakeForm<frmFillCells>);
   RegisterForm("SplitColumn", MakeForm<frmSplitColumn>);
   RegisterForm("SplitSheetByGroup", [] { return std::make_shared<frmSplitSheet>(false); });
+  RegisterForm("AddCalculatedColumns", MakeForm<frmAddCalculatedColumns>);
   RegisterForm("SplitSheetByDate", [] { return std::make_shared<frmSplitSheet>(true); });
 }
 
