@@ -7,6 +7,7 @@
 #include "analysis/frmCompare.h"
 #include "analysis/frmDuplicates.h"
 #include "analysis/frmSelectGroupColumns.h"
+#include "analysis/frmShowUnderlyingCells.h"
 #include "analysis/frmStatsSelect.h"
 #include "analysis/frmSummarize.h"
 #include "analysis/frmTop10.h"
@@ -23,6 +24,7 @@ void RegisterAnalysisForms() {
   RegisterForm("Top10", MakeForm<frmTop10>);
   RegisterForm("Aging", MakeForm<frmAging>);
   RegisterForm("Compare", MakeForm<frmCompare>);
+  RegisterForm("ShowUnderlyingCells", MakeForm<frmShowUnderlyingCells>);
   clsResources::SetQuickStatsSource(QuickStatsOf);
 }
 
