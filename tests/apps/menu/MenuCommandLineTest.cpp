@@ -36,7 +36,8 @@ class MenuCommandLine : public ::testing::Test {
 TEST_F(MenuCommandLine, CommandsAreListedAsAvailableAndDescribeTheirControls) {
   const ProgramResult list = Run({"commands"});
   ASSERT_EQ(list.status, 0);
-  for (const char* name : {"Compare ", "SplitSheetByGroup ", "SplitSheetByDate "}) {
+  for (const char* name :
+       {"Compare ", "SplitSheetByGroup ", "SplitSheetByDate ", "AddCalculatedColumns ", "ShowUnderlyingCells "}) {
     const std::size_t at = list.out.find(std::string("\n") + name);
     ASSERT_NE(at, std::string::npos) << name;
     const std::string line = list.out.substr(at + 1, list.out.find('\n', at + 1) - at - 1);
@@ -50,6 +51,8 @@ TEST_F(MenuCommandLine, CommandsAreListedAsAvailableAndDescribeTheirControls) {
       {"Compare", {"lstGroups1", "lstValues1", "cmbSheet2", "lstGroups2", "lstValues2"}},
       {"SplitSheetByGroup", {"cmbPSortCol", "Region"}},
       {"SplitSheetByDate", {"cmbPSortCol", "optPeriod(3)", "OrderDate"}},
+      {"AddCalculatedColumns", {"txtName(4)", "txtFormula(0)", "optResult(1)"}},
+      {"ShowUnderlyingCells", {"cmbColumn", "txtRows", "cmdShow"}},
   };
   for (const Case& c : cases) {
     const ProgramResult r = Run({"run", Sample(), c.command, "--sheet", "Sales", "--help", "-o", Out()});
@@ -75,6 +78,19 @@ TEST_F(MenuCommandLine, ResultsArePrintedAndSaved) {
   r = Run({"info", Out()});
   EXPECT_TRUE(Has(r.out, "Sheet 5: 2023 Q4")) << r.out;
   EXPECT_TRUE(Has(r.out, "Sheet 6: Split Invoices")) << r.out;
+
+  r = Run({"run", Sample(), "AddCalculatedColumns", "--sheet", "Sales", "--set", "txtName(0)=Net", "--set",
+           "txtFormula(0)=[Unit Price]*Quantity*0.8", "--set", "optResult(1)=True", "-o", Out()});
+  ASSERT_EQ(r.status, 0) << r.All();
+  const std::string sales = SheetText(Out(), "Sales");
+  EXPECT_TRUE(Has(sales, "Notes,Net")) << r.All();
+  EXPECT_TRUE(Has(sales, ",discount applied ,150.96")) << sales.substr(0, 300);
+
+  r = Run({"run", Sample(), "ShowUnderlyingCells", "--sheet", "Sales", "--set", "cmbColumn=Total", "--set", "txtRows=2",
+           "--print"});
+  ASSERT_EQ(r.status, 0) << r.All();
+  EXPECT_TRUE(Has(r.out, "Formulas             2000\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Number  2,127.87  #,##0.00       =G3*H3")) << r.out;
 }
 
 TEST_F(MenuCommandLine, RefusalsSaveNothing) {
@@ -91,6 +107,11 @@ TEST_F(MenuCommandLine, RefusalsSaveNothing) {
       {{"Compare", "--sheet", "Invoices", "--set", "cmbSheet2=Nowhere"}, 2, "Nowhere"},
       {{"SplitSheetByGroup", "--sheet", "Invoices", "--set", "cmbPSortCol=InvoiceNo"}, 1, "at most 250 are made"},
       {{"SplitSheetByDate", "--sheet", "Vendors"}, 1, "This worksheet does not contain any date columns."},
+      {{"AddCalculatedColumns", "--sheet", "Sales", "--set", "txtName(0)=Total", "--set", "txtFormula(0)=1"}, 1,
+       "There is already a column named Total."},
+      {{"AddCalculatedColumns", "--sheet", "Sales", "--set", "txtName(0)=X", "--set", "txtFormula(0)=[Price]"}, 1,
+       "The formula names a column that is not in the worksheet: [Price]"},
+      {{"ShowUnderlyingCells", "--sheet", "Sales", "--set", "txtRows=0"}, 1, "from 1 to 1,000"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"run", Sample()};
