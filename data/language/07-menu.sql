@@ -1,5 +1,5 @@
 -- The menu commands (Compare Sheets, Split Sheet By Group / By Date, Arrange Columns ...):
--- their messages (numbers 7400 to 7499) and the dialogs' captions, with French.
+-- their messages (numbers 7400 to 7599) and the dialogs' captions, with French.
 BEGIN;
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (7402, 'In both', 'Dans les deux');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (7403, 'Only in ', 'Seulement dans ');
@@ -128,4 +128,33 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmShowUnderlyingCells', 'cmdShow', -1, 0, 'Show', 'Afficher');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmShowUnderlyingCells', 'cmdDone', -1, 0, 'Done', 'Terminé');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmShowUnderlyingCells', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7500, 'The folder does not exist: ', 'Le dossier n''existe pas : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7501, 'Listing files', 'Liste des fichiers');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7502, 'The folder could not be read: ', 'Le dossier n''a pas pu être lu : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7503, 'The folder could not be listed: ', 'Le contenu du dossier n''a pas pu être listé : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7504, 'Enter the folder to list.', 'Saisissez le dossier à lister.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7505, 'Files In ', 'Fichiers de ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7506, 'Path', 'Chemin');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7507, 'Folder', 'Dossier');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7508, 'Name', 'Nom');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7509, 'Extension', 'Extension');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7510, 'Size', 'Taille');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7511, 'Modified', 'Modifié');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7512, ' File Folder Listing', ' Liste des fichiers d''un dossier');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7513, 'Folder ', 'Dossier ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7514, ' and its subfolders', ' et ses sous-dossiers');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7515, 'Files Like ', 'Fichiers comme ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7516, '# Files: ', 'Nb de fichiers : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7517, 'Some folders could not be read', 'Certains dossiers n''ont pas pu être lus');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7518, 'Only the first 1,048,575 files are listed', 'Seuls les 1 048 575 premiers fichiers sont listés');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7519, 'Cancelled before all files were listed', 'Annulé avant que tous les fichiers soient listés');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7520, 'Cancelled: the sheet lists the files found before the cancel.', 'Annulé : la feuille liste les fichiers trouvés avant l''annulation.');
+-- frmImportFolderLists
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmImportFolderLists', 'aaCaption', -1, 0, 'File Folder Listings', 'Listes des fichiers de dossiers');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmImportFolderLists', 'lblFolder', -1, 0, 'Folder', 'Dossier');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmImportFolderLists', 'lblPattern', -1, 0, 'File Names Like (empty: all files)', 'Noms de fichiers comme (vide : tous les fichiers)');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmImportFolderLists', 'chkSubfolders', -1, 0, 'Include Subfolders', 'Inclure les sous-dossiers');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmImportFolderLists', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmImportFolderLists', 'cmdDone', -1, 0, 'Done', 'Terminé');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmImportFolderLists', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
 COMMIT;
