@@ -6,7 +6,9 @@
 #include "analysis/frmAging.h"
 #include "analysis/frmCompare.h"
 #include "analysis/frmDuplicates.h"
+#include "analysis/frmNavigator.h"
 #include "analysis/frmSelectGroupColumns.h"
+#include "analysis/frmSelectionNavigator.h"
 #include "analysis/frmShowUnderlyingCells.h"
 #include "analysis/frmStatsSelect.h"
 #include "analysis/frmSummarize.h"
@@ -25,6 +27,8 @@ void RegisterAnalysisForms() {
   RegisterForm("Aging", MakeForm<frmAging>);
   RegisterForm("Compare", MakeForm<frmCompare>);
   RegisterForm("ShowUnderlyingCells", MakeForm<frmShowUnderlyingCells>);
+  RegisterForm("Navigator", MakeForm<frmNavigator>);
+  RegisterForm("SelectionNavigator", MakeForm<frmSelectionNavigator>);
   clsResources::SetQuickStatsSource(QuickStatsOf);
 }
 
