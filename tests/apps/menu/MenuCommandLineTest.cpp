@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@ TEST_F(MenuCommandLine, CommandsAreListedAsAvailableAndDescribeTheirControls) {
   const ProgramResult list = Run({"commands"});
   ASSERT_EQ(list.status, 0);
   for (const char* name :
-       {"Compare ", "SplitSheetByGroup ", "SplitSheetByDate ", "AddCalculatedColumns ", "ShowUnderlyingCells "}) {
+       {"Compare ", "SplitSheetByGroup ", "SplitSheetByDate ", "AddCalculatedColumns ", "ShowUnderlyingCells ",
+        "ImportFolderLists ", "Navigator ", "SelectionNavigator "}) {
     const std::size_t at = list.out.find(std::string("\n") + name);
     ASSERT_NE(at, std::string::npos) << name;
     const std::string line = list.out.substr(at + 1, list.out.find('\n', at + 1) - at - 1);
@@ -91,6 +93,22 @@ TEST_F(MenuCommandLine, ResultsArePrintedAndSaved) {
   ASSERT_EQ(r.status, 0) << r.All();
   EXPECT_TRUE(Has(r.out, "Formulas             2000\n")) << r.out;
   EXPECT_TRUE(Has(r.out, "Number  2,127.87  #,##0.00       =G3*H3")) << r.out;
+
+  r = Run({"run", Sample(), "Navigator"});
+  ASSERT_EQ(r.status, 0) << r.All();
+  EXPECT_TRUE(Has(r.err, "Sales  A1:J2001  2,001 x 10\n")) << r.err;
+  EXPECT_TRUE(Has(r.err, "Lists  A1:B5  5 x 2  (hidden)\n")) << r.err;
+  r = Run({"run", Sample(), "SelectionNavigator", "--sheet", "Sales", "--select", "I2:I2001"});
+  ASSERT_EQ(r.status, 0) << r.All();
+  EXPECT_TRUE(Has(r.err, "Numbers: 2000  Sum: 2,710,260.59")) << r.err;
+
+  // The files of a folder, listed into the workbook.
+  std::filesystem::create_directories(runner.Path("listed/sub"));
+  { std::ofstream(runner.Path("listed/sub/one.csv")) << "a,b\n"; }
+  r = Run({"run", Sample(), "ImportFolderLists", "--set", "txtFolder=" + runner.Path("listed"), "--set",
+           "chkSubfolders=1", "--print"});
+  ASSERT_EQ(r.status, 0) << r.All();
+  EXPECT_TRUE(Has(r.out, "one.csv  csv")) << r.out;
 }
 
 TEST_F(MenuCommandLine, RefusalsSaveNothing) {
@@ -112,6 +130,7 @@ TEST_F(MenuCommandLine, RefusalsSaveNothing) {
       {{"AddCalculatedColumns", "--sheet", "Sales", "--set", "txtName(0)=X", "--set", "txtFormula(0)=[Price]"}, 1,
        "The formula names a column that is not in the worksheet: [Price]"},
       {{"ShowUnderlyingCells", "--sheet", "Sales", "--set", "txtRows=0"}, 1, "from 1 to 1,000"},
+      {{"ImportFolderLists", "--set", "txtFolder=/nowhere/at/all"}, 1, "The folder does not exist: /nowhere/at/all"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"run", Sample()};
