@@ -199,4 +199,15 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSelectionNavigator', 'cmdRefresh', -1, 0, 'Refresh', 'Actualiser');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSelectionNavigator', 'cmdDone', -1, 0, 'Done', 'Terminé');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmSelectionNavigator', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7570, 'The program''s menu is not loaded: there are no commands to list.', 'Le menu du programme n''est pas chargé : aucune commande à lister.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7571, 'Menu', 'Menu');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7572, 'Command', 'Commande');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7573, 'Keys', 'Touches');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7574, 'Runs', 'Exécute');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7575, 'Choose a command to run.', 'Choisissez une commande à exécuter.');
+-- frmShortcuts
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmShortcuts', 'aaCaption', -1, 0, 'Shortcuts', 'Raccourcis');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmShortcuts', 'cmdRun', -1, 0, 'Run', 'Exécuter');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmShortcuts', 'cmdDone', -1, 0, 'Done', 'Terminé');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmShortcuts', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
 COMMIT;

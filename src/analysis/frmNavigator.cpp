@@ -24,6 +24,8 @@ std::string Thousands(std::int64_t n) {
 }  // namespace
 
 frmNavigator::frmNavigator() : Form("frmNavigator", "Workbook Navigator") {
+  // A tool window: commands run while it stays open.
+  SetCommandDialog(false);
   AddControl(ControlKind::Label, "lblSheets").SetCaption("Sheets");
   AddControl(ControlKind::ListBox, "lstSheets");
   Control& sheets = AddControl(ControlKind::Grid, "grdSheets");

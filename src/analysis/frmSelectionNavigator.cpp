@@ -23,6 +23,8 @@ std::string Number(double x) {
 }  // namespace
 
 frmSelectionNavigator::frmSelectionNavigator() : Form("frmSelectionNavigator", "Selection Navigator") {
+  // A tool window: commands run while it stays open.
+  SetCommandDialog(false);
   AddControl(ControlKind::Label, "lblAddress");
   AddControl(ControlKind::Label, "lblSize");
   AddControl(ControlKind::Label, "lblStats");

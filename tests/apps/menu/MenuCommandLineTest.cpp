@@ -39,7 +39,7 @@ TEST_F(MenuCommandLine, CommandsAreListedAsAvailableAndDescribeTheirControls) {
   ASSERT_EQ(list.status, 0);
   for (const char* name :
        {"Compare ", "SplitSheetByGroup ", "SplitSheetByDate ", "AddCalculatedColumns ", "ShowUnderlyingCells ",
-        "ImportFolderLists ", "Navigator ", "SelectionNavigator "}) {
+        "ImportFolderLists ", "Navigator ", "SelectionNavigator ", "Shortcuts ", "ShortcutsTB "}) {
     const std::size_t at = list.out.find(std::string("\n") + name);
     ASSERT_NE(at, std::string::npos) << name;
     const std::string line = list.out.substr(at + 1, list.out.find('\n', at + 1) - at - 1);
@@ -101,6 +101,9 @@ TEST_F(MenuCommandLine, ResultsArePrintedAndSaved) {
   r = Run({"run", Sample(), "SelectionNavigator", "--sheet", "Sales", "--select", "I2:I2001"});
   ASSERT_EQ(r.status, 0) << r.All();
   EXPECT_TRUE(Has(r.err, "Numbers: 2000  Sum: 2,710,260.59")) << r.err;
+  r = Run({"run", Sample(), "Shortcuts"});
+  ASSERT_EQ(r.status, 0) << r.All();
+  EXPECT_TRUE(Has(r.err, "Analysis > Descriptive Statistics  [Alt+T, A, D]  Stats\n")) << r.err;
 
   // The files of a folder, listed into the workbook.
   std::filesystem::create_directories(runner.Path("listed/sub"));
