@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AnalysisFixture.h"
+#include "analysis/CompareDrillDown.h"
 #include "analysis/frmCompare.h"
 #include "table/CellComment.h"
 
@@ -100,6 +101,25 @@ TEST_F(CompareSheetsTest, TotalsSideBySideWithKeysOfOneSideMarked) {
   // The sources are untouched.
   EXPECT_EQ(sheet->UsedArea(), (host::Area{1, 1, 6, 3}));
   EXPECT_EQ(budget->Range("B2").Value(), Variant("East"));
+
+  // A row leads to its key's rows: sheet 2's columns to sheet 2, the others to sheet 1; a key
+  // of one side only to that side.
+  EXPECT_EQ(CompareDrillDown::SideOfColumn(out, 1), 1);
+  EXPECT_EQ(CompareDrillDown::SideOfColumn(out, 3), 2);
+  EXPECT_EQ(CompareDrillDown::SideOfColumn(out, 6), 2);
+  EXPECT_EQ(CompareDrillDown::SideOfColumn(out, 7), 1);
+  EXPECT_EQ(CompareDrillDown::SideOfColumn(sheet, 3), 0);  // no comparison
+  bool cancel = false;
+  CompareDrillDown::Instance().SheetBeforeDoubleClick(out, out->Range("B2"), cancel);
+  EXPECT_TRUE(cancel);
+  EXPECT_EQ(app->ActiveSheet()->Name(), "Sales");
+  EXPECT_EQ(sheet->SelectionAreas(), (std::vector<host::Area>{host::Area::Rows(2, 2), host::Area::Rows(4, 4)}));
+  ASSERT_TRUE(CompareDrillDown::DrillDown(out, 5, 2));  // West on Budget
+  EXPECT_EQ(budget->SelectionAreas(), (std::vector<host::Area>{host::Area::Rows(3, 3), host::Area::Rows(5, 5)}));
+  ASSERT_TRUE(CompareDrillDown::DrillDown(out, 4, 1));  // South: on Budget only
+  EXPECT_EQ(app->ActiveSheet()->Name(), "Budget");
+  EXPECT_EQ(budget->SelectionAreas(), (std::vector<host::Area>{host::Area::Rows(4, 4)}));
+  EXPECT_FALSE(CompareDrillDown::DrillDown(out, 6, 1));  // below the table
 }
 
 TEST_F(CompareSheetsTest, EmptySheet2ListsTakeTheColumnsOfTheSameName) {
