@@ -4,8 +4,12 @@
 #include "analysis/QuickStats.h"
 #include "analysis/frmStats.h"
 #include "analysis/frmAging.h"
+#include "analysis/frmCompare.h"
 #include "analysis/frmDuplicates.h"
+#include "analysis/frmNavigator.h"
 #include "analysis/frmSelectGroupColumns.h"
+#include "analysis/frmSelectionNavigator.h"
+#include "analysis/frmShowUnderlyingCells.h"
 #include "analysis/frmStatsSelect.h"
 #include "analysis/frmSummarize.h"
 #include "analysis/frmTop10.h"
@@ -21,6 +25,10 @@ void RegisterAnalysisForms() {
   RegisterForm("Duplicates", MakeForm<frmDuplicates>);
   RegisterForm("Top10", MakeForm<frmTop10>);
   RegisterForm("Aging", MakeForm<frmAging>);
+  RegisterForm("Compare", MakeForm<frmCompare>);
+  RegisterForm("ShowUnderlyingCells", MakeForm<frmShowUnderlyingCells>);
+  RegisterForm("Navigator", MakeForm<frmNavigator>);
+  RegisterForm("SelectionNavigator", MakeForm<frmSelectionNavigator>);
   clsResources::SetQuickStatsSource(QuickStatsOf);
 }
 

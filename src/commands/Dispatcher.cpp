@@ -278,9 +278,11 @@ DispatchOutcome DispatchCommand(const std::string& commandLine, const std::strin
     const std::vector<std::shared_ptr<Form>> before = Form::LoadedForms();
     DispatchOutcome out = DispatchSteps(commandLine, helpCaption);
     if (!out.form && out.ok && (out.step == Step::ProgramCommand || out.step == Step::Import)) {
-      // A program command that opened a dialog (Preferences, About): the front end drives it.
+      // A program command that opened a dialog (Preferences, About) or a tool window (the
+      // navigators, Shortcuts): the front end drives it.
       for (const std::shared_ptr<Form>& f : Form::LoadedForms()) {
-        if (f->IsCommandDialog() && std::find(before.begin(), before.end(), f) == before.end()) out.form = f;
+        const bool window = f->IsCommandDialog() || out.step == Step::ProgramCommand;
+        if (window && std::find(before.begin(), before.end(), f) == before.end()) out.form = f;
       }
     }
     return out;

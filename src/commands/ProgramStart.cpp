@@ -9,6 +9,7 @@
 #include "addin/host/Application.h"
 #include "addin/TraceLog.h"
 #include "addin/MenuEvents.h"
+#include "analysis/CompareDrillDown.h"
 #include "analysis/ResultDrillDown.h"
 #include "commands/AllForms.h"
 #include "commands/CommandBarDispatcher.h"
@@ -103,6 +104,7 @@ void AttachProgramListeners(host::Application* app) {
   s.application = app;
   // A double-click on a result row leads to its source rows.
   if (app) app->Subscribe(&ResultDrillDown::Instance());
+  if (app) app->Subscribe(&CompareDrillDown::Instance());
 }
 
 void StartProgram(host::Application* app) {

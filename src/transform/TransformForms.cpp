@@ -1,9 +1,11 @@
 #include "transform/TransformForms.h"
 
 #include "addin/FormFactory.h"
+#include "transform/frmAddCalculatedColumns.h"
 #include "transform/frmCombineColumns.h"
 #include "transform/frmFillCells.h"
 #include "transform/frmSplitColumn.h"
+#include "transform/frmSplitSheet.h"
 
 namespace tf {
 
@@ -11,6 +13,9 @@ void RegisterTransformForms() {
   RegisterForm("CombineColumns", MakeForm<frmCombineColumns>);
   RegisterForm("FillCells", MakeForm<frmFillCells>);
   RegisterForm("SplitColumn", MakeForm<frmSplitColumn>);
+  RegisterForm("SplitSheetByGroup", [] { return std::make_shared<frmSplitSheet>(false); });
+  RegisterForm("AddCalculatedColumns", MakeForm<frmAddCalculatedColumns>);
+  RegisterForm("SplitSheetByDate", [] { return std::make_shared<frmSplitSheet>(true); });
 }
 
 }  // namespace tf

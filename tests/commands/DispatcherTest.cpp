@@ -277,8 +277,8 @@ TEST_F(CommandTest, UnknownNamesDoNothingAndUnbuiltDialogsSaySo) {
   FillSales();
   EXPECT_EQ(DispatchCommand("NoSuchCommand", "").step, Step::None);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_FALSE(DispatchCommand("Compare", "Compare Sheets").ok);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Compare Sheets is not available in this version of Tallyframe."});
+  EXPECT_FALSE(DispatchCommand("ArrangeColumns", "Arrange Columns").ok);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Arrange Columns is not available in this version of Tallyframe."});
 }
 
 class RefusingForm : public Form {

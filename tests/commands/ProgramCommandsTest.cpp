@@ -99,9 +99,9 @@ TEST_F(CommandTest, HelpOpensPagesOfTheHelpFolderOnly) {
 }
 
 TEST_F(CommandTest, ToolWindowsThatAreNotBuiltSaySo) {
-  EXPECT_FALSE(DispatchCommand("Shortcuts", "Shortcuts").ok);
-  EXPECT_EQ(Messages().back(), "Shortcuts is not available in this version of Tallyframe.");
-  EXPECT_FALSE(IsToolWindowOpen("Shortcuts"));
+  EXPECT_FALSE(DispatchCommand("WorkbookHistory", "WorkbookHistory").ok);
+  EXPECT_EQ(Messages().back(), "WorkbookHistory is not available in this version of Tallyframe.");
+  EXPECT_FALSE(IsToolWindowOpen("WorkbookHistory"));
 }
 
 class NavigatorForm : public Form {

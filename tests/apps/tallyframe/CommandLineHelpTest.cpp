@@ -82,7 +82,7 @@ TEST_F(CommandLineHelpTest, RunHelpDescribesAndNeverRuns) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "\"Select Output Sheet\" (with --set chkAppendOutputToSheet=1)\n      answer with --pick")) << r.out;
 
-  r = Run({"run", book, "Compare", "--help"});
+  r = Run({"run", book, "ArrangeColumns", "--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(Has(r.out, "It is not available in this version of Tallyframe.")) << r.out;
 
