@@ -26,6 +26,7 @@
 #include "hosts/embedded/EmbeddedApplication.h"
 #include "hosts/embedded/formula/EmbeddedFormulaService.h"
 #include "hosts/embedded/io/FileLayer.h"
+#include "resources/RibbonCallbacks.h"
 #include "resources/clsResources.h"
 #include "table/FormatTemplates.h"
 #include "table/TableSettings.h"
@@ -215,15 +216,14 @@ TEST_F(AddInTest, ToolWindowFlagsAreComparedWithTrueExactly) {
   modPerUser::SaveUserSetting("Settings", "WorkbookHistory", "true");
   modPerUser::SaveUserSetting("Settings", "SelectionNavigator", "1");
   ASSERT_TRUE(Connect());
-  // Only the shortcuts window was asked for; this version tells that it has none.
-  std::vector<std::string> asked;
-  for (const std::string& m : ui.MessageTexts()) {
-    if (m.find("not available") != std::string::npos) asked.push_back(m);
-  }
-  ASSERT_EQ(asked.size(), 1u) << (asked.empty() ? "" : asked[0]);
-  EXPECT_NE(asked[0].find("Shortcuts"), std::string::npos);
+  // Only the shortcuts window comes back; the others' texts are not exactly "True".
+  EXPECT_TRUE(ToolWindowOpen("Shortcuts"));
+  EXPECT_FALSE(ToolWindowOpen("SelectionNavigator"));
+  EXPECT_FALSE(ToolWindowOpen("WorkbookHistory"));
   addIn->IDTExtensibility2_OnBeginShutdown();
-  for (const char* key : {"SelectionNavigator", "WorkbookNavigator", "Shortcuts", "WorkbookHistory"}) {
+  // Shutdown writes what is open now.
+  EXPECT_EQ(modPerUser::GetUserSetting("Settings", "Shortcuts", ""), "True");
+  for (const char* key : {"SelectionNavigator", "WorkbookNavigator", "WorkbookHistory"}) {
     EXPECT_EQ(modPerUser::GetUserSetting("Settings", key, ""), "False") << key;
   }
 }
