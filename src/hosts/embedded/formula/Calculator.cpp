@@ -195,6 +195,18 @@ void Calculator::RefreshPrecedents() {
   }
 }
 
+void Calculator::RefreshPrecedentsOf(const std::function<bool(const Formula&)>& pick) {
+  for (std::uint32_t id = 0; id < entries_.size(); ++id) {
+    Entry& e = entries_[id];
+    if (!e.alive || !pick(*e.formula)) continue;
+    // The old registrations carry the old version and are skipped until the index is rebuilt.
+    staleRegistrations_ += e.precedents.size();
+    ++e.version;
+    Register(id);
+    Dirty(id);
+  }
+}
+
 void Calculator::Recalculate(bool withVolatile) {
   if (staleRegistrations_ > index_.Size() / 2 + 1024) {
     index_.Clear();

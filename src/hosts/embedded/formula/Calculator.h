@@ -8,6 +8,7 @@
 // million cells is as safe as a short one.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -75,6 +76,9 @@ class Calculator {
   void MarkAllDirty();
   // The blocks each formula reads are worked out again (after sheets or names changed).
   void RefreshPrecedents();
+  // The same for the formulas `pick` chooses, which are due as well: after a sheet is added,
+  // renamed or removed only a formula that names sheets or defined names can read other cells.
+  void RefreshPrecedentsOf(const std::function<bool(const Formula&)>& pick);
 
   // Calculates every formula that is due, and every formula that depends on one, in order.
   // Formulas with TODAY() or NOW() are always due, except in the first calculation after a
