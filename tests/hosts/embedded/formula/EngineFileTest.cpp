@@ -65,6 +65,27 @@ TEST(EngineFile, FormulasWithoutResultsAreCalculatedOnOpenAndSavedWithResults) {
   EXPECT_EQ(data->Range("B4").Formula(), "=Other!A1*B1");
 }
 
+// "C1#" (a file's _xlfn.ANCHORARRAY(C1)) reads whatever the dynamic array anchored at C1 spills
+// into, and is #REF! once no dynamic array is anchored there.
+TEST(EngineFile, SpillReferencesReadTheirDynamicArray) {
+  static embedded::io::FileLayer files;
+  embedded::EngineServices services;
+  services.fileIo = &files;
+  services.formulas = formula::MakeFormulaService;
+  auto app = embedded::CreateEmbeddedApplication(services);
+  auto book = app->OpenWorkbook(
+      (std::filesystem::path(tf::test::SourceDir()) / "tests/hosts/embedded/formula/fixtures/spill-references.xlsx").string());
+  auto data = book->Worksheet("Data");
+  EXPECT_EQ(data->Range("C3").Value(), Variant(3.0));
+  EXPECT_EQ(data->Range("E1").Value(), Variant(6.0));
+  EXPECT_EQ(data->Range("E2").Value(), Variant(3.0));
+  EXPECT_EQ(data->Range("E1").Formula(), "=SUM(C1#)");
+  EXPECT_EQ(data->Range("E2").Formula(), "=ROWS(Data!C1#)");
+  data->Range("C1").SetValue(Variant(4));
+  EXPECT_EQ(data->Range("E1").Value(), Variant::Error(ErrorCode::Ref));
+  EXPECT_EQ(data->Range("E2").Value(), Variant::Error(ErrorCode::Ref));
+}
+
 // Workbooks written by other programs (fixtures/make_outside_workbooks.py): openpyxl's holds
 // formulas without any result; LibreOffice's is the same workbook calculated and saved by it.
 class OutsideWorkbooks : public ::testing::Test {

@@ -263,6 +263,25 @@ TEST_F(EngineFormulaTest, ShiftsReachOtherSheetsThroughReferencesNamesAndChains)
   EXPECT_EQ(other->Range("A2").Value(), Variant(10.0));
 }
 
+// A reference across sheets takes in a sheet inserted between its first and last sheet.
+TEST_F(EngineFormulaTest, ReferencesAcrossSheetsTakeInInsertedSheets) {
+  sheet->SetName("Jan");
+  host::WorksheetPtr mar = book->AddWorksheet(nullptr, sheet);
+  mar->SetName("Mar");
+  host::WorksheetPtr total = book->AddWorksheet(nullptr, mar);
+  total->SetName("Total");
+  sheet->Range("A1").SetValue(Variant(1));
+  mar->Range("A1").SetValue(Variant(3));
+  total->Range("A1").SetFormula("=SUM(Jan:Mar!A1)");
+  EXPECT_EQ(total->Range("A1").Value(), Variant(4.0));
+  host::WorksheetPtr feb = book->AddWorksheet(nullptr, sheet);
+  feb->SetName("Feb");
+  feb->Range("A1").SetValue(Variant(20));
+  EXPECT_EQ(total->Range("A1").Value(), Variant(24.0));
+  feb->Range("A1").SetValue(Variant(2));
+  EXPECT_EQ(total->Range("A1").Value(), Variant(6.0));
+}
+
 TEST_F(EngineFormulaTest, ResultsReadAsTheAddinExpects) {
   R("A1").SetFormula("=DATE(2024,1,15)");
   EXPECT_EQ(R("A1").Value(), Variant::Date(45306));  // a date formula gets a date format
