@@ -175,6 +175,11 @@ void Calculator::ValuesChanged(const Area& area) {
   }
 }
 
+void Calculator::ForgetForeignWrites(int sheet, std::int32_t row, std::int32_t col) {
+  const std::uint32_t id = FindId(sheet, row, col);
+  if (id != kNoEntry) entries_[id].foreign.clear();
+}
+
 void Calculator::MarkDirty(int sheet, std::int32_t row, std::int32_t col) {
   const std::uint32_t id = FindId(sheet, row, col);
   if (id != kNoEntry) Dirty(id);

@@ -71,6 +71,9 @@ class Calculator {
 
   // The values of the cells of an area changed: the formulas that read them are due.
   void ValuesChanged(const Area& area);
+  // The dynamic array anchored at a cell moved whole with its spill: what its cells hold is
+  // its own result again, not a value written into them.
+  void ForgetForeignWrites(int sheet, std::int32_t row, std::int32_t col);
   // The formula in a cell is due for calculation.
   void MarkDirty(int sheet, std::int32_t row, std::int32_t col);
   void MarkAllDirty();

@@ -238,6 +238,8 @@ void EmbeddedFormulaService::CellsShifted(const embedded::ShiftEvent& shift) {
     // Every changed cell is emptied first, so that a formula moving into a cell another one is
     // leaving never meets it.
     for (const Change& ch : changes) calc_.Remove(ch.sheet, ch.row, ch.col);
+    // Dynamic arrays whose spill moved as one block with their cell.
+    std::vector<std::pair<std::int32_t, std::int32_t>> movedWhole;
     for (const Change& ch : changes) {
       if (!ch.formula) continue;
       embedded::Sheet* target = cells_.SheetOf(ch.sheet);
@@ -250,6 +252,11 @@ void EmbeddedFormulaService::CellsShifted(const embedded::ShiftEvent& shift) {
                                      ch.newCol + m.arrayArea.ColCount() - 1};
         calc_.SetArray(ch.sheet, ch.newRow, ch.newCol, ch.formula, m.spill ? FormulaShape::Spill : FormulaShape::Array,
                        m.arrayArea.RowCount(), m.arrayArea.ColCount(), true);
+        const std::int32_t across1 = edit.axis == EditAxis::Rows ? m.arrayArea.col1 : m.arrayArea.row1;
+        const std::int32_t across2 = edit.axis == EditAxis::Rows ? m.arrayArea.col2 : m.arrayArea.row2;
+        if (m.spill && ch.sheet == sid && across1 >= edit.spanFirst && (edit.spanLast == 0 || across2 <= edit.spanLast)) {
+          movedWhole.emplace_back(ch.newRow, ch.newCol);
+        }
       } else {
         calc_.Set(ch.sheet, ch.newRow, ch.newCol, ch.formula, true);
       }
@@ -264,6 +271,7 @@ void EmbeddedFormulaService::CellsShifted(const embedded::ShiftEvent& shift) {
     // A formula that reads a name reads where the name now points.
     if (namesMoved) calc_.RefreshPrecedents();
     calc_.ValuesChanged(moved);
+    for (const auto& [r, c] : movedWhole) calc_.ForgetForeignWrites(sid, r, c);
     calc_.Recalculate();
   });
 }

@@ -66,7 +66,7 @@ TEST(EngineFile, FormulasWithoutResultsAreCalculatedOnOpenAndSavedWithResults) {
 }
 
 // "C1#" (a file's _xlfn.ANCHORARRAY(C1)) reads whatever the dynamic array anchored at C1 spills
-// into, and is #REF! once no dynamic array is anchored there.
+// into, moves with its cell, and is #REF! once no dynamic array is anchored there.
 TEST(EngineFile, SpillReferencesReadTheirDynamicArray) {
   static embedded::io::FileLayer files;
   embedded::EngineServices services;
@@ -81,9 +81,14 @@ TEST(EngineFile, SpillReferencesReadTheirDynamicArray) {
   EXPECT_EQ(data->Range("E2").Value(), Variant(3.0));
   EXPECT_EQ(data->Range("E1").Formula(), "=SUM(C1#)");
   EXPECT_EQ(data->Range("E2").Formula(), "=ROWS(Data!C1#)");
-  data->Range("C1").SetValue(Variant(4));
-  EXPECT_EQ(data->Range("E1").Value(), Variant::Error(ErrorCode::Ref));
+  // A row inserted above moves the dynamic array with its spill: it still spills, read at C2#.
+  data->Insert(host::Area{1, 1, 1, 16384}, host::Shift::Down);
+  EXPECT_EQ(data->Range("E2").Formula(), "=SUM(C2#)");
+  EXPECT_EQ(data->Range("C4").Value(), Variant(3.0));
+  EXPECT_EQ(data->Range("E2").Value(), Variant(6.0));
+  data->Range("C2").SetValue(Variant(4));
   EXPECT_EQ(data->Range("E2").Value(), Variant::Error(ErrorCode::Ref));
+  EXPECT_EQ(data->Range("E3").Value(), Variant::Error(ErrorCode::Ref));
 }
 
 // Workbooks written by other programs (fixtures/make_outside_workbooks.py): openpyxl's holds
