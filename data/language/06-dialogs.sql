@@ -106,6 +106,7 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmImportODBC', 'chkIndex', -1, 0, 'Index Worksheets After Import', 'Indexer les feuilles après l''importation');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmImportODBC', 'cmdImport', -1, 0, 'Import', 'Importer');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmImportODBC', 'cmdCancel', -1, 0, 'Cancel', 'Annuler');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmImportODBC', 'cmdSettings', -1, 0, 'Settings...', 'Paramètres...');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmImportODBCShowTable', 'cmdColumnInfo', -1, 0, 'Column Information...', 'Informations sur les colonnes...');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmImportODBCShowTable', 'cmdClose', -1, 0, 'Close', 'Fermer');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmCombineColumns', 'aaCaption', -1, 0, 'Combine Columns', 'Combiner des colonnes');

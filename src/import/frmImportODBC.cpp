@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "addin/ScriptBuffer.h"
+#include "addin/ScriptEmission.h"
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "addin/host/Application.h"
@@ -77,6 +79,7 @@ frmImportODBC::frmImportODBC() : Form("frmImportODBC", "Import ODBC Table(s)") {
   AddControl(ControlKind::CheckBox, "chkIndex").SetCaption("Index Worksheets After Import");
   AddControl(ControlKind::CommandButton, "cmdImport").SetCaption("Import");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
+  AddSettingsButton();
   AddAction("cmdConnect_Click", [this] { cmdConnect_Click(); });
   AddAction("cmdAdd_Click", [this] { cmdAdd_Click(); });
   AddAction("cmdAddAll_Click", [this] { cmdAddAll_Click(); });
@@ -211,6 +214,53 @@ void frmImportODBC::FillImportList() {
   for (const odbc::ImportItem& item : items_) list.AddItem(item.Caption());
 }
 
+void frmImportODBC::SyncItemsFromList() {
+  const Control& list = Get("lstImport");
+  std::vector<odbc::ImportItem> items;
+  items.reserve(static_cast<std::size_t>(list.ListCount()));
+  const std::string_view prefix = odbc::kSqlPrefix;
+  for (int i = 0; i < list.ListCount(); ++i) {
+    const std::string& text = list.List(i);
+    const std::size_t at = static_cast<std::size_t>(i);
+    if (at < items_.size() && items_[at].Caption() == text) {
+      items.push_back(items_[at]);
+    } else if (text.compare(0, prefix.size(), prefix) == 0) {
+      items.push_back({true, std::string(), std::string(), Trim(text.substr(prefix.size()))});
+    } else {
+      // A table named by a script: its schema from the listing when the source lists it.
+      odbc::ImportItem item{false, std::string(), text, std::string()};
+      for (const odbc::TableInfo& t : tables_) {
+        if (t.name == text) {
+          item.schema = t.schema;
+          break;
+        }
+      }
+      items.push_back(std::move(item));
+    }
+  }
+  items_ = std::move(items);
+}
+
+void frmImportODBC::EmitControlLines(ScriptBuffer& buffer) const {
+  for (const char* box : {"chkShowTables", "chkShowViews", "chkShowSystemTables", "chkNewWKB",
+                          "chkImportEmptyTables", "chkIndex"}) {
+    EmitControlLine(buffer, Get(box));
+  }
+  // The driver chosen only fills the connection string; the data source list is left out, as
+  // choosing one connects at once and the press below connects again.
+  EmitControlLine(buffer, Get("lstDrivers"));
+  // Never a password: a replay asks for it as the first connection did.
+  const std::string connect = Trim(Get("txtConnect").Text());
+  buffer.WriteLine("Frm.txtConnect = " + ScriptString(odbc::HasPassword(connect) ? odbc::WithoutSecrets(connect) : connect));
+  // A source that cannot be opened stops the script here rather than importing nothing.
+  buffer.WriteLine("On Error Goto 0");
+  buffer.WriteLine("Frm.cmdConnect_Click");
+  buffer.WriteLine("Frm.lstImport.Clear");
+  const Control& list = Get("lstImport");
+  for (int i = 0; i < list.ListCount(); ++i) buffer.WriteLine("Frm.lstImport.AddItem " + ScriptString(list.List(i)));
+  buffer.WriteLine("On Error Resume Next");
+}
+
 void frmImportODBC::cmdConnect_Click() {
   const std::string connect = Trim(Get("txtConnect").Text());
   if (connect.empty()) {
@@ -221,6 +271,7 @@ void frmImportODBC::cmdConnect_Click() {
 }
 
 void frmImportODBC::cmdAdd_Click() {
+  SyncItemsFromList();
   const Control& list = Get("lstTables");
   bool any = false;
   bool duplicate = false;
@@ -246,6 +297,7 @@ void frmImportODBC::cmdAdd_Click() {
 }
 
 void frmImportODBC::cmdAddAll_Click() {
+  SyncItemsFromList();
   const Control& list = Get("lstTables");
   for (int i = 0; i < list.ListCount(); ++i) {
     const odbc::TableInfo& t = tables_.at(static_cast<std::size_t>(list.ItemData(i)));
@@ -258,6 +310,7 @@ void frmImportODBC::cmdAddAll_Click() {
 }
 
 bool frmImportODBC::AddSQLQuery(const std::string& sql) {
+  SyncItemsFromList();
   const std::string text = Trim(sql);
   if (text.empty()) {
     ShowMessage(Msg(1422, "The SQL statement is empty."));
@@ -283,6 +336,7 @@ void frmImportODBC::cmdAddSQLQuery_Click() {
 }
 
 void frmImportODBC::cmdEditSQLQuery_Click() {
+  SyncItemsFromList();
   const int i = Get("lstImport").ListIndex();
   if (i < 0 || static_cast<std::size_t>(i) >= items_.size() || !items_[static_cast<std::size_t>(i)].isSql) {
     ShowMessage(Msg(1424, "Please select an SQL query to edit."));
@@ -297,6 +351,7 @@ void frmImportODBC::cmdEditSQLQuery_Click() {
 }
 
 void frmImportODBC::cmdRemove_Click() {
+  SyncItemsFromList();
   const int i = Get("lstImport").ListIndex();
   if (i < 0 || static_cast<std::size_t>(i) >= items_.size()) {
     ShowMessage(Msg(1426, "Please select the item to remove."));
@@ -350,6 +405,7 @@ void frmImportODBC::cmdImport_Click() {
   try {
     Log("Begin: frmImportODBC.cmdImport_Click");
     importedSheets_.clear();
+    SyncItemsFromList();
     if (items_.empty()) {
       ShowMessage(Msg(1430, "You have not selected any tables to import"));
       return;
@@ -418,6 +474,8 @@ void frmImportODBC::cmdImport_Click() {
     Log("End: frmImportODBC.cmdImport_Click");
     // The dialog closes once something was imported; when every item failed it stays open.
     if (anyDone || cancelled) {
+      // A recorded import replays the list as it stood; a cancelled one is no step to repeat.
+      if (anyDone && !cancelled) RecordMacroStep({}, "Import");
       Disconnect();
       Unload();
     }

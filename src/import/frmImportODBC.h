@@ -17,7 +17,10 @@
 //   chkNewWKB          import into a new workbook
 //   chkImportEmptyTables   keep the sheets of tables without rows
 //   chkIndex           write the worksheet index after the import
-//   cmdImport, cmdCancel
+//   cmdImport, cmdCancel, cmdSettings
+// The import list control is what an import works through: items a macro or a settings file
+// put into lstImport (a table's name, or "SQL: " and a statement) are imported like those added
+// with the buttons, so a recorded import replays by connecting and filling the list.
 // The check boxes and the last connection string (without its password) are remembered in
 // preferences section "ImportODBC".
 //
@@ -42,6 +45,9 @@ class frmImportODBC : public Form {
 
   bool Initialize() override;
   std::string MainAction() const override { return "cmdImport_Click"; }
+  // The options, the connection string without its password, a List Tables press and the
+  // import list item by item.
+  void EmitControlLines(ScriptBuffer& buffer) const override;
 
   void cmdConnect_Click();
   void cmdAdd_Click();
@@ -73,6 +79,8 @@ class frmImportODBC : public Form {
   void Disconnect();
   void FillTables();
   void FillImportList();
+  // Brings items_ in line with lstImport where a script changed the list directly.
+  void SyncItemsFromList();
   void SaveOptions();
   bool ShowsKind(const std::string& type) const;
 

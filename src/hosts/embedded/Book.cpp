@@ -80,6 +80,9 @@ std::string Book::CheckSheetName(std::string_view name, const Sheet* self) const
       return "The sheet name \"" + std::string(name) + "\" is already taken by another sheet";
     }
   }
+  for (const ChartSheet& c : chartSheets) {
+    if (EqualsNoCase(c.name, name)) return "The sheet name \"" + std::string(name) + "\" is already taken by a chart sheet";
+  }
   return std::string();
 }
 

@@ -78,6 +78,8 @@ class Book {
   // The workbook's theme part (colours, fonts, effects) as the file held it, so that theme
   // colours and the theme's fonts keep meaning what they meant; empty: the standard theme.
   std::string themePart;
+  // The chart sheets of the file read, in their order; their names are taken.
+  std::vector<ChartSheet> chartSheets;
   // Links to other workbooks, in the order formulas number them ([1], [2] ...).
   std::vector<ExternalLink> externalLinks;
 

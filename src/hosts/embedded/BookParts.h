@@ -35,6 +35,14 @@ struct DocumentProperties {
   std::vector<CustomProperty> custom;
 };
 
+// A chart sheet of a file that was read: listed among the workbook's sheets (Workbook.Sheets)
+// where the file had it, before the worksheet of id `beforeSheetId` (0: after the last). Its
+// chart is not kept, so a save leaves it out.
+struct ChartSheet {
+  std::string name;
+  std::uint32_t beforeSheetId = 0;
+};
+
 // A link to another workbook, kept as the file held it: its part (the other workbook's sheet
 // names and the values formulas last read from it) and that part's relationships (where the
 // other workbook is). Formulas refer to links by position: "[1]Sheet1!A1" is the first.

@@ -125,6 +125,28 @@ bool EmbeddedWorkbook::Close(bool saveChanges) {
 
 std::int32_t EmbeddedWorkbook::WorksheetCount() const { return Model().SheetCount(); }
 
+std::vector<host::Workbook::SheetEntry> EmbeddedWorkbook::Sheets() const {
+  const tf::embedded::Book& b = Model();
+  std::vector<SheetEntry> out;
+  std::vector<bool> placed(b.chartSheets.size(), false);
+  for (std::int32_t i = 0; i < b.SheetCount(); ++i) {
+    const std::uint32_t id = b.SheetAt(i).Id();
+    for (std::size_t c = 0; c < b.chartSheets.size(); ++c) {
+      if (b.chartSheets[c].beforeSheetId == id) {
+        out.push_back({"Chart", b.chartSheets[c].name, nullptr});
+        placed[c] = true;
+      }
+    }
+    host::WorksheetPtr w = WorksheetAt(i + 1);
+    out.push_back({w->TypeName(), w->Name(), w});
+  }
+  // After the last worksheet, and where the worksheet a chart stood before has gone.
+  for (std::size_t c = 0; c < b.chartSheets.size(); ++c) {
+    if (!placed[c]) out.push_back({"Chart", b.chartSheets[c].name, nullptr});
+  }
+  return out;
+}
+
 host::WorksheetPtr EmbeddedWorkbook::WorksheetAt(std::int32_t index) const {
   tf::embedded::Book& b = Model();
   if (index < 1 || index > b.SheetCount()) {

@@ -50,6 +50,7 @@ class EmbeddedWorkbook final : public host::Workbook {
   host::WorksheetPtr FindWorksheet(const std::string& name) const override;
   host::WorksheetPtr AddWorksheet(const host::WorksheetPtr& before, const host::WorksheetPtr& after) override;
   host::WorksheetPtr ActiveSheet() const override;
+  std::vector<SheetEntry> Sheets() const override;
   bool ProtectStructure() const override;
   bool ProtectWindows() const override;
   void Protect(const std::string& password, bool structure, bool windows) override;

@@ -4,16 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "addin/ProgramState.h"
 #include "addin/ScriptedUi.h"
 #include "addin/TestSupport.h"
 #include "addin/host/Application.h"
 #include "addin/host/Font.h"
+#include "addin/host/HostError.h"
 #include "addin/host/Range.h"
 #include "addin/modPerUser.h"
 #include "base/Convert.h"
+#include "base/Format.h"
 #include "hosts/embedded/EmbeddedApplication.h"
 #include "hosts/embedded/formula/EmbeddedFormulaService.h"
+#include "hosts/embedded/io/FileLayer.h"
+#include "TestPaths.h"
 #include "workbooks/index/clsAuditSheet.h"
 #include "workbooks/index/clsWorksheetInfo.h"
 #include "workbooks/index/modWorksheetIndex.h"
@@ -194,6 +201,58 @@ TEST_F(IndexTest, CommentsAreListedWithLinksToTheirCells) {
   EXPECT_EQ(At("B11"), Variant("first"));
   EXPECT_EQ(At("B12"), Variant("=not a formula"));
   EXPECT_EQ(book->FindWorksheet("Index")->Range("B12").Formula(), "=not a formula");
+}
+
+// A file written elsewhere: its chart sheet is listed where the file has it, and its built-in and
+// custom properties stand in columns 17 and 18.
+TEST(IndexOfAFile, ListsChartSheetsAndTheFilesProperties) {
+  ScratchPreferences prefs;
+  ScriptedUi ui;
+  ScriptedUi::Scope uiScope{ui};
+  embedded::io::FileLayer files;
+  embedded::EngineServices services;
+  services.formulas = formula::MakeFormulaService;
+  services.fileIo = &files;
+  auto app = embedded::CreateEmbeddedApplication(services);
+  gState().application = app.get();
+  const std::string path = std::string(SourceDir()) + "/tests/workbooks/index/files/ChartAndProperties.xlsx";
+  host::WorkbookPtr book = app->OpenWorkbook(path);
+  ASSERT_TRUE(book);
+  std::vector<std::string> kinds;
+  for (const auto& e : book->Sheets()) kinds.push_back(e.typeName + ":" + e.name);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Worksheet:Data", "Chart:Sales chart", "Worksheet:Notes"}));
+  // The chart sheet's name is taken.
+  EXPECT_THROW(book->WorksheetAt(2)->SetName("sales CHART"), host::HostError);
+
+  book->WorksheetAt(1)->Activate();
+  ASSERT_TRUE(WorksheetIndex(std::string()));
+  host::WorksheetPtr index = book->FindWorksheet("Index");
+  ASSERT_TRUE(index);
+  auto at = [&](std::int32_t r, std::int32_t c) { return index->Cell(r, c).Value(); };
+  EXPECT_EQ(at(2, 1), Variant("Data"));
+  EXPECT_EQ(at(3, 1), Variant("Sales chart"));
+  EXPECT_EQ(at(3, 2), Variant("Chart"));
+  EXPECT_TRUE(at(3, 3).IsEmpty());
+  EXPECT_EQ(at(4, 1), Variant("Notes"));
+  // The chart's empty counts stay out of the summary: Total and Min over the two worksheets.
+  EXPECT_EQ(at(6, 3), Variant(4.0));
+  EXPECT_EQ(at(9, 3), Variant(1.0));
+
+  std::vector<std::string> builtin, custom;
+  for (std::int32_t r = 1; r <= 40; ++r) {
+    if (!at(r, 17).IsEmpty()) builtin.push_back(at(r, 17).Text());
+    if (!at(r, 18).IsEmpty()) custom.push_back(at(r, 18).Text());
+  }
+  ASSERT_GE(builtin.size(), 8u);
+  EXPECT_EQ(builtin[0], "WorkbookProperties");
+  EXPECT_EQ(builtin[1], "Name=ChartAndProperties.xlsx");
+  EXPECT_EQ(builtin[3], "Size=" + Format(static_cast<double>(std::filesystem::file_size(path)), "#,##0") + "bytes");
+  for (const char* p : {"Title=Payables 2024", "Author=Ann", "Last Author=Bob", "Company=Acme & Co",
+                        "Application Name=Microsoft Excel"}) {
+    EXPECT_NE(std::find(builtin.begin(), builtin.end(), p), builtin.end()) << p;
+  }
+  EXPECT_EQ(custom, (std::vector<std::string>{"CustomProperties", "Client=Globex", "Year=2024"}));
+  gState().application = nullptr;
 }
 
 }  // namespace

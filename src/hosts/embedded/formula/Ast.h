@@ -58,6 +58,7 @@ struct RefNode {
   bool wholeCols = false;   // A:C: rows are not stored
   bool wholeRows = false;   // 1:3: columns are not stored
   bool invalid = false;     // #REF!: the cells it named were deleted or fell off the sheet
+  bool spill = false;       // "A1#": the cells the dynamic array anchored at the cell spills into
   bool operator==(const RefNode&) const = default;
 };
 

@@ -179,6 +179,15 @@ void BookCells::ClearResult(int sheet, std::int32_t row, std::int32_t col) {
   extents_.erase(sheet);
 }
 
+std::optional<Area> BookCells::SpillArea(int sheet, std::int32_t row, std::int32_t col) const {
+  const embedded::Sheet* s = SheetOf(sheet);
+  if (!s) return std::nullopt;
+  auto it = s->formulas.find(embedded::CellPos{row, col});
+  if (it == s->formulas.end() || !it->second.spill) return std::nullopt;
+  const embedded::Area& a = it->second.arrayArea;
+  return Area{sheet, a.row1, a.col1, a.row2, a.col2};
+}
+
 void BookCells::SpillChanged(int sheet, std::int32_t row, std::int32_t col, std::int32_t rows, std::int32_t cols) {
   embedded::Sheet* s = SheetOf(sheet);
   if (!s) return;

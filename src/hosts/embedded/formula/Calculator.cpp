@@ -175,6 +175,11 @@ void Calculator::ValuesChanged(const Area& area) {
   }
 }
 
+void Calculator::ForgetForeignWrites(int sheet, std::int32_t row, std::int32_t col) {
+  const std::uint32_t id = FindId(sheet, row, col);
+  if (id != kNoEntry) entries_[id].foreign.clear();
+}
+
 void Calculator::MarkDirty(int sheet, std::int32_t row, std::int32_t col) {
   const std::uint32_t id = FindId(sheet, row, col);
   if (id != kNoEntry) Dirty(id);
@@ -192,6 +197,18 @@ void Calculator::RefreshPrecedents() {
     if (!entries_[id].alive) continue;
     ++entries_[id].version;
     Register(id);
+  }
+}
+
+void Calculator::RefreshPrecedentsOf(const std::function<bool(const Formula&)>& pick) {
+  for (std::uint32_t id = 0; id < entries_.size(); ++id) {
+    Entry& e = entries_[id];
+    if (!e.alive || !pick(*e.formula)) continue;
+    // The old registrations carry the old version and are skipped until the index is rebuilt.
+    staleRegistrations_ += e.precedents.size();
+    ++e.version;
+    Register(id);
+    Dirty(id);
   }
 }
 

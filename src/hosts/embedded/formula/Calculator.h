@@ -8,6 +8,7 @@
 // million cells is as safe as a short one.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -70,11 +71,17 @@ class Calculator {
 
   // The values of the cells of an area changed: the formulas that read them are due.
   void ValuesChanged(const Area& area);
+  // The dynamic array anchored at a cell moved whole with its spill: what its cells hold is
+  // its own result again, not a value written into them.
+  void ForgetForeignWrites(int sheet, std::int32_t row, std::int32_t col);
   // The formula in a cell is due for calculation.
   void MarkDirty(int sheet, std::int32_t row, std::int32_t col);
   void MarkAllDirty();
   // The blocks each formula reads are worked out again (after sheets or names changed).
   void RefreshPrecedents();
+  // The same for the formulas `pick` chooses, which are due as well: after a sheet is added,
+  // renamed or removed only a formula that names sheets or defined names can read other cells.
+  void RefreshPrecedentsOf(const std::function<bool(const Formula&)>& pick);
 
   // Calculates every formula that is due, and every formula that depends on one, in order.
   // Formulas with TODAY() or NOW() are always due, except in the first calculation after a

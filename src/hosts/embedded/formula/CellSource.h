@@ -74,6 +74,14 @@ class CellSource {
     scopeSheet = -1;
     return nullptr;
   }
+  // The cells the dynamic array anchored at a cell spills into now (its own cell first), for
+  // "A1#"; nullopt when no dynamic array is anchored there.
+  virtual std::optional<Area> SpillArea(int sheet, std::int32_t row, std::int32_t col) const {
+    (void)sheet;
+    (void)row;
+    (void)col;
+    return std::nullopt;
+  }
   // The ids of the sheets from first to last in the workbook's order, both included, for
   // references across sheets ("Sheet1:Sheet3!A1"); empty when either is missing.
   virtual std::vector<int> SheetSpan(int first, int last) const {

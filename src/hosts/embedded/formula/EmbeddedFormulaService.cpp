@@ -152,6 +152,12 @@ void EmbeddedFormulaService::EditAll(Edit&& edit) {
   }
 }
 
+void EmbeddedFormulaService::RefreshSheetReaders() {
+  // A formula that names no sheet and no defined name reads cells of its own sheet only, which a
+  // sheet added, renamed or removed elsewhere leaves as they were.
+  calc_.RefreshPrecedentsOf([](const Formula& f) { return f.NamesSheets() || f.UsesNames(); });
+}
+
 void EmbeddedFormulaService::EditNames(const std::function<bool(Ast&, std::string_view)>& edit) {
   for (embedded::DefinedName& name : book_.names) {
     ParseError error;
@@ -193,15 +199,32 @@ void EmbeddedFormulaService::CellsShifted(const embedded::ShiftEvent& shift) {
         moved = formula::Area{sid, a.row1, a.col1, a.row2, kMaxCols};
         break;
     }
-    std::vector<std::tuple<int, std::int32_t, std::int32_t, FormulaPtr>> all;
-    all.reserve(calc_.Size());
-    calc_.ForEach([&](int s, std::int32_t r, std::int32_t c, const FormulaPtr& f) { all.emplace_back(s, r, c, f); });
-    calc_.Clear();
-    for (auto& [s, r, c, f] : all) {
+    // Only the formulas that move or whose references change are taken out and put back: the
+    // rest of the workbook (every other sheet, usually) keeps its entries and registrations,
+    // so clearing a sheet costs what that sheet holds, not what the workbook holds.
+    struct Change {
+      int sheet;
+      std::int32_t row, col, newRow, newCol;
+      FormulaPtr formula;  // nullptr: deleted with its cell
+      bool retargeted;
+    };
+    std::vector<Change> changes;
+    calc_.ForEach([&](int s, std::int32_t r, std::int32_t c, const FormulaPtr& f) {
       std::int32_t nr = r, nc = c;
-      if (s == sid && !MoveCell(edit, nr, nc)) continue;  // deleted with its cell
+      if (s == sid && !MoveCell(edit, nr, nc)) {
+        changes.push_back({s, r, c, r, c, nullptr, false});
+        return;
+      }
       const embedded::Sheet* home = cells_.SheetOf(s);
-      if (!home) continue;
+      if (!home) return;
+      if (s != sid) {
+        // Elsewhere only a reference naming the edited sheet (or a span of sheets) can change.
+        bool touches = false;
+        for (const RefNode& ref : f->Tree().refs) {
+          touches = touches || (ref.hasSheet && (!ref.lastSheet.empty() || SameSheetName(ref.sheet, edit.sheet)));
+        }
+        if (!touches) return;
+      }
       std::vector<RefNode> refs = f->Tree().refs;
       bool retargeted = false;
       FormulaPtr next = f;
@@ -210,26 +233,45 @@ void EmbeddedFormulaService::CellsShifted(const embedded::ShiftEvent& shift) {
         ast.refs = std::move(refs);
         next = Formula::FromTree(std::move(ast));
       }
-      embedded::Sheet* target = cells_.SheetOf(s);
-      auto model = target->formulas.find(embedded::CellPos{nr, nc});
-      if (retargeted && model != target->formulas.end()) model->second.text = next->Text(nr, nc);
-      const bool due = retargeted || nr != r || nc != c;
+      if (retargeted || nr != r || nc != c || next != f) changes.push_back({s, r, c, nr, nc, std::move(next), retargeted});
+    });
+    // Every changed cell is emptied first, so that a formula moving into a cell another one is
+    // leaving never meets it.
+    for (const Change& ch : changes) calc_.Remove(ch.sheet, ch.row, ch.col);
+    // Dynamic arrays whose spill moved as one block with their cell.
+    std::vector<std::pair<std::int32_t, std::int32_t>> movedWhole;
+    for (const Change& ch : changes) {
+      if (!ch.formula) continue;
+      embedded::Sheet* target = cells_.SheetOf(ch.sheet);
+      auto model = target->formulas.find(embedded::CellPos{ch.newRow, ch.newCol});
+      if (ch.retargeted && model != target->formulas.end()) model->second.text = ch.formula->Text(ch.newRow, ch.newCol);
       if (model != target->formulas.end() && model->second.array) {
         // An array formula moves whole with its first cell.
         embedded::Formula& m = model->second;
-        m.arrayArea = embedded::Area{nr, nc, nr + m.arrayArea.RowCount() - 1, nc + m.arrayArea.ColCount() - 1};
-        calc_.SetArray(s, nr, nc, next, m.spill ? FormulaShape::Spill : FormulaShape::Array, m.arrayArea.RowCount(),
-                       m.arrayArea.ColCount(), due);
+        m.arrayArea = embedded::Area{ch.newRow, ch.newCol, ch.newRow + m.arrayArea.RowCount() - 1,
+                                     ch.newCol + m.arrayArea.ColCount() - 1};
+        calc_.SetArray(ch.sheet, ch.newRow, ch.newCol, ch.formula, m.spill ? FormulaShape::Spill : FormulaShape::Array,
+                       m.arrayArea.RowCount(), m.arrayArea.ColCount(), true);
+        const std::int32_t across1 = edit.axis == EditAxis::Rows ? m.arrayArea.col1 : m.arrayArea.row1;
+        const std::int32_t across2 = edit.axis == EditAxis::Rows ? m.arrayArea.col2 : m.arrayArea.row2;
+        if (m.spill && ch.sheet == sid && across1 >= edit.spanFirst && (edit.spanLast == 0 || across2 <= edit.spanLast)) {
+          movedWhole.emplace_back(ch.newRow, ch.newCol);
+        }
       } else {
-        calc_.Set(s, nr, nc, next, due);
+        calc_.Set(ch.sheet, ch.newRow, ch.newCol, ch.formula, true);
       }
     }
+    bool namesMoved = false;
     EditNames([&](Ast& ast, std::string_view scope) {
       bool retargeted = false;
       AdjustRefs(ast.refs, scope, 1, 1, 1, 1, edit, &retargeted);
+      namesMoved = namesMoved || retargeted;
       return retargeted;
     });
+    // A formula that reads a name reads where the name now points.
+    if (namesMoved) calc_.RefreshPrecedents();
     calc_.ValuesChanged(moved);
+    for (const auto& [r, c] : movedWhole) calc_.ForgetForeignWrites(sid, r, c);
     calc_.Recalculate();
   });
 }
@@ -240,8 +282,7 @@ void EmbeddedFormulaService::SheetRenamed(std::uint32_t, std::string_view oldNam
     const std::string from(oldName), to(newName);
     EditAll([&](Ast& ast) { return RenameSheetRefs(ast, from, to); });
     EditNames([&](Ast& ast, std::string_view) { return RenameSheetRefs(ast, from, to); });
-    calc_.RefreshPrecedents();
-    calc_.MarkAllDirty();
+    RefreshSheetReaders();
     calc_.Recalculate();
   });
 }
@@ -322,8 +363,7 @@ void EmbeddedFormulaService::SheetAdded(std::uint32_t sheetId) {
     cells_.Refresh();
     if (embedded::Sheet* sheet = cells_.SheetOf(static_cast<int>(sheetId))) Load(*sheet);
     // References to its name may have pointed nowhere until now.
-    calc_.RefreshPrecedents();
-    calc_.MarkAllDirty();
+    RefreshSheetReaders();
     calc_.Recalculate();
   });
 }
@@ -340,8 +380,7 @@ void EmbeddedFormulaService::SheetRemoved(std::uint32_t sheetId, std::string_vie
     const std::string dropped(name);
     EditAll([&](Ast& ast) { return DropSheetRefs(ast, dropped); });
     EditNames([&](Ast& ast, std::string_view) { return DropSheetRefs(ast, dropped); });
-    calc_.RefreshPrecedents();
-    calc_.MarkAllDirty();
+    RefreshSheetReaders();
     calc_.Recalculate();
   });
 }

@@ -52,6 +52,8 @@ class EmbeddedFormulaService : public embedded::FormulaService {
   void Replace(int sheet, std::int32_t row, std::int32_t col, Ast ast);
   template <class Edit>
   void EditAll(Edit&& edit);
+  // The formulas a change of the workbook's sheets can reach read their cells again and are due.
+  void RefreshSheetReaders();
   void EditNames(const std::function<bool(Ast&, std::string_view scopeSheet)>& edit);
   void SetNumberFormatHint(embedded::Sheet& sheet, std::int32_t row, std::int32_t col, const Formula& formula);
 

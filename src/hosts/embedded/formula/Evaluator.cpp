@@ -48,7 +48,7 @@ bool IsPlain(const Ast& ast, const Node& node) {
   if (node.kind == NodeKind::Number || node.kind == NodeKind::Text) return true;
   if (node.kind != NodeKind::Ref) return false;
   const RefNode& ref = ast.refs[node.a];
-  return !ref.area && ref.lastSheet.empty();
+  return !ref.area && ref.lastSheet.empty() && !ref.spill;
 }
 
 // The operators on two single values.
@@ -143,7 +143,13 @@ bool Evaluator::ResolveRef(const CellSource& source, const RefNode& ref, int she
     if (sheet < 0) return false;
     if (!ref.lastSheet.empty() && source.SheetId(ref.lastSheet) < 0) return false;
   }
-  return ResolveOn(ref, sheet, row, col, out);
+  if (!ResolveOn(ref, sheet, row, col, out)) return false;
+  if (ref.spill) {
+    const std::optional<Area> spill = source.SpillArea(out.sheet, out.row1, out.col1);
+    if (!spill) return false;
+    out = *spill;
+  }
+  return true;
 }
 
 bool Evaluator::ResolveAll(const CellSource& source, const RefNode& ref, int sheet, std::int32_t row,
@@ -225,7 +231,7 @@ Variant Evaluator::EvalScalar(std::uint32_t index) {
   if (node.kind == NodeKind::Text) return Variant(ast_->texts[node.a]);
   if (node.kind == NodeKind::Ref) {
     const RefNode& ref = ast_->refs[node.a];
-    if (!ref.area && ref.lastSheet.empty()) {
+    if (!ref.area && ref.lastSheet.empty() && !ref.spill) {
       Area a;
       if (!ResolveRef(source_, ref, refSheet_, cx_.row, cx_.col, a)) return Variant::Error(ErrorCode::Ref);
       return source_.CellValue(a.sheet, a.row1, a.col1);
@@ -257,7 +263,7 @@ Value Evaluator::Operand(std::uint32_t index) {
     case NodeKind::Text: return Value(Variant(ast_->texts[node.a]));
     case NodeKind::Ref: {
       const RefNode& ref = ast_->refs[node.a];
-      if (!ref.area && ref.lastSheet.empty()) {
+      if (!ref.area && ref.lastSheet.empty() && !ref.spill) {
         Area a;
         if (!ResolveRef(source_, ref, refSheet_, cx_.row, cx_.col, a)) return Value::Err(ErrorCode::Ref);
         return Value(source_.CellValue(a.sheet, a.row1, a.col1));

@@ -26,7 +26,8 @@ void Formula::Scan() {
       if (table.Arg(node.fn, i) != ArgKind::Address) continue;
       const Node* arg = &ast_.Kid(node, i);
       while (arg->kind == NodeKind::Paren) arg = &ast_.Kid(*arg, 0);
-      if (arg->kind == NodeKind::Ref) addressOnly_[arg->a] = true;
+      // The extent of a spill ("A1#") comes from its dynamic array's cell, which is read.
+      if (arg->kind == NodeKind::Ref && !ast_.refs[arg->a].spill) addressOnly_[arg->a] = true;
     }
   }
   for (const RefNode& ref : ast_.refs)

@@ -203,6 +203,7 @@ class Printer {
       return;
     }
     out_ += text;
+    if (ref.spill) out_ += '#';
   }
 
   bool ColumnPart(const RefCorner& c, std::string& out) const {

@@ -37,6 +37,15 @@ bool Lexer::Tokenize(std::vector<Token>& out, ParseError& error) {
   }
 }
 
+void Lexer::ReadSpillMark(Token& token) {
+  // "A1#" names the spill of A1; "#" begins nothing else right after a cell ("A1#N/A" has no
+  // meaning), so the mark is taken whenever it is there.
+  if (pos_ < text_.size() && text_[pos_] == '#') {
+    token.ref.spill = true;
+    ++pos_;
+  }
+}
+
 bool Lexer::EndsWord(std::size_t at) const { return at >= text_.size() || !IsWordChar(text_[at]); }
 
 bool Lexer::MatchCell(std::size_t at, std::size_t& end, RefCorner& corner) const {
@@ -307,6 +316,7 @@ bool Lexer::ReadWord(Token& token, ParseError& error) {
     token.ref.first = corner;
     token.ref.last = corner;
     pos_ = end;
+    ReadSpillMark(token);
     return true;
   }
   if (text_[pos_] == '$') {
@@ -398,6 +408,7 @@ bool Lexer::ReadAfterSheet(Token& token, std::string sheet, ParseError& error, s
     token.ref.first = corner;
     token.ref.last = corner;
     pos_ = end;
+    if (lastSheet.empty()) ReadSpillMark(token);
     return true;
   }
   static constexpr std::string_view kRef = "#REF!";

@@ -25,6 +25,7 @@ class Lexer {
   bool ReadNumber(Token& token);
   bool ReadWord(Token& token, ParseError& error);
   bool ReadQuotedSheet(Token& token, ParseError& error);
+  void ReadSpillMark(Token& token);
   bool ReadAfterSheet(Token& token, std::string sheet, ParseError& error, std::string lastSheet = {});
   // Reference forms at pos_: "$A$1", "A:C", "1:3". Advances pos_ and fills ref on success.
   bool MatchCell(std::size_t at, std::size_t& end, RefCorner& corner) const;

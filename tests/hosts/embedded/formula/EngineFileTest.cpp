@@ -65,6 +65,32 @@ TEST(EngineFile, FormulasWithoutResultsAreCalculatedOnOpenAndSavedWithResults) {
   EXPECT_EQ(data->Range("B4").Formula(), "=Other!A1*B1");
 }
 
+// "C1#" (a file's _xlfn.ANCHORARRAY(C1)) reads whatever the dynamic array anchored at C1 spills
+// into, moves with its cell, and is #REF! once no dynamic array is anchored there.
+TEST(EngineFile, SpillReferencesReadTheirDynamicArray) {
+  static embedded::io::FileLayer files;
+  embedded::EngineServices services;
+  services.fileIo = &files;
+  services.formulas = formula::MakeFormulaService;
+  auto app = embedded::CreateEmbeddedApplication(services);
+  auto book = app->OpenWorkbook(
+      (std::filesystem::path(tf::test::SourceDir()) / "tests/hosts/embedded/formula/fixtures/spill-references.xlsx").string());
+  auto data = book->Worksheet("Data");
+  EXPECT_EQ(data->Range("C3").Value(), Variant(3.0));
+  EXPECT_EQ(data->Range("E1").Value(), Variant(6.0));
+  EXPECT_EQ(data->Range("E2").Value(), Variant(3.0));
+  EXPECT_EQ(data->Range("E1").Formula(), "=SUM(C1#)");
+  EXPECT_EQ(data->Range("E2").Formula(), "=ROWS(Data!C1#)");
+  // A row inserted above moves the dynamic array with its spill: it still spills, read at C2#.
+  data->Insert(host::Area{1, 1, 1, 16384}, host::Shift::Down);
+  EXPECT_EQ(data->Range("E2").Formula(), "=SUM(C2#)");
+  EXPECT_EQ(data->Range("C4").Value(), Variant(3.0));
+  EXPECT_EQ(data->Range("E2").Value(), Variant(6.0));
+  data->Range("C2").SetValue(Variant(4));
+  EXPECT_EQ(data->Range("E2").Value(), Variant::Error(ErrorCode::Ref));
+  EXPECT_EQ(data->Range("E3").Value(), Variant::Error(ErrorCode::Ref));
+}
+
 // Workbooks written by other programs (fixtures/make_outside_workbooks.py): openpyxl's holds
 // formulas without any result; LibreOffice's is the same workbook calculated and saved by it.
 class OutsideWorkbooks : public ::testing::Test {

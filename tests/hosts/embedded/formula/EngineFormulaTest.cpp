@@ -226,6 +226,62 @@ TEST_F(EngineFormulaTest, SheetsRenamedAndDeleted) {
   EXPECT_EQ(sheet->Range("A1").Value(), Variant::Error(ErrorCode::Ref));
 }
 
+// Rows deleted on one sheet reach the formulas of other sheets that name it, directly, through
+// a defined name or through a moved formula, and leave every other formula as it was; clearing
+// a whole sheet turns the references into it to #REF!.
+TEST_F(EngineFormulaTest, ShiftsReachOtherSheetsThroughReferencesNamesAndChains) {
+  host::WorksheetPtr data = book->AddWorksheet(nullptr, sheet);
+  data->SetName("Data");
+  host::WorksheetPtr other = book->AddWorksheet(nullptr, data);
+  other->SetName("Other");
+  for (int r = 1; r <= 5; ++r) data->Cell(r, 1).SetValue(Variant(r * 10));
+  data->Range("B5").SetFormula("=A5+1");
+  book->AddName("Top", "=Data!$A$1:$A$3");
+  sheet->Range("A1").SetFormula("=SUM(Top)");
+  sheet->Range("A2").SetFormula("=Data!B5*2");
+  sheet->Range("A3").SetFormula("=Data!A4");
+  other->Range("A1").SetValue(Variant(4));
+  other->Range("A2").SetFormula("=A1+1");
+  EXPECT_EQ(sheet->Range("A1").Value(), Variant(60.0));
+  EXPECT_EQ(sheet->Range("A2").Value(), Variant(102.0));
+
+  data->Delete(host::Area{2, 1, 2, 2}, host::Shift::Up);
+  EXPECT_EQ(sheet->Range("A1").Value(), Variant(40.0));  // the name lost a row: 10 + 30
+  EXPECT_EQ(sheet->Range("A2").Formula(), "=Data!B4*2");
+  EXPECT_EQ(data->Range("B4").Formula(), "=A4+1");
+  data->Range("A4").SetValue(Variant(7));
+  EXPECT_EQ(sheet->Range("A2").Value(), Variant(16.0));    // reads the moved formula
+  EXPECT_EQ(sheet->Range("A3").Formula(), "=Data!A3");
+  EXPECT_EQ(sheet->Range("A3").Value(), Variant(40.0));
+  EXPECT_EQ(other->Range("A2").Formula(), "=A1+1");
+  EXPECT_EQ(other->Range("A2").Value(), Variant(5.0));
+
+  data->Delete(host::Area{1, 1, 1048576, 16384}, host::Shift::Up);
+  EXPECT_EQ(sheet->Range("A2").Formula(), "=Data!#REF!*2");
+  EXPECT_EQ(sheet->Range("A3").Value(), Variant::Error(ErrorCode::Ref));
+  other->Range("A1").SetValue(Variant(9));
+  EXPECT_EQ(other->Range("A2").Value(), Variant(10.0));
+}
+
+// A reference across sheets takes in a sheet inserted between its first and last sheet.
+TEST_F(EngineFormulaTest, ReferencesAcrossSheetsTakeInInsertedSheets) {
+  sheet->SetName("Jan");
+  host::WorksheetPtr mar = book->AddWorksheet(nullptr, sheet);
+  mar->SetName("Mar");
+  host::WorksheetPtr total = book->AddWorksheet(nullptr, mar);
+  total->SetName("Total");
+  sheet->Range("A1").SetValue(Variant(1));
+  mar->Range("A1").SetValue(Variant(3));
+  total->Range("A1").SetFormula("=SUM(Jan:Mar!A1)");
+  EXPECT_EQ(total->Range("A1").Value(), Variant(4.0));
+  host::WorksheetPtr feb = book->AddWorksheet(nullptr, sheet);
+  feb->SetName("Feb");
+  feb->Range("A1").SetValue(Variant(20));
+  EXPECT_EQ(total->Range("A1").Value(), Variant(24.0));
+  feb->Range("A1").SetValue(Variant(2));
+  EXPECT_EQ(total->Range("A1").Value(), Variant(6.0));
+}
+
 TEST_F(EngineFormulaTest, ResultsReadAsTheAddinExpects) {
   R("A1").SetFormula("=DATE(2024,1,15)");
   EXPECT_EQ(R("A1").Value(), Variant::Date(45306));  // a date formula gets a date format

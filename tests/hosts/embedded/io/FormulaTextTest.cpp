@@ -53,6 +53,25 @@ TEST(FormulaTextTest, AFormulaOfAFileIsWrittenBackAsTheFileHeldIt) {
 
 // Each structured reference reaches the callback with its parts; texts, references to other
 // workbooks and their tables stay as they are.
+// A spill reference is "C1#" in the program and _xlfn.ANCHORARRAY(C1) in files; error values,
+// texts and quoted sheet names that look alike stay as they are.
+TEST(FormulaTextTest, SpillReferencesAreAnchorArraysInFiles) {
+  const struct {
+    const char* program;
+    const char* file;
+  } cases[] = {
+      {"SUM(C1#)", "SUM(_xlfn.ANCHORARRAY(C1))"},
+      {"ROWS($C$1#)*2", "ROWS(_xlfn.ANCHORARRAY($C$1))*2"},
+      {"SUM(Data!B2#,'My ''1'' sheet'!A10#)", "SUM(_xlfn.ANCHORARRAY(Data!B2),_xlfn.ANCHORARRAY('My ''1'' sheet'!A10))"},
+      {"IF(A1=\"B2#\",#N/A,Sheet1!#REF!)", "IF(A1=\"B2#\",#N/A,Sheet1!#REF!)"},
+      {"A1:#REF!+'Q1#'!A1", "A1:#REF!+'Q1#'!A1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AddFuturePrefixes(c.program), c.file) << c.program;
+    EXPECT_EQ(StripFuturePrefixes(c.file), c.program) << c.file;
+  }
+}
+
 TEST(FormulaTextTest, StructuredReferencesAreFoundWithTheirParts) {
   auto show = [](const StructuredRef& r) -> std::optional<std::string> {
     std::string items;

@@ -430,16 +430,141 @@ bool UsesExternalLink(std::string_view f) {
   return false;
 }
 
+namespace {
+
+// Where a text literal that starts at i ends (past its closing quote).
+std::size_t TextEnd(std::string_view f, std::size_t i) {
+  ++i;
+  while (i < f.size()) {
+    if (f[i] == '"') {
+      if (i + 1 < f.size() && f[i + 1] == '"') {
+        i += 2;
+        continue;
+      }
+      return i + 1;
+    }
+    ++i;
+  }
+  return i;
+}
+
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+constexpr std::string_view kAnchorArray = "_xlfn.ANCHORARRAY(";
+
+// Files write the spill of a cell ("A1#") as _xlfn.ANCHORARRAY(A1).
+std::string AnchorArraysToSpills(std::string_view f) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < f.size()) {
+    if (f[i] == '"') {
+      const std::size_t j = TextEnd(f, i);
+      out.append(f.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    const bool atWord = i == 0 || !IsWordChar(f[i - 1]);
+    if (atWord && EqualsAsciiNoCase(f.substr(i, kAnchorArray.size()), kAnchorArray)) {
+      // The argument is one reference: a cell, perhaps after a sheet name in apostrophes.
+      std::size_t j = i + kAnchorArray.size();
+      bool quoted = false;
+      while (j < f.size() && (quoted || (f[j] != ')' && f[j] != '(' && f[j] != ',' && f[j] != '"'))) {
+        if (f[j] == '\'') quoted = !quoted;
+        ++j;
+      }
+      if (j < f.size() && f[j] == ')' && j > i + kAnchorArray.size()) {
+        out.append(f.substr(i + kAnchorArray.size(), j - i - kAnchorArray.size()));
+        out += '#';
+        i = j + 1;
+        continue;
+      }
+    }
+    out += f[i++];
+  }
+  return out;
+}
+
+// And back: "Sheet1!A1#" -> _xlfn.ANCHORARRAY(Sheet1!A1).
+std::string SpillsToAnchorArrays(std::string_view f) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < f.size()) {
+    const char c = f[i];
+    if (c == '"') {
+      const std::size_t j = TextEnd(f, i);
+      out.append(f.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    if (c == '\'') {
+      std::size_t j = i + 1;
+      while (j < f.size()) {
+        if (f[j] == '\'' && !(j + 1 < f.size() && f[j + 1] == '\'')) break;
+        j += f[j] == '\'' ? 2 : 1;
+      }
+      j = std::min(f.size(), j + 1);
+      out.append(f.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    // A "#" right after a cell's row number, not the start of an error value.
+    const bool spill = c == '#' && !out.empty() && std::isdigit(static_cast<unsigned char>(out.back())) &&
+                       !(i + 1 < f.size() && std::isalpha(static_cast<unsigned char>(f[i + 1])));
+    if (!spill) {
+      out += c;
+      ++i;
+      continue;
+    }
+    std::size_t start = out.size();
+    while (start > 0 && (std::isalnum(static_cast<unsigned char>(out[start - 1])) || out[start - 1] == '$')) --start;
+    if (start > 0 && out[start - 1] == '!') {
+      std::size_t s = start - 1;  // at the "!"
+      if (s > 0 && out[s - 1] == '\'') {
+        // Back to the opening apostrophe; a doubled one stands inside the name.
+        std::size_t k = s - 1;
+        while (k > 0) {
+          --k;
+          if (out[k] != '\'') continue;
+          if (k > 0 && out[k - 1] == '\'') {
+            --k;
+            continue;
+          }
+          break;
+        }
+        s = k;
+      } else {
+        while (s > 0 && IsWordChar(out[s - 1])) --s;
+      }
+      start = s;
+    }
+    const std::string ref = out.substr(start);
+    out.erase(start);
+    out += std::string(kAnchorArray) + ref + ")";
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string StripFuturePrefixes(std::string_view formula) {
   if (formula.find("_xl") == std::string_view::npos && formula.find("_XL") == std::string_view::npos) {
     return std::string(formula);
   }
-  return Scan(formula, Same, Unprefixed, Same);
+  const std::string spills = AnchorArraysToSpills(formula);
+  return Scan(spills, Same, Unprefixed, Same);
 }
 
 std::string AddFuturePrefixes(std::string_view formula) {
   auto onFunc = [](std::string_view name) -> std::string { return std::string(PrefixFor(name)) + std::string(name); };
-  return Scan(formula, Same, onFunc, Same);
+  const std::string anchors = formula.find('#') == std::string_view::npos ? std::string(formula) : SpillsToAnchorArrays(formula);
+  return Scan(anchors, Same, onFunc, Same);
 }
 
 }  // namespace tf::embedded::io

@@ -196,6 +196,10 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
       throw IoError("sheet " + Quoted(e.name) + " refers to the relationship " + Quoted(e.relId) + ", which is missing");
     }
     if (rel->type == "chartsheet") {
+      // Listed among the sheets before the worksheet read next (its position now, its id below).
+      if (book.CheckSheetName(e.name).empty()) {
+        book.chartSheets.push_back({e.name, static_cast<std::uint32_t>(book.SheetCount())});
+      }
       warnings.Add("chart sheets were not kept", e.name);
       continue;
     }
@@ -258,6 +262,10 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
     if (sheetRels.FirstOfType("queryTable") != nullptr) warnings.Add("query tables were not kept; their cells were", e.name);
   }
   if (book.SheetCount() == 0) throw IoError("it has no worksheets (only chart or macro sheets, which are not read)");
+  for (ChartSheet& c : book.chartSheets) {
+    const auto position = static_cast<std::int32_t>(c.beforeSheetId);
+    c.beforeSheetId = position < book.SheetCount() ? book.SheetAt(position).Id() : 0;
+  }
   if (!linksKept) {
     for (std::int32_t i = 0; i < book.SheetCount(); ++i) {
       Sheet& sheet = book.SheetAt(i);
