@@ -8,7 +8,7 @@ set -euo pipefail
 # The program: compiler and build tools, and the libraries it links.
 program=(
   build-essential cmake ninja-build pkg-config
-  libxlsxwriter-dev libzip-dev libexpat1-dev zlib1g-dev libicu-dev
+  libxlsxwriter-dev libzip-dev libdeflate-dev libexpat1-dev zlib1g-dev libicu-dev
   libsqlite3-dev sqlite3
 )
 # Tests and tools: ccache, clang for the fuzzers, GoogleTest and Google Benchmark, the ODBC

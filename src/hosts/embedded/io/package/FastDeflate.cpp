@@ -1,43 +1,28 @@
 #include "hosts/embedded/io/package/FastDeflate.h"
 
-#include <dlfcn.h>
+#include <libdeflate.h>
 
-#include <cstring>
+#include <memory>
 
-// minizip's signature (zip.h of minizip 1.1), which libxlsxwriter calls for every part.
-extern "C" {
-typedef void* tfZipFile;
-int zipOpenNewFileInZip4_64(tfZipFile file, const char* filename, const void* zipfi, const void* extrafieldLocal,
-                            unsigned int sizeExtrafieldLocal, const void* extrafieldGlobal, unsigned int sizeExtrafieldGlobal,
-                            const char* comment, int method, int level, int raw, int windowBits, int memLevel, int strategy,
-                            const char* password, unsigned long crcForCrypting, unsigned long versionMadeBy,
-                            unsigned long flagBase, int zip64);
-}
-
-namespace {
-
-using OpenEntry = int (*)(tfZipFile, const char*, const void*, const void*, unsigned int, const void*, unsigned int,
-                          const char*, int, int, int, int, int, int, const char*, unsigned long, unsigned long,
-                          unsigned long, int);
-
-}  // namespace
-
-extern "C" int zipOpenNewFileInZip4_64(tfZipFile file, const char* filename, const void* zipfi, const void* extrafieldLocal,
-                                       unsigned int sizeExtrafieldLocal, const void* extrafieldGlobal,
-                                       unsigned int sizeExtrafieldGlobal, const char* comment, int method, int level,
-                                       int raw, int windowBits, int memLevel, int strategy, const char* password,
-                                       unsigned long crcForCrypting, unsigned long versionMadeBy, unsigned long flagBase,
-                                       int zip64) {
-  // The next definition in the search order is minizip's own.
-  static const OpenEntry real = reinterpret_cast<OpenEntry>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
-  if (real == nullptr) return -104;  // ZIP_INTERNALERROR: libxlsxwriter reports the save as failed
-  if (filename != nullptr && std::strncmp(filename, "xl/worksheets/", 14) == 0 && level != 0) level = 1;
-  return real(file, filename, zipfi, extrafieldLocal, sizeExtrafieldLocal, extrafieldGlobal, sizeExtrafieldGlobal, comment,
-              method, level, raw, windowBits, memLevel, strategy, password, crcForCrypting, versionMadeBy, flagBase, zip64);
-}
+#include "hosts/embedded/io/IoError.h"
 
 namespace tf::embedded::io {
 
-bool FastDeflateInForce() { return true; }
+DeflatedPart FastDeflate::Compress(std::string_view text, int level) {
+  std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> c(libdeflate_alloc_compressor(level),
+                                                                             libdeflate_free_compressor);
+  if (!c) throw IoError("there is not enough memory to compress the workbook");
+  DeflatedPart out;
+  out.size = text.size();
+  out.crc = Crc32(text);
+  out.bytes.resize(libdeflate_deflate_compress_bound(c.get(), text.size()));
+  const std::size_t n = libdeflate_deflate_compress(c.get(), text.data(), text.size(), out.bytes.data(), out.bytes.size());
+  if (n == 0) throw IoError("a part of the workbook could not be compressed");
+  out.bytes.resize(n);
+  out.bytes.shrink_to_fit();
+  return out;
+}
+
+std::uint32_t FastDeflate::Crc32(std::string_view text) { return libdeflate_crc32(0, text.data(), text.size()); }
 
 }  // namespace tf::embedded::io
