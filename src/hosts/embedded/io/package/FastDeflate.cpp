@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 
 #include <memory>
+#include <new>
 
 #include "hosts/embedded/io/IoError.h"
 
@@ -15,11 +16,14 @@ DeflatedPart FastDeflate::Compress(std::string_view text, int level) {
   DeflatedPart out;
   out.size = text.size();
   out.crc = Crc32(text);
-  out.bytes.resize(libdeflate_deflate_compress_bound(c.get(), text.size()));
-  const std::size_t n = libdeflate_deflate_compress(c.get(), text.data(), text.size(), out.bytes.data(), out.bytes.size());
+  // An output buffer left uninitialised (a string would be filled with zeros first), the
+  // stream then copied at its size.
+  const std::size_t bound = libdeflate_deflate_compress_bound(c.get(), text.size());
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[bound]);
+  if (!buffer) throw IoError("there is not enough memory to compress the workbook");
+  const std::size_t n = libdeflate_deflate_compress(c.get(), text.data(), text.size(), buffer.get(), bound);
   if (n == 0) throw IoError("a part of the workbook could not be compressed");
-  out.bytes.resize(n);
-  out.bytes.shrink_to_fit();
+  out.bytes.assign(buffer.get(), n);
   return out;
 }
 

@@ -76,8 +76,10 @@ void PartPipeline::Run(std::vector<PipelinePart>& parts, PackageEditor& editor) 
     }
     for (std::thread& t : threads) t.join();
     if (failure) std::rethrow_exception(failure);
-    if (cancelled) throw IoCancelled();
     done += std::max<std::int64_t>(part.weight, 1);
+    // Also when the other threads formatted every block of a small part.
+    if (!cancelled && progress_ && !progress_(from_ + (to_ - from_) * static_cast<double>(done) / static_cast<double>(total))) cancelled = true;
+    if (cancelled) throw IoCancelled();
 
     std::size_t size = part.head.size() + part.tail.size();
     for (const std::string& piece : pieces) size += piece.size();

@@ -188,7 +188,7 @@ SheetDataWriter::SheetDataWriter(const Book& book, XlsxFormats& formats, const T
     maxCol = std::max({maxCol, sc.col2, sheet.ColumnSlots()});
   }
   letters_.reserve(static_cast<std::size_t>(maxCol));
-  for (std::int32_t c = 1; c <= maxCol; ++c) letters_.push_back(ColumnLetters(c));
+  for (std::int32_t c = 1; c <= maxCol; ++c) letters_.push_back("<c r=\"" + ColumnLetters(c));
 }
 
 std::string SheetDataWriter::Dimension(std::int32_t sheet) const {
@@ -199,7 +199,6 @@ std::string SheetDataWriter::Dimension(std::int32_t sheet) const {
 }
 
 void SheetDataWriter::AppendRef(std::string& out, std::int32_t col, std::string_view rowText) const {
-  out += "<c r=\"";
   out += letters_[static_cast<std::size_t>(col - 1)];
   out += rowText;
   out += '"';
@@ -216,6 +215,7 @@ void SheetDataWriter::FormatRows(std::int32_t sheetIndex, std::int32_t first, st
     columns.push_back(&sheet.Column(c));
     colStyled.push_back(sheet.Col(c).hasStyle ? 1 : 0);
   }
+  out.reserve(out.size() + static_cast<std::size_t>(last - first + 1) * (16 + 28 * columns.size()));
   auto run = sheet.blankRuns.lower_bound(first);
   char rowBuf[16];
   for (std::int32_t r = first; r <= last; ++r) {

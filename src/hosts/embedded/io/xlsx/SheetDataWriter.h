@@ -72,7 +72,7 @@ class SheetDataWriter {
   std::unordered_map<std::string_view, std::uint32_t, TextHash, std::equal_to<>> textIndex_;
   std::vector<std::uint32_t> textOfId_;  // by string id; kNoText not yet known
   std::int64_t textUses_ = 0;
-  std::vector<std::string> letters_;  // column letters by column - 1
+  std::vector<std::string> letters_;  // "<c r=\"" and the column's letters, by column - 1
 };
 
 }  // namespace tf::embedded::io
