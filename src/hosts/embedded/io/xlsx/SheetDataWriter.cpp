@@ -215,7 +215,9 @@ void SheetDataWriter::FormatRows(std::int32_t sheetIndex, std::int32_t first, st
     columns.push_back(&sheet.Column(c));
     colStyled.push_back(sheet.Col(c).hasStyle ? 1 : 0);
   }
-  out.reserve(out.size() + static_cast<std::size_t>(last - first + 1) * (16 + 28 * columns.size()));
+  // Room for the block's likely size (some 28 bytes a cell), within reason for sparse sheets.
+  const std::size_t likely = static_cast<std::size_t>(last - first + 1) * (16 + 28 * columns.size());
+  out.reserve(out.size() + std::min<std::size_t>(likely, std::size_t{8} << 20));
   auto run = sheet.blankRuns.lower_bound(first);
   char rowBuf[16];
   for (std::int32_t r = first; r <= last; ++r) {
