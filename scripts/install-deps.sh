@@ -15,7 +15,7 @@ program=(
 # drivers and the PostgreSQL server the import tests start, and the peers (openpyxl, pandas,
 # psycopg2, LibreOffice) the tests and benchmarks compare with.
 tools=(
-  ccache clang libclang-rt-14-dev
+  ccache clang libclang-rt-14-dev hyperfine
   googletest libgtest-dev libbenchmark-dev
   unixodbc-dev unixodbc odbc-postgresql libsqliteodbc postgresql
   python3 python3-openpyxl python3-pandas python3-psycopg2

@@ -4,6 +4,7 @@
 // writer underneath.
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <regex>
@@ -144,6 +145,31 @@ TEST(SheetDataTest, ASaveCancelledWhileItsCellsAreWrittenLeavesTheFileAsItWas) {
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.cancelled);
   EXPECT_EQ(test::ReadFile(path), "the user's file");
+}
+
+TEST(SheetDataTest, ALargePartCompressedOnTwoCoresInflatesAsOneStream) {
+  // Over the size from which zlib and libdeflate each take a share, with repeats across the seam.
+  std::string text;
+  for (std::int32_t r = 1; text.size() < (12u << 20); ++r) {
+    text += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" + std::to_string(r * 7919 % 100003) +
+            "</v></c></row>";
+  }
+  const DeflatedPart d = FastDeflate::Compress(text, 1);
+  EXPECT_EQ(d.size, text.size());
+  EXPECT_EQ(d.crc, crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+  EXPECT_LT(d.bytes.size(), text.size() / 3);
+  z_stream z{};
+  ASSERT_EQ(inflateInit2(&z, -15), Z_OK);
+  std::string back(text.size() + 1, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(d.bytes.data()));
+  z.avail_in = static_cast<uInt>(d.bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(back.data());
+  z.avail_out = static_cast<uInt>(back.size());
+  EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);  // one stream, ended by its final block
+  EXPECT_EQ(z.avail_in, 0u);
+  back.resize(back.size() - z.avail_out);
+  inflateEnd(&z);
+  EXPECT_TRUE(back == text);
 }
 
 TEST(SheetDataTest, TheZipWriterWritesWhatLibzipReadsBackWithAZip64DirectoryPastTheEntryLimit) {

@@ -1,7 +1,10 @@
 #include "hosts/embedded/io/package/FastDeflate.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
+#include <exception>
+#include <future>
 #include <memory>
 #include <new>
 
@@ -9,13 +12,19 @@
 
 namespace tf::embedded::io {
 
-DeflatedPart FastDeflate::Compress(std::string_view text, int level) {
+namespace {
+
+// From this size on, a part is compressed on two cores: zlib takes the first part of the text
+// (it is about half as fast, so it gets less) and ends it with a sync flush, which leaves the
+// stream open at a byte boundary; libdeflate's stream of the rest follows it there. A
+// decoder reads the two as one stream (no back-reference crosses the seam).
+constexpr std::size_t kSplitFrom = 8u << 20;
+constexpr double kZlibShare = 0.3;
+
+std::string DeflateWhole(std::string_view text, int level) {
   std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> c(libdeflate_alloc_compressor(level),
                                                                              libdeflate_free_compressor);
   if (!c) throw IoError("there is not enough memory to compress the workbook");
-  DeflatedPart out;
-  out.size = text.size();
-  out.crc = Crc32(text);
   // An output buffer left uninitialised (a string would be filled with zeros first), the
   // stream then copied at its size.
   const std::size_t bound = libdeflate_deflate_compress_bound(c.get(), text.size());
@@ -23,7 +32,51 @@ DeflatedPart FastDeflate::Compress(std::string_view text, int level) {
   if (!buffer) throw IoError("there is not enough memory to compress the workbook");
   const std::size_t n = libdeflate_deflate_compress(c.get(), text.data(), text.size(), buffer.get(), bound);
   if (n == 0) throw IoError("a part of the workbook could not be compressed");
-  out.bytes.assign(buffer.get(), n);
+  return std::string(buffer.get(), n);
+}
+
+// A raw deflate stream of `text` left open (no final block), ending at a byte boundary.
+std::string DeflateOpen(std::string_view text, int level) {
+  z_stream z{};
+  if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw IoError("there is not enough memory to compress the workbook");
+  }
+  std::string out(deflateBound(&z, static_cast<uLong>(text.size())) + 16, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&z, Z_SYNC_FLUSH);
+  const std::size_t n = out.size() - z.avail_out;
+  deflateEnd(&z);
+  if (rc != Z_OK || z.avail_in != 0) throw IoError("a part of the workbook could not be compressed");
+  out.resize(n);
+  return out;
+}
+
+}  // namespace
+
+DeflatedPart FastDeflate::Compress(std::string_view text, int level) {
+  DeflatedPart out;
+  out.size = text.size();
+  // zlib takes at most 4 GiB at a time: larger parts are left to libdeflate whole.
+  if (text.size() < kSplitFrom || text.size() >= (std::size_t{1} << 32)) {
+    out.crc = Crc32(text);
+    out.bytes = DeflateWhole(text, level);
+    return out;
+  }
+  const auto seam = static_cast<std::size_t>(static_cast<double>(text.size()) * kZlibShare);
+  auto head = std::async(std::launch::async, [text, seam, level] { return DeflateOpen(text.substr(0, seam), level); });
+  std::string tail;
+  try {
+    tail = DeflateWhole(text.substr(seam), level);
+    out.crc = Crc32(text);
+  } catch (...) {
+    head.wait();
+    throw;
+  }
+  out.bytes = head.get();
+  out.bytes += tail;
   return out;
 }
 

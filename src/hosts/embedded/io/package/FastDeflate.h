@@ -1,6 +1,7 @@
 #pragma once
 // Deflates a part of a package with libdeflate, which on sheet XML is about twice as fast as
-// zlib at its fastest level and compresses as well; it takes the whole text at once.
+// zlib at its fastest level and compresses as well; it takes the whole text at once. A large
+// part is compressed on two cores, zlib taking its first share.
 
 #include <cstdint>
 #include <string>
