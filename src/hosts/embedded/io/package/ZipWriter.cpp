@@ -42,14 +42,18 @@ ZipWriter::~ZipWriter() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void ZipWriter::Flush() {
+void ZipWriter::WriteAll(std::string_view bytes) {
   std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw SystemError();
     done += static_cast<std::size_t>(n);
   }
+}
+
+void ZipWriter::Flush() {
+  WriteAll(buffer_);
   buffer_.clear();
 }
 
@@ -60,18 +64,9 @@ void ZipWriter::Write(std::string_view bytes) {
     return;
   }
   Flush();
-  if (bytes.size() < kBufferSize) {
-    buffer_.append(bytes);
-    return;
-  }
   // Large data goes to the file as it is, without a copy.
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw SystemError();
-    done += static_cast<std::size_t>(n);
-  }
+  if (bytes.size() < kBufferSize) buffer_.append(bytes);
+  else WriteAll(bytes);
 }
 
 void ZipWriter::Add(std::string_view name, std::string_view data, std::uint16_t method, std::uint32_t crc, std::uint64_t size) {

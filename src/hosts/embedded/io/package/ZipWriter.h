@@ -33,6 +33,7 @@ class ZipWriter {
     std::uint64_t compressed = 0, size = 0, offset = 0;
   };
   void Write(std::string_view bytes);
+  void WriteAll(std::string_view bytes);
   void Flush();
 
   std::string path_;

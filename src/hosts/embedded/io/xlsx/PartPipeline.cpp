@@ -29,41 +29,45 @@ void PartPipeline::Run(std::vector<PipelinePart>& parts, PackageEditor& editor) 
     std::atomic<bool> stop{false};
     std::exception_ptr failure;
     std::mutex failureLock;
-    auto work = [&] {
-      for (;;) {
-        if (stop.load(std::memory_order_relaxed)) return;
-        const std::int64_t b = next.fetch_add(1);
-        if (b >= part.blocks) return;
-        try {
-          part.format(b, pieces[static_cast<std::size_t>(b)]);
-        } catch (...) {
-          std::lock_guard<std::mutex> lock(failureLock);
-          if (!failure) failure = std::current_exception();
-          stop = true;
-          return;
-        }
-        finished.fetch_add(1);
-      }
-    };
-    const unsigned helpers = static_cast<unsigned>(std::min<std::int64_t>(Threads(), part.blocks)) - (part.blocks > 0 ? 1u : 0u);
-    std::vector<std::thread> threads;
-    threads.reserve(helpers);
-    for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(work);
-    // The calling thread formats blocks too, and reports between them.
-    bool cancelled = false;
-    for (;;) {
-      if (stop.load()) break;
+    // Formats the next block; false when none is left or the work has stopped.
+    auto formatNext = [&]() -> bool {
+      if (stop.load()) return false;
       const std::int64_t b = next.fetch_add(1);
-      if (b >= part.blocks) break;
+      if (b >= part.blocks) return false;
       try {
         part.format(b, pieces[static_cast<std::size_t>(b)]);
       } catch (...) {
         std::lock_guard<std::mutex> lock(failureLock);
         if (!failure) failure = std::current_exception();
         stop = true;
-        break;
+        return false;
       }
       finished.fetch_add(1);
+      return true;
+    };
+    const unsigned helpers = static_cast<unsigned>(std::min<std::int64_t>(Threads(), part.blocks)) - (part.blocks > 0 ? 1u : 0u);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    // Whatever leaves this scope (a failed thread start, a throwing progress), the helpers stop first.
+    struct JoinAll {
+      std::vector<std::thread>& threads;
+      std::atomic<bool>& stop;
+      ~JoinAll() {
+        stop = true;
+        for (std::thread& t : threads) {
+          if (t.joinable()) t.join();
+        }
+      }
+    } joinAll{threads, stop};
+    for (unsigned t = 0; t < helpers; ++t) {
+      threads.emplace_back([&] {
+        while (formatNext()) {
+        }
+      });
+    }
+    // The calling thread formats blocks too, and reports between them.
+    bool cancelled = false;
+    while (formatNext()) {
       if (progress_ && part.blocks > 0) {
         const double share = static_cast<double>(std::max<std::int64_t>(part.weight, 1)) * static_cast<double>(finished.load()) /
                              static_cast<double>(part.blocks);
