@@ -41,17 +41,23 @@ std::string DeflateOpen(std::string_view text, int level) {
   if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     throw IoError("there is not enough memory to compress the workbook");
   }
-  std::string out(deflateBound(&z, static_cast<uLong>(text.size())) + 16, '\0');
+  // Left uninitialised, as in DeflateWhole.
+  const std::size_t bound = deflateBound(&z, static_cast<uLong>(text.size())) + 16;
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[bound]);
+  if (!buffer) {
+    deflateEnd(&z);
+    throw IoError("there is not enough memory to compress the workbook");
+  }
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
   z.avail_in = static_cast<uInt>(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
+  z.next_out = reinterpret_cast<Bytef*>(buffer.get());
+  z.avail_out = static_cast<uInt>(bound);
   const int rc = deflate(&z, Z_SYNC_FLUSH);
-  const std::size_t n = out.size() - z.avail_out;
+  const std::size_t n = bound - z.avail_out;
+  const bool whole = rc == Z_OK && z.avail_in == 0;
   deflateEnd(&z);
-  if (rc != Z_OK || z.avail_in != 0) throw IoError("a part of the workbook could not be compressed");
-  out.resize(n);
-  return out;
+  if (!whole) throw IoError("a part of the workbook could not be compressed");
+  return std::string(buffer.get(), n);
 }
 
 }  // namespace

@@ -96,7 +96,11 @@ void PartPipeline::Run(std::vector<PipelinePart>& parts, PackageEditor& editor) 
     }
     text += part.tail;
     if (pending.valid()) editor.PutDeflated(parts[pendingPart].part, pending.get());
-    pending = std::async(std::launch::async, [t = std::move(text)] { return FastDeflate::Compress(t, 1); });
+    // The text is let go as soon as it is compressed, not when the task's result is taken.
+    pending = std::async(std::launch::async, [t = std::move(text)]() mutable {
+      const std::string local = std::move(t);
+      return FastDeflate::Compress(local, 1);
+    });
     pendingPart = i;
   }
   if (pending.valid()) editor.PutDeflated(parts[pendingPart].part, pending.get());
