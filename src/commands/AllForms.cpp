@@ -3,6 +3,7 @@
 #include "addin/FormFactory.h"
 #include "commands/AddinForms.h"
 #include "analysis/AnalysisForms.h"
+#include "audit/AuditForms.h"
 #include "import/ImportForms.h"
 #include "script/ScriptForms.h"
 #include "table/TableForms.h"
@@ -15,6 +16,7 @@ void RegisterAllForms() {
   RegisterAddinForms();
   RegisterTableForms();
   RegisterAnalysisForms();
+  RegisterAuditForms();
   RegisterImportForms();
   RegisterTransformForms();
   RegisterScriptForms();
