@@ -8,14 +8,14 @@ set -euo pipefail
 # The program: compiler and build tools, and the libraries it links.
 program=(
   build-essential cmake ninja-build pkg-config
-  libxlsxwriter-dev libzip-dev libexpat1-dev zlib1g-dev libicu-dev
+  libxlsxwriter-dev libzip-dev libdeflate-dev libexpat1-dev zlib1g-dev libicu-dev
   libsqlite3-dev sqlite3
 )
 # Tests and tools: ccache, clang for the fuzzers, GoogleTest and Google Benchmark, the ODBC
 # drivers and the PostgreSQL server the import tests start, and the peers (openpyxl, pandas,
 # psycopg2, LibreOffice) the tests and benchmarks compare with.
 tools=(
-  ccache clang libclang-rt-14-dev
+  ccache clang libclang-rt-14-dev hyperfine
   googletest libgtest-dev libbenchmark-dev
   unixodbc-dev unixodbc odbc-postgresql libsqliteodbc postgresql
   python3 python3-openpyxl python3-pandas python3-psycopg2

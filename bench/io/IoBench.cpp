@@ -1,6 +1,6 @@
 // Read and write speed of workbook files on a 65,536 x 20 sheet of numbers, dates and texts:
-// cells per second in the "items_per_second" column. Targets: read >= 2 million cells per
-// second, write >= 1 million.
+// cells per second in the "items_per_second" column. Targets: read >= 6 million cells per
+// second, write >= 3 million.
 //   build/<dir>/bench/io/io_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -60,7 +60,7 @@ void BM_ReadXlsx(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Reading a workbook our writer wrote (texts in their cells).
+// Reading a workbook our writer wrote (its texts shared once).
 void BM_ReadOwnXlsx(benchmark::State& state) {
   const std::string path = BenchFile("own.xlsx");
   FileLayer().Save(*tf::bench::MakeBenchBook(), path, {});

@@ -1,14 +1,27 @@
 #pragma once
-// libxlsxwriter compresses every part it writes at zlib's default level and has no setting for
-// it; at that level, compressing the sheet XML takes more than half the time of a save. The
-// file layer replaces minizip's entry opener (the one function libxlsxwriter calls to start a
-// part) with one that asks for the fast level 1 for worksheet parts: the file gets about a
-// quarter larger and the save two to three times faster. Other parts keep their level.
+// Deflates a part of a package with libdeflate, which on sheet XML is about twice as fast as
+// zlib at its fastest level and compresses as well; it takes the whole text at once. A large
+// part is compressed on two cores, zlib taking its first share.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace tf::embedded::io {
 
-// True when the replacement is in force (it is whenever this file is linked, which the writer
-// makes sure of by calling this).
-bool FastDeflateInForce();
+// A part as a zip entry holds it: the raw deflate stream, the CRC-32 and the size of the text.
+struct DeflatedPart {
+  std::string bytes;
+  std::uint32_t crc = 0;
+  std::uint64_t size = 0;
+};
+
+class FastDeflate {
+ public:
+  // Level 1 for the large parts (sheets, shared texts), 6 for the small ones. Throws IoError
+  // when memory runs out.
+  static DeflatedPart Compress(std::string_view text, int level);
+  static std::uint32_t Crc32(std::string_view text);
+};
 
 }  // namespace tf::embedded::io

@@ -5,12 +5,13 @@
 #include <cstring>
 
 #include "hosts/embedded/io/IoError.h"
+#include "hosts/embedded/io/package/ZipWriter.h"
 
 namespace tf::embedded::io {
 
 PackageEditor::PackageEditor(const std::string& path) : path_(path) {
   int code = 0;
-  zip_ = zip_open(path.c_str(), 0, &code);
+  zip_ = zip_open(path.c_str(), ZIP_RDONLY, &code);
   if (zip_ == nullptr) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
@@ -29,7 +30,10 @@ bool PackageEditor::Has(std::string_view part) const {
 }
 
 std::string PackageEditor::Read(std::string_view part) const {
-  if (auto it = changed_.find(part); it != changed_.end()) return texts_[it->second];
+  if (auto it = changed_.find(part); it != changed_.end()) {
+    if (it->second.deflated) throw IoError("the part " + std::string(part) + " cannot be read back");
+    return it->second.text;
+  }
   const std::string name(part);
   zip_stat_t st;
   zip_stat_init(&st);
@@ -44,40 +48,65 @@ std::string PackageEditor::Read(std::string_view part) const {
   return text;
 }
 
+PackageEditor::Change& PackageEditor::ChangeOf(std::string_view part) {
+  auto it = changed_.find(part);
+  if (it != changed_.end()) return it->second;
+  if (zip_name_locate(zip_, std::string(part).c_str(), 0) < 0) added_.emplace_back(part);
+  return changed_.emplace(std::string(part), Change{}).first->second;
+}
+
 void PackageEditor::Put(std::string_view part, std::string text, bool fast) {
-  texts_.push_back(std::move(text));
-  const std::string& data = texts_.back();
-  changed_[std::string(part)] = texts_.size() - 1;
-  zip_source_t* source = zip_source_buffer(zip_, data.data(), data.size(), 0);
-  if (source == nullptr) throw IoError("there is not enough memory to finish the package");
-  const std::string name(part);
-  zip_int64_t index = zip_name_locate(zip_, name.c_str(), 0);
-  if (index >= 0) {
-    if (zip_file_replace(zip_, static_cast<zip_uint64_t>(index), source, ZIP_FL_ENC_UTF_8) != 0) {
-      zip_source_free(source);
-      throw IoError("the part " + name + " could not be replaced (" + std::string(zip_strerror(zip_)) + ")");
-    }
-  } else {
-    index = zip_file_add(zip_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-      zip_source_free(source);
-      throw IoError("the part " + name + " could not be added (" + std::string(zip_strerror(zip_)) + ")");
-    }
-  }
-  zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, fast ? 1 : 6);
-  // A fixed time, as libxlsxwriter writes its parts, so equal books give equal files.
-  zip_file_set_mtime(zip_, static_cast<zip_uint64_t>(index), 315532800, 0);
+  Change& c = ChangeOf(part);
+  c = Change{std::move(text), fast, false, {}};
+}
+
+void PackageEditor::PutDeflated(std::string_view part, DeflatedPart data) {
+  Change& c = ChangeOf(part);
+  c = Change{{}, false, true, std::move(data)};
 }
 
 void PackageEditor::Commit() {
-  if (zip_close(zip_) != 0) {
-    // The system's reason ("No space left on device") when there is one, as for other files.
-    zip_error_t* error = zip_get_error(zip_);
-    const int system = zip_error_code_system(error);
-    const std::string text = zip_error_system_type(error) == ZIP_ET_SYS && system != 0 ? std::strerror(system) : zip_strerror(zip_);
-    throw IoError("the file could not be written (" + text + ")");
+  // Everything is read before the file is written again over itself.
+  struct Out {
+    std::string name;
+    std::string bytes;
+    std::uint16_t method = 8;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+  };
+  std::vector<Out> parts;
+  auto changedPart = [&](const std::string& name, Change& c) {
+    if (!c.deflated) c.data = FastDeflate::Compress(c.text, c.fast ? 1 : 6);
+    parts.push_back({name, std::move(c.data.bytes), 8, c.data.crc, c.data.size});
+  };
+  const zip_int64_t count = zip_get_num_entries(zip_, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* raw = zip_get_name(zip_, static_cast<zip_uint64_t>(i), 0);
+    if (raw == nullptr) throw IoError("the written package cannot be read back");
+    const std::string name = raw;
+    if (auto it = changed_.find(name); it != changed_.end()) {
+      changedPart(name, it->second);
+      continue;
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip_, static_cast<zip_uint64_t>(i), 0, &st) != 0) throw IoError("the written part " + name + " cannot be read back");
+    if (st.comp_method != ZIP_CM_DEFLATE && st.comp_method != ZIP_CM_STORE) throw IoError("the written part " + name + " has an unknown compression");
+    zip_file_t* f = zip_fopen_index(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_COMPRESSED);
+    if (f == nullptr) throw IoError("the written part " + name + " cannot be read back");
+    Out o{name, std::string(static_cast<std::size_t>(st.comp_size), '\0'), static_cast<std::uint16_t>(st.comp_method), st.crc, st.size};
+    const zip_int64_t n = o.bytes.empty() ? 0 : zip_fread(f, o.bytes.data(), o.bytes.size());
+    zip_fclose(f);
+    if (n != static_cast<zip_int64_t>(o.bytes.size())) throw IoError("the written part " + name + " cannot be read back");
+    parts.push_back(std::move(o));
   }
+  for (const std::string& name : added_) changedPart(name, changed_.find(name)->second);
+  changed_.clear();
+  zip_discard(zip_);
   zip_ = nullptr;
+  ZipWriter out(path_);
+  for (const Out& p : parts) out.Add(p.name, p.bytes, p.method, p.crc, p.size);
+  out.Finish();
 }
 
 }  // namespace tf::embedded::io

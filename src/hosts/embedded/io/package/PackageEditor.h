@@ -1,11 +1,15 @@
 #pragma once
-// Replaces parts of a zip package written on disk (libzip): reads a part, and writes the
-// package again with the new texts of the changed parts, copying the others as they are.
+// Finishes a zip package written on disk: reads its parts (libzip), takes new texts for the
+// changed ones and parts compressed elsewhere, and writes the package again (ZipWriter),
+// copying the unchanged parts' compressed bytes as they are.
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
-#include <deque>
-#include <map>
+#include <vector>
+
+#include "hosts/embedded/io/package/FastDeflate.h"
 
 typedef struct zip zip_t;
 
@@ -20,18 +24,29 @@ class PackageEditor {
   PackageEditor& operator=(const PackageEditor&) = delete;
 
   bool Has(std::string_view part) const;
-  // A part's text: as last Put, else as the package holds it.
+  // A part's text: as last Put, else as the package holds it. Throws IoError for a part
+  // given already compressed.
   std::string Read(std::string_view part) const;
   // Sets a part's text (adding the part when new). `fast` compresses it quickly (large parts).
   void Put(std::string_view part, std::string text, bool fast = false);
-  // Writes the package with its changes. Throws IoError on failure.
+  // Sets a part from its compressed form (adding the part when new).
+  void PutDeflated(std::string_view part, DeflatedPart data);
+  // Writes the package with its changes over the file it was read from. Throws IoError.
   void Commit();
 
  private:
+  struct Change {
+    std::string text;
+    bool fast = false;
+    bool deflated = false;
+    DeflatedPart data;
+  };
+  Change& ChangeOf(std::string_view part);
+
   std::string path_;
   zip_t* zip_ = nullptr;
-  std::deque<std::string> texts_;  // kept in place until Commit: libzip reads them then
-  std::map<std::string, std::size_t, std::less<>> changed_;  // part -> its text in texts_
+  std::map<std::string, Change, std::less<>> changed_;
+  std::vector<std::string> added_;  // parts the package did not hold, in the order they came
 };
 
 }  // namespace tf::embedded::io

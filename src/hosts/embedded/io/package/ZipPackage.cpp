@@ -4,13 +4,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <sys/stat.h>
 
 #include "hosts/embedded/io/IoError.h"
+#include "hosts/embedded/io/package/ChunkQueue.h"
 
 namespace tf::embedded::io {
 
 namespace {
+
+// Parts from this size on are inflated on a thread of their own.
+constexpr std::uint64_t kPipelinedPart = 4 * 1024 * 1024;
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -174,16 +179,10 @@ void ZipPackage::Read(std::string_view name, const ChunkSink& sink) {
     zip_file_t* f;
     ~Closer() { zip_fclose(f); }
   } closer{file};
-  std::vector<char> buffer(256 * 1024);
   std::uint64_t got = 0;
-  for (;;) {
-    const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
-    if (n < 0) {
-      throw IoError("the part " + e->name + " is damaged (" + std::string(zip_file_strerror(file)) + ")");
-    }
-    if (n == 0) break;
-    got += static_cast<std::uint64_t>(n);
-    totalRead_ += static_cast<std::uint64_t>(n);
+  auto take = [&](const char* data, std::size_t n) {
+    got += n;
+    totalRead_ += n;
     // Declared sizes were checked when the package was opened; the data must keep to them.
     if (got > e->size || got > limits_.maxPartBytes) {
       throw IoError("the part " + e->name + " inflates to more than its declared " + std::to_string(e->size) + " bytes");
@@ -191,8 +190,45 @@ void ZipPackage::Read(std::string_view name, const ChunkSink& sink) {
     if (totalRead_ > limits_.maxTotalBytes) {
       throw IoError("its parts inflate to more than the limit of " + Megabytes(limits_.maxTotalBytes));
     }
-    sink(buffer.data(), static_cast<std::size_t>(n));
+    sink(data, n);
+  };
+  constexpr std::size_t kChunk = 256 * 1024;
+  auto inflate = [&](std::vector<char>& buffer) {
+    const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+    if (n < 0) throw IoError("the part " + e->name + " is damaged (" + std::string(zip_file_strerror(file)) + ")");
+    return static_cast<std::size_t>(n);
+  };
+  if (e->size < kPipelinedPart) {
+    std::vector<char> buffer(kChunk);
+    for (std::size_t n = inflate(buffer); n > 0; n = inflate(buffer)) take(buffer.data(), n);
+    return;
   }
+  // A large part (a big sheet): inflated on another core while this one scans what came before.
+  ChunkQueue queue(8);
+  std::thread inflater([&] {
+    try {
+      for (;;) {
+        std::vector<char> buffer(kChunk);
+        const std::size_t n = inflate(buffer);
+        if (n == 0) break;
+        buffer.resize(n);
+        if (!queue.Push(std::move(buffer))) return;
+      }
+      queue.Close();
+    } catch (...) {
+      queue.Close(std::current_exception());
+    }
+  });
+  struct Joiner {
+    ChunkQueue& queue;
+    std::thread& thread;
+    ~Joiner() {
+      queue.Stop();
+      thread.join();
+    }
+  } joiner{queue, inflater};
+  std::vector<char> chunk;
+  while (queue.Pop(chunk)) take(chunk.data(), chunk.size());
 }
 
 }  // namespace tf::embedded::io

@@ -11,6 +11,7 @@
 #include "hosts/embedded/io/package/PackageEditor.h"
 #include "hosts/embedded/io/xlsx/FormulaText.h"
 #include "hosts/embedded/io/xlsx/OoxmlText.h"
+#include "hosts/embedded/io/xlsx/PartPipeline.h"
 #include "hosts/embedded/io/xml/XmlPatcher.h"
 
 namespace tf::embedded::io {
@@ -24,6 +25,13 @@ std::string PackageFinisher::PatchSheetPart(std::string_view xml, const SheetPat
     if (end == std::string_view::npos) throw lost("the tab colour is cut short");
     p.Skip(end + 2);
     p.Emit("<tabColor " + patch.tabColor + "/>");
+  }
+  if (!patch.dimension.empty()) {
+    if (!p.SeekTo("<dimension ref=\"")) throw lost("no dimension");
+    const std::size_t end = p.Rest().find('"', 16);
+    if (end == std::string_view::npos) throw lost("the dimension is cut short");
+    p.Skip(end);
+    p.Emit("<dimension ref=\"" + patch.dimension);
   }
   if (!patch.viewAttrs.empty()) {
     if (!p.SeekTo("<sheetView ")) throw lost("no sheet view");
@@ -45,89 +53,6 @@ std::string PackageFinisher::PatchSheetPart(std::string_view xml, const SheetPat
     if (patch.defaultColWidth > 0.0) element += " " + XmlAttr("defaultColWidth", NumberText(patch.defaultColWidth));
     p.Emit(element);
   }
-  // Cell patches and number patches both come in the order the cells were written.
-  auto seekCell = [&](std::int32_t row, std::int32_t col, std::string& needle) {
-    needle = "<c r=\"" + CellAddress(row, col) + "\"";
-    if (!p.SeekTo(needle)) throw lost("a cell is missing");
-  };
-  auto numberAt = [&](const NumberPatch& n) {
-    std::string needle;
-    seekCell(n.row, n.col, needle);
-    const std::string_view rest = p.Rest();
-    const std::size_t v = rest.find("<v>");
-    const std::size_t vEnd = rest.find("</v>");
-    if (v == std::string_view::npos || vEnd == std::string_view::npos || vEnd < v || v > rest.find("</c>")) throw lost("a number is missing");
-    p.Copy(v + 3);
-    p.Emit(NumberText(n.value));
-    p.Skip(vEnd - v - 3);
-  };
-  // A row's start tag: its height attributes as the model has them. A row libxlsxwriter did not
-  // write (no cells, nothing but a height of 15) is passed over.
-  auto rowAt = [&](const RowPatch& r) {
-    const std::string needle = "<row r=\"" + std::to_string(r.row) + "\"";
-    if (!p.SeekTo(needle)) return;
-    const std::string_view rest = p.Rest();
-    const std::size_t close = rest.find('>');
-    if (close == std::string_view::npos) throw lost("a row is cut short");
-    const bool empty = rest[close - 1] == '/';
-    std::string tag(rest.substr(0, empty ? close - 1 : close));
-    for (const char* attr : {" ht=\"", " customHeight=\""}) {
-      if (const std::size_t at = tag.find(attr); at != std::string::npos) tag.erase(at, tag.find('"', at + std::strlen(attr)) + 1 - at);
-    }
-    tag += " ht=\"" + NumberText(r.height) + "\"";
-    if (r.custom) tag += " customHeight=\"1\"";
-    tag += empty ? "/>" : ">";
-    p.Skip(close + 1);
-    p.Emit(tag);
-  };
-  auto before = [](const NumberPatch& n, const CellPatch& c) { return n.row != c.row ? n.row < c.row : n.col < c.col; };
-  std::size_t nextNumber = 0, nextRow = 0;
-  auto rowsUpTo = [&](std::int32_t row) {
-    for (; nextRow < patch.rows.size() && patch.rows[nextRow].row <= row; ++nextRow) rowAt(patch.rows[nextRow]);
-  };
-  for (const CellPatch& c : patch.cells) {
-    for (; nextNumber < patch.numbers.size() && before(patch.numbers[nextNumber], c); ++nextNumber) {
-      rowsUpTo(patch.numbers[nextNumber].row);
-      numberAt(patch.numbers[nextNumber]);
-    }
-    rowsUpTo(c.row);
-    std::string needle;
-    seekCell(c.row, c.col, needle);
-    const std::string_view rest = p.Rest();
-    const std::size_t close = rest.find('>');
-    if (close == std::string_view::npos) throw lost("a cell is cut short");
-    std::size_t end = close + 1;
-    if (rest[close - 1] != '/') {
-      const std::size_t endTag = rest.find("</c>", close);
-      if (endTag == std::string_view::npos) throw lost("a cell is cut short");
-      end = endTag + 4;
-    }
-    const std::string_view element = rest.substr(0, end);
-    const std::string_view startTag = rest.substr(0, close);
-    std::string out = needle;
-    if (const std::size_t s = startTag.find(" s=\""); s != std::string_view::npos) {
-      const std::size_t q = startTag.find('"', s + 4);
-      out += std::string(startTag.substr(s, q + 1 - s));
-    }
-    if (!c.type.empty()) out += " t=\"" + c.type + "\"";
-    out += ">";
-    if (c.formula) {
-      const std::size_t f = element.find("<f>");
-      const std::size_t fEnd = element.find("</f>");
-      if (f == std::string_view::npos || fEnd == std::string_view::npos) throw lost("a formula is missing");
-      if (c.arrayRef.empty()) out += std::string(element.substr(f, fEnd + 4 - f));
-      else out += "<f t=\"array\" ref=\"" + c.arrayRef + "\">" + std::string(element.substr(f + 3, fEnd + 4 - f - 3));
-    }
-    if (!c.value.empty() || c.type == "str") out += "<v>" + c.value + "</v>";
-    out += "</c>";
-    p.Emit(out);
-    p.Skip(end);
-  }
-  for (; nextNumber < patch.numbers.size(); ++nextNumber) {
-    rowsUpTo(patch.numbers[nextNumber].row);
-    numberAt(patch.numbers[nextNumber]);
-  }
-  rowsUpTo(kMaxRows);
   if (!patch.protectionAttrs.empty()) {
     if (!p.SeekTo("<sheetProtection ")) throw lost("no protection");
     p.Copy(17);
@@ -398,12 +323,8 @@ std::string PackageFinisher::AddPart(PackageEditor& editor, const std::string& r
   return id;
 }
 
-void PackageFinisher::AddEmptySharedText(PackageEditor& editor, std::int64_t uses) {
-  // libxlsxwriter writes texts inline and so no shared-text part: one with the empty text.
-  editor.Put("xl/sharedStrings.xml",
-             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-             "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
-                 std::to_string(uses) + "\" uniqueCount=\"1\"><si><t/></si></sst>");
+void PackageFinisher::AddSharedTextsPart(PackageEditor& editor) {
+  // libxlsxwriter writes no shared-text part (its texts would be inline): ours is added.
   AddPart(editor, "xl/_rels/workbook.xml.rels", "/xl/sharedStrings.xml", "sharedStrings.xml",
           "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings",
           "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml");
@@ -450,7 +371,8 @@ std::string PackageFinisher::PreserveTexts(std::string_view xml) {
   return p.Finish();
 }
 
-void PackageFinisher::Finish(const std::string& path, std::vector<SheetPatch>& patches) {
+void PackageFinisher::Finish(const std::string& path, std::vector<SheetPatch>& patches, const SheetDataWriter& cells,
+                             const FileProgress& progress) {
   PackageEditor editor(path);
   const std::vector<std::string> links = AddExternalLinks(editor);
   editor.Put("xl/workbook.xml", PatchWorkbookPart(editor.Read("xl/workbook.xml"), links));
@@ -466,9 +388,6 @@ void PackageFinisher::Finish(const std::string& path, std::vector<SheetPatch>& p
     if (at != std::string::npos) types.replace(at, plain.size(), "application/vnd.ms-excel.sheet.macroEnabled.main+xml");
     editor.Put("[Content_Types].xml", std::move(types));
   }
-  std::int64_t emptyTexts = 0;
-  for (const SheetPatch& patch : patches) emptyTexts += patch.emptyTexts;
-  if (emptyTexts > 0) AddEmptySharedText(editor, emptyTexts);
   if (CommentsNeedPreserve()) {
     for (int n = 1; editor.Has("xl/comments" + std::to_string(n) + ".xml"); ++n) {
       const std::string part = "xl/comments" + std::to_string(n) + ".xml";
@@ -476,12 +395,56 @@ void PackageFinisher::Finish(const std::string& path, std::vector<SheetPatch>& p
     }
   }
   AddTables(editor, patches);
+  // The large parts: each sheet with its cells in the place of libxlsxwriter's sheetData, and
+  // the shared texts, made on all cores.
+  std::vector<PipelinePart> parts;
   for (std::size_t i = 0; i < patches.size(); ++i) {
-    if (patches[i].Empty()) continue;
+    const auto sheet = static_cast<std::int32_t>(i);
     const std::string part = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
-    editor.Put(part, PatchSheetPart(editor.Read(part), patches[i]), true);
+    patches[i].dimension = cells.Dimension(sheet);
+    const std::string xml = PatchSheetPart(editor.Read(part), patches[i]);
     patches[i] = SheetPatch{};
+    const std::size_t start = xml.find("<sheetData");
+    const std::size_t open = start == std::string::npos ? start : xml.find('>', start);
+    if (open == std::string::npos) throw IoError("the written sheet could not be finished (no sheetData)");
+    std::size_t end = open + 1;
+    if (xml[open - 1] != '/') {
+      end = xml.find("</sheetData>", open);
+      if (end == std::string::npos) throw IoError("the written sheet could not be finished (the sheetData is cut short)");
+      end += 12;
+    }
+    PipelinePart p;
+    p.part = part;
+    p.head = xml.substr(0, start) + "<sheetData>";
+    p.tail = "</sheetData>" + xml.substr(end);
+    const std::int32_t lastRow = cells.LastRow(sheet);
+    const std::int32_t rowsPerBlock = cells.RowsPerBlock(sheet);
+    p.blocks = (lastRow + rowsPerBlock - 1) / rowsPerBlock;
+    p.weight = static_cast<std::int64_t>(lastRow) * std::max<std::int64_t>(1, cells.ColumnCount(sheet));
+    p.format = [&cells, sheet, lastRow, rowsPerBlock](std::int64_t block, std::string& out) {
+      const auto first = static_cast<std::int32_t>(block * rowsPerBlock + 1);
+      cells.FormatRows(sheet, first, std::min(lastRow, first + rowsPerBlock - 1), out);
+    };
+    parts.push_back(std::move(p));
   }
+  if (cells.TextCount() > 0) {
+    AddSharedTextsPart(editor);
+    constexpr std::size_t kTextsPerBlock = 16384;
+    PipelinePart p;
+    p.part = "xl/sharedStrings.xml";
+    p.head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+             "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
+             std::to_string(cells.TextUses()) + "\" uniqueCount=\"" + std::to_string(cells.TextCount()) + "\">";
+    p.tail = "</sst>";
+    p.blocks = static_cast<std::int64_t>((cells.TextCount() + kTextsPerBlock - 1) / kTextsPerBlock);
+    p.weight = static_cast<std::int64_t>(cells.TextCount());
+    p.format = [&cells](std::int64_t block, std::string& out) {
+      const auto first = static_cast<std::size_t>(block) * kTextsPerBlock;
+      cells.FormatTexts(first, first + kTextsPerBlock, out);
+    };
+    parts.push_back(std::move(p));
+  }
+  PartPipeline(progress, 0.1, 0.95).Run(parts, editor);
   editor.Commit();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// Finishes a package libxlsxwriter has written: the workbook part gets the 1904 flag, code
+// Finishes a package libxlsxwriter has written (without cells): the workbook part gets the 1904 flag, code
 // name, workbook protection, very hidden sheets and the book's defined names as they are; the
 // document properties are written whole; the styles part gets the quote prefixes, theme
 // colours and the default font, and the theme part the book's own theme; the kept tables
-// become parts of their sheets and the links to other workbooks parts of the workbook; each sheet part gets its SheetPatch. The changed parts replace the written ones in the zip.
+// become parts of their sheets and the links to other workbooks parts of the workbook; each sheet part gets its SheetPatch and its cells (SheetDataWriter), and the shared texts are added. The package is written again with the changed parts.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "hosts/embedded/Book.h"
+#include "hosts/embedded/WorkbookFileIo.h"
+#include "hosts/embedded/io/xlsx/SheetDataWriter.h"
 #include "hosts/embedded/io/xlsx/SheetPatch.h"
 #include "hosts/embedded/io/xlsx/TablePlan.h"
 
@@ -23,8 +25,9 @@ class PackageFinisher {
   PackageFinisher(const Book& book, bool macroEnabled, StylesPatch styles, const TablePlan& tables)
       : book_(book), macroEnabled_(macroEnabled), styles_(std::move(styles)), tables_(tables) {}
 
-  // Edits the package at `path`; each sheet's patch is released once applied. Throws IoError.
-  void Finish(const std::string& path, std::vector<SheetPatch>& patches);
+  // Edits the package at `path`: each sheet part gets its patch (released once applied) and its
+  // cells from `cells`, and the shared texts are added. Throws IoError or IoCancelled.
+  void Finish(const std::string& path, std::vector<SheetPatch>& patches, const SheetDataWriter& cells, const FileProgress& progress);
 
  private:
   // `links`: the relationship ids of the links to other workbooks, in their order.
@@ -40,7 +43,7 @@ class PackageFinisher {
   // content type of the new part; returns the relationship's id.
   static std::string AddPart(PackageEditor& editor, const std::string& rels, const std::string& partName, const std::string& target,
                              const std::string& type, const std::string& contentType, bool external = false);
-  static void AddEmptySharedText(PackageEditor& editor, std::int64_t uses);
+  static void AddSharedTextsPart(PackageEditor& editor);
   // Writes the kept tables as parts of their sheets; each sheet's patch gets their ids.
   void AddTables(PackageEditor& editor, std::vector<SheetPatch>& patches) const;
   static std::string PreserveTexts(std::string_view xml);

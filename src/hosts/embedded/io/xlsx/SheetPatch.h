@@ -1,6 +1,7 @@
 #pragma once
 // What the sheet writer leaves for the package finisher: the edits a written sheet part gets
-// afterwards, for what libxlsxwriter cannot write itself. Plain data, in the order of the text.
+// afterwards, for what libxlsxwriter cannot write itself (the cells are written by
+// SheetDataWriter into the part's sheetData). Plain data, in the order of the text.
 
 #include <cstdint>
 #include <string>
@@ -9,34 +10,8 @@
 
 namespace tf::embedded::io {
 
-// A cell of the written sheet part that gets its final form afterwards.
-struct CellPatch {
-  std::int32_t row = 0, col = 0;
-  std::string type;   // the "t" attribute ("e", "b"), empty for none
-  std::string value;  // the <v> text, empty for none
-  bool formula = false;
-  std::string arrayRef;  // the area of an array formula anchored here
-};
-
-// A number cell whose <v> gets the shortest exact text of its value (libxlsxwriter writes 16
-// significant digits, which some doubles need 17 of).
-struct NumberPatch {
-  std::int32_t row = 0, col = 0;
-  double value = 0.0;
-};
-
-// A row whose height attributes get their final form: the height, custom or as measured by
-// the program that wrote the file.
-struct RowPatch {
-  std::int32_t row = 0;
-  double height = 0.0;
-  bool custom = false;
-};
-
 struct SheetPatch {
-  std::vector<CellPatch> cells;
-  std::vector<NumberPatch> numbers;
-  std::vector<RowPatch> rows;
+  std::string dimension;          // the written cells' area, replacing libxlsxwriter's
   std::string viewAttrs;         // added to <sheetView
   double defaultColWidth = 0.0;  // a sheet default width other than the standard, in file units
   double defaultRowHeight = 0.0;  // a sheet default height other than the standard, in points
@@ -46,12 +21,6 @@ struct SheetPatch {
   std::string headerFooter;  // a <headerFooter> element, after the page setup
   std::string tabColor;      // theme colour attributes replacing the tab colour's stand-in RGB
   std::vector<std::string> tableParts;  // relationship ids of the sheet's tables
-  std::int64_t emptyTexts = 0;  // cells patched to refer to the empty shared text
-  bool Empty() const {
-    return cells.empty() && numbers.empty() && rows.empty() && viewAttrs.empty() && defaultColWidth == 0.0 &&
-           defaultRowHeight == 0.0 && protectionAttrs.empty() && linkRefs.empty() && pageMargins.empty() && headerFooter.empty() &&
-           tabColor.empty() && tableParts.empty();
-  }
 };
 
 // What the written styles part gets afterwards.

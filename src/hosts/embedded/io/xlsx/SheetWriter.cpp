@@ -3,10 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 #include "base/Address.h"
 #include "base/Text.h"
@@ -22,154 +19,12 @@ namespace {
 constexpr std::size_t kMaxCellText = 32767;  // characters a cell can hold
 constexpr double kMaxRowHeight = 409.5;      // points, the tallest row the format has
 
-// True when the 16 significant digits libxlsxwriter writes would not read back as the same
-// double: the shortest exact text needs 17, or (for a power of two, whose lower neighbour is
-// nearer) the 16-digit rounding falls outside.
-bool SixteenDigitsLoseIt(double v) {
-  // Whole numbers below 2^53 (counts, dates) have at most 16 digits: the common case, at once.
-  if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0) return false;
-  char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  int digits = 0, trailingZeros = 0;
-  bool leading = true;
-  for (const char* p = buf; p < r.ptr && *p != 'e'; ++p) {
-    if (*p < '0' || *p > '9') continue;
-    if (leading && *p == '0') continue;
-    leading = false;
-    ++digits;
-    trailingZeros = *p == '0' ? trailingZeros + 1 : 0;
-  }
-  if (digits - trailingZeros >= 17) return true;
-  int exponent = 0;
-  if (std::frexp(v, &exponent) != 0.5 && std::frexp(v, &exponent) != -0.5) return false;
-  std::snprintf(buf, sizeof buf, "%.16G", v);
-  double back = 0.0;
-  const auto parsed = std::from_chars(buf, buf + std::strlen(buf), back);
-  return parsed.ec != std::errc() || back != v;
-}
-
 }  // namespace
-
-void SheetWriter::NotFinite(const Sheet& sheet) {
-  warnings_.Add("values that are not finite numbers (infinite or undefined results) were written as #NUM! errors", sheet.Name());
-}
 
 void SheetWriter::Check(int error, std::string_view what, std::string_view sheet) {
   const auto e = static_cast<lxw_error>(error);
   if (e == LXW_NO_ERROR) return;
   warnings_.Add(std::string(what) + " could not be written (" + lxw_strerror(e) + ")", sheet);
-}
-
-void SheetWriter::Progress(double f) {
-  if (progress_ && !progress_(f)) throw IoCancelled();
-}
-
-void SheetWriter::WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t r, std::int32_t c, const Cell& cell,
-                       SheetPatch& patch) {
-  const auto row = static_cast<lxw_row_t>(r - 1);
-  const auto col = static_cast<lxw_col_t>(c - 1);
-  lxw_format* fmt = formats_.Format(cell.style);
-  // libxlsxwriter gives a cell without a format its row's or column's; the cell's own (the
-  // default) must win, as it does in the file we read.
-  if (fmt == nullptr && (sheet.Row(r).hasStyle || sheet.Col(c).hasStyle)) fmt = formats_.DefaultFormat();
-  const Formula* f = cell.HasFormula() ? sheet.FindFormula(r, c) : nullptr;
-  if (f != nullptr) {
-    std::string_view body = f->text;
-    if (!body.empty() && body.front() == '=') body.remove_prefix(1);
-    const std::string text = AddFuturePrefixes(tables_.Plain(body, &sheet, r));
-    const bool hasResult = f->cached && cell.kind != CellKind::Blank && cell.kind != CellKind::None;
-    const bool finite = cell.kind != CellKind::Number || std::isfinite(cell.number);
-    const double number = cell.kind == CellKind::Number && finite ? cell.number : 0.0;
-    if (hasResult && cell.kind == CellKind::String && !f->array) {
-      buffer_ = TextForWriter(sheet.TextOf(cell));
-      Check(worksheet_write_formula_str(ws, row, col, text.c_str(), fmt, buffer_.c_str()), "a formula", sheet.Name());
-      return;
-    }
-    // An array formula is written as the plain formula of its first cell and made an array
-    // formula afterwards: libxlsxwriter would fill its other cells with zeros, and out of row
-    // order. Those cells are written as the values they hold.
-    Check(worksheet_write_formula_num(ws, row, col, text.c_str(), fmt, number), "a formula", sheet.Name());
-    if (f->array) {
-      CellPatch p{r, c, "", "", true, AreaRef(f->arrayArea)};
-      if (!hasResult) {
-      } else if (cell.kind == CellKind::Number && finite) {
-        p.value = NumberText(cell.number);
-      } else if (cell.kind == CellKind::Number) {
-        NotFinite(sheet);
-        p.type = "e";
-        p.value = "#NUM!";
-      } else if (cell.kind == CellKind::String) {
-        p.type = "str";
-        p.value = XmlEscape(sheet.TextOf(cell));
-      } else if (cell.kind == CellKind::Boolean) {
-        p.type = "b";
-        p.value = cell.boolean ? "1" : "0";
-      } else if (cell.kind == CellKind::Error) {
-        p.type = "e";
-        p.value = std::string(ErrorText(cell.error));
-      }
-      patch.cells.push_back(std::move(p));
-      return;
-    }
-    // Results libxlsxwriter cannot write as such get their form afterwards.
-    if (!hasResult) {
-      patch.cells.push_back({r, c, "", "", true, ""});
-    } else if (cell.kind == CellKind::Number && !finite) {
-      NotFinite(sheet);
-      patch.cells.push_back({r, c, "e", "#NUM!", true, ""});
-    } else if (cell.kind == CellKind::Number && SixteenDigitsLoseIt(cell.number)) {
-      patch.numbers.push_back({r, c, cell.number});
-    } else if (cell.kind == CellKind::Boolean) {
-      patch.cells.push_back({r, c, "b", cell.boolean ? "1" : "0", true, ""});
-    } else if (cell.kind == CellKind::Error) {
-      patch.cells.push_back({r, c, "e", std::string(ErrorText(cell.error)), true, ""});
-    }
-    return;
-  }
-  switch (cell.kind) {
-    case CellKind::Number:
-      if (!std::isfinite(cell.number)) {
-        NotFinite(sheet);
-        worksheet_write_number(ws, row, col, 0, fmt);
-        patch.cells.push_back({r, c, "e", "#NUM!", false, ""});
-        break;
-      }
-      worksheet_write_number(ws, row, col, cell.number, fmt);
-      if (SixteenDigitsLoseIt(cell.number)) patch.numbers.push_back({r, c, cell.number});
-      break;
-    case CellKind::String: {
-      const std::string_view t = sheet.TextOf(cell);
-      if (t.empty()) {
-        // An empty text is a value of its own (not a blank cell), which libxlsxwriter would not
-        // write: the cell refers to an empty shared text added afterwards. (An empty inline text
-        // reads as a blank cell, as spreadsheet programs read it.)
-        worksheet_write_number(ws, row, col, 0, fmt);
-        patch.cells.push_back({r, c, "s", "0", false, ""});
-        ++patch.emptyTexts;
-        break;
-      }
-      if (CharCount(t) > kMaxCellText) {
-        warnings_.Add("texts longer than 32,767 characters (the most a cell can hold) were cut to that length", sheet.Name());
-        buffer_ = TextForWriter(LeftChars(t, kMaxCellText));
-      } else {
-        buffer_ = TextForWriter(t);
-      }
-      Check(worksheet_write_string(ws, row, col, buffer_.c_str(), fmt), "a text", sheet.Name());
-      break;
-    }
-    case CellKind::Boolean:
-      worksheet_write_boolean(ws, row, col, cell.boolean ? 1 : 0, fmt);
-      break;
-    case CellKind::Error:
-      worksheet_write_number(ws, row, col, 0, fmt);
-      patch.cells.push_back({r, c, "e", std::string(ErrorText(cell.error)), false, ""});
-      break;
-    case CellKind::Blank:
-      if (fmt != nullptr) worksheet_write_blank(ws, row, col, fmt);
-      break;
-    case CellKind::None:
-      break;
-  }
 }
 
 void SheetWriter::WriteHyperlink(const Sheet& sheet, lxw_worksheet* ws, const Hyperlink& h, SheetPatch& patch, std::size_t& written) {
@@ -463,8 +318,9 @@ void SheetWriter::Write(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch
   if (sheet.autoFilter) WriteAutoFilter(sheet, ws);
   WriteConditionalFormats(sheet, ws);
   // Rows strictly in order: in libxlsxwriter's constant-memory mode a row goes to the file as
-  // soon as the next one begins. Each row: its attributes, its hyperlinks (which write a text
-  // into their cell), then its cells (which overwrite that text with the cell's value).
+  // soon as the next one begins. The cells are not libxlsxwriter's to write (SheetDataWriter
+  // replaces its sheetData, rows included); it is told the rows' heights, which place the
+  // comment boxes, and writes the hyperlinks and comments.
   std::vector<const Hyperlink*> links;
   for (const Hyperlink& h : sheet.hyperlinks) {
     if (h.area.IsValid()) links.push_back(&h);
@@ -475,63 +331,23 @@ void SheetWriter::Write(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch
   std::size_t nextLink = 0;
   std::size_t linksWritten = 0;
   auto nextComment = sheet.comments.begin();  // ordered by row, then column
-  std::vector<std::int32_t> columns;
+  const auto& rows = sheet.RowInfos();
   std::int32_t lastRow = sheet.RowSlots();
-  for (std::int32_t c = 1; c <= sheet.ColumnSlots(); ++c) {
-    const auto size = static_cast<std::int32_t>(sheet.Column(c).size());
-    if (size == 0) continue;
-    columns.push_back(c);
-    lastRow = std::max(lastRow, size);
-  }
   if (!sheet.comments.empty()) lastRow = std::max(lastRow, sheet.comments.rbegin()->first.row);
   if (!links.empty()) lastRow = std::max(lastRow, links.back()->area.row1);
-  if (!sheet.blankRuns.empty()) lastRow = std::max(lastRow, sheet.blankRuns.rbegin()->first);
-  auto nextRun = sheet.blankRuns.begin();
-  const auto& rows = sheet.RowInfos();
-  std::int64_t sinceReport = 0;
   for (std::int32_t r = 1; r <= lastRow; ++r) {
     if (r <= static_cast<std::int32_t>(rows.size()) && !rows[static_cast<std::size_t>(r - 1)].IsDefault()) {
       const RowInfo& info = rows[static_cast<std::size_t>(r - 1)];
       lxw_row_col_options opts{};
       opts.hidden = info.IsHidden() ? 1 : 0;
       opts.level = info.outlineLevel;
-      // A height set by the user (custom) or measured by the program that wrote the file (kept
-      // as read, so wrapped texts are not clipped); the format's tallest row at most.
       const bool sized = info.customHeight || info.height > 0.0;
       const double height = sized ? std::min(info.height, kMaxRowHeight) : LXW_DEF_ROW_HEIGHT;
-      worksheet_set_row_opt(ws, static_cast<lxw_row_t>(r - 1), height, info.hasStyle ? formats_.Format(info.style) : nullptr, &opts);
-      // libxlsxwriter calls every height other than 15 custom and leaves a height of 15 out.
-      if (sized && height > 0.0 && (!info.customHeight || height == LXW_DEF_ROW_HEIGHT)) {
-        patch.rows.push_back({r, height, info.customHeight});
-      }
+      worksheet_set_row_opt(ws, static_cast<lxw_row_t>(r - 1), height, nullptr, &opts);
     }
     for (; nextLink < links.size() && links[nextLink]->area.row1 == r; ++nextLink) WriteHyperlink(sheet, ws, *links[nextLink], patch, linksWritten);
     for (; nextComment != sheet.comments.end() && nextComment->first.row == r; ++nextComment) WriteComment(sheet, ws, nextComment->first, nextComment->second);
-    for (std::int32_t c : columns) {
-      const auto& column = sheet.Column(c);
-      if (static_cast<std::int32_t>(column.size()) < r) continue;
-      const Cell& cell = column[static_cast<std::size_t>(r - 1)];
-      if (cell.kind == CellKind::None) continue;
-      WriteCell(sheet, ws, r, c, cell, patch);
-      ++sinceReport;
-    }
-    if (nextRun != sheet.blankRuns.end() && nextRun->first == r) {
-      // The row's formatted empty cells, where no record took their place.
-      const BlankRun& run = nextRun->second;
-      lxw_format* fmt = run.style != 0 ? formats_.Format(run.style) : formats_.DefaultFormat();
-      if (fmt == nullptr) fmt = formats_.DefaultFormat();
-      for (std::int32_t c = run.first; c <= run.last; ++c) {
-        if (sheet.At(r, c).kind == CellKind::None) worksheet_write_blank(ws, static_cast<lxw_row_t>(r - 1), static_cast<lxw_col_t>(c - 1), fmt);
-      }
-      ++nextRun;
-    }
-    if (sinceReport >= 65536) {
-      cellsDone_ += sinceReport;
-      sinceReport = 0;
-      Progress(0.75 * static_cast<double>(cellsDone_) / static_cast<double>(cellsTotal_));
-    }
   }
-  cellsDone_ += sinceReport;
   WriteView(sheet, ws, patch);
   WritePage(sheet, ws, patch);
 

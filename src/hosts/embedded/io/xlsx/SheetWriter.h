@@ -1,6 +1,6 @@
 #pragma once
-// Writes the sheets of a book through libxlsxwriter, one after another: columns, rows in order
-// with their cells, hyperlinks and comments, merged areas, auto-filter, conditional formats,
+// Writes the sheets of a book through libxlsxwriter, one after another: columns, row heights,
+// hyperlinks and comments (the cells are SheetDataWriter's), merged areas, auto-filter, conditional formats,
 // view, page setup and protection. Formulas lose their references to tables the plan drops. What libxlsxwriter cannot write goes into the sheet's
 // SheetPatch for the package finisher.
 
@@ -9,7 +9,6 @@
 #include <string>
 
 #include "hosts/embedded/Book.h"
-#include "hosts/embedded/WorkbookFileIo.h"
 #include "hosts/embedded/io/WarningList.h"
 #include "hosts/embedded/io/xlsx/SheetPatch.h"
 #include "hosts/embedded/io/xlsx/TablePlan.h"
@@ -21,17 +20,12 @@ namespace tf::embedded::io {
 
 class SheetWriter {
  public:
-  // `cellsTotal` is the number of cell slots of the book, for the progress (up to 0.75 of the
-  // save); the progress may cancel the save (IoCancelled).
-  SheetWriter(const Book& book, bool macroEnabled, XlsxFormats& formats, const TablePlan& tables, const FileProgress& progress,
-              WarningList& warnings, std::int64_t cellsTotal)
-      : book_(book), macroEnabled_(macroEnabled), formats_(formats), tables_(tables), progress_(progress), warnings_(warnings),
-        cellsTotal_(cellsTotal) {}
+  SheetWriter(const Book& book, bool macroEnabled, XlsxFormats& formats, const TablePlan& tables, WarningList& warnings)
+      : book_(book), macroEnabled_(macroEnabled), formats_(formats), tables_(tables), warnings_(warnings) {}
 
   void Write(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch);
 
  private:
-  void WriteCell(const Sheet& sheet, lxw_worksheet* ws, std::int32_t r, std::int32_t c, const Cell& cell, SheetPatch& patch);
   void WriteHyperlink(const Sheet& sheet, lxw_worksheet* ws, const Hyperlink& link, SheetPatch& patch, std::size_t& written);
   void WriteAutoFilter(const Sheet& sheet, lxw_worksheet* ws);
   void WriteComment(const Sheet& sheet, lxw_worksheet* ws, const CellPos& pos, const Comment& comment);
@@ -39,19 +33,13 @@ class SheetWriter {
   void WriteView(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch);
   void WritePage(const Sheet& sheet, lxw_worksheet* ws, SheetPatch& patch);
   void Check(int error, std::string_view what, std::string_view sheet);
-  void Progress(double f);
-  void NotFinite(const Sheet& sheet);
 
   const Book& book_;
   bool macroEnabled_;
   XlsxFormats& formats_;
   const TablePlan& tables_;
-  const FileProgress& progress_;
   WarningList& warnings_;
   std::map<std::string, std::string> pending_;  // text copies libxlsxwriter keeps pointers to until close
-  std::string buffer_;
-  std::int64_t cellsDone_ = 0;
-  std::int64_t cellsTotal_ = 1;
 };
 
 }  // namespace tf::embedded::io

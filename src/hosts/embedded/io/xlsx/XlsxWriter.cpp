@@ -13,9 +13,9 @@
 #include "hosts/embedded/io/IoCancelled.h"
 #include "hosts/embedded/io/IoError.h"
 #include "hosts/embedded/io/WarningList.h"
-#include "hosts/embedded/io/package/FastDeflate.h"
 #include "hosts/embedded/io/xlsx/ChartWriter.h"
 #include "hosts/embedded/io/xlsx/PackageFinisher.h"
+#include "hosts/embedded/io/xlsx/SheetDataWriter.h"
 #include "hosts/embedded/io/xlsx/SheetWriter.h"
 #include "hosts/embedded/io/xlsx/StderrCapture.h"
 #include "hosts/embedded/io/xlsx/TablePlan.h"
@@ -56,7 +56,6 @@ class Run {
   WarningList& warnings_;
   lxw_workbook* wb_ = nullptr;
   std::string vbaTemp_;
-  std::int64_t cellsTotal_ = 1;
 };
 
 void Run::WriteCustomProperties() {
@@ -87,25 +86,11 @@ void Run::WriteCustomProperties() {
 void Run::Write(const std::string& path) {
   // libxlsxwriter prints its warnings and errors on standard error: they are ours to report.
   StderrCapture capture;
-  const FileProgress progress = progress_ ? FileProgress([&](double f) {
-    capture.Pause();
-    const bool go = progress_(f);
-    capture.Resume();
-    return go;
-  })
-                                          : FileProgress();
-  std::int64_t cells = 0;
-  for (std::int32_t i = 0; i < book_.SheetCount(); ++i) {
-    for (const auto& column : book_.SheetAt(i).Columns()) cells += static_cast<std::int64_t>(column.size());
-  }
-  cellsTotal_ = std::max<std::int64_t>(cells, 1);
   lxw_workbook_options options{};
-  // Constant-memory mode: rows go to the file as they are written (no tree of cells), texts are
-  // written in their cells (no shared-text table to look up). With the fast deflate level of
-  // FastDeflate.cpp this is what makes a save quick.
+  // libxlsxwriter writes no cells (SheetDataWriter does, into the finished package): in
+  // constant-memory mode it keeps no table of its own for the few texts it writes (hyperlinks,
+  // merged areas), which its sheetData, replaced, would be all that held.
   options.constant_memory = 1;
-  if (!FastDeflateInForce()) warnings_.Add("the workbook was compressed at the slower standard level");
-  options.use_zip64 = cells > 20'000'000 ? 1 : 0;
   wb_ = workbook_new_opt(path.c_str(), &options);
   if (wb_ == nullptr) throw IoError("the file could not be created (" + std::string(std::strerror(errno)) + ")");
 
@@ -136,7 +121,7 @@ void Run::Write(const std::string& path) {
 
   XlsxFormats formats(book_, wb_);
   const TablePlan tables(book_, warnings_);
-  SheetWriter sheetWriter(book_, macroEnabled_, formats, tables, progress, warnings_, cellsTotal_);
+  SheetWriter sheetWriter(book_, macroEnabled_, formats, tables, warnings_);
   std::vector<SheetPatch> patches(static_cast<std::size_t>(book_.SheetCount()));
   std::vector<lxw_worksheet*> sheets;
   for (std::int32_t i = 0; i < book_.SheetCount(); ++i) {
@@ -149,6 +134,9 @@ void Run::Write(const std::string& path) {
     sheetWriter.Write(sheet, ws, patches[static_cast<std::size_t>(i)]);
     ChartWriter::Write(wb_, ws, book_, sheet, warnings_);
   }
+  // Every cell's style gets its xf index (and its format made) before the styles are patched
+  // and written.
+  const SheetDataWriter cellData(book_, formats, tables, warnings_);
   // The active sheet must be visible; the first visible sheet stands in for a hidden one.
   std::int32_t active = std::clamp(book_.activeSheet, 0, book_.SheetCount() - 1);
   if (book_.SheetAt(active).visibility != SheetVisibility::Visible) {
@@ -173,7 +161,7 @@ void Run::Write(const std::string& path) {
   styles.defaultFont = formats.DefaultFontXml();
   styles.keepTheme = formats.KeepsTheme();
   capture.Pause();
-  Progress(0.75);
+  Progress(0.05);
   capture.Resume();
 
   lxw_workbook* wb = wb_;
@@ -197,8 +185,8 @@ void Run::Write(const std::string& path) {
     if (systemError.empty() && closeErrno != 0 && closed != LXW_ERROR_MEMORY_MALLOC_FAILED) systemError = std::strerror(closeErrno);
     throw IoError("the file could not be written (" + (systemError.empty() ? std::string(lxw_strerror(closed)) : systemError) + ")");
   }
-  Progress(0.9);
-  PackageFinisher(book_, macroEnabled_, std::move(styles), tables).Finish(path, patches);
+  Progress(0.1);
+  PackageFinisher(book_, macroEnabled_, std::move(styles), tables).Finish(path, patches, cellData, progress_);
 }
 
 }  // namespace
