@@ -4,7 +4,10 @@
 #include "commands/AddinForms.h"
 #include "analysis/AnalysisForms.h"
 #include "import/ImportForms.h"
+#include "query/QBEObject.h"
+#include "query/QueryForms.h"
 #include "script/ScriptForms.h"
+#include "script/clsScript.h"
 #include "table/TableForms.h"
 #include "transform/TransformForms.h"
 
@@ -18,6 +21,8 @@ void RegisterAllForms() {
   RegisterImportForms();
   RegisterTransformForms();
   RegisterScriptForms();
+  RegisterQueryForms();
+  clsScript::SetQBEMaker(BindQBEObject);
 }
 
 }  // namespace tf

@@ -46,7 +46,7 @@ vbs::Ref<vbs::BoundObject> BindScriptObject(clsScript& script) {
   clsScript* s = &script;
 
   object->ObjectProperty(
-      "QBE", [s](Args&) { return s->QBE; }, [s](Args&, const Value& v) { s->QBE = v.Deref(); });
+      "QBE", [s](Args&) { return s->QBEObject(); }, [s](Args&, const Value& v) { s->QBE = v.Deref(); });
   object->Method("Run", Get([s](Args& a) {
     script::NeedArgs(a, 1);
     const std::int32_t count = a.IsMissing(1) ? 0 : vbs::ToLong(a[1]);

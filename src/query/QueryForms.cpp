@@ -1,0 +1,17 @@
+#include "query/QueryForms.h"
+
+#include "addin/FormFactory.h"
+#include "query/frmQBE.h"
+
+namespace tf {
+
+void RegisterQueryForms() {
+  RegisterForm("QBE", MakeForm<frmQBE>);
+  RegisterForm("QBETag", [] {
+    auto f = std::make_shared<frmQBE>();
+    f->bTag = true;
+    return f;
+  });
+}
+
+}  // namespace tf

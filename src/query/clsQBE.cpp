@@ -1,0 +1,35 @@
+#include "query/clsQBE.h"
+
+namespace tf {
+
+bool clsQBE::AnyTest() const {
+  return bItemsContaining || bItemsEQ || bItemsGE || bItemsLE || bItems0 || bItems0Trailing || bPositiveItems ||
+         bNegativeItems || bBlankItems || bMixedCase || bLowerCase || bUpperCase || bPunctuation || bItemsOlderThan ||
+         bItemsYoungerThan || bYearEquals || bMonthEquals || bDayEquals || bDOWEquals || bDatesBetween ||
+         bItemsOlderThanDays || bBlankDates;
+}
+
+bool clsQBE::SetColumn() const {
+  if (Column < 1 || Column > kMaxColumns) return false;
+  Records()[static_cast<std::size_t>(Column - 1)] = *this;
+  return true;
+}
+
+std::vector<clsQBE>& clsQBE::Records() {
+  static std::vector<clsQBE> records = [] {
+    std::vector<clsQBE> r(kMaxColumns);
+    for (std::int32_t i = 0; i < kMaxColumns; ++i) r[static_cast<std::size_t>(i)].Column = i + 1;
+    return r;
+  }();
+  return records;
+}
+
+void clsQBE::Reset() {
+  std::vector<clsQBE>& r = Records();
+  for (std::int32_t i = 0; i < kMaxColumns; ++i) {
+    r[static_cast<std::size_t>(i)] = clsQBE();
+    r[static_cast<std::size_t>(i)].Column = i + 1;
+  }
+}
+
+}  // namespace tf
