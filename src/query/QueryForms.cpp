@@ -2,6 +2,7 @@
 
 #include "addin/FormFactory.h"
 #include "query/frmQBE.h"
+#include "query/frmQBF.h"
 
 namespace tf {
 
@@ -9,6 +10,12 @@ void RegisterQueryForms() {
   RegisterForm("QBE", MakeForm<frmQBE>);
   RegisterForm("QBETag", [] {
     auto f = std::make_shared<frmQBE>();
+    f->bTag = true;
+    return f;
+  });
+  RegisterForm("QBF", MakeForm<frmQBF>);
+  RegisterForm("QBFTag", [] {
+    auto f = std::make_shared<frmQBF>();
     f->bTag = true;
     return f;
   });

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "analysis/AnalysisFixture.h"
+#include "QueryFixture.h"
 #include "base/DateSerial.h"
 #include "query/QueryByExample.h"
 #include "query/clsQBE.h"
