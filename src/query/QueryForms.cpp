@@ -3,6 +3,7 @@
 #include "addin/FormFactory.h"
 #include "query/frmQBE.h"
 #include "query/frmQBF.h"
+#include "query/frmMerge.h"
 
 namespace tf {
 
@@ -13,6 +14,7 @@ void RegisterQueryForms() {
     f->bTag = true;
     return f;
   });
+  RegisterForm("Merge", MakeForm<frmMerge>);
   RegisterForm("QBF", MakeForm<frmQBF>);
   RegisterForm("QBFTag", [] {
     auto f = std::make_shared<frmQBF>();
