@@ -3,6 +3,8 @@
 #include "addin/FormFactory.h"
 #include "query/frmQBE.h"
 #include "query/frmQBF.h"
+#include "query/frmApproxColumnMatch.h"
+#include "query/frmMatch.h"
 #include "query/frmMerge.h"
 
 namespace tf {
@@ -15,6 +17,13 @@ void RegisterQueryForms() {
     return f;
   });
   RegisterForm("Merge", MakeForm<frmMerge>);
+  RegisterForm("Match", MakeForm<frmMatch>);
+  RegisterForm("MatchTag", [] {
+    auto f = std::make_shared<frmMatch>();
+    f->bTag = true;
+    return f;
+  });
+  RegisterForm("ApproxColumnMatch", MakeForm<frmApproxColumnMatch>);
   RegisterForm("QBF", MakeForm<frmQBF>);
   RegisterForm("QBFTag", [] {
     auto f = std::make_shared<frmQBF>();
