@@ -71,7 +71,7 @@ void frmApproxColumnMatch::cmdDone_Click() {
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     Log({"*** Error: frmApproxColumnMatch.cmdDone_Click ", e.what()});
-    ShowMessage(Msg(1330, "The columns could not be matched: ") + e.what());
+    ShowMessage(Msg(1587, "The columns could not be matched: ") + e.what());
   }
 }
 
@@ -113,7 +113,7 @@ bool frmApproxColumnMatch::Produce() {
     return false;
   }
   StatusGuard status;
-  CurrentUi().StatusShow(Msg(1331, "Matching Columns"));
+  CurrentUi().StatusShow(Msg(1588, "Matching Columns"));
   const std::int32_t last = schema_->LastRow();
   const Block a = schema_->ColumnValues(cols[0], 1, last);
   const Block b = schema_->ColumnValues(cols[1], 1, last);

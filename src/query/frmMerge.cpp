@@ -349,15 +349,15 @@ bool frmMerge::Produce() {
   const std::string keyList = NameList(keys1, *schema1_) + " / " + NameList(keys2, *schema2_);
   if (fuzzy) {
     description = "Tallyframe" + Msg(1298, " Fuzzy Match") + "\n" + Msg(1299, "Match Columns:") + " " + keyList +
-                  "\n" + Msg(1300, "Minimum Difference:") + " " + std::to_string(minimum) + "\n" +
-                  Msg(1301, "Maximum Difference:") + " " + std::to_string(maximum) + "\n" +
-                  Msg(1302, "Maximum Matches:") + " " + maxText + "\n" + Msg(1796, "# Rows: ") +
+                  "\n" + Msg(1560, "Minimum Difference:") + " " + std::to_string(minimum) + "\n" +
+                  Msg(1561, "Maximum Difference:") + " " + std::to_string(maximum) + "\n" +
+                  Msg(1562, "Maximum Matches:") + " " + maxText + "\n" + Msg(1796, "# Rows: ") +
                   std::to_string(written);
   } else {
-    description = "Tallyframe" + Msg(1303, " Merge Sheets") + "\n" + Msg(1304, "GroupBy ") + keyList + "\n" +
+    description = "Tallyframe" + Msg(1563, " Merge Sheets") + "\n" + Msg(1564, "GroupBy ") + keyList + "\n" +
                   Msg(1796, "# Rows: ") + std::to_string(written);
   }
-  if (merge.Cancelled()) description += "\n" + Msg(1305, "Cancelled: the rows paired before the cancel are kept");
+  if (merge.Cancelled()) description += "\n" + Msg(1565, "Cancelled: the rows paired before the cancel are kept");
   if (!append) {
     clsWorksheetSchema formatted;
     if (formatted.Init(out->Parent()->Name(), out->Name(), false, true)) formatted.FormatSheet(1, 1, true, description);
@@ -367,8 +367,8 @@ bool frmMerge::Produce() {
     AddCellComment(out->Cell(1, 1), description, true);
   }
   CurrentUi().StatusClose();
-  if (cut) ShowMessage(Msg(1306, "The output was cut at the worksheet's last row."));
-  if (merge.Cancelled()) ShowMessage(Msg(1305, "Cancelled: the rows paired before the cancel are kept"));
+  if (cut) ShowMessage(Msg(1566, "The output was cut at the worksheet's last row."));
+  if (merge.Cancelled()) ShowMessage(Msg(1565, "Cancelled: the rows paired before the cancel are kept"));
   return true;
 }
 

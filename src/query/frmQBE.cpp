@@ -57,6 +57,27 @@ const char* FrameOf(std::string_view field) {
   return "frameDates";
 }
 
+// The check box captions, by field.
+std::string TestCaption(std::string_view field) {
+  static const std::pair<const char*, const char*> captions[] = {
+      {"bItemsContaining", "Items Containing"}, {"bItemsEQ", "Items Equal To"},
+      {"bItemsGE", "Items >= To"},              {"bItemsLE", "Items <= To"},
+      {"bItems0", "Items = 0"},                 {"bItems0Trailing", "Trailing Zeros"},
+      {"bPositiveItems", "Positive Items"},     {"bNegativeItems", "Negative Items"},
+      {"bBlankItems", "Blank Items"},           {"bMixedCase", "Mixed Case"},
+      {"bLowerCase", "Lower Case"},             {"bUpperCase", "Upper Case"},
+      {"bPunctuation", "Contains Punctuation"}, {"bItemsOlderThan", "Older Than"},
+      {"bItemsYoungerThan", "Younger Than"},    {"bYearEquals", "Year ="},
+      {"bMonthEquals", "Month ="},              {"bDayEquals", "Day ="},
+      {"bDOWEquals", "Day Of Week = (Sunday = 1)"}, {"bDatesBetween", "Between"},
+      {"bItemsOlderThanDays", "Older Than Days From"}, {"bBlankDates", "Blank Dates"},
+  };
+  for (const auto& [name, caption] : captions) {
+    if (field == name) return caption;
+  }
+  return std::string(field);
+}
+
 const char* FrameOfType(int type) {
   return type == kColNumber ? "frameNumbers" : type == kColDate ? "frameDates" : "frameText";
 }
@@ -78,14 +99,15 @@ frmQBE::frmQBE() : Form("frmQBE", "Query By Example") {
     if (!IsPanelField(f)) continue;
     if (frame != FrameOf(f.name)) {
       frame = FrameOf(f.name);
-      AddControl(ControlKind::Frame, frame);
+      AddControl(ControlKind::Frame, frame)
+          .SetCaption(frame == "frameCommon" ? "All Columns" : frame == "frameText" ? "Text" : frame == "frameNumbers" ? "Numbers" : "Dates");
     }
     const ControlKind kind = f.kind == QBEFieldKind::Flag   ? ControlKind::CheckBox
                              : f.kind == QBEFieldKind::Date ? ControlKind::DTPicker
                                                             : ControlKind::TextBox;
     Control& c = AddControl(kind, PanelControlName(f));
     c.SetTag(frame);
-    if (kind == ControlKind::CheckBox) c.SetCaption(std::string(f.name).substr(1));
+    if (kind == ControlKind::CheckBox) c.SetCaption(TestCaption(f.name));
     c.onClick = [this](Control& changed) { StoreControl(changed); };
     c.onChange = [this](Control& changed) { StoreControl(changed); };
     if (std::string_view(f.name) == "ItemsContaining" || std::string_view(f.name) == "ItemsEQ") {
@@ -130,7 +152,7 @@ frmQBE::~frmQBE() = default;
 
 bool frmQBE::Initialize() {
   try {
-    if (bTag) SetCaption("Tag By Example");
+    if (bTag) SetCaption(Msg(1590, "Tag By Example"));
     clsQBE::Reset();
     schema_ = std::make_unique<clsWorksheetSchema>();
     if (!schema_->Init()) return false;

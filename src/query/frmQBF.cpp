@@ -65,7 +65,7 @@ frmQBF::~frmQBF() = default;
 
 bool frmQBF::Initialize() {
   try {
-    if (bTag) SetCaption("Tag By Formula");
+    if (bTag) SetCaption(Msg(1591, "Tag By Formula"));
     schema_ = std::make_unique<clsWorksheetSchema>();
     if (!schema_->Init()) return false;
     Get("txtCriteria").SetText(modPerUser::GetUserSetting("Settings", "QBFCriteria", ""));
