@@ -4,6 +4,7 @@
 #include "query/frmQBE.h"
 #include "query/frmQBF.h"
 #include "query/frmApproxColumnMatch.h"
+#include "query/frmBuildCriteria.h"
 #include "query/frmMatch.h"
 #include "query/frmMerge.h"
 
@@ -24,6 +25,7 @@ void RegisterQueryForms() {
     return f;
   });
   RegisterForm("ApproxColumnMatch", MakeForm<frmApproxColumnMatch>);
+  RegisterForm("BuildCriteria", MakeForm<frmBuildCriteria>);
   RegisterForm("QBF", MakeForm<frmQBF>);
   RegisterForm("QBFTag", [] {
     auto f = std::make_shared<frmQBF>();

@@ -185,11 +185,19 @@ bool frmMatch::Produce() {
   }
   std::string description = "Tallyframe" + Msg(1581, " Match") + "\n" + Msg(1789, "From ") + sheetName;
   for (std::size_t i = 0; i < 3; ++i) {
-    description += "\n" + Msg(static_cast<int>(1582 + i), "Match Range " + std::to_string(i + 1) + ": ") +
-                   (i < ranges.size() ? ranges[i] : std::string());
+    std::string label = "Match Range ";
+    label += std::to_string(i + 1);
+    label += ": ";
+    description += "\n";
+    description += Msg(static_cast<int>(1582 + i), label);
+    if (i < ranges.size()) description += ranges[i];
   }
-  description += "\n" + Msg(1796, "# Rows: ") + std::to_string(matched);
-  if (cancelled) description += "\n" + Msg(1585, "Cancelled: only the rows examined before the cancel were matched");
+  description += "\n";
+  description += Msg(1796, "# Rows: ") + std::to_string(matched);
+  if (cancelled) {
+    description += "\n";
+    description += Msg(1585, "Cancelled: only the rows examined before the cancel were matched");
+  }
   SelectedRowsOutput output;
   if (!output.Write(*schema_, flags, tag, copy, Msg(1586, "Matches From"), description)) return false;
   ui.StatusClose();

@@ -357,7 +357,10 @@ bool frmMerge::Produce() {
     description = "Tallyframe" + Msg(1563, " Merge Sheets") + "\n" + Msg(1564, "GroupBy ") + keyList + "\n" +
                   Msg(1796, "# Rows: ") + std::to_string(written);
   }
-  if (merge.Cancelled()) description += "\n" + Msg(1565, "Cancelled: the rows paired before the cancel are kept");
+  if (merge.Cancelled()) {
+    description += "\n";
+    description += Msg(1565, "Cancelled: the rows paired before the cancel are kept");
+  }
   if (!append) {
     clsWorksheetSchema formatted;
     if (formatted.Init(out->Parent()->Name(), out->Name(), false, true)) formatted.FormatSheet(1, 1, true, description);

@@ -390,7 +390,8 @@ bool frmQBE::Produce() {
                             "\n" + Msg(1253, "Criteria ") + query.Description() + "\n" + Msg(1796, "# Rows: ") +
                             std::to_string(query.Selected());
   if (query.Cancelled()) {
-    description += "\n" + Msg(1254, "Cancelled after row ") + std::to_string(query.RowsDone() + 1);
+    description += "\n";
+    description += Msg(1254, "Cancelled after row ") + std::to_string(query.RowsDone() + 1);
   }
   SelectedRowsOutput output;
   if (!output.Write(*schema_, flags, tag, copy, Msg(1255, "Query From"), description)) return false;
