@@ -1,8 +1,10 @@
 #include "query/QBEObject.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
+#include "base/DateSerial.h"
 #include "query/QBEFields.h"
 #include "query/clsQBE.h"
 #include "script/vbs/BoundObject.h"
@@ -49,6 +51,11 @@ vbs::Value BindQBEObject() {
       }
     }
   }
+  // Every record blank again (dates today), before a saved query's records are set.
+  object->Method("Reset", [](vbs::Args&) {
+    clsQBE::Reset(std::floor(TodaySerial()));
+    return vbs::Value();
+  });
   object->Method("SetColumn", [record](vbs::Args&) {
     if (!record->SetColumn()) {
       throw vbs::ScriptException(vbs::err::kInvalidCall, "QBE.Column must be from 1 to " +

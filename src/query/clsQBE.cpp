@@ -24,12 +24,16 @@ std::vector<clsQBE>& clsQBE::Records() {
   return records;
 }
 
-void clsQBE::Reset() {
+clsQBE clsQBE::Blank(std::int32_t column, double defaultDate) {
+  clsQBE r;
+  r.Column = column;
+  r.ItemsOlderThan = r.ItemsYoungerThan = r.DatesBetween1 = r.DatesBetween2 = r.ItemsOlderThanDaysDate = defaultDate;
+  return r;
+}
+
+void clsQBE::Reset(double defaultDate) {
   std::vector<clsQBE>& r = Records();
-  for (std::int32_t i = 0; i < kMaxColumns; ++i) {
-    r[static_cast<std::size_t>(i)] = clsQBE();
-    r[static_cast<std::size_t>(i)].Column = i + 1;
-  }
+  for (std::int32_t i = 0; i < kMaxColumns; ++i) r[static_cast<std::size_t>(i)] = Blank(i + 1, defaultDate);
 }
 
 }  // namespace tf

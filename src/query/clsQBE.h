@@ -65,9 +65,13 @@ class clsQBE {
   // 1..kMaxColumns.
   bool SetColumn() const;
 
-  // The table, kMaxColumns records; Reset clears every record (a new query starts blank).
+  // The table, kMaxColumns records. Reset makes every record blank, with the given date in
+  // its date fields (a new query starts so; the dialog proposes today).
   static std::vector<clsQBE>& Records();
-  static void Reset();
+  static void Reset(double defaultDate = 0);
+  // A blank record of that column with that date in its date fields.
+  static clsQBE Blank(std::int32_t column, double defaultDate);
+  bool operator==(const clsQBE&) const = default;
 };
 
 }  // namespace tf

@@ -135,12 +135,7 @@ frmQBE::frmQBE() : Form("frmQBE", "Query By Example") {
   };
   Get("cmbColumn").onClick = [this](Control& combo) {
     if (loading_ || combo.ListIndex() < 0) return;
-    const int item = combo.ListIndex();
-    loading_ = true;
-    Control& list = Get("lstColumns");
-    if (!list.Selected(item)) list.SetSelected(item, true);
-    loading_ = false;
-    ShowColumn(item);
+    ShowColumn(combo.ListIndex());
   };
   AddAction("cmdDone_Click", [this] { cmdDone_Click(); });
   AddAction("cmdCancel_Click", [this] { cmdCancel_Click(); });
@@ -153,7 +148,7 @@ frmQBE::~frmQBE() = default;
 bool frmQBE::Initialize() {
   try {
     if (bTag) SetCaption(Msg(1590, "Tag By Example"));
-    clsQBE::Reset();
+    clsQBE::Reset(std::floor(TodaySerial()));
     schema_ = std::make_unique<clsWorksheetSchema>();
     if (!schema_->Init()) return false;
     Control& list = Get("lstColumns");
@@ -175,10 +170,6 @@ bool frmQBE::Initialize() {
       loading_ = true;
       Get(PanelControlName(f)).SetValue(today);
       loading_ = false;
-    }
-    for (clsQBE& r : clsQBE::Records()) {
-      r.ItemsOlderThan = r.ItemsYoungerThan = r.DatesBetween1 = r.DatesBetween2 = r.ItemsOlderThanDaysDate =
-          std::floor(TodaySerial());
     }
     // The first column is shown, not yet ticked: ticking a test of it ticks it.
     loading_ = true;
@@ -419,12 +410,16 @@ void frmQBE::EmitControlLines(ScriptBuffer& buffer) const {
 void frmQBE::EmitQBEData(ScriptBuffer& buffer) const {
   const Control& list = Get("lstColumns");
   const std::string q = "Tallyframe.QBE.";
+  // The records start blank, so settings loaded into an open dialog bring back exactly the
+  // records they hold; only the ticked columns and those with criteria are written.
+  buffer.WriteLine(q + "Reset");
+  const double today = std::floor(TodaySerial());
   for (int i = 0; i < list.ListCount(); ++i) {
-    if (!list.Selected(i)) continue;
     const std::int32_t col = static_cast<std::int32_t>(list.ItemData(i));
     if (col < 1 || col > clsQBE::kMaxColumns) continue;
     clsQBE r = clsQBE::Records()[static_cast<std::size_t>(col - 1)];
-    r.bUsed = true;
+    if (!list.Selected(i) && r == clsQBE::Blank(col, today)) continue;
+    r.bUsed = list.Selected(i);
     r.band = Get(AndControlOf(schema_ ? schema_->iColTypes(col) : kColText)).Checked();
     buffer.WriteLine(q + "Column = " + std::to_string(col));
     for (const QBEField& f : QBEFieldList()) {
@@ -446,6 +441,12 @@ void frmQBE::EmitQBEData(ScriptBuffer& buffer) const {
       buffer.WriteLine(q + f.name + " = " + value);
     }
     buffer.WriteLine(q + "SetColumn");
+  }
+  // The criteria panel shows the records as now set.
+  const Control& shown = Get("cmbColumn");
+  if (shown.ListIndex() >= 0) {
+    buffer.WriteLine("Frm.cmbColumn.ListIndex = -1");
+    buffer.WriteLine("Frm.cmbColumn = " + ScriptString(shown.Text()));
   }
 }
 

@@ -193,5 +193,27 @@ TEST(FuzzyMatchEngine, SameAsThePlainTableOnRandomKeys) {
   }
 }
 
+TEST(FuzzyMatchEngine, ACancelKeepsThePairsOfTheRowsDone) {
+  clsMerge merge;
+  MergeTable t;
+  t.values = Block(201, 1);
+  t.values(1, 1) = Variant("Key");
+  for (std::int32_t r = 2; r <= 201; ++r) t.values(r, 1) = Variant("KEY" + std::to_string(r));
+  t.keys = {1};
+  t.columns = {1};
+  merge.Sheet1 = t;
+  merge.Sheet2 = t;
+  int calls = 0;
+  Block result;
+  ASSERT_TRUE(merge.FuzzyMatch(0, 0, 1, true, result, [&](const std::string&, const std::string& line, int) {
+    if (calls == 0) EXPECT_EQ(line, "Processing Row 1 of 200, 0 rows matched");
+    return ++calls < 2;  // the second batch is cancelled
+  }));
+  EXPECT_TRUE(merge.Cancelled());
+  EXPECT_EQ(merge.SheetRowsDone(), 64);
+  EXPECT_EQ(result.Rows(), 65);  // the header and one exact pair for each row done
+  EXPECT_EQ(merge.Pairs().back().row1, 65);
+}
+
 }  // namespace
 }  // namespace tf::test

@@ -5,6 +5,7 @@
 #include "query/QueryByExample.h"
 #include "query/clsQBE.h"
 #include "query/frmQBE.h"
+#include "addin/ScriptBuffer.h"
 #include "table/CellComment.h"
 
 namespace tf::test {
@@ -236,9 +237,40 @@ TEST_F(QBETest, CriteriaPanelFollowsTheShownColumn) {
   EXPECT_TRUE(form->Get("chkMixedCase").Enabled());
   Show(*form, "Amount");
   EXPECT_EQ(form->Get("chkPositiveItems").Value().Number(), 1.0);
-  EXPECT_TRUE(form->Get("lstColumns").Selected(0));
+  EXPECT_FALSE(form->Get("lstColumns").Selected(0));  // shown, but no test of it ticked
   EXPECT_TRUE(form->Get("lstColumns").Selected(1));
   EXPECT_TRUE(clsQBE::Records()[1].bPositiveItems);
+}
+
+TEST_F(QBETest, SettingsLinesNameTheOptionsTheColumnsAndEachColumnsCriteria) {
+  auto form = Open();
+  ASSERT_TRUE(form);
+  Show(*form, "Paid");
+  Set(*form, "chkDatesBetween", 1);
+  Set(*form, "dtDatesBetween1", "1/1/2024");
+  Set(*form, "dtDatesBetween2", "3/1/2024");
+  Show(*form, "Vendor");
+  Set(*form, "chkItemsEQ", 1);
+  Set(*form, "txtItemsEQ", "say \"hi\"");
+  Set(*form, "chkTextAnd", 1);
+  ScriptBuffer buffer;
+  buffer.Start();
+  form->EmitControlLines(buffer);
+  const std::vector<std::string> lines = buffer.CompletedLines();
+  const std::vector<std::string> head(lines.begin(), lines.begin() + 13);
+  EXPECT_EQ(head, (std::vector<std::string>{"Frm.chkCopyRows = 1", "Frm.chkHighlightRows = 0", "Frm.chkTextAnd = 1",
+                                             "Frm.chkDateAnd = 0", "Frm.chkNumberAnd = 0", "Frm.chkFieldAnd = 1",
+                                             "Frm.chkNot = 0", "Frm.lstColumns.ListIndex = 0",
+                                             "Frm.lstColumns.Selected(0) = True", "Frm.lstColumns.Selected(1) = False",
+                                             "Frm.lstColumns.Selected(2) = True", "Tallyframe.QBE.Reset",
+                                             "Tallyframe.QBE.Column = 1"}));
+  const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has("Tallyframe.QBE.band = True"));
+  EXPECT_TRUE(has("Tallyframe.QBE.ItemsEQ = \"say \"\"hi\"\"\""));
+  EXPECT_TRUE(has("Tallyframe.QBE.Column = 3"));
+  EXPECT_TRUE(has("Tallyframe.QBE.DatesBetween1 = #1/1/2024#"));
+  EXPECT_EQ(lines.back(), "Frm.cmbColumn = \"Vendor\"");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Tallyframe.QBE.SetColumn"), 2);
 }
 
 }  // namespace
