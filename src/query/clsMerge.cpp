@@ -1,6 +1,7 @@
 #include "query/clsMerge.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <thread>
 
@@ -14,6 +15,29 @@ namespace tf {
 namespace {
 
 constexpr std::int32_t kProgressSteps = 1000;
+
+// How often each of A-Z and 0-9 occurs in a normalised key. An edit changes at most one count
+// up and one down, so the larger of the total surplus and the total shortfall of one key's
+// counts against another's is a lower bound of their distance: a pair above the maximum by
+// that bound needs no distance at all.
+struct LetterCounts {
+  std::array<std::uint8_t, 48> n{};
+  explicit LetterCounts(std::string_view key) {
+    for (char c : key) {
+      const int i = c >= 'A' && c <= 'Z' ? c - 'A' : c - '0' + 26;
+      if (n[static_cast<std::size_t>(i)] < 255) ++n[static_cast<std::size_t>(i)];
+    }
+  }
+  int LowerBound(const LetterCounts& o) const {
+    int surplus = 0, shortfall = 0;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+      const int d = static_cast<int>(n[i]) - static_cast<int>(o.n[i]);
+      surplus += d > 0 ? d : 0;
+      shortfall += d < 0 ? -d : 0;
+    }
+    return std::max(surplus, shortfall);
+  }
+};
 
 int CompareKeys(const MergeTable& a, std::int32_t ra, const MergeTable& b, std::int32_t rb) {
   for (std::size_t k = 0; k < a.keys.size() && k < b.keys.size(); ++k) {
@@ -106,17 +130,24 @@ bool clsMerge::FuzzyMatch(int minimum, int maximum, int maxMatches, bool showPro
   for (std::int32_t r = 0; r < n2; ++r) keys2[static_cast<std::size_t>(r)] = NormalizeMatchText(KeyText(Sheet2, r + 2));
   std::vector<std::string> keys1(static_cast<std::size_t>(n1));
   for (std::int32_t r = 0; r < n1; ++r) keys1[static_cast<std::size_t>(r)] = NormalizeMatchText(KeyText(Sheet1, r + 2));
+  std::vector<LetterCounts> counts1, counts2;
+  counts1.reserve(keys1.size());
+  counts2.reserve(keys2.size());
+  for (const std::string& k : keys1) counts1.emplace_back(k);
+  for (const std::string& k : keys2) counts2.emplace_back(k);
   const std::size_t limit = maxMatches == 0 ? static_cast<std::size_t>(n2) : static_cast<std::size_t>(maxMatches);
 
   // The pairs of one Sheet1 row, Sheet2 rows in sheet order. Reads only the prepared keys, so
   // two threads may run it at once.
   const auto pairsOf = [&](std::int32_t row1, std::vector<Pair>& out) {
     const LevenshteinPattern key(keys1[static_cast<std::size_t>(row1 - 2)]);
+    const LetterCounts& counts = counts1[static_cast<std::size_t>(row1 - 2)];
     const long length = static_cast<long>(key.Length());
     std::size_t found = 0;
     for (std::int32_t r = 0; r < n2 && found < limit; ++r) {
       const std::string& other = keys2[static_cast<std::size_t>(r)];
       if (std::labs(static_cast<long>(other.size()) - length) > maximum) continue;
+      if (counts.LowerBound(counts2[static_cast<std::size_t>(r)]) > maximum) continue;
       const int d = key.Distance(other, maximum);
       if (d < minimum || d > maximum) continue;
       out.push_back({row1, r + 2, d});
