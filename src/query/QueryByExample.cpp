@@ -59,6 +59,33 @@ bool ContainsAny(const std::string& folded, const std::vector<std::string>& valu
 
 std::string DateText(double serial) { return GeneralDateText(serial); }
 
+// The checked tests of one column, combined by its band flag: under AND the first test that
+// fails decides, under OR the first that holds; with no test decided, AND holds when a test
+// was checked and OR fails.
+class TestRun {
+ public:
+  explicit TestRun(bool all) : all_(all) {}
+  // True when this test decided the column.
+  template <class F>
+  bool Decided(bool on, F&& holds) {
+    if (!on) return false;
+    ++checked_;
+    const bool held = holds();
+    if (held != all_) {
+      decided_ = true;
+      result_ = held;
+    }
+    return decided_;
+  }
+  bool Result() const { return decided_ ? result_ : all_ && checked_ > 0; }
+
+ private:
+  bool all_;
+  bool decided_ = false;
+  bool result_ = false;
+  int checked_ = 0;
+};
+
 std::string FieldMessage(const char* field) {
   if (std::string_view(field) == "Containing") return Msg(1200, "You didn't enter anything for the Items Containing field.");
   if (std::string_view(field) == "EQ") return Msg(1201, "You didn't enter anything for the Items Equal To field.");
@@ -188,108 +215,87 @@ std::string QueryByExample::Prepare(const clsWorksheetSchema& schema, const std:
 bool QueryByExample::TextTests(const Column& c, const Variant& cell) const {
   const clsQBE& r = c.record;
   const std::string text = CellText(cell);
-  const bool all = r.band;
-  int checked = 0, held = 0;
-  const auto test = [&](bool on, auto&& holds) {
-    if (!on) return false;
-    ++checked;
-    if (holds()) ++held;
-    return !all && held > 0;  // under OR the first success ends the column's tests
-  };
+  TestRun t(r.band);
   std::string folded;
   const auto fold = [&]() -> const std::string& {
     if (folded.empty() && !text.empty()) folded = FoldCase(text);
     return folded;
   };
-  if (test(r.bItemsContaining, [&] { return ContainsAny(fold(), c.containing); })) return true;
-  if (test(r.bItemsEQ, [&] {
+  if (t.Decided(r.bItemsContaining, [&] { return ContainsAny(fold(), c.containing); })) return t.Result();
+  if (t.Decided(r.bItemsEQ, [&] {
         for (const std::string& v : c.equalTexts)
           if (fold() == v) return true;
         return false;
       }))
-    return true;
-  if (test(r.bItemsGE, [&] { return CompareValues(Variant(text), Variant(c.geText)) >= 0; })) return true;
-  if (test(r.bItemsLE, [&] { return CompareValues(Variant(text), Variant(c.leText)) <= 0; })) return true;
-  if (test(r.bBlankItems, [&] { return text.empty(); })) return true;
-  if (test(r.bMixedCase, [&] { return IsMixedCaseText(text); })) return true;
-  if (test(r.bUpperCase, [&] { return IsUpperCaseText(text); })) return true;
-  if (test(r.bLowerCase, [&] { return IsLowerCaseText(text); })) return true;
-  if (test(r.bPunctuation, [&] { return HasPunctuation(text); })) return true;
-  return all && checked > 0 && held == checked;
+    return t.Result();
+  if (t.Decided(r.bItemsGE, [&] { return CompareValues(Variant(text), Variant(c.geText)) >= 0; })) return t.Result();
+  if (t.Decided(r.bItemsLE, [&] { return CompareValues(Variant(text), Variant(c.leText)) <= 0; })) return t.Result();
+  if (t.Decided(r.bBlankItems, [&] { return text.empty(); })) return t.Result();
+  if (t.Decided(r.bMixedCase, [&] { return IsMixedCaseText(text); })) return t.Result();
+  if (t.Decided(r.bUpperCase, [&] { return IsUpperCaseText(text); })) return t.Result();
+  if (t.Decided(r.bLowerCase, [&] { return IsLowerCaseText(text); })) return t.Result();
+  if (t.Decided(r.bPunctuation, [&] { return HasPunctuation(text); })) return t.Result();
+  return t.Result();
 }
 
 bool QueryByExample::NumberTests(const Column& c, const Variant& cell) const {
   const clsQBE& r = c.record;
   const std::optional<double> x = CellNumber(cell);
-  const bool all = r.band;
-  int checked = 0, held = 0;
-  const auto test = [&](bool on, auto&& holds) {
-    if (!on) return false;
-    ++checked;
-    if (holds()) ++held;
-    return !all && held > 0;
-  };
-  if (test(r.bItemsContaining, [&] {
+  TestRun t(r.band);
+  if (t.Decided(r.bItemsContaining, [&] {
         return ContainsAny(FoldCase(x && !cell.IsString() ? NumberText(*x) : CellText(cell)), c.containing);
       }))
-    return true;
-  if (test(r.bItemsEQ, [&] {
+    return t.Result();
+  if (t.Decided(r.bItemsEQ, [&] {
         if (!x) return false;
         for (double v : c.equalValues)
           if (*x == v) return true;
         return false;
       }))
-    return true;
-  if (test(r.bItemsGE, [&] { return x && *x >= c.geValue; })) return true;
-  if (test(r.bItemsLE, [&] { return x && *x <= c.leValue; })) return true;
-  if (test(r.bItems0, [&] { return x && *x == 0.0; })) return true;
-  if (test(r.bItems0Trailing, [&] { return x && EndsInZeros(*x, c.trailing); })) return true;
-  if (test(r.bPositiveItems, [&] { return x && *x > 0.0; })) return true;
-  if (test(r.bNegativeItems, [&] { return x && *x < 0.0; })) return true;
-  return all && checked > 0 && held == checked;
+    return t.Result();
+  if (t.Decided(r.bItemsGE, [&] { return x && *x >= c.geValue; })) return t.Result();
+  if (t.Decided(r.bItemsLE, [&] { return x && *x <= c.leValue; })) return t.Result();
+  if (t.Decided(r.bItems0, [&] { return x && *x == 0.0; })) return t.Result();
+  if (t.Decided(r.bItems0Trailing, [&] { return x && EndsInZeros(*x, c.trailing); })) return t.Result();
+  if (t.Decided(r.bPositiveItems, [&] { return x && *x > 0.0; })) return t.Result();
+  if (t.Decided(r.bNegativeItems, [&] { return x && *x < 0.0; })) return t.Result();
+  return t.Result();
 }
 
 bool QueryByExample::DateTests(const Column& c, const Variant& cell) const {
   const clsQBE& r = c.record;
   const std::optional<double> d = CellDay(cell);
-  const bool all = r.band;
-  int checked = 0, held = 0;
-  const auto test = [&](bool on, auto&& holds) {
-    if (!on) return false;
-    ++checked;
-    if (holds()) ++held;
-    return !all && held > 0;
-  };
-  if (test(r.bItemsContaining, [&] {
+  TestRun t(r.band);
+  if (t.Decided(r.bItemsContaining, [&] {
         return ContainsAny(FoldCase(d && !cell.IsString() ? DateText(*d) : CellText(cell)), c.containing);
       }))
-    return true;
-  if (test(r.bItemsEQ, [&] {
+    return t.Result();
+  if (t.Decided(r.bItemsEQ, [&] {
         if (!d) return false;
         for (double v : c.equalValues)
           if (*d == v) return true;
         return false;
       }))
-    return true;
-  if (test(r.bItemsGE, [&] { return d && *d >= c.geValue; })) return true;
-  if (test(r.bItemsLE, [&] { return d && *d <= c.leValue; })) return true;
-  if (test(r.bItemsOlderThan, [&] { return d && *d < std::floor(r.ItemsOlderThan); })) return true;
-  if (test(r.bItemsYoungerThan, [&] { return d && *d > std::floor(r.ItemsYoungerThan); })) return true;
-  if (test(r.bBlankDates, [&] { return cell.IsEmpty() || (cell.IsString() && Trim(cell.Text()).empty()); })) return true;
-  if (test(r.bYearEquals, [&] { return d && Year(*d) == r.YearEquals; })) return true;
-  if (test(r.bMonthEquals, [&] { return d && Month(*d) == r.MonthEquals; })) return true;
-  if (test(r.bDayEquals, [&] { return d && Day(*d) == r.DayEquals; })) return true;
-  if (test(r.bDOWEquals, [&] { return d && Weekday(*d) == r.DOWEquals; })) return true;
-  if (test(r.bDatesBetween, [&] {
+    return t.Result();
+  if (t.Decided(r.bItemsGE, [&] { return d && *d >= c.geValue; })) return t.Result();
+  if (t.Decided(r.bItemsLE, [&] { return d && *d <= c.leValue; })) return t.Result();
+  if (t.Decided(r.bItemsOlderThan, [&] { return d && *d < std::floor(r.ItemsOlderThan); })) return t.Result();
+  if (t.Decided(r.bItemsYoungerThan, [&] { return d && *d > std::floor(r.ItemsYoungerThan); })) return t.Result();
+  if (t.Decided(r.bBlankDates, [&] { return cell.IsEmpty() || (cell.IsString() && Trim(cell.Text()).empty()); })) return t.Result();
+  if (t.Decided(r.bYearEquals, [&] { return d && Year(*d) == r.YearEquals; })) return t.Result();
+  if (t.Decided(r.bMonthEquals, [&] { return d && Month(*d) == r.MonthEquals; })) return t.Result();
+  if (t.Decided(r.bDayEquals, [&] { return d && Day(*d) == r.DayEquals; })) return t.Result();
+  if (t.Decided(r.bDOWEquals, [&] { return d && Weekday(*d) == r.DOWEquals; })) return t.Result();
+  if (t.Decided(r.bDatesBetween, [&] {
         return d && *d >= std::floor(r.DatesBetween1) && *d <= std::floor(r.DatesBetween2);
       }))
-    return true;
-  if (test(r.bItemsOlderThanDays, [&] {
+    return t.Result();
+  if (t.Decided(r.bItemsOlderThanDays, [&] {
         const double reference = r.ItemsOlderThanDaysDate > 0 ? std::floor(r.ItemsOlderThanDaysDate) : TodaySerial();
         return d && reference - *d > r.ItemsOlderThanDays;
       }))
-    return true;
-  return all && checked > 0 && held == checked;
+    return t.Result();
+  return t.Result();
 }
 
 bool QueryByExample::Passes(const Column& c, const Variant& cell) const {
