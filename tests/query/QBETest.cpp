@@ -225,6 +225,29 @@ TEST_F(QBETest, RefusalsKeepTheDialogOpenAndTheSheetAsItWas) {
   EXPECT_EQ(sheet->GetValues(sheet->UsedArea()).Rows(), before.Rows());
 }
 
+TEST_F(QBETest, ACancelKeepsTheRowsSelectedBeforeIt) {
+  Block rows(9001, 3);
+  rows(1, 1) = Variant("Vendor");
+  rows(1, 2) = Variant("Amount");
+  rows(1, 3) = Variant("Paid");
+  for (std::int32_t r = 2; r <= 9001; ++r) {
+    rows(r, 1) = Variant("v");
+    rows(r, 2) = Variant(r);
+  }
+  sheet->Range("A1").Resize(9001, 3).SetValues(rows);
+  auto form = Open();
+  ASSERT_TRUE(form);
+  Show(*form, "Amount");
+  Set(*form, "chkPositiveItems", 1);
+  ui.CancelAfterPolls(1);  // the first progress poll, after 4095 rows
+  form->Run("cmdDone");
+  EXPECT_FALSE(form->IsLoaded());
+  EXPECT_EQ(CopiedVendors().size(), 4095u);
+  EXPECT_NE(ReadCellComment(book->FindWorksheet("Query From Sales")->Range("A1")).find("# Rows: 4095\nCancelled after row 4096"),
+            std::string::npos);
+  EXPECT_EQ(ui.MessageTexts().back(), "Cancelled: only the rows examined before the cancel were selected.");
+}
+
 TEST_F(QBETest, CriteriaPanelFollowsTheShownColumn) {
   auto form = Open();
   ASSERT_TRUE(form);
