@@ -3,6 +3,7 @@
 #include "addin/FormFactory.h"
 #include "commands/AddinForms.h"
 #include "analysis/AnalysisForms.h"
+#include "audit/AuditForms.h"
 #include "import/ImportForms.h"
 #include "query/QBEObject.h"
 #include "query/QueryForms.h"
@@ -18,6 +19,7 @@ void RegisterAllForms() {
   RegisterAddinForms();
   RegisterTableForms();
   RegisterAnalysisForms();
+  RegisterAuditForms();
   RegisterImportForms();
   RegisterTransformForms();
   RegisterScriptForms();

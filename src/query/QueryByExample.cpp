@@ -87,11 +87,11 @@ class TestRun {
 };
 
 std::string FieldMessage(const char* field) {
-  if (std::string_view(field) == "Containing") return Msg(1200, "You didn't enter anything for the Items Containing field.");
-  if (std::string_view(field) == "EQ") return Msg(1201, "You didn't enter anything for the Items Equal To field.");
-  if (std::string_view(field) == "GE") return Msg(1202, "You didn't enter anything for the Items >= To field.");
-  if (std::string_view(field) == "LE") return Msg(1203, "You didn't enter anything for the Items <= To field.");
-  return Msg(1204, "You didn't enter anything for the number of trailing zeros field.");
+  if (std::string_view(field) == "Containing") return Msg(3200, "You didn't enter anything for the Items Containing field.");
+  if (std::string_view(field) == "EQ") return Msg(3201, "You didn't enter anything for the Items Equal To field.");
+  if (std::string_view(field) == "GE") return Msg(3202, "You didn't enter anything for the Items >= To field.");
+  if (std::string_view(field) == "LE") return Msg(3203, "You didn't enter anything for the Items <= To field.");
+  return Msg(3204, "You didn't enter anything for the number of trailing zeros field.");
 }
 
 }  // namespace
@@ -135,11 +135,11 @@ std::string QueryByExample::Prepare(const clsWorksheetSchema& schema, const std:
     c.type = schema.iColTypes(r.Column);
     c.name = schema.ColumnName(r.Column);
     if (c.col < 1 || c.col > schema.nDataCols()) {
-      return Msg(1205, "The query names a column the worksheet does not have: ") + std::to_string(r.Column);
+      return Msg(3205, "The query names a column the worksheet does not have: ") + std::to_string(r.Column);
     }
-    if (!r.AnyTest()) return Msg(1206, "You didn't select any options") + Msg(1207, " for column ") + c.name;
+    if (!r.AnyTest()) return Msg(3206, "You didn't select any options") + Msg(3207, " for column ") + c.name;
     const auto notA = [&](const std::string& value, bool date) {
-      return Msg(1208, "Not a ") + (date ? Msg(1209, "date") : Msg(1210, "number")) + Msg(1211, " for column ") +
+      return Msg(3208, "Not a ") + (date ? Msg(3209, "date") : Msg(3210, "number")) + Msg(3211, " for column ") +
              c.name + ": \"" + value + "\"";
     };
     const auto parse = [&](const std::string& text, double& out) -> std::string {
@@ -181,7 +181,7 @@ std::string QueryByExample::Prepare(const clsWorksheetSchema& schema, const std:
       if (v.empty()) return FieldMessage("Trailing");
       const std::optional<double> n = ParseNumber(v);
       if (!n || *n < 1 || *n > 15 || *n != std::floor(*n)) {
-        return Msg(1212, "The number of trailing zeros must be a whole number from 1 to 15: ") + "\"" + v + "\"";
+        return Msg(3212, "The number of trailing zeros must be a whole number from 1 to 15: ") + "\"" + v + "\"";
       }
       c.trailing = static_cast<int>(*n);
     }
@@ -196,15 +196,15 @@ std::string QueryByExample::Prepare(const clsWorksheetSchema& schema, const std:
                    {r.bDOWEquals, r.DOWEquals, 1, 7, "DOW"}};
       for (const auto& p : parts) {
         if (p.on && (p.value < p.low || p.value > p.high)) {
-          return std::string(p.label) + Msg(1215, " must be a whole number from ") + std::to_string(p.low) +
-                 Msg(1216, " to ") + std::to_string(p.high) + Msg(1211, " for column ") + c.name;
+          return std::string(p.label) + Msg(3215, " must be a whole number from ") + std::to_string(p.low) +
+                 Msg(3216, " to ") + std::to_string(p.high) + Msg(3211, " for column ") + c.name;
         }
       }
       if (r.bDatesBetween && r.DatesBetween1 > r.DatesBetween2) {
-        return Msg(1213, "The first date of Between is after the second for column ") + c.name;
+        return Msg(3213, "The first date of Between is after the second for column ") + c.name;
       }
       if (r.bItemsOlderThanDays && r.ItemsOlderThanDays < 0) {
-        return Msg(1214, "The number of days must be 0 or more for column ") + c.name;
+        return Msg(3214, "The number of days must be 0 or more for column ") + c.name;
       }
     }
     columns_.push_back(std::move(c));
@@ -348,34 +348,34 @@ std::string QueryByExample::ColumnLine(const Column& c) const {
   const auto add = [&](bool on, std::string fragment, const std::string& value = std::string()) {
     if (on) parts.push_back(fragment + value);
   };
-  add(r.bItemsContaining, Msg(1220, " Contains "), r.ItemsContaining);
-  add(r.bItemsEQ, Msg(1221, " = "), r.ItemsEQ);
-  add(r.bItemsGE, Msg(1222, " >= "), r.ItemsGE);
-  add(r.bItemsLE, Msg(1223, " <= "), r.ItemsLE);
+  add(r.bItemsContaining, Msg(3220, " Contains "), r.ItemsContaining);
+  add(r.bItemsEQ, Msg(3221, " = "), r.ItemsEQ);
+  add(r.bItemsGE, Msg(3222, " >= "), r.ItemsGE);
+  add(r.bItemsLE, Msg(3223, " <= "), r.ItemsLE);
   if (c.type == kColNumber) {
-    add(r.bItems0, Msg(1224, " = 0 "));
-    add(r.bItems0Trailing, Msg(1225, " trailing zeros "), r.Items0Trailing);
-    add(r.bPositiveItems, Msg(1226, " +ve Items "));
-    add(r.bNegativeItems, Msg(1227, " -ve Items "));
+    add(r.bItems0, Msg(3224, " = 0 "));
+    add(r.bItems0Trailing, Msg(3225, " trailing zeros "), r.Items0Trailing);
+    add(r.bPositiveItems, Msg(3226, " +ve Items "));
+    add(r.bNegativeItems, Msg(3227, " -ve Items "));
   } else if (c.type == kColDate) {
-    add(r.bItemsOlderThan, Msg(1228, " Older Than "), DateText(r.ItemsOlderThan));
-    add(r.bItemsYoungerThan, Msg(1229, " Younger Than "), DateText(r.ItemsYoungerThan));
-    add(r.bBlankDates, Msg(1230, " Is Blank "));
-    add(r.bYearEquals, Msg(1231, " Year =  "), std::to_string(r.YearEquals));
-    add(r.bMonthEquals, Msg(1232, " Month =  "), std::to_string(r.MonthEquals));
-    add(r.bDayEquals, Msg(1233, " Day =  "), std::to_string(r.DayEquals));
-    add(r.bDOWEquals, Msg(1234, " DOW =  "), std::to_string(r.DOWEquals));
-    add(r.bDatesBetween, Msg(1235, " Between "),
-        DateText(r.DatesBetween1) + Msg(1236, " and ") + DateText(r.DatesBetween2));
-    add(r.bItemsOlderThanDays, Msg(1228, " Older Than "),
-        std::to_string(r.ItemsOlderThanDays) + Msg(1237, " days from ") +
+    add(r.bItemsOlderThan, Msg(3228, " Older Than "), DateText(r.ItemsOlderThan));
+    add(r.bItemsYoungerThan, Msg(3229, " Younger Than "), DateText(r.ItemsYoungerThan));
+    add(r.bBlankDates, Msg(3230, " Is Blank "));
+    add(r.bYearEquals, Msg(3231, " Year =  "), std::to_string(r.YearEquals));
+    add(r.bMonthEquals, Msg(3232, " Month =  "), std::to_string(r.MonthEquals));
+    add(r.bDayEquals, Msg(3233, " Day =  "), std::to_string(r.DayEquals));
+    add(r.bDOWEquals, Msg(3234, " DOW =  "), std::to_string(r.DOWEquals));
+    add(r.bDatesBetween, Msg(3235, " Between "),
+        DateText(r.DatesBetween1) + Msg(3236, " and ") + DateText(r.DatesBetween2));
+    add(r.bItemsOlderThanDays, Msg(3228, " Older Than "),
+        std::to_string(r.ItemsOlderThanDays) + Msg(3237, " days from ") +
             DateText(r.ItemsOlderThanDaysDate > 0 ? r.ItemsOlderThanDaysDate : TodaySerial()));
   } else {
-    add(r.bBlankItems, Msg(1230, " Is Blank "));
-    add(r.bMixedCase, Msg(1238, " Is Mixed Case "));
-    add(r.bUpperCase, Msg(1239, " Is Upper Case "));
-    add(r.bLowerCase, Msg(1240, " Is Lower Case "));
-    add(r.bPunctuation, Msg(1241, " Contains Punctuation "));
+    add(r.bBlankItems, Msg(3230, " Is Blank "));
+    add(r.bMixedCase, Msg(3238, " Is Mixed Case "));
+    add(r.bUpperCase, Msg(3239, " Is Upper Case "));
+    add(r.bLowerCase, Msg(3240, " Is Lower Case "));
+    add(r.bPunctuation, Msg(3241, " Contains Punctuation "));
   }
   std::string line;
   for (const std::string& p : parts) {

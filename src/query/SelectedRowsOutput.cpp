@@ -31,7 +31,7 @@ bool SelectedRowsOutput::Write(clsWorksheetSchema& schema, const std::vector<boo
     schema.Init(sourceWorkbook, sourceSheet, false, true);
   }
   if (tag) {
-    CurrentUi().StatusShow(Msg(1242, "Tagging Selected Rows"));
+    CurrentUi().StatusShow(Msg(3242, "Tagging Selected Rows"));
     Block tags = schema.TagValues();
     const Variant mark(TagMark());
     for (std::int32_t r = 2; r <= tags.Rows(); ++r) {

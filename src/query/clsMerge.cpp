@@ -79,16 +79,16 @@ std::string clsMerge::KeyText(const MergeTable& table, std::int32_t row) {
 Block clsMerge::Merge(const Progress& progress) {
   pairs_.clear();
   cancelled_ = false;
-  if (progress) progress(Msg(1270, "Sorting ") + Sheet1.name + "...", std::string(), 0);
+  if (progress) progress(Msg(3270, "Sorting ") + Sheet1.name + "...", std::string(), 0);
   const std::vector<std::int32_t> one = SortedRows(Sheet1);
-  if (progress) progress(Msg(1270, "Sorting ") + Sheet2.name + "...", std::string(), 0);
+  if (progress) progress(Msg(3270, "Sorting ") + Sheet2.name + "...", std::string(), 0);
   const std::vector<std::int32_t> two = SortedRows(Sheet2);
   std::size_t i = 0, j = 0, steps = 0;
   const std::size_t total = one.size() + two.size();
   const bool both = options_[0] && options_[2];
   while (i < one.size() || j < two.size()) {
     if (progress && ++steps % kProgressSteps == 0 &&
-        !progress(Msg(1271, "Merging..."), std::string(), Percent(i + j, total))) {
+        !progress(Msg(3271, "Merging..."), std::string(), Percent(i + j, total))) {
       cancelled_ = true;
       break;
     }
@@ -200,7 +200,7 @@ Block clsMerge::Output(bool withDifference) const {
   for (std::int32_t c = 0; c < c2; ++c) {
     out(1, c1 + c + 1) = Sheet2.values(1, Sheet2.columns[static_cast<std::size_t>(c)]);
   }
-  if (withDifference) out(1, cols) = Variant(Msg(1272, "Difference"));
+  if (withDifference) out(1, cols) = Variant(Msg(3272, "Difference"));
   std::int32_t r = 2;
   for (const Pair& p : pairs_) {
     if (p.row1 > 0) {

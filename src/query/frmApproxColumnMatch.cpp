@@ -71,7 +71,7 @@ void frmApproxColumnMatch::cmdDone_Click() {
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     Log({"*** Error: frmApproxColumnMatch.cmdDone_Click ", e.what()});
-    ShowMessage(Msg(1587, "The columns could not be matched: ") + e.what());
+    ShowMessage(Msg(3327, "The columns could not be matched: ") + e.what());
   }
 }
 
@@ -104,16 +104,16 @@ bool frmApproxColumnMatch::Produce() {
   }
   for (std::size_t i = 0; i < 2; ++i) {
     if (schema_->ColumnName(cols[i]) != names[i]) {
-      ShowMessage(Msg(1248, "The column is no longer in the worksheet where it was: ") + names[i]);
+      ShowMessage(Msg(3248, "The column is no longer in the worksheet where it was: ") + names[i]);
       return false;
     }
   }
   if (schema_->ColumnCount() + count > kMaxCols) {
-    ShowMessage(Msg(1263, "Error inserting column. (Worksheet cannot exceed 255 columns)"));
+    ShowMessage(Msg(3263, "Error inserting column. (Worksheet cannot exceed 255 columns)"));
     return false;
   }
   StatusGuard status;
-  CurrentUi().StatusShow(Msg(1588, "Matching Columns"));
+  CurrentUi().StatusShow(Msg(3328, "Matching Columns"));
   const std::int32_t last = schema_->LastRow();
   const Block a = schema_->ColumnValues(cols[0], 1, last);
   const Block b = schema_->ColumnValues(cols[1], 1, last);

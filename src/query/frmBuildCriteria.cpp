@@ -152,12 +152,12 @@ void frmBuildCriteria::cmdAddValue_Click() {
 }
 
 void frmBuildCriteria::cmdCellRef_Click() {
-  const std::optional<std::string> address = CurrentUi().PickRange(Msg(1261, "Click on"), Msg(1262, "Select Cell"));
+  const std::optional<std::string> address = CurrentUi().PickRange(Msg(3261, "Click on"), Msg(3262, "Select Cell"));
   if (address && !Trim(*address).empty()) Append(Trim(*address));
 }
 
 void frmBuildCriteria::cmdClear_Click() {
-  if (ShowMessage(Msg(1593, "Are you sure?"), MsgBoxButtons::YesNo, Msg(1594, "Confirm")) == MsgBoxResult::Yes) {
+  if (ShowMessage(Msg(3333, "Are you sure?"), MsgBoxButtons::YesNo, Msg(3334, "Confirm")) == MsgBoxResult::Yes) {
     Get("txtFormula").SetText(std::string());
   }
 }
@@ -179,11 +179,11 @@ std::optional<std::string> frmBuildCriteria::FormulaOfFile(const std::string& te
 }
 
 void frmBuildCriteria::cmdSave_Click() {
-  const std::optional<std::string> name = CurrentUi().InputBox(Msg(1595, "Enter a name for the formula"),
-                                                               Msg(1596, "Formula Save Files"));
+  const std::optional<std::string> name = CurrentUi().InputBox(Msg(3335, "Enter a name for the formula"),
+                                                               Msg(3336, "Formula Save Files"));
   if (!name || Trim(*name).empty()) return;
   if (!IsValidFileName(*name)) {
-    ShowMessage(Msg(1597, "The name may not contain special characters like . / ? *"));
+    ShowMessage(Msg(3337, "The name may not contain special characters like . / ? *"));
     return;
   }
   const std::string folder = gState().sDataFolder + "/Formulas";
@@ -191,23 +191,23 @@ void frmBuildCriteria::cmdSave_Click() {
   std::filesystem::create_directories(folder, ec);
   std::string error;
   if (!ReplaceFileText(folder + "/" + Trim(*name) + ".txt", FileText(Get("txtFormula").Text()), error)) {
-    ShowMessage(Msg(1598, "The formula could not be saved: ") + error);
+    ShowMessage(Msg(3338, "The formula could not be saved: ") + error);
   }
 }
 
 void frmBuildCriteria::cmdLoad_Click() {
   const std::optional<std::string> path =
-      CurrentUi().PickFile(Msg(1596, "Formula Save Files"), "Formula Save Files (*.txt)|*.txt");
+      CurrentUi().PickFile(Msg(3336, "Formula Save Files"), "Formula Save Files (*.txt)|*.txt");
   if (!path) return;
   std::string error;
   const std::optional<std::string> text = ReadFileText(*path, error);
   if (!text) {
-    ShowMessage(Msg(1599, "The formula could not be read: ") + error);
+    ShowMessage(Msg(3339, "The formula could not be read: ") + error);
     return;
   }
   const std::optional<std::string> formula = FormulaOfFile(*text);
   if (!formula) {
-    ShowMessage(Msg(1257, "The selected file is not a formula save file"));
+    ShowMessage(Msg(3257, "The selected file is not a formula save file"));
     return;
   }
   Get("txtFormula").SetText(*formula);

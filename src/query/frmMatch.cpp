@@ -55,7 +55,7 @@ frmMatch::~frmMatch() = default;
 
 bool frmMatch::Initialize() {
   try {
-    if (bTag) SetCaption(Msg(1592, "Tag Rows By Match"));
+    if (bTag) SetCaption(Msg(3332, "Tag Rows By Match"));
     schema_ = std::make_unique<clsWorksheetSchema>();
     if (!schema_->Init()) return false;
     Control& list = Get("lstColumns");
@@ -74,7 +74,7 @@ bool frmMatch::Initialize() {
 
 void frmMatch::PickRange(int index) {
   const std::optional<std::string> address =
-      CurrentUi().PickRange(Msg(1570, "Select Column Range"), Msg(1571, "Select Column"));
+      CurrentUi().PickRange(Msg(3310, "Select Column Range"), Msg(3311, "Select Column"));
   if (address && !Trim(*address).empty()) Get("txtItemRange", index).SetText(Trim(*address));
 }
 
@@ -92,7 +92,7 @@ void frmMatch::cmdDone_Click() {
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     Log({"*** Error: frmMatch.cmdDone_Click ", e.what()});
-    ShowMessage(Msg(1572, "The rows could not be matched: ") + e.what());
+    ShowMessage(Msg(3312, "The rows could not be matched: ") + e.what());
   }
 }
 
@@ -103,7 +103,7 @@ bool frmMatch::Produce() {
   }
   const Control& list = Get("lstColumns");
   if (list.ListIndex() < 0) {
-    ShowMessage(Msg(1573, "You have not selected a column to match."));
+    ShowMessage(Msg(3313, "You have not selected a column to match."));
     return false;
   }
   std::vector<std::string> ranges;
@@ -115,19 +115,19 @@ bool frmMatch::Produce() {
       continue;
     }
     if (gap) {
-      ShowMessage(Msg(1574, "Ranges are out of order"));
+      ShowMessage(Msg(3314, "Ranges are out of order"));
       return false;
     }
     ranges.push_back(text);
   }
   if (ranges.empty()) {
-    ShowMessage(Msg(1575, "You didn't specify any ranges"));
+    ShowMessage(Msg(3315, "You didn't specify any ranges"));
     return false;
   }
   const bool tag = Get("chkHighlightRows").Checked();
   const bool copy = Get("chkCopyRows").Checked();
   if (!tag && !copy) {
-    ShowMessage(Msg(1247, "You must select an option for selected rows"));
+    ShowMessage(Msg(3247, "You must select an option for selected rows"));
     return false;
   }
   // The values of the ranges, ordered by the commands' comparison for a binary search.
@@ -138,7 +138,7 @@ bool frmMatch::Produce() {
       for (std::int32_t r = 1; r <= b.Rows(); ++r)
         for (std::int32_t c = 1; c <= b.Cols(); ++c) values.push_back(b(r, c));
     } catch (const std::exception&) {
-      ShowMessage(Msg(1576, "Invalid Range: ") + text);
+      ShowMessage(Msg(3316, "Invalid Range: ") + text);
       return false;
     }
   }
@@ -146,7 +146,7 @@ bool frmMatch::Produce() {
   const std::string name = list.List(list.ListIndex());
   const std::string sheetName = schema_->SheetName();
   if (!schema_->Init(schema_->WorkbookName(), sheetName, false, true) || schema_->ColumnName(col) != name) {
-    ShowMessage(Msg(1248, "The column is no longer in the worksheet where it was: ") + name);
+    ShowMessage(Msg(3248, "The column is no longer in the worksheet where it was: ") + name);
     return false;
   }
   std::sort(values.begin(), values.end(), [](const Variant& a, const Variant& b) { return CompareValues(a, b) < 0; });
@@ -154,7 +154,7 @@ bool frmMatch::Produce() {
 
   StatusGuard status;
   Ui& ui = CurrentUi();
-  ui.StatusShow(Msg(1577, "Matching In Progress"));
+  ui.StatusShow(Msg(3317, "Matching In Progress"));
   const std::int32_t last = schema_->LastRow();
   std::vector<bool> flags(static_cast<std::size_t>(std::max(last, 1)) + 1, false);
   const Block column = last >= 2 ? schema_->ColumnValues(col, 2, last) : Block();
@@ -162,7 +162,7 @@ bool frmMatch::Produce() {
   bool cancelled = false;
   for (std::int32_t r = 1; r <= column.Rows(); ++r) {
     if (r % kProgressRows == 0) {
-      ui.StatusShow(Msg(1578, "Match In Progress"), std::to_string(r) + Msg(2079, " of ") + std::to_string(column.Rows()),
+      ui.StatusShow(Msg(3318, "Match In Progress"), std::to_string(r) + Msg(2079, " of ") + std::to_string(column.Rows()),
                     static_cast<int>(static_cast<double>(r) * 100.0 / column.Rows()));
       if (ui.StatusCancelRequested()) {
         cancelled = true;
@@ -179,29 +179,29 @@ bool frmMatch::Produce() {
   }
   if (matched == 0) {
     ui.StatusClose();
-    ShowMessage(cancelled ? Msg(1579, "Cancelled: no rows had matched before the cancel.")
-                          : Msg(1580, "No items were matched"));
+    ShowMessage(cancelled ? Msg(3319, "Cancelled: no rows had matched before the cancel.")
+                          : Msg(3320, "No items were matched"));
     return !cancelled;
   }
-  std::string description = "Tallyframe" + Msg(1581, " Match") + "\n" + Msg(1789, "From ") + sheetName;
+  std::string description = "Tallyframe" + Msg(3321, " Match") + "\n" + Msg(1789, "From ") + sheetName;
   for (std::size_t i = 0; i < 3; ++i) {
     std::string label = "Match Range ";
     label += std::to_string(i + 1);
     label += ": ";
     description += "\n";
-    description += Msg(static_cast<int>(1582 + i), label);
+    description += Msg(static_cast<int>(3322 + i), label);
     if (i < ranges.size()) description += ranges[i];
   }
   description += "\n";
   description += Msg(1796, "# Rows: ") + std::to_string(matched);
   if (cancelled) {
     description += "\n";
-    description += Msg(1585, "Cancelled: only the rows examined before the cancel were matched");
+    description += Msg(3325, "Cancelled: only the rows examined before the cancel were matched");
   }
   SelectedRowsOutput output;
-  if (!output.Write(*schema_, flags, tag, copy, Msg(1586, "Matches From"), description)) return false;
+  if (!output.Write(*schema_, flags, tag, copy, Msg(3326, "Matches From"), description)) return false;
   ui.StatusClose();
-  if (cancelled) ShowMessage(Msg(1585, "Cancelled: only the rows examined before the cancel were matched"));
+  if (cancelled) ShowMessage(Msg(3325, "Cancelled: only the rows examined before the cancel were matched"));
   return true;
 }
 

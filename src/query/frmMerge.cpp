@@ -34,10 +34,10 @@ struct StatusGuard {
 
 std::string OptionCaption(int i) {
   switch (i) {
-    case 0: return Msg(1273, "Rows in Sheet1 that match a row in Sheet2");
-    case 1: return Msg(1274, "Rows in Sheet1 that don't match a row in Sheet2");
-    case 2: return Msg(1275, "Rows in Sheet2 that match a row in Sheet1");
-    default: return Msg(1276, "Rows in Sheet2 that don't match a row in Sheet1");
+    case 0: return Msg(3273, "Rows in Sheet1 that match a row in Sheet2");
+    case 1: return Msg(3274, "Rows in Sheet1 that don't match a row in Sheet2");
+    case 2: return Msg(3275, "Rows in Sheet2 that match a row in Sheet1");
+    default: return Msg(3276, "Rows in Sheet2 that don't match a row in Sheet1");
   }
 }
 
@@ -132,7 +132,7 @@ bool frmMerge::Initialize() {
     schema1_ = std::make_unique<clsWorksheetSchema>();
     if (!schema1_->Init()) return false;
     loading_ = true;
-    Get("lblSheet1").SetCaption(Msg(1277, "Sheet1: ") + schema1_->SheetName());
+    Get("lblSheet1").SetCaption(Msg(3277, "Sheet1: ") + schema1_->SheetName());
     for (const char* name : kKeys1) FillKeyCombo(Get(name), *schema1_);
     FillColumnList(Get("lstPColumns"), *schema1_);
     Control& sheets = Get("cmbSheet2");
@@ -144,7 +144,7 @@ bool frmMerge::Initialize() {
     }
     loading_ = false;
     if (sheets.ListCount() == 0) {
-      ShowMessage(Msg(1278, "There is no other worksheet in this workbook to merge with."));
+      ShowMessage(Msg(3278, "There is no other worksheet in this workbook to merge with."));
       return false;
     }
     sheets.SetListIndex(0);  // loads Sheet2
@@ -171,12 +171,12 @@ void frmMerge::LoadSheet2() {
   const std::string name = Get("cmbSheet2").Text();
   auto schema = std::make_unique<clsWorksheetSchema>();
   if (name.empty() || !schema->Init(schema1_->WorkbookName(), name, false, true)) {
-    ShowMessage(Msg(1279, "The worksheet cannot be merged (it is not a table): ") + name);
+    ShowMessage(Msg(3279, "The worksheet cannot be merged (it is not a table): ") + name);
     return;
   }
   schema2_ = std::move(schema);
   loading_ = true;
-  Get("lblSheet2").SetCaption(Msg(1280, "Sheet2: ") + name);
+  Get("lblSheet2").SetCaption(Msg(3280, "Sheet2: ") + name);
   for (const char* key : kKeys2) FillKeyCombo(Get(key), *schema2_);
   FillColumnList(Get("lstSColumns"), *schema2_);
   loading_ = false;
@@ -198,7 +198,7 @@ void frmMerge::cmdSheet2_Click() {
   }
   const int i = Get("cmbSheet2").FindItem(choice.sheet);
   if (i < 0) {
-    ShowMessage(Msg(1281, "The worksheet must be in the same workbook: ") + choice.sheet);
+    ShowMessage(Msg(3281, "The worksheet must be in the same workbook: ") + choice.sheet);
     return;
   }
   Get("cmbSheet2").SetListIndex(i);
@@ -220,7 +220,7 @@ void frmMerge::cmdDone_Click() {
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     Log({"*** Error: frmMerge.cmdDone_Click ", e.what()});
-    ShowMessage(Msg(1282, "The sheets could not be merged: ") + e.what());
+    ShowMessage(Msg(3282, "The sheets could not be merged: ") + e.what());
   }
 }
 
@@ -236,17 +236,17 @@ bool frmMerge::Produce() {
     anyOption = anyOption || merge.Option(i);
   }
   if (!anyOption) {
-    ShowMessage(Msg(1283, "You must select at least one of the output option checkboxes"));
+    ShowMessage(Msg(3283, "You must select at least one of the output option checkboxes"));
     return false;
   }
   const std::vector<std::int32_t> cols1 = Chosen(Get("lstPColumns"));
   const std::vector<std::int32_t> cols2 = Chosen(Get("lstSColumns"));
   if (cols1.empty()) {
-    ShowMessage(Msg(1284, "You must select at least one column from the first sheet"));
+    ShowMessage(Msg(3284, "You must select at least one column from the first sheet"));
     return false;
   }
   if (cols2.empty()) {
-    ShowMessage(Msg(1285, "You must select at least one column from the second sheet"));
+    ShowMessage(Msg(3285, "You must select at least one column from the second sheet"));
     return false;
   }
   std::vector<std::int32_t> keys1, keys2;
@@ -258,7 +258,7 @@ bool frmMerge::Produce() {
   }
   if (std::all_of(cols2.begin(), cols2.end(),
                   [&](std::int32_t c) { return std::find(keys2.begin(), keys2.end(), c) != keys2.end(); })) {
-    ShowMessage(Msg(1286, "You must select at least one non-group column from the second sheet"));
+    ShowMessage(Msg(3286, "You must select at least one non-group column from the second sheet"));
     return false;
   }
   const bool fuzzy = Get("chkFuzzy").Checked();
@@ -268,29 +268,29 @@ bool frmMerge::Produce() {
   const std::optional<double> maxMatches = ParseNumber(maxText);
   if (fuzzy) {
     if (minimum < 0 || minimum > maximum) {
-      ShowMessage(Msg(1287, "Minimum difference for a fuzzy match must be between 0 and the maximum specified difference"));
+      ShowMessage(Msg(3287, "Minimum difference for a fuzzy match must be between 0 and the maximum specified difference"));
       return false;
     }
     if (!maxMatches || *maxMatches < 0 || *maxMatches != std::floor(*maxMatches) || *maxMatches > 1e9) {
-      ShowMessage(Msg(1288, "Maximum number of matches must be set to a value greater than or equal to 0.") +
+      ShowMessage(Msg(3288, "Maximum number of matches must be set to a value greater than or equal to 0.") +
                   (maxMatches ? std::string() : " (\"" + maxText + "\")"));
       return false;
     }
   }
   if (keys1.empty()) {
-    ShowMessage(Msg(1289, "You must select at least one column to match on."));
+    ShowMessage(Msg(3289, "You must select at least one column to match on."));
     return false;
   }
   if (std::find(keys2.begin(), keys2.end(), 0) != keys2.end()) {
-    ShowMessage(Msg(1290, "Sheet ") + schema2_->SheetName() +
-                Msg(1291, " does not contain all of the group columns you specified for ") + schema1_->SheetName() +
-                "\\n" + Msg(1292, "Please select the group fields to use from the secondary worksheet"));
+    ShowMessage(Msg(3290, "Sheet ") + schema2_->SheetName() +
+                Msg(3291, " does not contain all of the group columns you specified for ") + schema1_->SheetName() +
+                "\\n" + Msg(3292, "Please select the group fields to use from the secondary worksheet"));
     return false;
   }
   const std::int32_t width = static_cast<std::int32_t>(cols1.size() + cols2.size()) + (fuzzy ? 1 : 0);
   if (width > kMaxCols) {
-    ShowMessage(Msg(1293, "You can have a maximum of ") + std::to_string(kMaxCols) +
-                Msg(1294, " columns in a worksheet. ") + Msg(1295, "Your combined column total is ") +
+    ShowMessage(Msg(3293, "You can have a maximum of ") + std::to_string(kMaxCols) +
+                Msg(3294, " columns in a worksheet. ") + Msg(3295, "Your combined column total is ") +
                 std::to_string(width));
     return false;
   }
@@ -317,7 +317,7 @@ bool frmMerge::Produce() {
 
   bool append = Get("chkAppendOutputToSheet").Checked();
   const bool appending = append;
-  if (schema1_->SelectSheet(fuzzy ? Msg(1296, "FuzzyMatched") : Msg(1297, "Merged"), append).empty()) {
+  if (schema1_->SelectSheet(fuzzy ? Msg(3296, "FuzzyMatched") : Msg(3297, "Merged"), append).empty()) {
     if (!appending) ShowMessage(Msg(1634, "The output sheet could not be created."));
     return false;
   }
@@ -348,18 +348,18 @@ bool frmMerge::Produce() {
   std::string description;
   const std::string keyList = NameList(keys1, *schema1_) + " / " + NameList(keys2, *schema2_);
   if (fuzzy) {
-    description = "Tallyframe" + Msg(1298, " Fuzzy Match") + "\n" + Msg(1299, "Match Columns:") + " " + keyList +
-                  "\n" + Msg(1560, "Minimum Difference:") + " " + std::to_string(minimum) + "\n" +
-                  Msg(1561, "Maximum Difference:") + " " + std::to_string(maximum) + "\n" +
-                  Msg(1562, "Maximum Matches:") + " " + maxText + "\n" + Msg(1796, "# Rows: ") +
+    description = "Tallyframe" + Msg(3298, " Fuzzy Match") + "\n" + Msg(3299, "Match Columns:") + " " + keyList +
+                  "\n" + Msg(3300, "Minimum Difference:") + " " + std::to_string(minimum) + "\n" +
+                  Msg(3301, "Maximum Difference:") + " " + std::to_string(maximum) + "\n" +
+                  Msg(3302, "Maximum Matches:") + " " + maxText + "\n" + Msg(1796, "# Rows: ") +
                   std::to_string(written);
   } else {
-    description = "Tallyframe" + Msg(1563, " Merge Sheets") + "\n" + Msg(1564, "GroupBy ") + keyList + "\n" +
+    description = "Tallyframe" + Msg(3303, " Merge Sheets") + "\n" + Msg(3304, "GroupBy ") + keyList + "\n" +
                   Msg(1796, "# Rows: ") + std::to_string(written);
   }
   if (merge.Cancelled()) {
     description += "\n";
-    description += Msg(1565, "Cancelled: the rows paired before the cancel are kept");
+    description += Msg(3305, "Cancelled: the rows paired before the cancel are kept");
   }
   if (!append) {
     clsWorksheetSchema formatted;
@@ -370,8 +370,8 @@ bool frmMerge::Produce() {
     AddCellComment(out->Cell(1, 1), description, true);
   }
   CurrentUi().StatusClose();
-  if (cut) ShowMessage(Msg(1566, "The output was cut at the worksheet's last row."));
-  if (merge.Cancelled()) ShowMessage(Msg(1565, "Cancelled: the rows paired before the cancel are kept"));
+  if (cut) ShowMessage(Msg(3306, "The output was cut at the worksheet's last row."));
+  if (merge.Cancelled()) ShowMessage(Msg(3305, "Cancelled: the rows paired before the cancel are kept"));
   return true;
 }
 

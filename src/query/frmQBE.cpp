@@ -147,7 +147,7 @@ frmQBE::~frmQBE() = default;
 
 bool frmQBE::Initialize() {
   try {
-    if (bTag) SetCaption(Msg(1590, "Tag By Example"));
+    if (bTag) SetCaption(Msg(3330, "Tag By Example"));
     clsQBE::Reset(std::floor(TodaySerial()));
     schema_ = std::make_unique<clsWorksheetSchema>();
     if (!schema_->Init()) return false;
@@ -259,7 +259,7 @@ void frmQBE::StoreControl(const Control& c) {
 void frmQBE::FillFromRange(const char* checkBox, const char* textBox) {
   try {
     const std::optional<std::string> address =
-        CurrentUi().PickRange(Msg(1243, "Select Range Of Values"), Msg(1243, "Select Range Of Values"));
+        CurrentUi().PickRange(Msg(3243, "Select Range Of Values"), Msg(3243, "Select Range Of Values"));
     if (!address || Trim(*address).empty()) return;
     host::Range range = schema_->AppRange(Trim(*address));
     const Block values = range.Values();
@@ -277,7 +277,7 @@ void frmQBE::FillFromRange(const char* checkBox, const char* textBox) {
     Get(textBox).SetText(list);
     Get(checkBox).SetValue(Variant(list.empty() ? kUnchecked : kChecked));
   } catch (const std::exception& e) {
-    ShowMessage(Msg(1244, "Invalid Range: ") + e.what());
+    ShowMessage(Msg(3244, "Invalid Range: ") + e.what());
   }
 }
 
@@ -300,7 +300,7 @@ void frmQBE::cmdDone_Click() {
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     Log({"*** Error: frmQBE.cmdDone_Click ", e.what()});
-    ShowMessage(Msg(1245, "The query could not be completed: ") + e.what());
+    ShowMessage(Msg(3245, "The query could not be completed: ") + e.what());
   }
 }
 
@@ -318,19 +318,19 @@ bool frmQBE::Produce() {
     names.push_back(list.List(i));
   }
   if (columns.empty()) {
-    ShowMessage(Msg(1246, "You have not selected any columns"));
+    ShowMessage(Msg(3246, "You have not selected any columns"));
     return false;
   }
   const bool tag = Get("chkHighlightRows").Checked();
   const bool copy = Get("chkCopyRows").Checked();
   if (!tag && !copy) {
-    ShowMessage(Msg(1247, "You must select an option for selected rows"));
+    ShowMessage(Msg(3247, "You must select an option for selected rows"));
     return false;
   }
   bool any = false;
   for (std::int32_t c : columns) any = any || clsQBE::Records()[static_cast<std::size_t>(c - 1)].AnyTest();
   if (!any) {
-    ShowMessage(Msg(1206, "You didn't select any options"));
+    ShowMessage(Msg(3206, "You didn't select any options"));
     return false;
   }
   // The sheet may have changed while the dialog was open: each column must still be where the
@@ -344,7 +344,7 @@ bool frmQBE::Produce() {
   std::vector<clsQBE> used;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (schema_->ColumnName(columns[i]) != names[i]) {
-      ShowMessage(Msg(1248, "The column is no longer in the worksheet where it was: ") + names[i]);
+      ShowMessage(Msg(3248, "The column is no longer in the worksheet where it was: ") + names[i]);
       return false;
     }
     clsQBE r = clsQBE::Records()[static_cast<std::size_t>(columns[i] - 1)];
@@ -364,7 +364,7 @@ bool frmQBE::Produce() {
 
   StatusGuard status;
   Ui& ui = CurrentUi();
-  const std::string title = Msg(1249, "Query In Progress");
+  const std::string title = Msg(3249, "Query In Progress");
   ui.StatusShow(title);
   const std::vector<bool> flags = query.Run(*schema_, [&](std::int32_t done, std::int32_t total) {
     ui.StatusShow(title, std::to_string(done) + Msg(2079, " of ") + std::to_string(total),
@@ -373,22 +373,22 @@ bool frmQBE::Produce() {
   });
   if (query.Selected() == 0) {
     ui.StatusClose();
-    ShowMessage(query.Cancelled() ? Msg(1250, "Cancelled: no rows had matched before the cancel.")
-                                  : Msg(1251, "No rows matched your criteria"));
+    ShowMessage(query.Cancelled() ? Msg(3250, "Cancelled: no rows had matched before the cancel.")
+                                  : Msg(3251, "No rows matched your criteria"));
     return !query.Cancelled();
   }
-  std::string description = "Tallyframe" + Msg(1252, " Query By Example") + "\n" + Msg(1789, "From ") + sheetName +
-                            "\n" + Msg(1253, "Criteria ") + query.Description() + "\n" + Msg(1796, "# Rows: ") +
+  std::string description = "Tallyframe" + Msg(3252, " Query By Example") + "\n" + Msg(1789, "From ") + sheetName +
+                            "\n" + Msg(3253, "Criteria ") + query.Description() + "\n" + Msg(1796, "# Rows: ") +
                             std::to_string(query.Selected());
   if (query.Cancelled()) {
     description += "\n";
-    description += Msg(1254, "Cancelled after row ") + std::to_string(query.RowsDone() + 1);
+    description += Msg(3254, "Cancelled after row ") + std::to_string(query.RowsDone() + 1);
   }
   SelectedRowsOutput output;
-  if (!output.Write(*schema_, flags, tag, copy, Msg(1255, "Query From"), description)) return false;
+  if (!output.Write(*schema_, flags, tag, copy, Msg(3255, "Query From"), description)) return false;
   ui.StatusClose();
   if (query.Cancelled()) {
-    ShowMessage(Msg(1256, "Cancelled: only the rows examined before the cancel were selected."));
+    ShowMessage(Msg(3256, "Cancelled: only the rows examined before the cancel were selected."));
   }
   return true;
 }

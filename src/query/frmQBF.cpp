@@ -41,7 +41,7 @@ class TempColumn {
   std::int32_t col_;
 };
 
-std::string WrongFormula() { return Msg(1260, "There is something wrong with your formula."); }
+std::string WrongFormula() { return Msg(3260, "There is something wrong with your formula."); }
 
 }  // namespace
 
@@ -65,7 +65,7 @@ frmQBF::~frmQBF() = default;
 
 bool frmQBF::Initialize() {
   try {
-    if (bTag) SetCaption(Msg(1591, "Tag By Formula"));
+    if (bTag) SetCaption(Msg(3331, "Tag By Formula"));
     schema_ = std::make_unique<clsWorksheetSchema>();
     if (!schema_->Init()) return false;
     Get("txtCriteria").SetText(modPerUser::GetUserSetting("Settings", "QBFCriteria", ""));
@@ -78,7 +78,7 @@ bool frmQBF::Initialize() {
 }
 
 void frmQBF::cmdCellRef_Click() {
-  const std::optional<std::string> address = CurrentUi().PickRange(Msg(1261, "Click on"), Msg(1262, "Select Cell"));
+  const std::optional<std::string> address = CurrentUi().PickRange(Msg(3261, "Click on"), Msg(3262, "Select Cell"));
   if (!address || Trim(*address).empty()) return;
   Control& box = Get("txtCriteria");
   box.SetText(box.Text() + Trim(*address));
@@ -107,7 +107,7 @@ void frmQBF::cmdDone_Click() {
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     Log({"*** Error: frmQBF.cmdDone_Click ", e.what()});
-    ShowMessage(Msg(1245, "The query could not be completed: ") + e.what());
+    ShowMessage(Msg(3245, "The query could not be completed: ") + e.what());
   }
 }
 
@@ -116,12 +116,12 @@ std::vector<bool> frmQBF::EvaluateRows(clsWorksheetSchema& schema, const std::st
   const std::int32_t last = schema.LastRow();
   std::vector<bool> flags(static_cast<std::size_t>(std::max(last, 1)) + 1, false);
   if (schema.ColumnCount() >= kMaxCols) {
-    problem = Msg(1263, "Error inserting column. (Worksheet cannot exceed 255 columns)");
+    problem = Msg(3263, "Error inserting column. (Worksheet cannot exceed 255 columns)");
     return flags;
   }
   std::string text = Trim(formula);
   if (text.empty()) {
-    problem = Msg(1264, "You did not enter a formula");
+    problem = Msg(3264, "You did not enter a formula");
     return flags;
   }
   if (text.front() != '=') text.insert(text.begin(), '=');
@@ -129,7 +129,7 @@ std::vector<bool> frmQBF::EvaluateRows(clsWorksheetSchema& schema, const std::st
   try {
     col = schema.CreateColumn("QBFtemp");
   } catch (const host::HostError&) {
-    problem = Msg(1263, "Error inserting column. (Worksheet cannot exceed 255 columns)");
+    problem = Msg(3263, "Error inserting column. (Worksheet cannot exceed 255 columns)");
     return flags;
   }
   TempColumn remove(schema, col);
@@ -161,13 +161,13 @@ bool frmQBF::Produce() {
   }
   const std::string formula = Trim(Get("txtCriteria").Text());
   if (formula.empty() || formula == "=") {
-    ShowMessage(Msg(1264, "You did not enter a formula"));
+    ShowMessage(Msg(3264, "You did not enter a formula"));
     return false;
   }
   const bool tag = Get("chkHighlightRows").Checked();
   const bool copy = Get("chkCopyRows").Checked();
   if (!tag && !copy) {
-    ShowMessage(Msg(1247, "You must select an option for selected rows"));
+    ShowMessage(Msg(3247, "You must select an option for selected rows"));
     return false;
   }
   const std::string bookName = schema_->WorkbookName();
@@ -178,7 +178,7 @@ bool frmQBF::Produce() {
   }
   modPerUser::SaveUserSetting("Settings", "QBFCriteria", formula);
   StatusGuard status;
-  CurrentUi().StatusShow(Msg(1249, "Query In Progress"));
+  CurrentUi().StatusShow(Msg(3249, "Query In Progress"));
   std::string problem;
   const std::vector<bool> flags = EvaluateRows(*schema_, formula, problem);
   if (!problem.empty()) {
@@ -190,14 +190,14 @@ bool frmQBF::Produce() {
   for (bool f : flags) n += f ? 1 : 0;
   if (n == 0) {
     CurrentUi().StatusClose();
-    ShowMessage(Msg(1251, "No rows matched your criteria"));
+    ShowMessage(Msg(3251, "No rows matched your criteria"));
     return true;
   }
-  const std::string description = "Tallyframe" + Msg(1265, " Query Formula") + "\n" + Msg(1789, "From ") + sheetName +
-                                  "\n" + Msg(1266, "Formula ") + formula + "\n" + Msg(1796, "# Rows: ") +
+  const std::string description = "Tallyframe" + Msg(3265, " Query Formula") + "\n" + Msg(1789, "From ") + sheetName +
+                                  "\n" + Msg(3266, "Formula ") + formula + "\n" + Msg(1796, "# Rows: ") +
                                   std::to_string(n);
   SelectedRowsOutput output;
-  return output.Write(*schema_, flags, tag, copy, Msg(1255, "Query From"), description);
+  return output.Write(*schema_, flags, tag, copy, Msg(3255, "Query From"), description);
 }
 
 }  // namespace tf
