@@ -5,7 +5,10 @@
 #include "analysis/AnalysisForms.h"
 #include "audit/AuditForms.h"
 #include "import/ImportForms.h"
+#include "query/QBEObject.h"
+#include "query/QueryForms.h"
 #include "script/ScriptForms.h"
+#include "script/clsScript.h"
 #include "table/TableForms.h"
 #include "transform/TransformForms.h"
 
@@ -20,6 +23,8 @@ void RegisterAllForms() {
   RegisterImportForms();
   RegisterTransformForms();
   RegisterScriptForms();
+  RegisterQueryForms();
+  clsScript::SetQBEMaker(BindQBEObject);
 }
 
 }  // namespace tf

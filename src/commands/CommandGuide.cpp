@@ -38,6 +38,7 @@ const std::vector<CommandGuide>& Guides() {
       {"Sort", "query", "Copies the sheet to a new sheet sorted by up to six columns, with the columns you tick."},
       {"QBE", "query", "Selects the rows that match criteria written under the column names."},
       {"QBF", "query", "Selects the rows for which a formula is true."},
+      {"BuildCriteria", "query", "Builds the formula of Query By Formula from columns, operators, functions and values, and saves or loads it."},
       {"Merge", "query", "Joins the rows of two sheets on key columns."},
       {"Match", "query", "Lists the rows of one sheet that have, or lack, a match in another."},
       {"Compare", "query", "Puts the group totals of two sheets side by side."},

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "addin/Form.h"
+#include "base/TextPatterns.h"
+#include "base/Utf8.h"
 #include "script/BindingSupport.h"
 #include "script/FormObject.h"
 #include "script/HostObjects.h"
@@ -46,7 +48,21 @@ vbs::Ref<vbs::BoundObject> BindScriptObject(clsScript& script) {
   clsScript* s = &script;
 
   object->ObjectProperty(
-      "QBE", [s](Args&) { return s->QBE; }, [s](Args&, const Value& v) { s->QBE = v.Deref(); });
+      "QBE", [s](Args&) { return s->QBEObject(); }, [s](Args&, const Value& v) { s->QBE = v.Deref(); });
+  // The add-in's worksheet functions, for scripts as for cell formulas.
+  object->Method("tfLike", Get([](Args& a) {
+    script::NeedArgs(a, 2);
+    switch (LikeMatch(Utf8ToUtf32(script::TextArg(a, 0)), Utf8ToUtf32(script::TextArg(a, 1)))) {
+      case LikeResult::Match: return Value::Bool(true);
+      case LikeResult::NoMatch: return Value::Bool(false);
+      case LikeResult::BadPattern: break;
+    }
+    throw vbs::ScriptException(vbs::err::kInvalidCall, "Invalid pattern for tfLike: " + script::TextArg(a, 1));
+  }));
+  object->Method("tfSoundEx", Get([](Args& a) {
+    script::NeedArgs(a, 1);
+    return Value::Text(SoundEx(script::TextArg(a, 0)));
+  }));
   object->Method("Run", Get([s](Args& a) {
     script::NeedArgs(a, 1);
     const std::int32_t count = a.IsMissing(1) ? 0 : vbs::ToLong(a[1]);

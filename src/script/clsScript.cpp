@@ -31,6 +31,20 @@ clsScript::clsScript() { Log("+clsScript"); }
 
 clsScript::~clsScript() { Log("-clsScript"); }
 
+namespace {
+std::function<vbs::Value()>& QBEMaker() {
+  static std::function<vbs::Value()> maker;
+  return maker;
+}
+}  // namespace
+
+void clsScript::SetQBEMaker(std::function<vbs::Value()> maker) { QBEMaker() = std::move(maker); }
+
+vbs::Value& clsScript::QBEObject() {
+  if (QBE.IsEmpty() && QBEMaker()) QBE = QBEMaker()();
+  return QBE;
+}
+
 clsScript& TheScript() {
   ProgramState& s = gState();
   if (!s.script) s.script = std::make_shared<clsScript>();

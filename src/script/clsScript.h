@@ -72,8 +72,11 @@ class clsScript {
   void ResetOutcome();
 
   // ---- Members scripts see --------------------------------------------------------------
-  // The query object of query-by-example macros (Tallyframe.QBE).
+  // The query object of query-by-example macros (Tallyframe.QBE). Made on first use by the
+  // maker the query dialogs install (SetQBEMaker), while a script has not set one of its own.
   vbs::Value QBE;
+  static void SetQBEMaker(std::function<vbs::Value()> maker);
+  vbs::Value& QBEObject();
 
   // Runs a macro (by name) or a script text (beginning with an apostrophe) with Args(1 ..
   // count) set from `args` (1-based: args[0] is Args(1)). False when there was no text to run.

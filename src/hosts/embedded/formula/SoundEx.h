@@ -1,13 +1,10 @@
 #pragma once
-// The four-character phonetic code of the tfSoundEx worksheet function ("Robert" -> "R163"):
-// letters are coded by sound, repeats and vowels dropped, the first letter kept. Empty when
-// the text holds no letter A-Z.
+// The phonetic code of the tfSoundEx worksheet function, from base/TextPatterns.h.
 
-#include <string>
-#include <string_view>
+#include "base/TextPatterns.h"
 
 namespace tf::formula {
 
-std::string SoundEx(std::string_view text);
+using tf::SoundEx;
 
 }  // namespace tf::formula

@@ -1,23 +1,14 @@
 #pragma once
-// Pattern matching on texts of code points: the spreadsheet's wildcards (COUNTIF, MATCH,
-// SEARCH) and VB's Like operator (the tfLike worksheet function). Letter case is the
-// caller's business: fold both sides first for a match that ignores it.
+// The pattern matching of base/TextPatterns.h (wildcards, VB's Like), under the formula
+// engine's names.
 
-#include <string_view>
+#include "base/TextPatterns.h"
 
 namespace tf::formula {
 
-// "*" any run of characters, "?" one character, "~" before one of "*?~" takes it literally.
-// The whole text must match the whole pattern.
-bool WildcardMatch(std::u32string_view pattern, std::u32string_view text);
-// True when a pattern holds "*", "?" or "~", so that a plain comparison would differ.
-bool HasWildcards(std::u32string_view pattern);
-
-enum class LikeResult { Match, NoMatch, BadPattern };
-
-// VB's Like: "?" one character, "*" any run, "#" one digit 0-9, "[list]" one character of
-// the list (with ranges "a-z"), "[!list]" one character not in it; "[*]" takes "*" literally.
-// Characters compare by code. BadPattern for a "[" without "]" or a descending range.
-LikeResult LikeMatch(std::u32string_view text, std::u32string_view pattern);
+using tf::HasWildcards;
+using tf::LikeMatch;
+using tf::LikeResult;
+using tf::WildcardMatch;
 
 }  // namespace tf::formula
