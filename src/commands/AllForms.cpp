@@ -3,6 +3,7 @@
 #include "addin/FormFactory.h"
 #include "commands/AddinForms.h"
 #include "analysis/AnalysisForms.h"
+#include "audit/SamplingForms.h"
 #include "import/ImportForms.h"
 #include "script/ScriptForms.h"
 #include "table/TableForms.h"
@@ -18,6 +19,7 @@ void RegisterAllForms() {
   RegisterImportForms();
   RegisterTransformForms();
   RegisterScriptForms();
+  RegisterSamplingForms();
 }
 
 }  // namespace tf
