@@ -143,6 +143,7 @@ bool frmMUSPlan::Calculate(bool record) {
     buffer.WriteLine("ReDim musSamplingInterval(1)");
     buffer.WriteLine("musSamplingInterval(1) = tally.MUSamplingInterval(" + GeneralNumberText(*risk) + ", " +
                      GeneralNumberText(plan.materiality) + ", " + GeneralNumberText(plan.expected) + ")");
+    buffer.WriteLine();
   }
   plan_ = plan;
   return true;

@@ -128,6 +128,7 @@ bool frmRSPlan::Calculate(bool record) {
     buffer.WriteLine("ReDim rsSampleSize(1)");
     buffer.WriteLine("rsSampleSize(1) = tally.SampleSize(" + GeneralNumberText(plan.expectedPercent) + ", " +
                      GeneralNumberText(plan.tolerablePercent) + ", " + GeneralNumberText(*risk) + ")");
+    buffer.WriteLine();
   }
   plan_ = plan;
   SelectRow(plan.maxDeviations);

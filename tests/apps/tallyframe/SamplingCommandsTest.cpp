@@ -86,7 +86,7 @@ TEST_F(SamplingCommandsTest, ARecordedPlanAndSampleReplay) {
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(Run({"record", "--stop", "Sampling"}).status, 0);
   const std::string text = ProgramRunner::Read(runner.Path("data/Sampling.tallyframe"));
-  EXPECT_TRUE(Has(text, "musSamplingInterval(1) = tally.MUSamplingInterval(5, 50000, 10000)\n")) << text;
+  EXPECT_TRUE(Has(text, "musSamplingInterval(1) = tally.MUSamplingInterval(5, 50000, 10000)")) << text;
   const std::string replayed = runner.Path("replayed.xlsx");
   r = Run({"macro", sample, "Sampling", "-o", replayed});
   ASSERT_EQ(r.status, 0) << r.err;
