@@ -72,7 +72,9 @@ TEST_F(StratifyTest, SamplesAreRepeatableAndAFullSizeTakesTheWholeBand) {
   std::vector<std::int32_t> band1;
   for (const auto& x : first) {
     if (x.stratum == 1) band1.push_back(x.row);
-    if (x.stratum == 3) EXPECT_TRUE(x.row == 4 || x.row == 8);
+    if (x.stratum == 3) {
+      EXPECT_TRUE(x.row == 4 || x.row == 8);
+    }
   }
   EXPECT_EQ(band1, (std::vector<std::int32_t>{5, 7, 9}));  // in sheet order
   const auto again = s.Sample(77, false);
