@@ -9,6 +9,7 @@
 #include "analysis/frmStatsSelect.h"
 #include "analysis/frmSummarize.h"
 #include "analysis/frmTop10.h"
+#include "analysis/frmStratify.h"
 #include "resources/clsResources.h"
 
 namespace tf {
@@ -21,6 +22,7 @@ void RegisterAnalysisForms() {
   RegisterForm("Duplicates", MakeForm<frmDuplicates>);
   RegisterForm("Top10", MakeForm<frmTop10>);
   RegisterForm("Aging", MakeForm<frmAging>);
+  RegisterForm("Stratify", MakeForm<frmStratify>);
   clsResources::SetQuickStatsSource(QuickStatsOf);
 }
 
