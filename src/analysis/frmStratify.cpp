@@ -429,7 +429,7 @@ bool frmStratify::Profile() {
 
 void frmStratify::cmdProfile_Click() {
   try {
-    if (Profile()) RecordMacroStep(needed_, "Profile");
+    Profile();
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     ShowMessage(Msg(3204, "The column could not be stratified: ") + e.what());
@@ -530,7 +530,7 @@ bool frmStratify::SampleRows() {
 
 void frmStratify::cmdSample_Click() {
   try {
-    if (SampleRows()) RecordMacroStep(needed_, "Sample");
+    SampleRows();
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     ShowMessage(Msg(3217, "The sample could not be drawn: ") + e.what());
@@ -610,7 +610,7 @@ bool frmStratify::Save() {
 
 void frmStratify::cmdSave_Click() {
   try {
-    if (Save()) RecordMacroStep(needed_, "Save");
+    Save();
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     ShowMessage(Msg(3228, "The strata could not be saved: ") + e.what());
@@ -634,10 +634,22 @@ void frmStratify::cmdClose_Click() {
 
 void frmStratify::cmdDone_Click() {
   try {
-    if (Save()) {
-      RecordMacroStep(needed_, "Save");
-      Unload();
+    if (!Save()) return;
+    // With sample sizes the stratified sample is drawn too.
+    const std::string sizes = Trim(Get("txtSampleSizes").Text());
+    bool sampling = !sizes.empty() && sizes.find_first_of("123456789") != std::string::npos;
+    const Control& grid = Get("Grid");
+    for (int r = 1; r <= BandRows() + 2 && !sampling; ++r) {
+      const std::optional<double> size = ParseNumber(Trim(grid.TextMatrix(r, kSampleSizeCol)));
+      sampling = size && *size > 0;
     }
+    if (sampling) {
+      schema_->Activate();
+      if (!SampleRows()) return;
+    }
+    // One recorded step replays the whole session: its bands, its sample sizes, Done.
+    RecordMacroStep(needed_, "Done");
+    Unload();
   } catch (const std::exception& e) {
     CurrentUi().StatusClose();
     ShowMessage(Msg(3228, "The strata could not be saved: ") + e.what());

@@ -14,8 +14,10 @@
 //   txtBands       the band limits as text, "0;100;200" (filled into Grid when not empty)
 //   txtSampleSizes the sample sizes of Grid's rows 1 .. N+2 as text, "0;5;5;0"
 //   txtSeed, chkStratOriginal (the stratum number into a new source column), chkChart
-//   cmdProfile, cmdSample, cmdSave, cmdReset, cmdClose, cmdDone (profile, save and close)
-// Recorded steps carry the band grid in two extra blocks (limits, then sample sizes).
+//   cmdProfile, cmdSample, cmdSave, cmdReset, cmdClose, cmdDone (save the strata, draw the
+//   sample when sample sizes are given, close)
+// Done records the step (Profile, Sample and Save are steps within the dialog); the step
+// carries the band grid in two extra blocks (limits, then sample sizes).
 
 #include <memory>
 #include <optional>

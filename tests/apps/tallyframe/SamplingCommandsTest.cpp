@@ -97,3 +97,30 @@ TEST_F(SamplingCommandsTest, ARecordedPlanAndSampleReplay) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST_F(SamplingCommandsTest, ARecordedStratificationReplaysItsBandGrid) {
+  ASSERT_EQ(Run({"record", "Strata"}).status, 0);
+  const std::string direct = runner.Path("strata.xlsx");
+  ProgramResult r = Run({"run", sample, "Stratify", "--sheet", "Invoices", "--set", "lstTotals=Amount", "--set",
+                         "lstTotals1=Amount", "--press", "cmdAutoFill", "--answer", "5", "--press", "cmdDone",
+                         "--record", "Strata", "-o", direct});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(Run({"record", "--stop", "Strata"}).status, 0);
+  const std::string text = ProgramRunner::Read(runner.Path("data/Strata.tallyframe"));
+  EXPECT_TRUE(Has(text, "' ----- Tallyframe: Set band intervals")) << text;
+  EXPECT_TRUE(Has(text, "Frm.Grid.TextMatrix(6, 2) = ")) << text;  // the fifth band's upper limit
+  const std::string replayed = runner.Path("replayed.xlsx");
+  r = Run({"macro", sample, "Strata", "-o", replayed});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (std::int32_t col = 1; col <= 6; ++col) {
+    const auto saved = SavedColumn(direct, "Stratified Invoices", col);
+    EXPECT_EQ(saved.size(), 9u);  // header, below, five bands, above, totals
+    EXPECT_EQ(SavedColumn(replayed, "Stratified Invoices", col), saved) << col;
+  }
+}
+
+}  // namespace
+}  // namespace tf::test
