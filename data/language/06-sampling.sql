@@ -113,6 +113,9 @@ INSERT INTO Messages (ID, Message, FRMessage) VALUES (3226, 'Stratification Of '
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (3227, 'Stratum', 'Strate');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (3228, 'The strata could not be saved: ', 'Les strates n''ont pas pu être enregistrées : ');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (3229, 'You have not saved the results. Are you sure that you want to cancel?', 'Vous n''avez pas enregistré les résultats. Voulez-vous vraiment annuler ?');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3230, 'GroupColumns ', 'ColonnesRegroupement ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3231, 'Cancelled: the sheet holds the groups stratified before the cancel.', 'Annulé : la feuille contient les groupes stratifiés avant l''annulation.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3232, 'Stratifying Group #', 'Stratification du groupe n° ');
 -- frmRandomSample
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmRandomSample', 'aaCaption', -1, 0, 'Sample', 'Échantillon');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmRandomSample', 'optTab', 0, 0, 'Random Sample', 'Échantillon aléatoire');
@@ -171,6 +174,7 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'lblSampleSizes', -1, 0, 'Sample Sizes', 'Tailles d''échantillon');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'lblSeed', -1, 0, 'Seed', 'Graine');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'chkStratOriginal', -1, 0, 'Add The Stratum # To The Source Sheet', 'Ajouter le n° de strate à la feuille source');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'chkGroup', -1, 0, 'Stratify Each Group', 'Stratifier chaque groupe');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'chkChart', -1, 0, 'Chart', 'Graphique');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'cmdProfile', -1, 0, 'Profile', 'Profil');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'cmdSample', -1, 0, 'Sample', 'Échantillon');

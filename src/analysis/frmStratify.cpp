@@ -10,6 +10,9 @@
 #include "addin/modPerUser.h"
 #include "analysis/ResultTarget.h"
 #include "analysis/clsStratify.h"
+#include "analysis/frmSelectGroupColumns.h"
+#include "base/Compare.h"
+#include "table/clsSortColumns.h"
 #include "base/Convert.h"
 #include "base/Format.h"
 #include "base/Text.h"
@@ -26,6 +29,7 @@ namespace {
 constexpr const char* kSection = "Stratify";
 constexpr int kGridRows = clsStratify::kMaxBands + 4;  // header, below, 64 bands, above, totals
 constexpr double kMaxSeed = 9007199254740992.0;
+constexpr int kGroupLevels = 2;
 
 struct StatusGuard {
   ~StatusGuard() { CurrentUi().StatusClose(); }
@@ -82,6 +86,8 @@ frmStratify::frmStratify() : Form("frmStratify", "Stratify") {
   AddControl(ControlKind::TextBox, "txtSeed").SetText("1");
   AddControl(ControlKind::CheckBox, "chkStratOriginal").SetCaption("Add The Stratum # To The Source Sheet");
   AddControl(ControlKind::CheckBox, "chkChart").SetCaption("Chart");
+  AddControl(ControlKind::CheckBox, "chkGroup").SetCaption("Stratify Each Group");
+  frmSelectGroupColumns::AddGroupControls(*this, kGroupLevels);
   AddSettingsButton();
   AddControl(ControlKind::CommandButton, "cmdProfile").SetCaption("Profile");
   AddControl(ControlKind::CommandButton, "cmdSample").SetCaption("Sample");
@@ -127,6 +133,7 @@ bool frmStratify::Initialize() {
       return false;
     }
     Get("txtAutoIncr").SetText(modPerUser::GetUserSetting(kSection, "AutoIncrement", "100"));
+    frmSelectGroupColumns::FillGroupControls(*this, *schema_, std::string(), kGroupLevels);
     return true;
   } catch (const std::exception& e) {
     ShowMessage(Msg(1632, "The dialog could not be opened: ") + e.what());
@@ -576,6 +583,35 @@ bool frmStratify::Save() {
   }
   const Block& table = engine.Output();
   const host::WorksheetPtr& sheet = target.WorkSheet();
+  clsSortColumns groups;
+  if (Get("chkGroup").Checked()) {
+    if (const std::optional<std::string> problem =
+            frmSelectGroupColumns::ReadGroupColumns(*this, *schema_, groups, kGroupLevels)) {
+      target.Discard();
+      ShowMessage(*problem);
+      return false;
+    }
+  }
+  if (groups.nKeys() > 0) {
+    if (!SaveGroups(groups, *sheet)) {
+      target.Discard();
+      return false;
+    }
+    target.Finish();
+    std::vector<std::string> lines = {Msg(1789, "From ") + schema_->WorkbookName() + "!" + schema_->SheetName(),
+                                      Msg(3213, "Column ") + schema_->ColumnName(engine.Column()),
+                                      Msg(3224, "Total ") + schema_->ColumnName(engine.TotalColumn()),
+                                      Msg(3214, "Bands ") + std::to_string(n),
+                                      Msg(3230, "GroupColumns ") + std::to_string(groups.nKeys())};
+    for (int k = 1; k <= groups.nKeys(); ++k) {
+      lines.push_back(Msg(2426, "GroupColumn") + " " + schema_->ColumnName(groups.ColumnNo(k)));
+    }
+    lines.push_back(Msg(3225, "CountColumn ") + Msg(2701, "StratumCount"));
+    lines.push_back(Msg(1796, "# Rows: ") + std::to_string(sheet->UsedArea().row2 - 1));
+    target.Describe(DescriptionText(Msg(3223, "Stratification"), lines));
+    saved_ = true;
+    return true;
+  }
   sheet->SetValues(host::Area{1, 1, table.Rows(), table.Cols()}, table);
   sheet->SetStyle(host::Area{2, 3, table.Rows(), 3}, host::StyleProperty::NumberFormat, Variant("#,##0"));
   sheet->SetStyle(host::Area{2, 4, table.Rows(), 4}, host::StyleProperty::NumberFormat, Variant("0.00%"));
@@ -605,6 +641,77 @@ bool frmStratify::Save() {
     target.OutputSheet()->AddChart(spec);
   }
   saved_ = true;
+  return true;
+}
+
+bool frmStratify::SaveGroups(const clsSortColumns& groups, host::Worksheet& sheet) {
+  // The rows in the order of their group values; each group stratified with the same bands.
+  const std::int32_t last = schema_->LastRow();
+  const clsStratify& whole = *stratify_;
+  const int n = whole.BandCount();
+  const int keys = groups.nKeys();
+  if (last < 2) return true;
+  const Block data = schema_->Values(2, 1, last, schema_->nDataCols());
+  std::vector<std::int32_t> order(static_cast<std::size_t>(last - 1));
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i) + 1;
+  std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+    for (int k = 1; k <= keys; ++k) {
+      const int c = CompareValues(data(a, groups.ColumnNo(k)), data(b, groups.ColumnNo(k)));
+      if (c != 0) return c < 0;
+    }
+    return false;
+  });
+  std::vector<Variant> lowers, uppers;
+  for (int i = 1; i <= n; ++i) {
+    lowers.push_back(whole.Bands(i).Lower);
+    uppers.push_back(whole.Bands(i).Upper);
+  }
+  Ui& ui = CurrentUi();
+  std::int32_t row = 1;
+  int group = 0;
+  for (std::size_t start = 0; start < order.size();) {
+    std::size_t end = start + 1;
+    const auto same = [&](std::int32_t a, std::int32_t b) {
+      for (int k = 1; k <= keys; ++k) {
+        if (CompareValues(data(a, groups.ColumnNo(k)), data(b, groups.ColumnNo(k))) != 0) return false;
+      }
+      return true;
+    };
+    while (end < order.size() && same(order[start], order[end])) ++end;
+    ++group;
+    if (ui.StatusCancelRequested()) {
+      ShowMessage(Msg(3231, "Cancelled: the sheet holds the groups stratified before the cancel."));
+      break;
+    }
+    ui.StatusShow(Msg(3232, "Stratifying Group #") + std::to_string(group));
+    const auto count = static_cast<std::int32_t>(end - start);
+    Block values(count, 1), totals(count, 1);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::int32_t r = order[start + static_cast<std::size_t>(i)];
+      values(i + 1, 1) = data(r, whole.Column());
+      totals(i + 1, 1) = data(r, whole.TotalColumn());
+    }
+    clsStratify part;
+    part.Init(n, lowers, uppers, whole.Column(), false, whole.TotalColumn(), *schema_);
+    part.StratifyKey(values, totals, false);
+    std::string caption;
+    for (int k = 1; k <= keys; ++k) {
+      if (k > 1) caption += ", ";
+      caption += schema_->ColumnName(groups.ColumnNo(k)) + " = " + DisplayText(data(order[start], groups.ColumnNo(k)));
+    }
+    const Block& table = part.Output();
+    sheet.SetValue(host::Area::Cell(row, 1), Variant(caption));
+    sheet.SetStyle(host::Area::Cell(row, 1), host::StyleProperty::FontBold, Variant(true));
+    const std::int32_t top = row + 1;
+    sheet.SetValues(host::Area{top, 1, top + table.Rows() - 1, table.Cols()}, table);
+    sheet.SetStyle(host::Area{top, 1, top, table.Cols()}, host::StyleProperty::FontBold, Variant(true));
+    sheet.SetStyle(host::Area{top + 1, 3, top + table.Rows() - 1, 3}, host::StyleProperty::NumberFormat, Variant("#,##0"));
+    sheet.SetStyle(host::Area{top + 1, 4, top + table.Rows() - 1, 4}, host::StyleProperty::NumberFormat, Variant("0.00%"));
+    sheet.SetStyle(host::Area{top + 1, 5, top + table.Rows() - 1, 5}, host::StyleProperty::NumberFormat, Variant("#,##0.00"));
+    sheet.SetStyle(host::Area{top + 1, 6, top + table.Rows() - 1, 6}, host::StyleProperty::NumberFormat, Variant("0.00%"));
+    row = top + table.Rows() + 1;
+    start = end;
+  }
   return true;
 }
 

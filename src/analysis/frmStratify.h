@@ -14,6 +14,7 @@
 //   txtBands       the band limits as text, "0;100;200" (filled into Grid when not empty)
 //   txtSampleSizes the sample sizes of Grid's rows 1 .. N+2 as text, "0;5;5;0"
 //   txtSeed, chkStratOriginal (the stratum number into a new source column), chkChart
+//   chkGroup, cmbPSortCol, cmbSSortCol   save one block of strata per group of these columns
 //   cmdProfile, cmdSample, cmdSave, cmdReset, cmdClose, cmdDone (save the strata, draw the
 //   sample when sample sizes are given, close)
 // Done records the step (Profile, Sample and Save are steps within the dialog); the step
@@ -25,11 +26,13 @@
 #include <vector>
 
 #include "addin/Form.h"
+#include "addin/host/Worksheet.h"
 #include "addin/ScriptEmission.h"
 #include "analysis/StratifyBandLimits.h"
 
 namespace tf {
 
+class clsSortColumns;
 class clsStratify;
 class clsWorksheetSchema;
 
@@ -61,6 +64,8 @@ class frmStratify : public Form {
   bool Profile();
   bool Save();
   bool SampleRows();
+  // With chkGroup: one block of strata per group of the group columns, from A1 of sheet.
+  bool SaveGroups(const clsSortColumns& groups, host::Worksheet& sheet);
   void ProfileColumn();
   std::optional<ColumnRange> Range() const;
   void SetBands(const BandLimits& limits);

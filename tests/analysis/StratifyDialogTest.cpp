@@ -144,3 +144,33 @@ TEST_F(StratifyDialogTest, SampleSavesAndRecordsTheGrid) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST_F(StratifyDialogTest, EachGroupGetsItsOwnBlockOfStrata) {
+  Fill({{"Id", "Amount", "Region"}, {1, 5, "West"}, {2, 150, "East"}, {3, 20, "West"}, {4, 999, "East"},
+        {5, 300, "West"}, {6, 45, "East"}, {7, 610, "West"}, {8, 75, "West"}});
+  auto form = Open();
+  form->Get("txtBands").SetText("0;100;1000");
+  form->Get("chkGroup").SetValue(Variant(1));
+  form->Get("cmbPSortCol").SetText("Region");
+  form->Run("cmdSave");
+  host::WorksheetPtr saved = book->FindWorksheet("Stratified Sales");
+  ASSERT_TRUE(saved) << ::testing::PrintToString(ui.MessageTexts());
+  const Block t = saved->GetValues(saved->UsedArea());
+  // East first: 45 below 100, 150 and 999 in [100, 1000); then West: 5, 20, 75 and 300, 610.
+  EXPECT_EQ(t(1, 1), Variant("Region = East"));
+  EXPECT_EQ(t(4, 3), Variant(1.0));
+  EXPECT_EQ(t(5, 3), Variant(2.0));
+  EXPECT_EQ(t(7, 1), Variant("Totals"));
+  EXPECT_EQ(t(7, 5), Variant(1194.0));
+  EXPECT_EQ(t(9, 1), Variant("Region = West"));
+  EXPECT_EQ(t(12, 3), Variant(3.0));
+  EXPECT_EQ(t(15, 3), Variant(5.0));
+  const std::string comment = ReadCellComment(saved->Range("A1"));
+  EXPECT_NE(comment.find("\nGroupColumns 1\nGroupColumn Region\n"), std::string::npos) << comment;
+}
+
+}  // namespace
+}  // namespace tf::test
