@@ -183,5 +183,20 @@ TEST_F(MUSEvaluationTest, MoreThanTwentyErrorsAreRefusedBeforeAnythingIsWritten)
   EXPECT_TRUE(mus.EvaluateSample(book, audited, "B", "A", "S", 1000, 5, sheet));
 }
 
+TEST_F(MUSEvaluationTest, ACancelKeepsTheStagesDoneBeforeIt) {
+  Block book(3, 1), audited(3, 1);
+  for (std::int32_t r = 1; r <= 3; ++r) {
+    book(r, 1) = Variant(100.0 * r);
+    audited(r, 1) = Variant(50.0 * r);
+  }
+  ui.CancelAfterPolls(2);  // the first stage is written, then the cancel arrives
+  clsMUS mus;
+  EXPECT_FALSE(mus.EvaluateSample(book, audited, "B", "A", "S", 1000, 5, sheet));
+  EXPECT_TRUE(mus.Cancelled());
+  EXPECT_EQ(At(sheet, "B3"), Variant(1.0));
+  EXPECT_TRUE(At(sheet, "B4").IsEmpty());
+  EXPECT_TRUE(At(sheet, "A4").IsEmpty());  // no totals for a cut evaluation
+}
+
 }  // namespace
 }  // namespace tf::test
