@@ -115,7 +115,7 @@ INSERT INTO Messages (ID, Message, FRMessage) VALUES (3228, 'The strata could no
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (3229, 'You have not saved the results. Are you sure that you want to cancel?', 'Vous n''avez pas enregistré les résultats. Voulez-vous vraiment annuler ?');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (3230, 'GroupColumns ', 'ColonnesRegroupement ');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (3231, 'Cancelled: the sheet holds the groups stratified before the cancel.', 'Annulé : la feuille contient les groupes stratifiés avant l''annulation.');
-INSERT INTO Messages (ID, Message, FRMessage) VALUES (3232, 'Stratifying Group #', 'Stratification du groupe n° ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3232, 'Stratifying Group #', 'Stratification du groupe n°');
 -- frmRandomSample
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmRandomSample', 'aaCaption', -1, 0, 'Sample', 'Échantillon');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmRandomSample', 'optTab', 0, 0, 'Random Sample', 'Échantillon aléatoire');

@@ -8,6 +8,7 @@
 #include "addin/TraceLog.h"
 #include "addin/host/Workbook.h"
 #include "addin/modPerUser.h"
+#include "audit/SamplingInputs.h"
 #include "audit/clsMUS.h"
 #include "base/Convert.h"
 #include "base/Format.h"
@@ -24,12 +25,6 @@ namespace {
 
 constexpr const char* kSection = "MUS";
 
-std::optional<double> Number(const std::string& text) {
-  std::optional<double> d = ParseNumber(Trim(text));
-  if (d && !std::isfinite(*d)) return std::nullopt;
-  return d;
-}
-
 }  // namespace
 
 frmMUSPlan::frmMUSPlan() : Form("frmMUSPlan", "MUS/PPS Sampling Interval Calculation") {
@@ -42,7 +37,7 @@ frmMUSPlan::frmMUSPlan() : Form("frmMUSPlan", "MUS/PPS Sampling Interval Calcula
   AddControl(ControlKind::Label, "lblRisks").SetCaption("Risk");
   Control& risks = AddControl(ControlKind::ComboBox, "cmbRisks");
   risks.SetStyle(kComboStyleDropDownList);
-  for (int i = 1; i <= clsMUS::kRiskLevels; ++i) risks.AddItem(GeneralNumberText(clsMUS::RiskLevel(i)) + "%");
+  AddRiskChoices(risks);
   AddControl(ControlKind::Label, "lblSamplingInterval").SetCaption("Sampling Interval");
   AddControl(ControlKind::TextBox, "txtSamplingInterval").SetEnabled(false);
   AddControl(ControlKind::Label, "lblBP").SetCaption("Basic Precision");
@@ -59,24 +54,19 @@ frmMUSPlan::frmMUSPlan() : Form("frmMUSPlan", "MUS/PPS Sampling Interval Calcula
   AddAction("cmdCancel_Click", [this] { cmdCancel_Click(); });
 }
 
-std::optional<double> frmMUSPlan::RiskOf(const std::string& text) {
-  for (int i = 1; i <= clsMUS::kRiskLevels; ++i) {
-    if (Trim(text) == GeneralNumberText(clsMUS::RiskLevel(i)) + "%") return clsMUS::RiskLevel(i);
-  }
-  return std::nullopt;
-}
+std::optional<double> frmMUSPlan::RiskOf(const std::string& text) { return RiskOfChoice(text); }
 
 std::optional<std::string> frmMUSPlan::Compute(const std::string& population, const std::string& materiality,
                                                const std::string& expected, double risk, Plan& plan) {
   plan = Plan{};
   plan.risk = risk;
   if (!Trim(population).empty()) {
-    plan.population = Number(population);
+    plan.population = FiniteNumber(population);
     if (!plan.population || !(*plan.population > 0)) {
       return Msg(3130, "Invalid population value (must be > 0)");
     }
   }
-  const std::optional<double> m = Number(materiality);
+  const std::optional<double> m = FiniteNumber(materiality);
   if (plan.population) {
     if (!m || !(*m > 0) || !(*m < *plan.population / 2)) {
       return Msg(3131, "Invalid materiality value (must be > 0 and less than half the population value)");
@@ -85,7 +75,7 @@ std::optional<std::string> frmMUSPlan::Compute(const std::string& population, co
     return Msg(3132, "Invalid materiality value (must be > 0)");
   }
   // An empty expected misstatement is none.
-  const std::optional<double> e = Trim(expected).empty() ? std::optional<double>(0.0) : Number(expected);
+  const std::optional<double> e = Trim(expected).empty() ? std::optional<double>(0.0) : FiniteNumber(expected);
   if (!e || !(*e >= 0) || !(*e < *m / 2)) {
     return Msg(3133, "Invalid expected misstatement value (must be >= 0 and less than half the materiality value)");
   }

@@ -7,6 +7,7 @@
 #include "addin/ScriptBuffer.h"
 #include "addin/host/Workbook.h"
 #include "addin/modPerUser.h"
+#include "audit/SamplingInputs.h"
 #include "audit/clsMUS.h"
 #include "audit/frmMUSPlan.h"
 #include "base/Convert.h"
@@ -23,12 +24,6 @@ namespace {
 
 constexpr const char* kSection = "RS";
 
-std::optional<double> Number(const std::string& text) {
-  std::optional<double> d = ParseNumber(Trim(text));
-  if (d && !std::isfinite(*d)) return std::nullopt;
-  return d;
-}
-
 }  // namespace
 
 frmRSPlan::frmRSPlan() : Form("frmRSPlan", "Attribute Sampling Plan") {
@@ -39,7 +34,7 @@ frmRSPlan::frmRSPlan() : Form("frmRSPlan", "Attribute Sampling Plan") {
   AddControl(ControlKind::Label, "lblRisks").SetCaption("Risk");
   Control& risks = AddControl(ControlKind::ComboBox, "cmbRisks");
   risks.SetStyle(kComboStyleDropDownList);
-  for (int i = 1; i <= clsMUS::kRiskLevels; ++i) risks.AddItem(GeneralNumberText(clsMUS::RiskLevel(i)) + "%");
+  AddRiskChoices(risks);
   AddControl(ControlKind::Label, "lblSampleSize").SetCaption("Sample Size");
   AddControl(ControlKind::TextBox, "txtSampleSize").SetEnabled(false);
   AddControl(ControlKind::Label, "lblMaxDeviations").SetCaption("Expected Deviations");
@@ -64,10 +59,10 @@ frmRSPlan::frmRSPlan() : Form("frmRSPlan", "Attribute Sampling Plan") {
 std::optional<std::string> frmRSPlan::Compute(const std::string& expected, const std::string& tolerable, double risk,
                                               Plan& plan) {
   plan = Plan{};
-  const std::optional<double> e = Trim(expected).empty() ? std::optional<double>(0.0) : Number(expected);
+  const std::optional<double> e = Trim(expected).empty() ? std::optional<double>(0.0) : FiniteNumber(expected);
   if (!e || !(*e >= 0) || !(*e <= 25)) return Msg(3150, "Invalid expected error rate (must be >= 0 and <= 25%)");
   // A tolerable rate above 100% is no rate: it is refused with the same message as a negative one.
-  const std::optional<double> t = Number(tolerable);
+  const std::optional<double> t = FiniteNumber(tolerable);
   if (!t || !(*t >= 0) || *t > 100) return Msg(3151, "Invalid tolerable deviation rate (must be >= 0%)");
   plan.expectedPercent = *e;
   plan.tolerablePercent = *t;

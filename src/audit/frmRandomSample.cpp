@@ -10,6 +10,7 @@
 #include "addin/modPerUser.h"
 #include "analysis/ResultTarget.h"
 #include "audit/RandomRecords.h"
+#include "audit/SamplingInputs.h"
 #include "audit/clsMUS.h"
 #include "audit/frmMUSPlan.h"
 #include "base/Convert.h"
@@ -34,15 +35,9 @@ struct StatusGuard {
   ~StatusGuard() { CurrentUi().StatusClose(); }
 };
 
-std::optional<double> Number(const std::string& text) {
-  std::optional<double> d = ParseNumber(Trim(text));
-  if (d && !std::isfinite(*d)) return std::nullopt;
-  return d;
-}
-
 // The seed of a box: a positive whole number, else the message that refuses it.
 std::optional<std::uint64_t> SeedOf(const std::string& text) {
-  const std::optional<double> seed = Number(text);
+  const std::optional<double> seed = FiniteNumber(text);
   if (!seed || *seed <= 0) {
     ShowMessage(Msg(3160, "The seed must be positive."));
     return std::nullopt;
@@ -56,7 +51,7 @@ std::optional<std::uint64_t> SeedOf(const std::string& text) {
 
 // A whole number typed in a box, or nothing.
 std::optional<std::int64_t> WholeOf(const std::string& text) {
-  const std::optional<double> d = Number(text);
+  const std::optional<double> d = FiniteNumber(text);
   if (!d || *d != std::floor(*d) || std::fabs(*d) > 1e15) return std::nullopt;
   return static_cast<std::int64_t>(*d);
 }
@@ -111,7 +106,7 @@ frmRandomSample::frmRandomSample() : Form("frmRandomSample", "Sample") {
   AddControl(ControlKind::Label, "lblRisks").SetCaption("Risk");
   Control& risks = AddControl(ControlKind::ComboBox, "cmbRisks");
   risks.SetStyle(kComboStyleDropDownList);
-  for (int i = 1; i <= clsMUS::kRiskLevels; ++i) risks.AddItem(GeneralNumberText(clsMUS::RiskLevel(i)) + "%");
+  AddRiskChoices(risks);
   AddControl(ControlKind::CheckBox, "chkAppendOutputToSheet").SetCaption("Append Output To Existing Worksheet");
   AddSettingsButton();
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
@@ -301,7 +296,7 @@ bool frmRandomSample::MonetaryUnitSample() {
   }
   const std::optional<std::uint64_t> seed = SeedOf(Get("txtMUSSeed").Text());
   if (!seed) return false;
-  const std::optional<double> si = Number(Get("txtSI").Text());
+  const std::optional<double> si = FiniteNumber(Get("txtSI").Text());
   if (!si || !(*si > 0)) {
     ShowMessage(Msg(3176, "The sampling interval must be positive."));
     return false;
@@ -385,7 +380,7 @@ bool frmRandomSample::Evaluation() {
     ShowMessage(Msg(3186, "You didn't select a column to use for audited value."));
     return false;
   }
-  const std::optional<double> si = Number(Get("txtEvalSI").Text());
+  const std::optional<double> si = FiniteNumber(Get("txtEvalSI").Text());
   if (!si || !(*si > 0)) {
     ShowMessage(Msg(3176, "The sampling interval must be positive."));
     return false;
