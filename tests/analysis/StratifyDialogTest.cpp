@@ -136,6 +136,10 @@ TEST_F(StratifyDialogTest, SampleSavesAndRecordsTheGrid) {
   EXPECT_EQ(saved->Range("C7").Value(), Variant(8.0));
   EXPECT_EQ(saved->Range("E7").Value(), Variant(2204.0));
   EXPECT_EQ(ReadCellComment(saved->Range("A1")).substr(0, 27), "Tallyframe Stratification\nF");
+  const std::vector<host::ChartSpec> charts = saved->Charts();
+  ASSERT_EQ(charts.size(), 1u);  // five strata: within the 16 a chart is offered for
+  EXPECT_EQ(charts[0].title, "Stratification Of Amount");
+  EXPECT_EQ(charts[0].series.at(0).values, (host::Area{2, 3, 6, 3}));
   EXPECT_EQ(sheet->Range("C1").Value(), Variant("Stratum"));
   EXPECT_EQ(sheet->Range("C5").Value(), Variant(3.0));  // 999
   form->Run("cmdClose");
@@ -170,6 +174,25 @@ TEST_F(StratifyDialogTest, EachGroupGetsItsOwnBlockOfStrata) {
   EXPECT_EQ(t(15, 3), Variant(5.0));
   const std::string comment = ReadCellComment(saved->Range("A1"));
   EXPECT_NE(comment.find("\nGroupColumns 1\nGroupColumn Region\n"), std::string::npos) << comment;
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST_F(StratifyDialogTest, NoChartBeyondSixteenStrata) {
+  auto form = Open();
+  ui.QueueInput(std::string("15"));  // 17 strata with below and above
+  form->Run("cmdAutoFill");
+  form->Get("chkChart").SetValue(Variant(1));
+  form->Run("cmdSave");
+  EXPECT_EQ(Last(), "Charts are only available where the number of stratum is 16 or less.");
+  host::WorksheetPtr saved = book->FindWorksheet("Stratified Sales");
+  ASSERT_TRUE(saved);  // the strata are saved all the same
+  EXPECT_TRUE(saved->Charts().empty());
+  EXPECT_EQ(saved->Range("A19").Value(), Variant("Totals"));  // header, below, 15 bands, above
 }
 
 }  // namespace
