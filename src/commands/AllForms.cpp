@@ -3,6 +3,7 @@
 #include "addin/FormFactory.h"
 #include "commands/AddinForms.h"
 #include "analysis/AnalysisForms.h"
+#include "audit/AuditForms.h"
 #include "audit/SamplingForms.h"
 #include "import/ImportForms.h"
 #include "script/ScriptForms.h"
@@ -16,6 +17,7 @@ void RegisterAllForms() {
   RegisterAddinForms();
   RegisterTableForms();
   RegisterAnalysisForms();
+  RegisterAuditForms();
   RegisterImportForms();
   RegisterTransformForms();
   RegisterScriptForms();

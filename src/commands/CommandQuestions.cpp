@@ -32,6 +32,10 @@ std::vector<CommandQuestion> QuestionsOf(std::string_view command, const Form* d
   } else if (command == "FormatTaggedRows") {
     out.push_back({"Foreground colour", "when cmdForeground is pressed", "--answer NUMBER (0xBBGGRR as a decimal number)"});
     out.push_back({"Background colour", "when cmdBackground is pressed", "--answer NUMBER (0xBBGGRR as a decimal number)"});
+  } else if (command == "Benford") {
+    out.push_back({Msg(1264, "Warning: There are ") + "<n>" + Msg(1265, " empty/blank cell values in column ") +
+                       "<column>" + Msg(1266, ". Would you like to continue?"),
+                   "when amounts are empty (--yes counts them as 0)", kYesNo});
   }
   if (command == "ImportODBC" || command == "ImportQB" || command == "ImportSA") {
     out.push_back({Msg(1402, "This is for advanced users. Please enter a valid SQL Select statement."),
