@@ -8,6 +8,7 @@
 #include "addin/ProgramState.h"
 #include "addin/host/HostError.h"
 #include "addin/modPerUser.h"
+#include "commands/AddIn.h"
 #include "commands/ProgramStart.h"
 #include "hosts/embedded/EmbeddedApplication.h"
 #include "hosts/embedded/EngineServices.h"
@@ -45,16 +46,34 @@ AppSession::AppSession(const char* subcommand, Options options) : subcommand_(su
     started_ = false;
     return;
   }
-  StartProgram(app_.get());
+  if (!options.connect) {
+    StartProgram(app_.get());
+    return;
+  }
+  addIn_ = std::make_unique<AddIn>();
+  if (!addIn_->IDTExtensibility2_OnConnection(app_.get(), AddIn::ext_cm_CommandLine, "tallyframe " + subcommand_)) {
+    addIn_.reset();
+    StartProgram(app_.get());
+    return;
+  }
+  addIn_->IDTExtensibility2_OnStartupComplete();
 }
 
 AppSession::~AppSession() {
+  try {
+    if (addIn_) addIn_->IDTExtensibility2_OnBeginShutdown();
+  } catch (const std::exception&) {
+  }
   // Closing raises the workbooks' before-close events: the history records where they are now.
   try {
     while (app_->WorkbookCount() > 0) {
       if (!app_->WorkbookAt(app_->WorkbookCount())->Close(false)) break;
     }
   } catch (const std::exception&) {
+  }
+  if (addIn_) {
+    addIn_->IDTExtensibility2_OnDisconnection(AddIn::ext_dm_HostShutdown);
+    addIn_.reset();
   }
   gState().ui = previousUi_;
   if (gState().application == app_.get()) gState().application = nullptr;
@@ -101,7 +120,7 @@ host::WorkbookPtr AppSession::Open(const std::string& path, bool warnings) {
 }
 
 void AppSession::OpenAutoOpenWorkbooks(const host::WorkbookPtr& active) {
-  if (!started_) return;
+  if (!started_ || addIn_) return;
   const host::WorksheetPtr sheet = active ? active->ActiveSheet() : nullptr;
   if (AutoOpenWorkbooks() == 0 || !active) return;
   active->Activate();

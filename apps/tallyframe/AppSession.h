@@ -17,6 +17,10 @@
 #include "addin/host/Workbook.h"
 #include "hosts/embedded/io/CsvOptions.h"
 
+namespace tf {
+class AddIn;
+}
+
 namespace tf::embedded {
 class EmbeddedApplication;
 }
@@ -27,6 +31,10 @@ class AppSession {
  public:
   struct Options {
     bool startProgram = true;  // the add-in's start-up; the file subcommands need none
+    // The add-in created and connected as a spreadsheet program connects it (templates,
+    // menus, workbooks opened automatically, tool windows), then shut down and disconnected
+    // when the session ends. Off: the start-up alone (describing a command, preferences).
+    bool connect = false;
     CommandLineUi::Answer answer = CommandLineUi::Answer::Ask;
     AnswerQueue answers;
     embedded::io::CsvOptions csv;  // how a .csv is read (--decimal, --thousands, --dates)
@@ -53,7 +61,10 @@ class AppSession {
   // printing why. With warnings, what the reader noticed is printed too (what a save will not
   // keep, values that can be read two ways).
   host::WorkbookPtr Open(const std::string& path, bool warnings = false);
-  // Opens the workbooks the history marks to open at start-up, then brings `active` back.
+  // The connected add-in; nullptr when the session does not connect it.
+  AddIn* ConnectedAddIn() { return addIn_.get(); }
+  // Opens the workbooks the history marks to open at start-up, then brings `active` back
+  // (with a connected add-in they were opened by its connection).
   void OpenAutoOpenWorkbooks(const host::WorkbookPtr& active);
   // Saves the workbook to its own file (path empty) or to another path, atomically; false
   // after printing why.
@@ -67,6 +78,7 @@ class AppSession {
   std::string subcommand_;
   std::shared_ptr<embedded::EmbeddedApplication> app_;
   std::unique_ptr<CommandLineUi> ui_;
+  std::unique_ptr<AddIn> addIn_;
   class Ui* previousUi_ = nullptr;
   bool started_ = true;
 };

@@ -116,6 +116,7 @@ int RunMacro(const Args& args) {
   options.answer = parsed.answers.answer;
   options.answers = std::move(parsed.answers.answers);
   options.csv = parsed.csv;
+  options.connect = true;
   AppSession session("macro", std::move(options));
   if (!session.Started()) return kExitFile;
   int status = kExitOk;

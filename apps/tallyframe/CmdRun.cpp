@@ -358,6 +358,7 @@ int RunCommand(const RunArgs& parsed) {
   options.answer = args.answers.answer;
   options.answers = std::move(args.answers.answers);
   options.csv = args.csv;
+  options.connect = !args.help;  // describing a command connects nothing and records nothing
   AppSession session("run", std::move(options));
   if (!session.Started()) return kExitFile;
   embedded::EmbeddedApplication& app = session.App();

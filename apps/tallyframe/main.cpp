@@ -64,7 +64,7 @@ const std::vector<const Subcommand*>& Subcommands() {
   // Add a subcommand here and in its own Cmd*.cpp file.
   static const std::vector<const Subcommand*> table = {
       &kHelpSubcommand, &kRunSubcommand, &kCommandsSubcommand, &kPrefsSubcommand, &kMenusSubcommand,
-      &kQuickStatsSubcommand, &kInfoSubcommand, &kConvertSubcommand, &kScriptSubcommand,
+      &kQuickStatsSubcommand, &kDrillSubcommand, &kInfoSubcommand, &kConvertSubcommand, &kScriptSubcommand,
       &kImportSubcommand, &kSourcesSubcommand,
       &kMacroSubcommand, &kMacrosSubcommand, &kRecordSubcommand, &kPlanSubcommand,
   };

@@ -109,6 +109,9 @@ host::WorksheetPtr SourceSheet(const host::WorksheetPtr& result, std::string& er
     return nullptr;
   }
   host::WorkbookPtr book = bookName.empty() ? result->Parent() : HostApp().FindWorkbook(bookName);
+  // A workbook saved under another name since keeps its result beside the source: the
+  // description still names the old workbook.
+  if (!book && result->Parent() && result->Parent()->FindWorksheet(sheetName)) book = result->Parent();
   host::WorksheetPtr sheet = book ? book->FindWorksheet(sheetName) : nullptr;
   if (!sheet) error = Msg(1661, "The source sheet is not open: ") + (bookName.empty() ? "" : bookName + "!") + sheetName;
   return sheet;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <limits>
 
 namespace tf {
 
@@ -11,10 +12,25 @@ DecimalDigits ToDecimalDigits(double value, int significant) {
   if (value == 0) return d;
   if (significant < 1) significant = 1;
   if (significant > 17) significant = 17;
-  // Scientific to_chars rounds the exact binary value correctly, giving d.ddd...e+XX.
+  const double magnitude = value < 0 ? -value : value;
   char buf[48];
-  const auto res = std::to_chars(buf, buf + sizeof buf - 1, value < 0 ? -value : value,
-                                 std::chars_format::scientific, significant - 1);
+  // The shortest text that reads back as the value is the cheaper one to make. When it has no
+  // more than 15 significant digits it is also the correctly rounded one: it lies within half a
+  // binary step of the value, and decimals of 15 digits or fewer are spaced further apart than
+  // a whole binary step, so no other one can be nearer. (Not so for subnormal numbers, whose
+  // binary steps are coarser.)
+  auto res = std::to_chars(buf, buf + sizeof buf - 1, magnitude, std::chars_format::scientific);
+  if (significant <= 15 && magnitude >= std::numeric_limits<double>::min()) {
+    int count = 0;
+    for (const char* q = buf; q < res.ptr && *q != 'e'; ++q) count += *q >= '0' && *q <= '9';
+    if (count > significant) res.ptr = nullptr;
+  } else {
+    res.ptr = nullptr;
+  }
+  // Otherwise scientific to_chars with a precision rounds the exact binary value correctly.
+  if (res.ptr == nullptr) {
+    res = std::to_chars(buf, buf + sizeof buf - 1, magnitude, std::chars_format::scientific, significant - 1);
+  }
   *res.ptr = '\0';
   const char* p = buf;
   std::string digits;

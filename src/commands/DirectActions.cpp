@@ -13,6 +13,7 @@
 #include "base/Text.h"
 #include "resources/Messages.h"
 #include "table/CommandGuard.h"
+#include "table/FormatTemplates.h"
 #include "table/TableHost.h"
 #include "table/TagCommands.h"
 #include "table/clsWorksheetSchema.h"
@@ -179,14 +180,21 @@ bool FormatActiveSheet() {
   return true;
 }
 
+// "FormatCells,<name>" and "FormatRows,<name>": a saved format of the templates on the
+// selection (its cells, or its rows across the used columns).
+bool ApplySavedFormat(const std::vector<std::string>& fields, bool wholeRows) {
+  const std::string name = fields.size() > 1 ? Trim(fields[1]) : std::string();
+  return FormatTemplates::ApplySavedFormat(name, HostApp().Selection(), wholeRows);
+}
+
 const std::vector<DirectAction>& Table() {
   using W = host::Window;
   static const std::vector<DirectAction> table = [] {
     std::vector<DirectAction> t = {
         {"WorksheetIndex", [](const auto&) { return WorksheetIndex(std::string()); }},
         {"FileRevert", [](const auto&) { return FileRevert(); }},
-        {"FormatRows", nullptr},
-        {"FormatCells", nullptr},
+        {"FormatRows", [](const auto& f) { return ApplySavedFormat(f, true); }},
+        {"FormatCells", [](const auto& f) { return ApplySavedFormat(f, false); }},
         {"DefineFormats", nullptr},
         {"DefineCommentGroup", nullptr},
         {"TransposeCells", [](const auto&) { return TransposeCells(); }},

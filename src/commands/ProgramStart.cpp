@@ -75,28 +75,42 @@ bool LoadResources() {
   return ok;
 }
 
-void StartProgram(host::Application* app) {
+void PrepareProgram() {
   ProgramState& s = gState();
-  if (!g_started) {
-    g_started = true;
-    s.bNoDialogOpen = true;
-    s.Prepare();
-    if (!StartLanguage()) {
-      ShowMessage(TheLanguage().LastError().empty() ? std::string("Error loading language database")
-                                                    : TheLanguage().LastError(),
-                  MsgBoxButtons::OK);
-    }
-    LoadResources();
-    TheScript();  // the script object, whose dialog factory macros use
-    if (!s.wksSchema) s.wksSchema = std::make_shared<clsWorksheetSchema>();
-    if (!s.wksSchemaS) s.wksSchemaS = std::make_shared<clsWorksheetSchema>();
-    RegisterAllForms();
-    if (!TheMenuEvents()) SetMenuEvents(&ResourceMenuEvents::Instance());
+  s.bNoDialogOpen = true;
+  s.Prepare();
+  LoadProgramParts();
+}
+
+void LoadProgramParts() {
+  ProgramState& s = gState();
+  if (!StartLanguage()) {
+    ShowMessage(TheLanguage().LastError().empty() ? std::string("Error loading language database")
+                                                  : TheLanguage().LastError(),
+                MsgBoxButtons::OK);
   }
+  LoadResources();
+  TheScript();  // the script object, whose dialog factory macros use
+  if (!s.wksSchema) s.wksSchema = std::make_shared<clsWorksheetSchema>();
+  if (!s.wksSchemaS) s.wksSchemaS = std::make_shared<clsWorksheetSchema>();
+  RegisterAllForms();
+  if (!TheMenuEvents()) SetMenuEvents(&ResourceMenuEvents::Instance());
+}
+
+void AttachProgramListeners(host::Application* app) {
+  ProgramState& s = gState();
   if (app && app != s.application) app->Subscribe(&WorkbookHistoryEvents::Instance());
   s.application = app;
   // A double-click on a result row leads to its source rows.
   if (app) app->Subscribe(&ResultDrillDown::Instance());
+}
+
+void StartProgram(host::Application* app) {
+  if (!g_started) {
+    g_started = true;
+    PrepareProgram();
+  }
+  AttachProgramListeners(app);
 }
 
 int AutoOpenWorkbooks() {

@@ -30,6 +30,15 @@ bool LoadResources();
 // shows them calls LoadAllMenus. Running it again only replaces the application.
 void StartProgram(host::Application* app);
 
+// The creation steps of StartProgram on their own (each call does them again): state,
+// language, resources, script object, shared schemas, dialogs, menu events.
+void PrepareProgram();
+// PrepareProgram after the state's own Prepare: language onwards.
+void LoadProgramParts();
+// The attaching step of StartProgram: `app` becomes the host application, heard by the
+// workbook history and the drill-down.
+void AttachProgramListeners(host::Application* app);
+
 // Opens the workbooks of the history marked to open automatically, as the connection does
 // after building the menus. One that cannot be opened is logged and skipped. Returns the
 // number opened.

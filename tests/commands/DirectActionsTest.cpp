@@ -134,14 +134,14 @@ TEST_F(CommandTest, ActionsOfLaterPartsSayTheyAreNotAvailableByTheCaptionTheUser
     const char* shown;
   };
   const Case cases[] = {
-      {"Format Rows", "Format Rows"},                 // the ribbon's caption
-      {"&Format Rows...", "Format Rows"},             // a menu item's, without its access key
-      {"Rows && Tags &Format", "Rows & Tags Format"}, // "&&" is one "&"
-      {"", "FormatRows"},                             // no caption: the command's name
+      {"Define Comment Group", "Define Comment Group"},         // the ribbon's caption
+      {"&Define Comment Group...", "Define Comment Group"},     // a menu item's, without its access key
+      {"Comments && Groups &Define", "Comments & Groups Define"}, // "&&" is one "&"
+      {"", "DefineCommentGroup"},                               // no caption: the command's name
   };
   for (const Case& c : cases) {
     ui.ClearRecord();
-    EXPECT_FALSE(DispatchCommand("FormatRows", c.caption).ok);
+    EXPECT_FALSE(DispatchCommand("DefineCommentGroup", c.caption).ok);
     EXPECT_EQ(Messages(), std::vector<std::string>{std::string(c.shown) + " is not available in this version of Tallyframe."});
   }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "addin/host/HostError.h"
 #include "base/DateSerial.h"
@@ -248,16 +249,45 @@ void EmbeddedWorksheet::SetValues(const Area& area, const Block& values) {
     if (static_cast<std::int32_t>(column.size()) < last) column.resize(last);
   }
   // Row by row, as the block is laid out. The string index is large and looked up at random,
-  // so the texts of a row some rows ahead are prefetched: their cache misses overlap.
-  constexpr std::int32_t kAhead = 8;
+  // so the look-ups of the texts some rows ahead are started in steps (slot, entry, bytes):
+  // their cache misses overlap.
+  constexpr std::int32_t kStep = 4;
+  constexpr std::int32_t kRing = 4 * kStep;
   const StringPool& strings = s.Parent().strings;
+  const std::int32_t cols = values.Cols();
+  std::vector<StringPool::LookupKey> keys(exact ? static_cast<std::size_t>(kRing) * static_cast<std::size_t>(cols) : 0);
+  const auto rowOf = [&](std::int32_t r) { return &values.Cells()[static_cast<std::size_t>(r - area.row1) * cols]; };
+  const auto keysOf = [&](std::int32_t r) { return &keys[static_cast<std::size_t>(r % kRing) * cols]; };
+  // The text the host will look up: typed input loses its leading apostrophe.
+  const auto slotStep = [&](std::int32_t r) {
+    const Variant* v = rowOf(r);
+    StringPool::LookupKey* k = keysOf(r);
+    for (std::int32_t j = 0; j < cols; ++j) {
+      if (!v[j].IsString()) continue;
+      std::string_view text = v[j].Text();
+      if (!text.empty() && text.front() == '\'') text.remove_prefix(1);
+      k[j] = StringPool::KeyOf(text);
+      strings.PrefetchSlot(k[j]);
+    }
+  };
+  const auto matchStep = [&](std::int32_t r, bool bytes) {
+    const Variant* v = rowOf(r);
+    const StringPool::LookupKey* k = keysOf(r);
+    for (std::int32_t j = 0; j < cols; ++j) {
+      if (v[j].IsString()) strings.PrefetchMatch(k[j], bytes);
+    }
+  };
+  if (exact) {
+    for (std::int32_t r = area.row1; r < area.row1 + 3 * kStep && r <= area.row2; ++r) slotStep(r);
+    for (std::int32_t r = area.row1; r < area.row1 + 2 * kStep && r <= area.row2; ++r) matchStep(r, false);
+    for (std::int32_t r = area.row1; r < area.row1 + kStep && r <= area.row2; ++r) matchStep(r, true);
+  }
   for (std::int32_t r = area.row1; r <= area.row2; ++r) {
-    const Variant* row = exact ? &values.Cells()[static_cast<std::size_t>(r - area.row1) * values.Cols()] : nullptr;
-    if (exact && r + kAhead <= area.row2) {
-      const Variant* ahead = row + static_cast<std::size_t>(kAhead) * values.Cols();
-      for (std::int32_t j = 0; j < values.Cols(); ++j) {
-        if (ahead[j].IsString()) strings.Prefetch(ahead[j].Text());
-      }
+    const Variant* row = exact ? rowOf(r) : nullptr;
+    if (exact) {
+      if (r + 3 * kStep <= area.row2) slotStep(r + 3 * kStep);
+      if (r + 2 * kStep <= area.row2) matchStep(r + 2 * kStep, false);
+      if (r + kStep <= area.row2) matchStep(r + kStep, true);
     }
     for (std::int32_t c = area.col1; c <= area.col2; ++c) {
       const Variant& v = row ? row[c - area.col1] : pick(r, c);

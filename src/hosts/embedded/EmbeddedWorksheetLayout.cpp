@@ -9,6 +9,7 @@
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/CellShifter.h"
 #include "hosts/embedded/CellText.h"
+#include "hosts/embedded/ColumnFitter.h"
 #include "hosts/embedded/FilterCriteria.h"
 #include "hosts/embedded/FormulaService.h"
 #include "hosts/embedded/RangeSorter.h"
@@ -136,29 +137,18 @@ std::int32_t StoredRows(const Sheet& s, std::int32_t col1, std::int32_t col2) {
 
 void EmbeddedWorksheet::AutoFitColumns(const Area& area) {
   Sheet& s = Model();
-  const StylePool& pool = s.Parent().styles;
-  const StringPool& strings = s.Parent().strings;
+  ColumnFitter fitter(s);
   for (std::int32_t c = area.col1; c <= std::min(area.col2, s.ColumnSlots()); ++c) {
     const auto& column = s.Column(c);
     const std::int32_t last = std::min(area.row2, static_cast<std::int32_t>(column.size()));
-    double widest = -1.0;
-    std::unordered_map<std::uint64_t, double> textWidths;  // (string id, style) measured once
+    fitter.Begin();
     for (std::int32_t r = area.row1; r <= last; ++r) {
       const embedded::Cell& cell = column[r - 1];
       if (!cell.HasValue() || s.IsRowHidden(r)) continue;
       if (!s.merged.empty() && InMerge(s, r, c)) continue;  // the host leaves merged cells out
-      const CellStyle& style = pool.Get(cell.style);
-      double w;
-      if (cell.kind == CellKind::String && pool.FormatCode(style.numberFormat).find('@') == std::string::npos) {
-        const std::uint64_t key = (static_cast<std::uint64_t>(cell.string) << 32) | cell.style;
-        auto it = textWidths.find(key);
-        if (it == textWidths.end()) it = textWidths.emplace(key, TextWidth(strings.Get(cell.string), style.font)).first;
-        w = it->second;
-      } else {
-        w = TextWidth(DisplayText(s.ValueOf(cell), pool.FormatCode(style.numberFormat)), style.font);
-      }
-      widest = std::max(widest, w);
+      fitter.Add(cell);
     }
+    const double widest = fitter.Widest();
     if (widest < 0.0) continue;  // nothing to measure: the width stays
     ColInfo& ci = s.MutableCol(c);
     ci.width = ColumnWidthFor(widest);

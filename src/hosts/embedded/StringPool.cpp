@@ -12,19 +12,44 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 StringPool::StringPool() : index_(1024, Slot{0, 0, 0}) { Intern(std::string_view()); }
 
 std::uint32_t StringPool::Hash(std::string_view text) {
-  // FNV-1a, then a final mix so that texts differing only in their last characters (codes,
-  // numbers as text) spread over the table's low bits.
-  std::uint32_t h = 2166136261u;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 16777619u;
+  // Eight bytes a step, each step mixed by a multiplication, then a final mix, so that texts
+  // differing only in their last characters (codes, numbers as text) spread over the table's
+  // low bits.
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(n) * 0xFF51AFD7ED558CCDull);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
   }
-  h ^= h >> 16;
-  h *= 0x85EBCA6Bu;
-  h ^= h >> 13;
-  h *= 0xC2B2AE35u;
-  h ^= h >> 16;
-  return h;
+  if (i < n) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p + i, n - i);
+    h = (h ^ w) * 0x94D049BB133111EBull;
+    h ^= h >> 29;
+  }
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
+}
+
+void StringPool::PrefetchMatch(const LookupKey& key, bool bytes) const {
+  if (key.shortText) return;
+  const std::size_t mask = index_.size() - 1;
+  // A few slots only: a prefetch that finds nothing costs nothing but the missed chance.
+  std::size_t i = key.hash & mask;
+  for (int step = 0; step < 4 && index_[i].idPlus1 != 0; ++step, i = (i + 1) & mask) {
+    const Slot& slot = index_[i];
+    if (slot.hash != key.hash || slot.tag != key.tag) continue;
+    const std::uint32_t id = slot.idPlus1 - 1;
+    if (bytes) __builtin_prefetch(entries_[id].data);
+    else __builtin_prefetch(&entries_[id]);
+    return;
+  }
 }
 
 std::uint64_t StringPool::Tag(std::string_view text) {

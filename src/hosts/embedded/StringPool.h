@@ -24,6 +24,20 @@ class StringPool {
   // Starts loading the index slot where a text would be, so that a later Intern of it does not
   // wait for memory (block writes call this a few rows ahead).
   void Prefetch(std::string_view text) const { __builtin_prefetch(&index_[Hash(text) & (index_.size() - 1)]); }
+  // A look-up of a text that is already in the pool waits for three loads in turn: its index
+  // slot, its entry and its bytes. Block writes start them for cells some rows ahead, one step
+  // further each row, so that the waits of many cells overlap:
+  //   PrefetchSlot(key)           start loading the slot
+  //   PrefetchMatch(key, false)   (slot at hand) start loading the entry of the text it holds
+  //   PrefetchMatch(key, true)    (entry at hand) start loading that text's bytes
+  struct LookupKey {
+    std::uint32_t hash = 0;
+    std::uint64_t tag = 0;
+    bool shortText = true;  // the tag holds the whole text: no entry or bytes to compare
+  };
+  static LookupKey KeyOf(std::string_view text) { return {Hash(text), Tag(text), text.size() <= 7}; }
+  void PrefetchSlot(const LookupKey& key) const { __builtin_prefetch(&index_[key.hash & (index_.size() - 1)]); }
+  void PrefetchMatch(const LookupKey& key, bool bytes) const;
   // Start loading a text's entry, and (once its entry is at hand) its bytes: block reads call
   // these some cells ahead, so the cache misses of random texts overlap.
   void PrefetchEntry(std::uint32_t id) const { __builtin_prefetch(&entries_[id]); }

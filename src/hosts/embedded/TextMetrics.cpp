@@ -10,15 +10,27 @@
 namespace tf::embedded {
 
 namespace {
+double AsciiWidth(char a) {
+  if (std::strchr("ijl|!.,:;'`", a)) return 0.45;
+  if (std::strchr("ftrI()[]{}-\"/\\", a)) return 0.62;
+  if (a == ' ') return 0.5;
+  if (std::strchr("mwMW@%", a)) return 1.45;
+  if (a >= 'A' && a <= 'Z') return 1.15;
+  return 1.0;
+}
+
+// AutoFit measures every cell of a column: the ASCII widths come from a table.
+struct AsciiWidths {
+  double width[128];
+  AsciiWidths() {
+    for (int i = 0; i < 128; ++i) width[i] = AsciiWidth(static_cast<char>(i));
+  }
+};
+
 double CharWidth(char32_t c) {
   if (c < 0x80) {
-    const char a = static_cast<char>(c);
-    if (std::strchr("ijl|!.,:;'`", a)) return 0.45;
-    if (std::strchr("ftrI()[]{}-\"/\\", a)) return 0.62;
-    if (a == ' ') return 0.5;
-    if (std::strchr("mwMW@%", a)) return 1.45;
-    if (a >= 'A' && a <= 'Z') return 1.15;
-    return 1.0;
+    static const AsciiWidths table;
+    return table.width[c];
   }
   if (c >= 0x2E80 && c <= 0xFFEF) return 2.0;  // East Asian wide characters
   return 1.1;

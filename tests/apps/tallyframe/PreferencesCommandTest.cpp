@@ -239,8 +239,12 @@ TEST_F(PreferencesCommandTest, FrenchMenusAndMessages) {
       << r.err;
   r = Run({"run", book, "Web"});
   EXPECT_TRUE(Has(r.err, "Open: https://")) << r.err;
+  r = Run({"run", book, "DefineCommentGroup"});
+  EXPECT_TRUE(Has(r.err, "Tallyframe pour Excel: Define Comment Group n'est pas disponible dans cette version de Tallyframe."))
+      << r.err;
+  // The French templates name the saved formats.
   r = Run({"run", book, "FormatRows"});
-  EXPECT_TRUE(Has(r.err, "Tallyframe pour Excel: Format Rows n'est pas disponible dans cette version de Tallyframe."))
+  EXPECT_TRUE(Has(r.err, "Nommez le format enregistré à appliquer; les formats enregistrés sont : Montant, Titre"))
       << r.err;
 
   // A program folder without the language database: said once, English from then on.

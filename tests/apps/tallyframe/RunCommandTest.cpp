@@ -132,7 +132,9 @@ TEST_F(RunCommandTest, HelpListsTheDialogsControlsAndCommandsListsCaptions) {
   EXPECT_NE(r.out.find("\nSort "), std::string::npos);
   EXPECT_NE(r.out.find("Sort To New Sheet"), std::string::npos);
   EXPECT_NE(r.out.find("TagRowsByColumnValue"), std::string::npos);
-  EXPECT_NE(r.out.find("FormatRows              action  Format Rows  (not available yet)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("DefineCommentGroup      action  Define Comment Group  (not available yet)"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("FormatRows              action  Format Rows\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

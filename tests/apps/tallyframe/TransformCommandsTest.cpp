@@ -128,6 +128,34 @@ TEST_F(TransformCommandsTest, CombineColumnsAddsItsColumnWithItsComment) {
   EXPECT_EQ(SavedColumn(people, "People", 5), (std::vector<std::string>{"", "", "", ""}));
 }
 
+TEST_F(TransformCommandsTest, CombineColumnsRecordedAndReplayedGivesTheSameColumn) {
+  // Recorded with a separator and an order other than the defaults, so a replay that lost
+  // either would show.
+  ASSERT_EQ(Run({"record", "Join"}).status, 0);
+  const std::string recorded = runner.Path("recorded.xlsx");
+  Result r = Run({"run", people, "CombineColumns", "--set", "lstColumns=Name,Score", "--press", "cmdAdd", "--press",
+                  "cmdMoveUp", "--set", "txtSeparator=;", "--press", "cmdDone", "--record", "Join", "-o", recorded});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Run({"record", "--stop", "Join"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Saved direct = SavedOf(recorded, "People", 5);
+  ASSERT_EQ(direct.shown, (std::vector<std::string>{"CombinedColumns", "7;  ann   LEE ", "12.5;bob", "3;ÉLODIE durand"}));
+
+  // Another separator stored as the preference: the macro must still use its own.
+  ASSERT_EQ(Run({"run", people, "CombineColumns", "--set", "lstColumns=City", "--press", "cmdAdd", "--set",
+                 "txtSeparator=+", "--press", "cmdDone", "-o", runner.Path("other.xlsx")}).status, 0);
+  const std::string replayed = runner.Path("replayed.xlsx");
+  r = Run({"macro", people, "Join", "-o", replayed});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Saved again = SavedOf(replayed, "People", 5);
+  EXPECT_EQ(again.shown, direct.shown);
+  EXPECT_EQ(again.comment, direct.comment);
+  EXPECT_EQ(again.comment, "Tallyframe Combine Columns\nSeparator: ;\nColumns: Score, Name");
+  for (std::int32_t col = 1; col <= 4; ++col) {
+    EXPECT_EQ(SavedColumn(replayed, "People", col), SavedColumn(people, "People", col)) << col;
+  }
+}
+
 TEST_F(TransformCommandsTest, FillCellsRefusesWhatItCannotFillAndFillsTheWholeSelection) {
   const std::string out = runner.Path("filled.xlsx");
   const std::vector<std::string> incremental = {"run", people, "FillCells", "--select", "E2:E4", "--set",
