@@ -34,6 +34,7 @@ extern const Subcommand kMacroSubcommand;
 extern const Subcommand kMacrosSubcommand;
 extern const Subcommand kRecordSubcommand;
 extern const Subcommand kDrillSubcommand;
+extern const Subcommand kPlanSubcommand;
 
 // The table of subcommands, in the order "tallyframe help" lists them.
 const std::vector<const Subcommand*>& Subcommands();

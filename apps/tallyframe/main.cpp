@@ -66,7 +66,7 @@ const std::vector<const Subcommand*>& Subcommands() {
       &kHelpSubcommand, &kRunSubcommand, &kCommandsSubcommand, &kPrefsSubcommand, &kMenusSubcommand,
       &kQuickStatsSubcommand, &kDrillSubcommand, &kInfoSubcommand, &kConvertSubcommand, &kScriptSubcommand,
       &kImportSubcommand, &kSourcesSubcommand,
-      &kMacroSubcommand, &kMacrosSubcommand, &kRecordSubcommand,
+      &kMacroSubcommand, &kMacrosSubcommand, &kRecordSubcommand, &kPlanSubcommand,
   };
   return table;
 }

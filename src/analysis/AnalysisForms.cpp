@@ -13,6 +13,7 @@
 #include "analysis/frmStatsSelect.h"
 #include "analysis/frmSummarize.h"
 #include "analysis/frmTop10.h"
+#include "analysis/frmStratify.h"
 #include "resources/clsResources.h"
 
 namespace tf {
@@ -29,6 +30,7 @@ void RegisterAnalysisForms() {
   RegisterForm("ShowUnderlyingCells", MakeForm<frmShowUnderlyingCells>);
   RegisterForm("Navigator", MakeForm<frmNavigator>);
   RegisterForm("SelectionNavigator", MakeForm<frmSelectionNavigator>);
+  RegisterForm("Stratify", MakeForm<frmStratify>);
   clsResources::SetQuickStatsSource(QuickStatsOf);
 }
 

@@ -4,6 +4,7 @@
 #include "commands/AddinForms.h"
 #include "analysis/AnalysisForms.h"
 #include "audit/AuditForms.h"
+#include "audit/SamplingForms.h"
 #include "import/ImportForms.h"
 #include "query/QBEObject.h"
 #include "query/QueryForms.h"
@@ -25,6 +26,7 @@ void RegisterAllForms() {
   RegisterScriptForms();
   RegisterQueryForms();
   clsScript::SetQBEMaker(BindQBEObject);
+  RegisterSamplingForms();
 }
 
 }  // namespace tf

@@ -33,6 +33,8 @@ const std::vector<CommandGuide>& Guides() {
       {"Benford", "audit", "Benford's law digit tests, number duplication, round numbers and relative size factors."},
       {"Gaps", "audit", "Finds missing numbers and dates in a sequence, and its duplicates."},
       {"RandomSample", "audit", "Draws random, stratified and monetary unit samples, and evaluates them."},
+      {"MUSPlan", "audit", "Plans a monetary unit sample: the sampling interval, basic precision and approximate sample size."},
+      {"RSPlan", "audit", "Plans an attribute sample: the sample size and the upper error limit for each number of errors."},
       {"TopAuditTests", "audit", "Opens the guide to the audit tests."},
       // Query, sort and join
       {"Sort", "query", "Copies the sheet to a new sheet sorted by up to six columns, with the columns you tick."},

@@ -7,6 +7,8 @@
 #include "addin/Form.h"
 #include "base/TextPatterns.h"
 #include "base/Utf8.h"
+#include "audit/AttributePlan.h"
+#include "audit/clsMUS.h"
 #include "script/BindingSupport.h"
 #include "script/FormObject.h"
 #include "script/HostObjects.h"
@@ -126,6 +128,22 @@ vbs::Ref<vbs::BoundObject> BindScriptObject(clsScript& script) {
     script::NeedArgs(a, 1);
     s->ScreenRefresh(vbs::ToBool(a[0]));
     return Value();
+  }));
+  // The planning dialogs' results, as their recorded lines ask for them.
+  object->Method("SampleSize", Get([](Args& a) {
+    // (expected error rate %, tolerable deviation rate %, risk %): the attribute sample size.
+    script::NeedArgs(a, 3);
+    const double expected = vbs::ToDouble(a[0]), tolerable = vbs::ToDouble(a[1]), risk = vbs::ToDouble(a[2]);
+    if (!(expected >= 0 && expected <= 25) || !(tolerable >= 0 && tolerable <= 100)) {
+      throw vbs::ScriptException(vbs::err::kInvalidCall, "SampleSize: the rates must be percents (expected 0 to 25)");
+    }
+    return Value::Long(AttributePlan::SampleSize(expected / 100, tolerable / 100, clsMUS::RiskLevel(clsMUS::RiskIndex(risk))));
+  }));
+  object->Method("MUSamplingInterval", Get([](Args& a) {
+    // (risk %, materiality, expected misstatement): the monetary-unit sampling interval.
+    script::NeedArgs(a, 3);
+    clsMUS mus;
+    return Value::Double(mus.CalculateSamplingInterval(vbs::ToDouble(a[0]), vbs::ToDouble(a[1]), vbs::ToDouble(a[2])));
   }));
   object->Method("StatusForm", Get([s](Args& a) {
     script::NeedArgs(a, 1);

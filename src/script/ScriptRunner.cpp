@@ -82,7 +82,10 @@ ScriptRunner::ScriptRunner(clsScript& script)
   engine_->SetUi(ui);
   if (script.CancelHook()) engine_->SetCancelHook(script.CancelHook());
   engine_->AddNamedObject("Ctrls", EmptyControls());
-  engine_->AddNamedObject("Tallyframe", BindScriptObject(script), true);
+  const auto object = BindScriptObject(script);
+  engine_->AddNamedObject("Tallyframe", object, true);
+  // Recorded sampling plans call the script object "tally" (rsSampleSize(1) = tally.SampleSize(...)).
+  engine_->AddNamedObject("tally", object);
 }
 
 ScriptRunner::~ScriptRunner() = default;
