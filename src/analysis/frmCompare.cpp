@@ -222,7 +222,10 @@ bool frmCompare::Produce() {
   target.Finish();
   auto names = [](const std::vector<std::int32_t>& columns, const clsWorksheetSchema& schema) {
     std::string list;
-    for (std::int32_t c : columns) list += (list.empty() ? "" : ",") + schema.ColumnName(c);
+    for (std::int32_t c : columns) {
+      if (!list.empty()) list += ',';
+      list += schema.ColumnName(c);
+    }
     return list;
   };
   std::string description = "Tallyframe" + Msg(7415, " Compare Sheets") + "\n" + Msg(1789, "From ") +

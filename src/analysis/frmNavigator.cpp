@@ -15,10 +15,16 @@ namespace tf {
 
 namespace {
 
+// Digits grouped by three; the sign stays in front of the first group.
 std::string Thousands(std::int64_t n) {
-  std::string digits = std::to_string(n);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
-  return digits;
+  const std::string digits = std::to_string(n);
+  const std::size_t sign = (!digits.empty() && digits[0] == '-') ? 1 : 0;
+  std::string out(digits, 0, sign);
+  for (std::size_t i = sign; i < digits.size(); ++i) {
+    if (i > sign && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
 }
 
 }  // namespace

@@ -103,8 +103,9 @@ bool frmSelectionNavigator::Fill() {
     stats += Msg(7555, "  Sum: ") + Number(sum) + Msg(7556, "  Average: ") + Number(sum / static_cast<double>(numbers)) +
              Msg(7557, "  Minimum: ") + Number(low) + Msg(7558, "  Maximum: ") + Number(high);
   }
-  stats += "\n" + Msg(7559, "Texts: ") + std::to_string(texts) + Msg(7560, "  Blanks: ") + std::to_string(blanks) +
-           Msg(7561, "  Other: ") + std::to_string(others);
+  stats.append("\n").append(Msg(7559, "Texts: ")).append(std::to_string(texts));
+  stats.append(Msg(7560, "  Blanks: ")).append(std::to_string(blanks));
+  stats.append(Msg(7561, "  Other: ")).append(std::to_string(others));
   Get("lblStats").SetCaption(stats);
   return true;
 }

@@ -219,7 +219,7 @@ bool frmShowUnderlyingCells::Produce() {
   std::string description = "Tallyframe" + Msg(7494, " Column Properties") + "\n" + Msg(1789, "From ") +
                             schema_->WorkbookName() + "!" + schema_->SheetName() + "\n" + Msg(7468, "Column") + " " +
                             schema_->ColumnName(p->Column);
-  if (p->Cancelled()) description += "\n" + Msg(7495, "Cancelled before the last rows were read");
+  if (p->Cancelled()) description.append("\n").append(Msg(7495, "Cancelled before the last rows were read"));
   target.Describe(description);
   return true;
 }

@@ -128,9 +128,9 @@ bool frmImportFolderLists::Produce() {
                             (lister.Subfolders ? Msg(7514, " and its subfolders") : std::string()) + "\n";
   if (!lister.Pattern.empty()) description += Msg(7515, "Files Like ") + lister.Pattern + "\n";
   description += Msg(7516, "# Files: ") + std::to_string(rows);
-  if (lister.Unreadable() > 0) description += "\n" + Msg(7517, "Some folders could not be read");
-  if (lister.Truncated()) description += "\n" + Msg(7518, "Only the first 1,048,575 files are listed");
-  if (lister.Cancelled()) description += "\n" + Msg(7519, "Cancelled before all files were listed");
+  if (lister.Unreadable() > 0) description.append("\n").append(Msg(7517, "Some folders could not be read"));
+  if (lister.Truncated()) description.append("\n").append(Msg(7518, "Only the first 1,048,575 files are listed"));
+  if (lister.Cancelled()) description.append("\n").append(Msg(7519, "Cancelled before all files were listed"));
   clsWorksheetSchema result;
   if (result.Init(book->Name(), sheet->Name(), false, true)) result.FormatSheet(1, 1, true, description);
   sheet->Activate();

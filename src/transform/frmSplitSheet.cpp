@@ -152,8 +152,8 @@ bool frmSplitSheet::Produce() {
                               "\n" + Msg(1789, "From ") + schema_->WorkbookName() + "!" + schema_->SheetName() + "\n" +
                               Msg(7444, "Split By ") + schema_->ColumnName(column);
     if (byDate_) description += std::string(" (") + kPeriods[period] + ")";
-    description += "\n" + Msg(7445, "# Sheets: ") + std::to_string(engine.SheetsMade());
-    if (engine.Cancelled()) description += "\n" + Msg(7446, "Cancelled before the last sheets were made");
+    description.append("\n").append(Msg(7445, "# Sheets: ")).append(std::to_string(engine.SheetsMade()));
+    if (engine.Cancelled()) description.append("\n").append(Msg(7446, "Cancelled before the last sheets were made"));
     clsWorksheetSchema result;
     if (result.Init(summary->Parent()->Name(), summary->Name(), false, true)) {
       result.FormatSheet(1, 1, true, description);
