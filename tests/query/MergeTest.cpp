@@ -206,7 +206,9 @@ TEST(FuzzyMatchEngine, ACancelKeepsThePairsOfTheRowsDone) {
   int calls = 0;
   Block result;
   ASSERT_TRUE(merge.FuzzyMatch(0, 0, 1, true, result, [&](const std::string&, const std::string& line, int) {
-    if (calls == 0) EXPECT_EQ(line, "Processing Row 1 of 200, 0 rows matched");
+    if (calls == 0) {
+      EXPECT_EQ(line, "Processing Row 1 of 200, 0 rows matched");
+    }
     return ++calls < 2;  // the second batch is cancelled
   }));
   EXPECT_TRUE(merge.Cancelled());
