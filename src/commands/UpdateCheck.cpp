@@ -162,7 +162,7 @@ UpdateCheckResult ReadHttpAddress(const std::string& rest, int timeoutMs) {
 
 }  // namespace
 
-std::string UpdateCheck::Address() { return Trim(modPerUser::GetSettingWithMachineDefault("Settings", "UpdateAddress", "")); }
+std::string UpdateCheck::Address() { return Trim(modPerUser::UpdateAddress()); }
 
 std::string UpdateCheck::ProgramVersion() {
   const ProgramState& s = gState();
