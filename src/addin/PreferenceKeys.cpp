@@ -54,6 +54,7 @@ const std::vector<PreferenceKey>& PreferenceKeys() {
       {"Settings", "TagColumnFontItalic", T::Flag, "0", "the tag column is italic"},
       {"Settings", "TagColumnFontUnderline", T::Flag, "0", "the tag column is underlined"},
       {"Settings", "AutoUpdate", T::Flag, "0", "check for updates at start-up"},
+      {"Settings", "UpdateAddress", T::Text, "", "where the update check reads the latest version (file:// or http://)", 0, 0, true},
       {"Settings", "LastAutoUpdate", T::Number, "0", "day number of the last update check"},
       {"Settings", "SelectionNavigator", T::TrueFalse, "", "the selection navigator was open at the last shutdown"},
       {"Settings", "WorkbookNavigator", T::TrueFalse, "", "the workbook navigator was open at the last shutdown"},

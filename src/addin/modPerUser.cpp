@@ -200,6 +200,7 @@ bool TagColumnFontBold() { return FlagSetting("TagColumnFontBold", true); }
 bool TagColumnFontItalic() { return FlagSetting("TagColumnFontItalic", false); }
 bool TagColumnFontUnderline() { return FlagSetting("TagColumnFontUnderline", false); }
 bool AutoUpdate() { return FlagSetting("AutoUpdate", false); }
+std::string UpdateAddress() { return GetSettingWithMachineDefault(kSettings, "UpdateAddress", ""); }
 
 double LastAutoUpdate() {
   const std::string v = Setting("LastAutoUpdate", "0");

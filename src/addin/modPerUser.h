@@ -95,6 +95,8 @@ bool TagColumnFontBold();
 bool TagColumnFontItalic();
 bool TagColumnFontUnderline();
 bool AutoUpdate();
+// Where the update check reads the latest version; empty when none is set.
+std::string UpdateAddress();
 // Megabytes the texts and arrays of one script may hold, as stored (default "1024"); machine
 // default allowed.
 std::string ScriptMemoryLimit();

@@ -174,8 +174,8 @@ void AddIn::AutoUpdate() {
   const double last = modPerUser::LastAutoUpdate();
   Log("Checking for Admin Privileges");
   const double today = Today();
-  // The check never reaches the network here: the "Updates" command only tells where updates
-  // come from, so start-up cannot hang on a missing connection.
+  // The "Updates" check reads one short line under a deadline of a few seconds and never
+  // downloads, so a dead address cannot hang start-up.
   if (wanted && ::geteuid() == 0 && today - last >= kUpdateIntervalDays) {
     Log("User has Admin Privileges");
     Log("Performing AutoUpdate");

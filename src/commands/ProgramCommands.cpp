@@ -17,6 +17,7 @@
 #include "commands/Dispatcher.h"
 #include "commands/DirectActions.h"
 #include "commands/ProgramStart.h"
+#include "commands/UpdateCheck.h"
 #include "addin/host/Application.h"
 #include "addin/host/HostError.h"
 #include "base/Path.h"
@@ -27,6 +28,10 @@
 namespace tf {
 
 namespace {
+
+// Long enough for a version file on a slow line, short enough that a dead address (or the
+// check at start-up) never keeps the user waiting.
+constexpr int kUpdateTimeoutMs = 3000;
 
 bool Exists(const std::string& path) {
   std::error_code ec;
@@ -154,10 +159,8 @@ bool Updates() {
       }
     }
   }
-  // This version has no update service: the program comes from the system's packages.
-  ShowMessage("Online updates are not offered by this version of Tallyframe. Updates come with the system's "
-              "packages; news is at " + Substitute("%otwurl%"));
-  return false;
+  // Never downloads: it only says whether a newer version exists, within a short deadline.
+  return UpdateCheck::Run(kUpdateTimeoutMs);
 }
 
 bool GettingStarted() {

@@ -206,6 +206,69 @@ bool FormatTemplates::LoadTemplatesFromDAT() {
   return true;
 }
 
+bool FormatTemplates::OpenTemplatesForEditing(bool commentGroups) {
+  const std::string book = gState().sTemplatesWorkbook;
+  Log({"Begin: OpenTemplatesForEditing ", book});
+  if (!FileExists(book)) {
+    Warn(Msg(1074, "Warning: Can't find template book ("), book);
+    return false;
+  }
+  host::Application& app = HostApp();
+  host::WorkbookPtr templates;
+  for (std::int32_t i = 1; i <= app.WorkbookCount() && !templates; ++i) {
+    if (EqualsNoCase(app.WorkbookAt(i)->FullName(), book)) templates = app.WorkbookAt(i);
+  }
+  try {
+    // Opened as the user's own workbook: it is theirs to edit, so it reaches the history.
+    if (!templates) templates = app.OpenWorkbook(book);
+    templates->Activate();
+  } catch (const host::HostError& e) {
+    Warn(Msg(1075, "Warning: Can't open template book ("), book + ": " + e.what());
+    return false;
+  }
+  host::WorksheetPtr formatsSheet = templates->FindWorksheet(kTemplateSheet);
+  host::WorksheetPtr target = commentGroups ? templates->FindWorksheet("tallyCommentGroups") : formatsSheet;
+  if (!target) target = formatsSheet;
+  try {
+    if (target) target->Activate();
+  } catch (const host::HostError&) {
+  }
+
+  // What it holds, read from the workbook itself (not from the data file, which may be older).
+  std::string message = Msg(7600, "The templates workbook is open for editing: ");
+  message += book;
+  message += Msg(7601, "\nSheets: ");
+  for (std::int32_t i = 1; i <= templates->WorksheetCount(); ++i) {
+    if (i > 1) message += ", ";
+    message += templates->WorksheetAt(i)->Name();
+  }
+  std::string names;
+  std::int32_t count = 0;
+  if (formatsSheet) {
+    const host::Area used = formatsSheet->UsedArea();
+    for (std::int32_t r = 2; r <= used.row2; ++r) {
+      const std::string name = Trim(formatsSheet->GetText(r, 1));
+      if (name.empty()) continue;
+      if (count++ > 0) names += ", ";
+      names += name;
+    }
+  }
+  if (!formatsSheet) {
+    message += Msg(7602, "\nIt has no sheet \"tallyTemplate\": add one, with a format's name in column A from row 2 down.");
+  } else if (count == 0) {
+    message += Msg(7603, "\nIt defines no formats yet: name one in column A of \"tallyTemplate\" from row 2 down.");
+  } else {
+    message += Msg(7604, "\nSaved formats (");
+    message += std::to_string(count);
+    message += "): ";
+    message += names;
+  }
+  message += Msg(7605, "\nSave the workbook to bring the changes into the format menus.");
+  ShowMessage(message);
+  Log("End: OpenTemplatesForEditing");
+  return true;
+}
+
 bool FormatTemplates::LoadTemplates() {
   const std::string dataFile = gState().sTemplatesDataFile;
   std::error_code ec;

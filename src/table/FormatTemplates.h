@@ -32,6 +32,13 @@ class FormatTemplates {
   // file is missing or empty, otherwise the data file.
   static bool LoadTemplates();
 
+  // "DefineFormats" / "DefineCommentGroup": opens the templates workbook for editing (or brings
+  // it forward when open) on its "tallyTemplate" sheet, or for comment groups on its
+  // "tallyCommentGroups" sheet when it has one, and tells where it is, its sheets and the
+  // formats it defines by name. Saving it reloads the formats. False after a warning (missing
+  // or unreadable workbook).
+  static bool OpenTemplatesForEditing(bool commentGroups);
+
   // True when the path is the templates workbook's (without regard to case).
   static bool IsTemplatesWorkbook(const std::string& fullName);
 

@@ -67,6 +67,7 @@ TEST_F(PerUser, EveryGetterHasItsDefaultWhenNothingIsStored) {
       {"TagColumnFontItalic", flag(mp::TagColumnFontItalic), "off"},
       {"TagColumnFontUnderline", flag(mp::TagColumnFontUnderline), "off"},
       {"AutoUpdate", flag(mp::AutoUpdate), "off"},
+      {"UpdateAddress", text(mp::UpdateAddress), ""},
       {"LastAutoUpdate", [] { return std::to_string(mp::LastAutoUpdate()); }, std::to_string(0.0)},
       {"Installed", text(mp::Installed), ""},
       {"SelectionNavigator", flag(mp::SelectionNavigator), "off"},

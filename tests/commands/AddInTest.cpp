@@ -288,6 +288,48 @@ TEST_F(AddInTest, TemplateProblemsWarnAndKeepTheFormats) {
   EXPECT_NE(Log().find("End: LoadTemplates - can't find " + dataFile), std::string::npos);
 }
 
+TEST_F(AddInTest, DefineFormatsOpensTheTemplatesWorkbookOnceAndTellsWhatItHolds) {
+  ASSERT_TRUE(Connect());
+  const std::string workbook = gState().sTemplatesWorkbook;
+  const std::string before = test::ReadFile(workbook);
+  for (const char* command : {"DefineFormats", "DefineCommentGroup"}) {
+    ui.ClearRecord();
+    Dispatch(command, "Define Formats");
+    // Open once, in front on its formats sheet; the user's workbook stays open and untouched.
+    EXPECT_EQ(app->WorkbookCount(), 2) << command;
+    ASSERT_TRUE(app->ActiveSheet()) << command;
+    EXPECT_EQ(app->ActiveSheet()->Name(), "tallyTemplate") << command;
+    EXPECT_TRUE(FormatTemplates::IsTemplatesWorkbook(app->ActiveSheet()->Parent()->FullName())) << command;
+    EXPECT_EQ(sheet->Name(), "Sales");
+    ASSERT_EQ(ui.MessageTexts().size(), 1u) << command;
+    const std::string text = ui.MessageTexts()[0];
+    EXPECT_NE(text.find(workbook), std::string::npos) << text;
+    EXPECT_NE(text.find("Sheets: tallyTemplate"), std::string::npos) << text;
+    EXPECT_NE(text.find("Highlight"), std::string::npos) << text;
+    EXPECT_NE(text.find("Amount"), std::string::npos) << text;
+  }
+  EXPECT_EQ(test::ReadFile(workbook), before);
+}
+
+TEST_F(AddInTest, DefineFormatsWarnsWhenTheTemplatesWorkbookIsMissingOrHasNoFormatsSheet) {
+  ASSERT_TRUE(Connect());
+  const std::string workbook = gState().sTemplatesWorkbook;
+  fs::remove(workbook);
+  ui.ClearRecord();
+  Dispatch("DefineFormats", "Define Formats");
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Warning: Can't find template book (" + workbook + ")"});
+  EXPECT_EQ(app->WorkbookCount(), 1);
+  EXPECT_EQ(app->ActiveSheet(), sheet);
+
+  // A workbook without the formats sheet still opens, and the user is told how to define one.
+  book->SaveAs(workbook);
+  ui.ClearRecord();
+  Dispatch("DefineFormats", "Define Formats");
+  ASSERT_EQ(ui.MessageTexts().size(), 1u);
+  EXPECT_NE(ui.MessageTexts()[0].find("It has no sheet \"tallyTemplate\""), std::string::npos) << ui.MessageTexts()[0];
+  EXPECT_EQ(app->WorkbookCount(), 1);
+}
+
 TEST_F(AddInTest, SavingTheTemplatesWorkbookReloadsTheFormats) {
   ASSERT_TRUE(Connect());
   ASSERT_FALSE(FormatTemplates::CellFormats().Find("Total"));

@@ -134,14 +134,14 @@ TEST_F(CommandTest, ActionsOfLaterPartsSayTheyAreNotAvailableByTheCaptionTheUser
     const char* shown;
   };
   const Case cases[] = {
-      {"Define Comment Group", "Define Comment Group"},         // the ribbon's caption
-      {"&Define Comment Group...", "Define Comment Group"},     // a menu item's, without its access key
-      {"Comments && Groups &Define", "Comments & Groups Define"}, // "&&" is one "&"
-      {"", "DefineCommentGroup"},                               // no caption: the command's name
+      {"Arrange Columns", "Arrange Columns"},         // the ribbon's caption
+      {"&Arrange Columns...", "Arrange Columns"},     // a menu item's, without its access key
+      {"Columns && Order &Arrange", "Columns & Order Arrange"}, // "&&" is one "&"
+      {"", "ArrangeColumns"},                         // no caption: the command's name
   };
   for (const Case& c : cases) {
     ui.ClearRecord();
-    EXPECT_FALSE(DispatchCommand("DefineCommentGroup", c.caption).ok);
+    EXPECT_FALSE(DispatchCommand("ArrangeColumns", c.caption).ok);
     EXPECT_EQ(Messages(), std::vector<std::string>{std::string(c.shown) + " is not available in this version of Tallyframe."});
   }
 }

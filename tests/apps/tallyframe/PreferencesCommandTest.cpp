@@ -239,9 +239,11 @@ TEST_F(PreferencesCommandTest, FrenchMenusAndMessages) {
       << r.err;
   r = Run({"run", book, "Web"});
   EXPECT_TRUE(Has(r.err, "Open: https://")) << r.err;
+  // The templates workbook: where it is and the formats it defines, in French.
   r = Run({"run", book, "DefineCommentGroup"});
-  EXPECT_TRUE(Has(r.err, "Tallyframe pour Excel: Define Comment Group n'est pas disponible dans cette version de Tallyframe."))
-      << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.err, "Tallyframe pour Excel: Le classeur de modèles est ouvert pour modification : ")) << r.err;
+  EXPECT_TRUE(Has(r.err, "tallyfrTemplates.xlsx\nFeuilles : tallyTemplate\nFormats enregistrés (6): Montant, ")) << r.err;
   // The French templates name the saved formats.
   r = Run({"run", book, "FormatRows"});
   EXPECT_TRUE(Has(r.err, "Nommez le format enregistré à appliquer; les formats enregistrés sont : Montant, Titre"))
