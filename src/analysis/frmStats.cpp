@@ -131,10 +131,7 @@ void frmStats::cmdDone_Click() {
     if (done) {
       // The step needs the analysed columns, as numbers.
       std::vector<RequiredColumn> needed;
-      const Control& list = Get("lstColumns");
-      for (int i = 0; i < list.ListCount(); ++i) {
-        if (list.Selected(i)) AddRequiredColumn(needed, static_cast<std::int32_t>(list.ItemData(i)), *schema_);
-      }
+      AddSelectedRequiredColumns(needed, Get("lstColumns"), *schema_);
       RecordMacroStep(needed);
       if (auto select = select_.lock()) select->Unload();
       Unload();

@@ -291,10 +291,7 @@ void frmQBE::cmdDone_Click() {
     Log({"End: frmQBE.cmdDone_Click ", done ? "True" : "False"});
     if (!done) return;
     std::vector<RequiredColumn> needed;
-    const Control& list = Get("lstColumns");
-    for (int i = 0; i < list.ListCount(); ++i) {
-      if (list.Selected(i)) AddRequiredColumn(needed, static_cast<std::int32_t>(list.ItemData(i)), *schema_);
-    }
+    AddSelectedRequiredColumns(needed, Get("lstColumns"), *schema_);
     RecordMacroStep(needed);
     Unload();
   } catch (const std::exception& e) {

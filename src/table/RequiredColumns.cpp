@@ -1,5 +1,6 @@
 #include "table/RequiredColumns.h"
 
+#include "addin/Control.h"
 #include "base/Text.h"
 #include "table/clsColumns.h"
 #include "table/clsSortColumns.h"
@@ -22,6 +23,12 @@ void AddRequiredColumns(std::vector<RequiredColumn>& out, const clsSortColumns& 
 
 void AddRequiredColumns(std::vector<RequiredColumn>& out, const clsColumns& columns, const clsWorksheetSchema& schema) {
   for (std::int32_t i = 1; i <= columns.Count(); ++i) AddRequiredColumn(out, columns.ColumnNo(i), schema);
+}
+
+void AddSelectedRequiredColumns(std::vector<RequiredColumn>& out, const Control& list, const clsWorksheetSchema& schema) {
+  for (int i = 0; i < list.ListCount(); ++i) {
+    if (list.Selected(i)) AddRequiredColumn(out, static_cast<std::int32_t>(list.ItemData(i)), schema);
+  }
 }
 
 }  // namespace tf

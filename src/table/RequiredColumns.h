@@ -9,6 +9,7 @@
 
 namespace tf {
 
+class Control;
 class clsColumns;
 class clsSortColumns;
 class clsWorksheetSchema;
@@ -17,6 +18,8 @@ class clsWorksheetSchema;
 void AddRequiredColumns(std::vector<RequiredColumn>& out, const clsSortColumns& keys, const clsWorksheetSchema& schema);
 // Appends each listed column (in list order) that is not in the list yet.
 void AddRequiredColumns(std::vector<RequiredColumn>& out, const clsColumns& columns, const clsWorksheetSchema& schema);
+// Appends the column of each selected item of a column list (its item data is the column number).
+void AddSelectedRequiredColumns(std::vector<RequiredColumn>& out, const Control& list, const clsWorksheetSchema& schema);
 // Appends one column by its number.
 void AddRequiredColumn(std::vector<RequiredColumn>& out, std::int32_t column, const clsWorksheetSchema& schema);
 
