@@ -15,6 +15,10 @@
 // writes the result sheet (the command's output sheet, else the active sheet) as an aligned
 // table to standard output.
 //
+// With --source (an ODBC connection string or "DSN=name") and --table or --sql the command runs
+// on a database table in place: its dialog sees a sheet holding the table's header and first
+// rows, the server computes the figures, and the saved workbook holds only the results.
+//
 // --settings loads a saved settings file (or the command's settings of that description) into
 // the dialog before --set; --save-settings saves the dialog's settings after --set and, unless
 // buttons are pressed with --press, runs nothing. --record adds the command's step to a macro
@@ -44,6 +48,8 @@
 #include "commands/CommandLine.h"
 #include "commands/CommandQuestions.h"
 #include "commands/Dispatcher.h"
+#include "dbsource/DbTableSource.h"
+#include "dbsource/SourceSheet.h"
 #include "hosts/embedded/EmbeddedApplication.h"
 #include "hosts/embedded/io/WorkbookLock.h"
 #include "addin/MacroRecording.h"
@@ -61,6 +67,7 @@ constexpr const char* kUsage =
     "usage: tallyframe run BOOK COMMANDLINE [--sheet NAME] [--select RANGE] [--set CONTROL=VALUE]...\n"
     "                      [--press BUTTON]... [--yes|--no] [--answer TEXT]... [--pick TARGET]...\n"
     "                      [--cancel-questions] [-o OUT | --in-place] [--print] [--help]\n"
+    "       tallyframe run --source CONNECT (--table TABLE | --sql SELECT) COMMANDLINE [options]\n"
     "  COMMANDLINE   a command and its parameters, e.g. Stats, Sort, TagCells, \"FormatRows,Bold\"\n"
     "                (tallyframe commands lists them)\n"
     "  --sheet       the sheet to work on (default: the workbook's active sheet)\n"
@@ -79,6 +86,9 @@ constexpr const char* kUsage =
     "  --print       print the result sheet as a table\n"
     "  --help        describe the command (its controls, values, choices and questions) without\n"
     "                running it\n"
+    "  --source      an ODBC data source (\"DSN=payments\" or a connection string): the command runs\n"
+    "                on the database table in place (Stats, Summarize); the server computes it\n"
+    "  --table       the table of the source; --sql a SELECT whose rows are the table\n"
     "  --settings FILE         load saved settings into the dialog first (a file, or the description\n"
     "                          of settings saved for the command)\n"
     "  --save-settings DESCRIPTION  save the dialog's settings (after --set); runs nothing unless\n"
@@ -103,7 +113,13 @@ struct RunArgs {
   std::string settings;
   std::string saveSettings;
   std::string record;
+  std::string source;  // an ODBC connection string: the command runs on its table in place
+  std::string table;
+  std::string query;
 };
+
+// The commands that run on a database table in place.
+const char* const kInPlaceCommands[] = {"Stats", "Summarize"};
 
 int Usage(const std::string& problem) { return UsageError(kRunSubcommand, problem); }
 
@@ -116,7 +132,8 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
     if (TakeCsvFlag(args, i, out.csv, problem) || TakeAnswerFlag(args, i, out.answers, problem)) {
       if (!problem.empty()) return Usage(problem);
     } else if (a == "--sheet" || a == "--select" || a == "--set" || a == "--press" || a == "-o" || a == "--output" ||
-               a == "--settings" || a == "--save-settings" || a == "--record") {
+               a == "--settings" || a == "--save-settings" || a == "--record" || a == "--source" || a == "--table" ||
+               a == "--sql") {
       if (i + 1 >= args.size()) return Usage(a + " needs a value");
       const std::string& v = args[++i];
       if (a == "--sheet") out.sheet = v;
@@ -127,6 +144,9 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
       if (a == "--settings") out.settings = v;
       if (a == "--save-settings") out.saveSettings = v;
       if (a == "--record") out.record = v;
+      if (a == "--source") out.source = v;
+      if (a == "--table") out.table = v;
+      if (a == "--sql") out.query = v;
     } else if (a == "--in-place") {
       out.inPlace = true;
     } else if (a == "--print") {
@@ -140,9 +160,25 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
     }
   }
   if (positional.empty() && out.help) return PrintUsage(kRunSubcommand);
-  if (positional.size() != 2) return Usage("give the workbook and the command line");
-  out.book = positional[0];
-  out.commandLine = positional[1];
+  if (!out.source.empty() || !out.table.empty() || !out.query.empty()) {
+    if (out.source.empty()) return Usage("--table and --sql need --source");
+    if (out.table.empty() == out.query.empty()) return Usage("--source needs --table TABLE or --sql SELECT (one of them)");
+    if (positional.size() != 1) return Usage("with --source give the command line only, no workbook");
+    if (out.inPlace) return Usage("--in-place: a database table is never changed; save the results with -o OUT");
+    out.commandLine = positional[0];
+    const std::string name = SplitCommandLine(out.commandLine)[0];
+    std::string names;
+    bool known = false;
+    for (const char* c : kInPlaceCommands) {
+      known = known || name == c;
+      names += (names.empty() ? "" : ", ") + std::string(c);
+    }
+    if (!known) return Usage(name + " does not run on a database table in place (those that do: " + names + ")");
+  } else {
+    if (positional.size() != 2) return Usage("give the workbook and the command line");
+    out.book = positional[0];
+    out.commandLine = positional[1];
+  }
   if (!out.output.empty() && out.inPlace) return Usage("give -o or --in-place, not both");
   if (const std::string problem = AnswerFlagsProblem(out.answers); !problem.empty()) return Usage(problem);
   for (const std::string& s : out.sets) {
@@ -385,9 +421,30 @@ int RunCommand(const RunArgs& parsed) {
       !LockBook(lock, args.book, session.Ui())) {
     return session.Ui().Interrupted() ? kExitCancelled : kExitFile;
   }
-  host::WorkbookPtr book = session.Open(args.book, !args.output.empty() || args.inPlace);
-  if (!book) return session.FailureStatus();
-  if (!args.help) session.OpenAutoOpenWorkbooks(book);
+  // A table in place: the dialogs see its stand-in sheet, the figures come from the server.
+  std::unique_ptr<dbsource::DbTableSource> source;
+  std::unique_ptr<InPlaceSourceScope> sourceScope;
+  std::string sourceSheet;
+  host::WorkbookPtr book;
+  if (!args.source.empty()) {
+    source = std::make_unique<dbsource::DbTableSource>();
+    if (!source->Open(args.source, args.table, args.query)) {
+      std::cerr << "tallyframe run: " << source->LastError() << '\n';
+      return session.Ui().Interrupted() ? kExitCancelled : kExitRefused;
+    }
+    std::string error;
+    book = dbsource::MakeSourceWorkbook(*source, error);
+    if (!book) {
+      std::cerr << "tallyframe run: the table's sheet could not be made: " << error << '\n';
+      return kExitFile;
+    }
+    sourceSheet = book->WorksheetAt(1)->Name();
+    sourceScope = std::make_unique<InPlaceSourceScope>(*source);
+  } else {
+    book = session.Open(args.book, !args.output.empty() || args.inPlace);
+    if (!book) return session.FailureStatus();
+    if (!args.help) session.OpenAutoOpenWorkbooks(book);
+  }
   const std::string fullName = book->FullName();
   if (const std::optional<int> failed = PrepareSheet(args, app, book)) return *failed;
   if (args.help) return Describe(args, session);
@@ -448,6 +505,7 @@ int RunCommand(const RunArgs& parsed) {
     return kExitCancelled;
   }
   if (session.Ui().Refused()) status = kExitRefused;
+  if (source && status == kExitOk) dbsource::RemoveSourceSheet(book, sourceSheet);
   ReportUnusedAnswers("run", "command", session.Ui().Answers());
   if (status != kExitOk) {
     if (saving) std::cerr << "tallyframe run: the workbook was not saved\n";
@@ -461,8 +519,12 @@ int RunCommand(const RunArgs& parsed) {
   if (!saving) {
     const std::vector<std::string> changed = ChangedBooks(app, nullptr);
     if (!changed.empty()) {
-      std::cerr << "tallyframe run: " << Listed(changed) << " changed but nothing was saved: add -o OUT.xlsx to save a "
-                << "copy, or --in-place to save over " << args.book << '\n';
+      if (source) {
+        std::cerr << "tallyframe run: the results were not saved: add -o OUT.xlsx to save them\n";
+      } else {
+        std::cerr << "tallyframe run: " << Listed(changed) << " changed but nothing was saved: add -o OUT.xlsx to save a "
+                  << "copy, or --in-place to save over " << args.book << '\n';
+      }
     }
     return kExitOk;
   }

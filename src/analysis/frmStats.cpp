@@ -8,6 +8,7 @@
 #include "addin/Ui.h"
 #include "addin/host/Range.h"
 #include "addin/modPerUser.h"
+#include "analysis/InPlaceSource.h"
 #include "analysis/Outliers.h"
 #include "analysis/Transpose.h"
 #include "analysis/clsStats.h"
@@ -172,6 +173,13 @@ bool frmStats::Produce() {
                 "\"" + outliersText + "\"");
     return false;
   }
+  // A table in place has no rows here to tag or to extend.
+  InPlaceSource* source = CurrentInPlaceSource();
+  if (source && (tagOutliers || addOutliers)) {
+    ShowMessage(Msg(8110, "Outliers are tagged and added in the rows of a worksheet: clear both outlier options to "
+                          "analyse a database table in place."));
+    return false;
+  }
   const StatsSelection selection = clsStats::RestoreSelectedValues("");
   const int nStats = clsStats::SelectedCount(selection);
   if (nStats == 0) {
@@ -238,7 +246,18 @@ bool frmStats::Produce() {
     // An outlier column lands after the data columns (before any tag column): c stays put.
     const std::int32_t c = columns[i];
     stats.Clear();
-    stats.ColumnStats(c, *schema_);
+    if (source) {
+      if (!source->ColumnStats(c, stats)) {
+        if (source->Cancelled()) break;  // the columns done so far are kept
+        modXLWriter::wksFlush();
+        modXLWriter::wksFinit();
+        ShowMessage(Msg(8111, "The statistics of the column could not be computed by the database: ") + name + "\n" +
+                    source->LastError());
+        return false;
+      }
+    } else {
+      stats.ColumnStats(c, *schema_);
+    }
     if (addOutliers) AddOutlierColumn(*schema_, c, stats.MeanValue, stats.PopStdDev);
     if (tagOutliers) tagged += TagOutliers(*schema_, c, stats.MeanValue, stats.PopStdDev, *k);
     modXLWriter::wksWriteCell(1, Variant(name));
@@ -258,8 +277,10 @@ bool frmStats::Produce() {
     std::swap(blockRows, blockCols);
   }
 
-  const std::string description = "Tallyframe" + Msg(2390, " Stats") + "\n" + Msg(1789, "From ") + bookName + "!" +
-                                  sheetName + "\n" + Msg(1796, "# Rows: ") + std::to_string(schema_->DataRowCount());
+  const std::string from = source ? source->SourceLine() : Msg(1789, "From ") + bookName + "!" + sheetName;
+  const std::int64_t rowCount = source ? source->RowCount() : schema_->DataRowCount();
+  const std::string description =
+      "Tallyframe" + Msg(2390, " Stats") + "\n" + from + "\n" + Msg(1796, "# Rows: ") + std::to_string(rowCount);
   const host::Area block{firstRow, 1, firstRow + blockRows - 1, blockCols};
   if (!append) {
     clsWorksheetSchema result;

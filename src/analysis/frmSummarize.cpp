@@ -6,6 +6,8 @@
 #include "addin/Ui.h"
 #include "addin/host/HostError.h"
 #include "addin/modPerUser.h"
+#include "analysis/InPlaceSource.h"
+#include "analysis/InPlaceSummary.h"
 #include "analysis/PivotSummary.h"
 #include "analysis/clsSummarize.h"
 #include "analysis/frmSelectGroupColumns.h"
@@ -235,6 +237,14 @@ bool frmSummarize::Produce() {
   modPerUser::SaveUserSetting(kSection, "SummaryStats", modPerUser::FlagText(Get("chkStats").Checked()));
   modPerUser::SaveUserSetting(kSection, "SummaryGroupFieldP", schema_->ColumnName(keys.ColumnNo(1)));
 
+  if (InPlaceSource* source = CurrentInPlaceSource()) {
+    if (Get("chkPivot").Checked() || Get("chkStats").Checked()) {
+      ShowMessage(Msg(8112, "On a database table in place, Summarize gives the totals and counts of each group: "
+                            "clear Crosstab/Pivot Table and Include Statistics."));
+      return false;
+    }
+    return ProduceInPlace(*source, keys, totals);
+  }
   if (!Get("chkPivot").Checked()) {
     modPerUser::SaveUserSetting(kSection, "SummaryPivot", "0");
     return ProduceSummary(keys, totals);
@@ -292,6 +302,42 @@ bool frmSummarize::ProduceSummary(clsSortColumns& keys, clsColumns& totals) {
   if (summary.Cancelled()) {
     ShowMessage(Msg(1638, "Cancelled: the summary holds the groups finished before the cancel."));
   }
+  return true;
+}
+
+bool frmSummarize::ProduceInPlace(InPlaceSource& source, clsSortColumns& keys, clsColumns& totals) {
+  Ui& ui = CurrentUi();
+  StatusGuard status;
+  ui.StatusShow(Msg(2468, "Summary Of") + " " + schema_->SheetName(), Msg(2707, "Summarizing"));
+  std::vector<std::int32_t> keyColumns, totalColumns;
+  for (int i = 1; i <= keys.nKeys(); ++i) keyColumns.push_back(keys.ColumnNo(i));
+  for (std::int32_t i = 1; i <= totals.Count(); ++i) totalColumns.push_back(totals.ColumnNo(i));
+  std::vector<InPlaceGroup> groups;
+  if (!source.GroupTotals(keyColumns, totalColumns, groups)) {
+    ShowMessage(source.Cancelled() ? source.LastError()
+                                   : Msg(1635, "The rows of ") + schema_->SheetName() + Msg(1636, " could not be summarized.") +
+                                         "\n" + source.LastError());
+    return false;
+  }
+  const std::string outputName = schema_->newSheet(Msg(2468, "Summary Of"));
+  const host::WorksheetPtr output = outputName.empty() ? nullptr : CurrentOutputWorksheet();
+  if (!output) {
+    ShowMessage(Msg(1634, "The output sheet could not be created."));
+    return false;
+  }
+  const bool withTotals = Get("chkTotals").Checked();
+  const std::int32_t groupRows = WriteInPlaceSummary(std::move(groups), keys, totals, *schema_, withTotals, *output);
+  const std::string description = "Tallyframe" + Msg(2469, " Summarized Profile") + "\n" + source.SourceLine() + "\n" +
+                                  Msg(1795, "Group By ") + keys.FieldList(",", *schema_) + "\n" +
+                                  Msg(2470, "Summarize On ") + totals.FieldList(",", *schema_) + "\n" +
+                                  Msg(1796, "# Rows: ") + std::to_string(groupRows);
+  clsWorksheetSchema result;
+  if (result.Init(output->Parent()->Name(), output->Name(), false, true)) {
+    result.FormatSheet(1, 1, true, description);
+  } else {
+    AddCellComment(output->Cell(1, 1), description);
+  }
+  FormatInPlaceSummary(keys, totals, *schema_, groupRows + 1 + (withTotals ? 1 : 0), *output);
   return true;
 }
 

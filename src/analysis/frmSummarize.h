@@ -31,6 +31,7 @@ class clsColumns;
 class clsSortColumns;
 class clsWorksheetSchema;
 class frmStatsSelect;
+class InPlaceSource;
 
 class frmSummarize : public Form {
  public:
@@ -48,6 +49,8 @@ class frmSummarize : public Form {
   bool Produce();
   bool ProduceSummary(clsSortColumns& keys, clsColumns& totals);
   bool ProducePivot(clsSortColumns& keys, std::int32_t dataColumn);
+  // The summary of a database table in place: its groups computed by the server.
+  bool ProduceInPlace(InPlaceSource& source, clsSortColumns& keys, clsColumns& totals);
   // The ticked columns of lstTotals by position, or why they cannot be taken.
   bool TickedColumns(clsColumns& columns, std::vector<std::string>& names);
 

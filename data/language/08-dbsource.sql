@@ -1,0 +1,17 @@
+-- Commands on a database table in place: the program's own messages (numbers 8100 to 8199),
+-- with French.
+BEGIN;
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8100, 'Source: ', 'Source : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8101, 'query', 'requête');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8102, 'Give either a table or a SELECT statement as the source.', 'Donnez comme source soit une table, soit une instruction SELECT.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8103, 'The source statement must be one SELECT (or WITH ... SELECT): ', 'L''instruction source doit être un seul SELECT (ou WITH ... SELECT) : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8104, 'The driver has no quote character for names, so the table name must be letters, digits and "_" only: ', 'Le pilote n''a pas de caractère de citation pour les noms : le nom de la table ne doit comporter que des lettres, des chiffres et « _ » : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8105, 'The table cannot be read: ', 'La table ne peut pas être lue : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8106, 'Cancelled: the server stopped the statement.', 'Annulé : le serveur a arrêté l''instruction.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8107, 'The table has no column number ', 'La table n''a pas de colonne numéro ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8108, 'The column is not a numeric column of the table: ', 'La colonne n''est pas une colonne numérique de la table : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8109, 'The server gave no answer to the statistics of ', 'Le serveur n''a pas donné de réponse pour les statistiques de ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8110, 'Outliers are tagged and added in the rows of a worksheet: clear both outlier options to analyse a database table in place.', 'Les valeurs aberrantes sont marquées et ajoutées dans les lignes d''une feuille : décochez les deux options de valeurs aberrantes pour analyser une table de base de données sur place.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8111, 'The statistics of the column could not be computed by the database: ', 'La base de données n''a pas pu calculer les statistiques de la colonne : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8112, 'On a database table in place, Summarize gives the totals and counts of each group: clear Crosstab/Pivot Table and Include Statistics.', 'Sur une table de base de données sur place, Synthèse donne les totaux et les effectifs de chaque groupe : décochez Tableau croisé et Inclure les statistiques.');
+COMMIT;

@@ -1,0 +1,63 @@
+#pragma once
+// A database table standing behind the active sheet. When a command runs "in place" the sheet
+// it sees holds only the table's header and its first rows (so the dialog lists the table's
+// columns with their kinds, and checks them as on any sheet); the figures come from the source,
+// which runs the work as SQL on the server. The commands that can run so ask
+// CurrentInPlaceSource() and, when there is one, take their figures from it instead of from
+// the sheet's rows; they write the same result sheet either way.
+//
+// Columns are named by their position in the sheet, which is their position in the table.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/Variant.h"
+
+namespace tf {
+
+class clsStats;
+
+// One group of a grouped total: its key values, the total of each total column (Empty when the
+// group has no number there) and its row count.
+struct InPlaceGroup {
+  std::vector<Variant> keys;
+  std::vector<Variant> totals;
+  std::int64_t rows = 0;
+};
+
+class InPlaceSource {
+ public:
+  virtual ~InPlaceSource();
+
+  // "Source: <data source>; <table>" for the result's description: never a password.
+  virtual std::string SourceLine() const = 0;
+  // The table's row count; -1 when the source could not tell (LastError says why).
+  virtual std::int64_t RowCount() = 0;
+  // The 27 statistics of one numeric column, with the sheet's rules (blanks and values that
+  // are not numbers counted apart; mean and variances over every row). False on a failure or
+  // a cancel (LastError, Cancelled).
+  virtual bool ColumnStats(std::int32_t column, clsStats& stats) = 0;
+  // The groups of the key columns with their totals and counts, in no particular order.
+  virtual bool GroupTotals(const std::vector<std::int32_t>& keys, const std::vector<std::int32_t>& totals,
+                           std::vector<InPlaceGroup>& groups) = 0;
+  virtual std::string LastError() const = 0;
+  virtual bool Cancelled() const = 0;
+};
+
+// The source of the running command; null when commands work on their sheets.
+InPlaceSource* CurrentInPlaceSource();
+
+// Puts a source in force for its lifetime.
+class InPlaceSourceScope {
+ public:
+  explicit InPlaceSourceScope(InPlaceSource& source);
+  ~InPlaceSourceScope();
+  InPlaceSourceScope(const InPlaceSourceScope&) = delete;
+  InPlaceSourceScope& operator=(const InPlaceSourceScope&) = delete;
+
+ private:
+  InPlaceSource* previous_;
+};
+
+}  // namespace tf

@@ -1,0 +1,386 @@
+#include "dbsource/DbTableSource.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <thread>
+
+#include "addin/TraceLog.h"
+#include "addin/Ui.h"
+#include "analysis/clsStats.h"
+#include "base/Convert.h"
+#include "base/TextCase.h"
+#include "import/BlockFetcher.h"
+#include "import/ConnectionString.h"
+#include "import/TableStatements.h"
+#include "import/WideText.h"
+#include "resources/Messages.h"
+
+namespace tf::dbsource {
+
+namespace {
+
+constexpr std::int32_t kSampleRows = 200;
+
+// A number from a result cell: drivers give large sums and decimals as text.
+std::optional<double> NumberOf(const Variant& v) {
+  if (v.IsEmpty() || v.IsError()) return std::nullopt;
+  if (v.IsNumber()) return v.Number();
+  return ToDouble(v);
+}
+
+double NumberOr(const Variant& v, double fallback) { return NumberOf(v).value_or(fallback); }
+
+std::int32_t Count32(const Variant& v) {
+  const double x = NumberOr(v, 0.0);
+  return x > 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(x);
+}
+
+bool Plain(std::string_view name) {
+  if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+  for (char ch : name) {
+    if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_')) return false;
+  }
+  return true;
+}
+
+// A user's SELECT without the blanks and the one ";" that may end it.
+std::string TrimQuery(std::string q) {
+  while (!q.empty() && (std::isspace(static_cast<unsigned char>(q.back())) || q.back() == ';')) q.pop_back();
+  std::size_t start = 0;
+  while (start < q.size() && std::isspace(static_cast<unsigned char>(q[start]))) ++start;
+  return q.substr(start);
+}
+
+}  // namespace
+
+bool IsNumericSqlType(std::int16_t t) {
+  switch (t) {
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+DbTableSource::DbTableSource() = default;
+
+DbTableSource::~DbTableSource() = default;
+
+bool DbTableSource::Fail(std::string text) {
+  error_ = std::move(text);
+  Log({"DbTableSource: ", error_});
+  return false;
+}
+
+std::string DbTableSource::Quote(const std::string& name) const {
+  const char q = quote_.empty() ? '"' : quote_[0];
+  return odbc::QuoteIdentifier(name, q, q);
+}
+
+std::string DbTableSource::TableName() const { return isQuery_ ? std::string("Query") : table_; }
+
+std::string DbTableSource::SourceLine() const {
+  std::string line = Msg(8100, "Source: ");
+  line += connectShown_;
+  line += "; ";
+  line += isQuery_ ? Msg(8101, "query") : table_;
+  return line;
+}
+
+bool DbTableSource::Open(const std::string& connect, const std::string& table, const std::string& query) {
+  error_.clear();
+  connectShown_ = odbc::WithoutSecrets(connect);
+  while (!connectShown_.empty() && connectShown_.back() == ';') connectShown_.pop_back();
+  isQuery_ = !query.empty();
+  table_ = table;
+  if (isQuery_ == !table.empty()) return Fail(Msg(8102, "Give either a table or a SELECT statement as the source."));
+  slot_ = connections_.FreeSlot();
+  const odbc::PasswordPrompt prompt = [](const std::string& masked, const std::string& reason) {
+    return CurrentUi().PasswordBox(Msg(1416, "The data source needs a password: ") + masked + "\\n" + reason,
+                                   Msg(1417, "Password"));
+  };
+  if (slot_ < 0 || !connections_.Open(slot_, connect, prompt)) {
+    std::string why = slot_ < 0 ? std::string() : connections_.LastErrorText(slot_);
+    slot_ = -1;
+    return Fail(Msg(1414, "Error opening ") + connectShown_ + ": " + why);
+  }
+  quote_ = connections_.IdentifierQuote(slot_);
+  const std::string dbms = connections_.DbmsName(slot_);
+  dialect_ = ToUpper(dbms).find("SQLITE") != std::string::npos ? Dialect::SQLite : Dialect::Standard;
+  Log({"DbTableSource: connected to ", dbms, " (", connectShown_, ")"});
+  if (isQuery_) {
+    const std::string q = TrimQuery(query);
+    const std::string head = ToUpper(q.substr(0, 6));
+    if (head != "SELECT" && ToUpper(q.substr(0, 4)) != "WITH") {
+      return Fail(Msg(8103, "The source statement must be one SELECT (or WITH ... SELECT): ") + q.substr(0, 60));
+    }
+    from_ = "(" + q + ") " + Quote("tf_source");
+  } else {
+    if (quote_.empty() && !Plain(table)) {
+      return Fail(Msg(8104, "The driver has no quote character for names, so the table name must be letters, digits "
+                            "and \"_\" only: ") + table);
+    }
+    from_ = Quote(table);
+  }
+  // The first rows, which give the stand-in sheet its columns and their kinds.
+  std::vector<Variant> cells;
+  std::int32_t n = 0;
+  const std::string sql = "SELECT * FROM " + from_ +
+                          (dialect_ == Dialect::SQLite ? " LIMIT " + std::to_string(kSampleRows)
+                                                       : " FETCH FIRST " + std::to_string(kSampleRows) + " ROWS ONLY");
+  if (!Query(sql, {}, cells, n, kSampleRows)) {
+    return Fail(Msg(8105, "The table cannot be read: ") + TableName() + ": " + error_);
+  }
+  sample_ = std::move(cells);
+  return true;
+}
+
+bool DbTableSource::Query(const std::string& sql, const std::vector<SqlParameter>& parameters,
+                          std::vector<Variant>& cells, std::int32_t& columns, std::int64_t maxRows) {
+  cells.clear();
+  columns = 0;
+  statements_.push_back(sql);
+  Log({"DbTableSource: ", sql});
+  connections_.CloseStatement(slot_);
+  if (!connections_.OpenStatement(slot_)) return Fail(connections_.LastErrorText(slot_));
+  auto* stmt = static_cast<SQLHSTMT>(connections_.StatementHandle(slot_));
+  const std::u16string text = odbc::ToUtf16(sql);
+  if (!SQL_SUCCEEDED(SQLPrepareW(stmt, reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(text.data())),
+                                 static_cast<SQLINTEGER>(text.size())))) {
+    connections_.RecordStatementError(slot_);
+    return Fail(connections_.LastErrorText(slot_));
+  }
+  // The bound buffers live until the statement has run.
+  std::vector<std::int64_t> integers(parameters.size());
+  std::vector<double> doubles(parameters.size());
+  std::vector<std::u16string> texts(parameters.size());
+  std::vector<SQLLEN> lengths(parameters.size());
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    const auto number = static_cast<SQLUSMALLINT>(i + 1);
+    SQLRETURN r = SQL_ERROR;
+    if (const auto* k = std::get_if<std::int64_t>(&parameters[i])) {
+      integers[i] = *k;
+      r = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &integers[i], 0, nullptr);
+    } else if (const auto* d = std::get_if<double>(&parameters[i])) {
+      doubles[i] = *d;
+      r = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &doubles[i], 0, nullptr);
+    } else {
+      texts[i] = odbc::ToUtf16(std::get<std::string>(parameters[i]));
+      lengths[i] = static_cast<SQLLEN>(texts[i].size() * sizeof(char16_t));
+      r = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                           std::max<SQLULEN>(texts[i].size(), 1), 0, texts[i].data(), lengths[i], &lengths[i]);
+    }
+    if (!SQL_SUCCEEDED(r)) {
+      connections_.RecordStatementError(slot_);
+      return Fail(connections_.LastErrorText(slot_));
+    }
+  }
+  // The watcher is the only other user of the Ui while the statement runs: this thread waits
+  // in the driver until the server answers.
+  std::atomic<bool> finished{false};
+  std::atomic<bool> cancelRequested{false};
+  Ui& ui = CurrentUi();
+  std::thread watcher([&] {
+    while (!finished.load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (finished.load()) break;
+      if (ui.StatusCancelRequested()) {
+        cancelRequested = true;
+        SQLCancel(stmt);
+        break;
+      }
+    }
+  });
+  const SQLRETURN executed = SQLExecute(stmt);
+  finished = true;
+  watcher.join();
+  if (cancelRequested) {
+    cancelled_ = true;
+    return Fail(Msg(8106, "Cancelled: the server stopped the statement."));
+  }
+  if (!SQL_SUCCEEDED(executed)) {
+    connections_.RecordStatementError(slot_);
+    return Fail(connections_.LastErrorText(slot_));
+  }
+  odbc::BlockFetcher fetcher(connections_, slot_);
+  if (!fetcher.Prepare()) return Fail(connections_.LastErrorText(slot_));
+  columns = static_cast<std::int32_t>(fetcher.Columns().size());
+  if (columns_.empty()) columns_ = fetcher.Columns();
+  std::vector<Variant> block;
+  std::int64_t rows = 0;
+  for (;;) {
+    const std::int32_t want = maxRows > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(odbc::kFetchBlockRows, maxRows - rows))
+                                          : odbc::kFetchBlockRows;
+    if (want <= 0) break;
+    const std::int32_t got = fetcher.Next(block, want);
+    if (got < 0) return Fail(connections_.LastErrorText(slot_));
+    if (got == 0) break;
+    rows += got;
+    cells.insert(cells.end(), std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
+    if (ui.StatusCancelRequested()) {
+      SQLCancel(stmt);
+      cancelled_ = true;
+      return Fail(Msg(8106, "Cancelled: the server stopped the statement."));
+    }
+  }
+  connections_.CloseStatement(slot_);
+  return true;
+}
+
+std::string DbTableSource::ColumnName(std::int32_t column) const {
+  if (column < 1 || column > static_cast<std::int32_t>(columns_.size())) return std::string();
+  return Quote(columns_[static_cast<std::size_t>(column - 1)].name);
+}
+
+std::string DbTableSource::NumberExpression(std::int32_t column) {
+  const std::string q = ColumnName(column);
+  if (q.empty()) {
+    Fail(Msg(8107, "The table has no column number ") + std::to_string(column));
+    return std::string();
+  }
+  // SQLite keeps any value in any column: only what is stored as a number counts as one, as
+  // a sheet counts a text cell apart from its numbers.
+  if (dialect_ == Dialect::SQLite) return "(CASE WHEN typeof(" + q + ") IN ('integer','real') THEN CAST(" + q + " AS REAL) END)";
+  const odbc::ColumnInfo& info = columns_[static_cast<std::size_t>(column - 1)];
+  if (!IsNumericSqlType(info.dataType)) {
+    Fail(Msg(8108, "The column is not a numeric column of the table: ") + info.name);
+    return std::string();
+  }
+  return "CAST(" + q + " AS DOUBLE PRECISION)";
+}
+
+std::string DbTableSource::Limit(const std::string& rows, const std::string& offset) const {
+  if (dialect_ == Dialect::SQLite) return " LIMIT " + rows + " OFFSET " + offset;
+  return " OFFSET " + offset + " ROWS FETCH NEXT " + rows + " ROWS ONLY";
+}
+
+std::int64_t DbTableSource::RowCount() {
+  if (rowCount_ >= 0) return rowCount_;
+  std::vector<Variant> cells;
+  std::int32_t n = 0;
+  if (!Query("SELECT COUNT(*) FROM " + from_, {}, cells, n, 1) || cells.empty()) return -1;
+  rowCount_ = static_cast<std::int64_t>(NumberOr(cells[0], -1.0));
+  return rowCount_;
+}
+
+bool DbTableSource::ColumnStats(std::int32_t column, clsStats& stats) {
+  stats.Clear();
+  const std::string q = ColumnName(column);
+  const std::string v = NumberExpression(column);
+  if (v.empty()) return false;
+  const std::string sql = "SELECT COUNT(*), COUNT(" + q + "), COUNT(" + v + "), SUM(" + v + "), SUM(CASE WHEN " + v +
+                          " > 0 THEN " + v + " ELSE 0 END), SUM(CASE WHEN " + v + " < 0 THEN " + v +
+                          " ELSE 0 END), SUM(ABS(" + v + ")), SUM(CASE WHEN " + v + " = 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " +
+                          v + " > 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " + v + " < 0 THEN 1 ELSE 0 END), MIN(" + v +
+                          "), MAX(" + v + ") FROM " + from_;
+  std::vector<Variant> r;
+  std::int32_t n = 0;
+  if (!Query(sql, {}, r, n, 1)) return false;
+  if (r.size() < 12) return Fail(Msg(8109, "The server gave no answer to the statistics of ") + q);
+  const std::int64_t total = static_cast<std::int64_t>(NumberOr(r[0], 0.0));
+  const std::int64_t present = static_cast<std::int64_t>(NumberOr(r[1], 0.0));
+  const std::int64_t numbers = static_cast<std::int64_t>(NumberOr(r[2], 0.0));
+  rowCount_ = total;
+  stats.TotalItems = Count32(r[0]);
+  stats.BlankItems = static_cast<std::int32_t>(total - present);
+  stats.Errors = static_cast<std::int32_t>(present - numbers);
+  stats.ValueSum = stats.NetValue = NumberOr(r[3], 0.0);
+  stats.TotalPositive = NumberOr(r[4], 0.0);
+  stats.TotalNegative = NumberOr(r[5], 0.0);
+  stats.AbsoluteValue = NumberOr(r[6], 0.0);
+  stats.ZeroValueItems = Count32(r[7]);
+  stats.PositiveItems = Count32(r[8]);
+  stats.NegativeItems = Count32(r[9]);
+  if (numbers > 0) {
+    stats.MinimumValue = NumberOr(r[10], 0.0);
+    stats.MaximumValue = NumberOr(r[11], 0.0);
+  }
+  stats.MeanValue = total > 0 ? stats.ValueSum / static_cast<double>(total) : 0.0;
+  if (numbers == 0) return true;
+
+  // The spread around the mean over every row, as the sheet takes it: a second pass with the
+  // mean bound, rather than a sum of squares that loses the digits of large amounts.
+  if (!Query("SELECT SUM((" + v + " - ?) * (" + v + " - ?)) FROM " + from_, {stats.MeanValue, stats.MeanValue}, r, n, 1)) {
+    return false;
+  }
+  const double d = r.empty() ? 0.0 : NumberOr(r[0], 0.0);
+  stats.SquaredDeviations = d;
+  if (total >= 2) {
+    stats.PopVariance = d / static_cast<double>(total);
+    stats.PopStdDev = std::sqrt(stats.PopVariance);
+    stats.SampleVariance = d / static_cast<double>(total - 1);
+    stats.SampleStdDev = std::sqrt(stats.SampleVariance);
+  }
+
+  // The median: the middle value, or the mean of the two middle values.
+  const std::string ordered = "SELECT " + v + " FROM " + from_ + " WHERE " + v + " IS NOT NULL ORDER BY 1";
+  const std::int64_t take = numbers % 2 == 0 ? 2 : 1;
+  const std::int64_t skip = (numbers - 1) / 2;
+  // The two dialects name the row count and the offset in opposite orders.
+  const std::vector<SqlParameter> window = dialect_ == Dialect::SQLite ? std::vector<SqlParameter>{take, skip}
+                                                                       : std::vector<SqlParameter>{skip, take};
+  if (!Query(ordered + Limit("?", "?"), window, r, n)) return false;
+  if (!r.empty()) {
+    double m = NumberOr(r[0], 0.0);
+    if (r.size() >= 2) m = (m + NumberOr(r[1], 0.0)) / 2.0;
+    stats.MedianValue = m;
+  }
+  // The mode: the most frequent value when one repeats (the smallest of equally frequent ones).
+  const std::string frequent = "SELECT " + v + ", COUNT(*) FROM " + from_ + " WHERE " + v +
+                               " IS NOT NULL GROUP BY 1 ORDER BY 2 DESC, 1";
+  if (!Query(frequent + Limit("1", "0"), {}, r, n)) return false;
+  if (r.size() >= 2 && NumberOr(r[1], 0.0) >= 2.0) stats.ModeValue = NumberOr(r[0], 0.0);
+  return true;
+}
+
+bool DbTableSource::GroupTotals(const std::vector<std::int32_t>& keys, const std::vector<std::int32_t>& totals,
+                                std::vector<InPlaceGroup>& groups) {
+  groups.clear();
+  std::string select, groupBy;
+  for (std::int32_t k : keys) {
+    const std::string q = ColumnName(k);
+    if (q.empty()) return Fail(Msg(8107, "The table has no column number ") + std::to_string(k));
+    select += q + ", ";
+    groupBy += (groupBy.empty() ? "" : ", ") + q;
+  }
+  for (std::int32_t t : totals) {
+    const std::string v = NumberExpression(t);
+    if (v.empty()) return false;
+    select += "SUM(" + v + "), ";
+  }
+  select += "COUNT(*)";
+  std::vector<Variant> cells;
+  std::int32_t n = 0;
+  if (!Query("SELECT " + select + " FROM " + from_ + " GROUP BY " + groupBy, {}, cells, n)) return false;
+  const std::size_t width = keys.size() + totals.size() + 1;
+  if (static_cast<std::size_t>(n) != width) return Fail(Msg(8109, "The server gave no answer to the statistics of ") + from_);
+  for (std::size_t at = 0; at + width <= cells.size(); at += width) {
+    InPlaceGroup g;
+    g.keys.assign(cells.begin() + static_cast<std::ptrdiff_t>(at),
+                  cells.begin() + static_cast<std::ptrdiff_t>(at + keys.size()));
+    for (std::size_t j = 0; j < totals.size(); ++j) {
+      const std::optional<double> x = NumberOf(cells[at + keys.size() + j]);
+      g.totals.push_back(x ? Variant(*x) : Variant());
+    }
+    g.rows = static_cast<std::int64_t>(NumberOr(cells[at + width - 1], 0.0));
+    groups.push_back(std::move(g));
+  }
+  return true;
+}
+
+}  // namespace tf::dbsource

@@ -1,0 +1,92 @@
+#pragma once
+// A table (or a SELECT) of an ODBC data source, as the in-place commands see it: its columns
+// and first rows for the sheet that stands in for it, and the figures of Stats and Summarize
+// computed by the server as aggregate SQL.
+//
+// Every name in a statement is quoted with the driver's identifier quote character, the
+// closing quote doubled (a name can never end the quoting); every value (a mean, an offset)
+// is bound as a parameter. A user's own SELECT is run as a derived table, so what follows it
+// cannot become a second statement. Dialects: SQLite (dynamic types: a value is a number only
+// when stored as one; LIMIT/OFFSET) and the standard form the others take (CAST to DOUBLE
+// PRECISION, OFFSET/FETCH), which PostgreSQL takes too.
+//
+// While a statement runs, a watcher asks the Ui for a cancel every tenth of a second and
+// passes it to the server with SQLCancel.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "analysis/InPlaceSource.h"
+#include "base/Variant.h"
+#include "import/OdbcConnections.h"
+
+namespace tf::dbsource {
+
+enum class Dialect { SQLite, Standard };
+
+// A value bound to a statement's "?".
+using SqlParameter = std::variant<std::int64_t, double, std::string>;
+
+class DbTableSource : public InPlaceSource {
+ public:
+  DbTableSource();
+  ~DbTableSource() override;
+  DbTableSource(const DbTableSource&) = delete;
+  DbTableSource& operator=(const DbTableSource&) = delete;
+
+  // Connects (asking for a password through the Ui when the driver wants one) and reads the
+  // columns and first rows of the table, or of the query when `query` is given. False with
+  // LastError set.
+  bool Open(const std::string& connect, const std::string& table, const std::string& query);
+
+  const std::vector<odbc::ColumnInfo>& Columns() const { return columns_; }
+  // The first rows read by Open, row after row (Columns().size() values each).
+  const std::vector<Variant>& SampleCells() const { return sample_; }
+  // The table's name, or "Query" for a SELECT.
+  std::string TableName() const;
+  Dialect SourceDialect() const { return dialect_; }
+
+  std::string SourceLine() const override;
+  std::int64_t RowCount() override;
+  bool ColumnStats(std::int32_t column, clsStats& stats) override;
+  bool GroupTotals(const std::vector<std::int32_t>& keys, const std::vector<std::int32_t>& totals,
+                   std::vector<InPlaceGroup>& groups) override;
+  std::string LastError() const override { return error_; }
+  bool Cancelled() const override { return cancelled_; }
+
+  // The statements run so far, for tests and the trace log.
+  const std::vector<std::string>& Statements() const { return statements_; }
+
+ private:
+  std::string Quote(const std::string& name) const;
+  std::string ColumnName(std::int32_t column) const;  // quoted; empty (error set) when out of range
+  // The column as a number, NULL where the row holds no number.
+  std::string NumberExpression(std::int32_t column);
+  std::string Limit(const std::string& rowsParameter, const std::string& offsetParameter) const;
+  // Runs a statement with its parameters and reads its rows (at most maxRows; all when 0).
+  bool Query(const std::string& sql, const std::vector<SqlParameter>& parameters, std::vector<Variant>& cells,
+             std::int32_t& columns, std::int64_t maxRows = 0);
+  bool Fail(std::string text);
+
+  odbc::OdbcConnections connections_;
+  int slot_ = -1;
+  std::string connectShown_;  // the connection string without its secrets
+  std::string table_;
+  bool isQuery_ = false;
+  std::string from_;  // what follows FROM
+  std::string quote_;
+  Dialect dialect_ = Dialect::Standard;
+  std::vector<odbc::ColumnInfo> columns_;
+  std::vector<Variant> sample_;
+  std::int64_t rowCount_ = -1;
+  std::string error_;
+  bool cancelled_ = false;
+  std::vector<std::string> statements_;
+};
+
+// True for the SQL types that hold numbers (integers, decimals, floating point).
+bool IsNumericSqlType(std::int16_t sqlType);
+
+}  // namespace tf::dbsource

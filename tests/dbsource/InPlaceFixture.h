@@ -1,0 +1,140 @@
+#pragma once
+// Commands run on a database table in place against the same command run on the table
+// imported into a sheet: both through the program as a user runs them (tallyframe import, then
+// tallyframe run on the sheet; tallyframe run --source on the table), and the two saved result
+// sheets compared cell by cell (values, as shown, and the description comment but its source
+// line). The table is made through the driver itself, so the same rows serve every driver.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "addin/host/Workbook.h"
+#include "addin/host/Worksheet.h"
+#include "apps/ProgramRunner.h"
+#include "hosts/embedded/EmbeddedApplication.h"
+#include "hosts/embedded/io/FileLayer.h"
+#include "import/OdbcConnections.h"
+
+namespace tf::test {
+
+class InPlaceTest : public ::testing::Test {
+ protected:
+  // The driver's connection string (with any password) and how it spells the column types.
+  virtual std::string Connect() = 0;
+  virtual std::string AmountType() = 0;
+  virtual std::string DropTable() = 0;
+
+  // payments(id, vendor, region, amount, tax): blanks, negatives, zeros, a repeated amount,
+  // a missing vendor.
+  void MakePayments() {
+    odbc::OdbcConnections c;
+    ASSERT_TRUE(c.Open(0, Connect())) << c.LastErrorText(0);
+    Exec(c, DropTable());
+    Exec(c, "CREATE TABLE payments (id INTEGER, vendor VARCHAR(20), region VARCHAR(10), amount " + AmountType() +
+                ", tax " + AmountType() + ")");
+    std::ostringstream rows;
+    const char* vendors[] = {"Acme", "Bolt", "Core", "Delta", "Echo"};
+    const char* regions[] = {"West", "East", "North"};
+    for (int i = 1; i <= 40; ++i) {
+      std::string amount = std::to_string((i * 37 % 101) - 20) + "." + std::to_string(i % 10) + "5";
+      if (i % 9 == 0) amount = "NULL";
+      if (i % 11 == 0) amount = "0";
+      if (i % 7 == 0) amount = "42.5";  // the one value that repeats most
+      const std::string vendor = i == 13 ? "NULL" : "'" + std::string(vendors[i % 5]) + "'";
+      rows << (i == 1 ? "" : ", ") << "(" << i << ", " << vendor << ", '" << regions[i % 3] << "', " << amount << ", "
+           << (i % 4 == 0 ? std::string("NULL") : std::to_string(i * 1.25)) << ")";
+    }
+    Exec(c, "INSERT INTO payments VALUES " + rows.str());
+  }
+  static void Exec(odbc::OdbcConnections& c, const std::string& sql) {
+    ASSERT_TRUE(c.Execute(0, sql)) << c.LastErrorText(0) << " in " << sql;
+  }
+
+  ProgramResult Run(const std::vector<std::string>& args) { return runner.Run(args); }
+
+  // The command on the imported sheet and in place; both must succeed.
+  void RunBoth(const std::string& command, const std::vector<std::string>& sets) {
+    ProgramResult r = Run({"import", runner.Path("new.xlsx"), "--connect", Connect(), "--table", "payments", "-o",
+                           runner.Path("imported.xlsx")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> onSheet{"run", runner.Path("imported.xlsx"), command, "--sheet", "payments"};
+    std::vector<std::string> inPlace{"run", "--source", Connect(), "--table", "payments", command};
+    for (const std::string& s : sets) {
+      for (auto* v : {&onSheet, &inPlace}) {
+        v->push_back("--set");
+        v->push_back(s);
+      }
+    }
+    onSheet.insert(onSheet.end(), {"-o", SheetOut()});
+    inPlace.insert(inPlace.end(), {"-o", InPlaceOut()});
+    r = Run(onSheet);
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Run(inPlace);
+    ASSERT_EQ(r.status, 0) << r.err;
+    inPlaceErr = r.err;
+  }
+  std::string SheetOut() const { return runner.Path("sheet.xlsx"); }
+  std::string InPlaceOut() const { return runner.Path("inplace.xlsx"); }
+
+  // The two result sheets hold the same cells; the in-place book holds nothing else. Returns
+  // the in-place result's description.
+  std::string ExpectSameResult() {
+    auto app = embedded::CreateEmbeddedApplication(Services());
+    host::WorkbookPtr sheetBook = app->OpenWorkbook(SheetOut());
+    host::WorkbookPtr placeBook = app->OpenWorkbook(InPlaceOut());
+    EXPECT_TRUE(sheetBook && placeBook);
+    if (!sheetBook || !placeBook) return std::string();
+    EXPECT_EQ(placeBook->WorksheetCount(), 1);
+    host::WorksheetPtr place = placeBook->WorksheetAt(1);
+    host::WorksheetPtr sheet = sheetBook->FindWorksheet(place->Name());
+    EXPECT_TRUE(sheet) << "no sheet " << place->Name() << " in the result on the sheet";
+    if (!sheet) return std::string();
+    const host::Area a = sheet->UsedArea();
+    const host::Area b = place->UsedArea();
+    EXPECT_EQ(a.row2, b.row2);
+    EXPECT_EQ(a.col2, b.col2);
+    for (std::int32_t r = 1; r <= std::min(a.row2, b.row2); ++r) {
+      for (std::int32_t c = 1; c <= std::min(a.col2, b.col2); ++c) {
+        const Variant x = sheet->GetValues(host::Area::Cell(r, c))(1, 1);
+        const Variant y = place->GetValues(host::Area::Cell(r, c))(1, 1);
+        if (x.IsNumber() && y.IsNumber()) {
+          EXPECT_NEAR(x.Number(), y.Number(), 1e-9 * std::max(1.0, std::fabs(x.Number()))) << "row " << r << " col " << c;
+        } else {
+          EXPECT_EQ(x, y) << "row " << r << " col " << c;
+        }
+        EXPECT_EQ(sheet->GetText(r, c), place->GetText(r, c)) << "row " << r << " col " << c;
+      }
+    }
+    const auto comment = [](const host::WorksheetPtr& s) {
+      auto c = s->GetComment(1, 1);
+      return c ? c->text : std::string();
+    };
+    const std::string onSheet = comment(sheet);
+    const std::string inPlace = comment(place);
+    // The same lines but the second (the sheet's "From" line, the table's "Source" line).
+    const auto withoutLine2 = [](const std::string& t) {
+      const std::size_t first = t.find('\n');
+      const std::size_t second = first == std::string::npos ? first : t.find('\n', first + 1);
+      return second == std::string::npos ? t : t.substr(0, first) + t.substr(second);
+    };
+    EXPECT_EQ(withoutLine2(onSheet), withoutLine2(inPlace));
+    return inPlace;
+  }
+
+  ProgramRunner runner;
+  embedded::io::FileLayer fileLayer;
+  std::string inPlaceErr;
+
+ private:
+  embedded::EngineServices Services() {
+    embedded::EngineServices services;
+    services.fileIo = &fileLayer;
+    return services;
+  }
+};
+
+}  // namespace tf::test

@@ -1,0 +1,95 @@
+// Stats and Summarize on a SQLite table in place give the result sheets they give on the table
+// imported into a sheet; the run's refusals save nothing.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "InPlaceFixture.h"
+
+namespace tf::test {
+namespace {
+
+class SqliteInPlace : public InPlaceTest {
+ protected:
+  void SetUp() override {
+    std::string driver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc"}) {
+      if (std::filesystem::exists(std::string(dir) + "/libsqlite3odbc.so")) driver = std::string(dir) + "/libsqlite3odbc.so";
+    }
+    // The driver manager reads its ini files once per process: one set for the whole run.
+    static const std::string ini = [&] {
+      const std::string folder = std::filesystem::temp_directory_path() / ("tf-dbsource-" + std::to_string(::getpid()));
+      std::filesystem::create_directories(folder);
+      std::ofstream(folder + "/odbcinst.ini") << "[SQLite3]\nDescription=SQLite3 ODBC driver\nDriver=" << driver << "\n";
+      std::ofstream(folder + "/odbc.ini") << "\n";
+      ::setenv("ODBCSYSINI", folder.c_str(), 1);
+      ::setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
+      return folder;
+    }();
+    runner.SetEnv("ODBCSYSINI", ini);
+    runner.SetEnv("ODBCINI", ini + "/odbc.ini");
+    MakePayments();
+  }
+  std::string Connect() override { return "DRIVER={SQLite3};Database=" + runner.Path("pay.db") + ";"; }
+  std::string AmountType() override { return "REAL"; }
+  std::string DropTable() override { return "DROP TABLE IF EXISTS payments"; }
+};
+
+TEST_F(SqliteInPlace, StatsInPlaceEqualsStatsOnTheImportedSheet) {
+  RunBoth("Stats", {"lstColumns=amount,tax"});
+  const std::string description = ExpectSameResult();
+  EXPECT_NE(description.find("Source: DRIVER=SQLite3;Database="), std::string::npos) << description;
+  EXPECT_NE(description.find("# Rows: 40"), std::string::npos) << description;
+}
+
+TEST_F(SqliteInPlace, SummarizeInPlaceEqualsSummarizeOnTheImportedSheet) {
+  // A missing vendor is a group of its own, as a blank cell is on the sheet.
+  RunBoth("Summarize", {"cmbPSortCol=vendor", "lstTotals=amount,tax", "chkTotals=1"});
+  ExpectSameResult();
+  RunBoth("Summarize", {"cmbPSortCol=region", "cmbSSortCol=vendor", "lstTotals=amount", "chkTotals=0"});
+  ExpectSameResult();
+}
+
+TEST_F(SqliteInPlace, AStatementAsTheSource) {
+  const ProgramResult r = Run({"run", "--source", Connect(), "--sql", "SELECT amount * 2 AS doubled FROM payments WHERE id <= 10;",
+                               "Stats", "--set", "lstColumns=doubled", "--print"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("doubled"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("the results were not saved"), std::string::npos) << r.err;
+}
+
+TEST_F(SqliteInPlace, RefusalsSaveNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize"},
+      {{"--table", "payments", "Stats", "--set", "lstColumns=amount", "--set", "chkOutliers=1"}, 1, "clear both outlier options"},
+      {{"--table", "payments", "Summarize", "--set", "cmbPSortCol=vendor", "--set", "lstTotals=amount", "--set",
+        "chkStats=1"},
+       1, "clear Crosstab/Pivot Table and Include Statistics"},
+      {{"--table", "no_such_table", "Stats"}, 1, "The table cannot be read: no_such_table"},
+      {{"--sql", "DELETE FROM payments", "Stats"}, 1, "must be one SELECT"},
+      {{"--table", "payments", "--sql", "SELECT 1", "Stats"}, 2, "one of them"},
+      {{"--table", "payments", "Stats", "--in-place"}, 2, "never changed"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"run", "--source", Connect()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"-o", InPlaceOut()});
+    const ProgramResult r = Run(args);
+    EXPECT_EQ(r.status, c.status) << c.args.back() << "\n" << r.err;
+    EXPECT_NE(r.All().find(c.says), std::string::npos) << r.All();
+    EXPECT_FALSE(std::filesystem::exists(InPlaceOut())) << c.args.back();
+  }
+  // The table is still whole.
+  const ProgramResult r = Run({"run", "--source", Connect(), "--table", "payments", "Stats", "--set", "lstColumns=id", "--print"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("40"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace tf::test

@@ -1,0 +1,69 @@
+// Stats and Summarize on a PostgreSQL table in place give the result sheets they give on the
+// table imported into a sheet, and the saved results never hold the password.
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "InPlaceFixture.h"
+
+namespace tf::test {
+namespace {
+
+std::map<std::string, std::string> ServerEnv() {
+  std::map<std::string, std::string> env;
+  const char* file = std::getenv("TF_PG_ENV");
+  std::ifstream in(file ? file : "");
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos) env[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return env;
+}
+
+class PgInPlace : public InPlaceTest {
+ protected:
+  void SetUp() override {
+    env = ServerEnv();
+    ASSERT_FALSE(env["TF_PG_PORT"].empty()) << "no PostgreSQL server: run through ctest (fixture \"postgres\")";
+    ::setenv("ODBCSYSINI", env["ODBCSYSINI"].c_str(), 1);
+    ::setenv("ODBCINI", env["ODBCINI"].c_str(), 1);
+    runner.SetEnv("ODBCSYSINI", env["ODBCSYSINI"]);
+    runner.SetEnv("ODBCINI", env["ODBCINI"]);
+    MakePayments();
+  }
+  std::string Connect() override { return "DSN=tfpg;PWD=" + env["TF_PG_PASSWORD"]; }
+  std::string AmountType() override { return "NUMERIC(12,2)"; }
+  std::string DropTable() override { return "DROP TABLE IF EXISTS payments"; }
+
+  std::map<std::string, std::string> env;
+};
+
+TEST_F(PgInPlace, StatsInPlaceEqualsStatsOnTheImportedSheet) {
+  RunBoth("Stats", {"lstColumns=amount,tax,id"});
+  const std::string description = ExpectSameResult();
+  EXPECT_NE(description.find("Source: DSN=tfpg; payments"), std::string::npos) << description;
+  // The password is neither in the results nor in what the run printed.
+  std::ifstream in(InPlaceOut(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.find(env["TF_PG_PASSWORD"]), std::string::npos);
+  EXPECT_EQ(inPlaceErr.find(env["TF_PG_PASSWORD"]), std::string::npos);
+}
+
+TEST_F(PgInPlace, SummarizeInPlaceEqualsSummarizeOnTheImportedSheet) {
+  RunBoth("Summarize", {"cmbPSortCol=vendor", "lstTotals=amount,tax", "chkTotals=1"});
+  ExpectSameResult();
+  RunBoth("Summarize", {"cmbPSortCol=region", "cmbSSortCol=vendor", "lstTotals=amount", "chkTotals=0"});
+  ExpectSameResult();
+}
+
+TEST_F(PgInPlace, ATextColumnIsRefusedAsATotalByName) {
+  const ProgramResult r = Run({"run", "--source", Connect(), "--table", "payments", "Summarize", "--set",
+                               "cmbPSortCol=region", "--set", "lstTotals=vendor", "-o", InPlaceOut()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("not a numeric column of the table: vendor"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace tf::test
