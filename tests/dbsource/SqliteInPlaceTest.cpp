@@ -1,9 +1,13 @@
 // Stats and Summarize on a SQLite table in place give the result sheets they give on the table
 // imported into a sheet; the run's refusals save nothing.
 
+#include <csignal>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "InPlaceFixture.h"
 
@@ -89,6 +93,27 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
   const ProgramResult r = Run({"run", "--source", Connect(), "--table", "payments", "Stats", "--set", "lstColumns=id", "--print"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("40"), std::string::npos) << r.out;
+}
+
+TEST_F(SqliteInPlace, CtrlCStopsTheStatementOnTheServer) {
+  // A statement the server would take many minutes over: only a cancel that reaches it ends
+  // the run soon after Ctrl-C.
+  const test::ProgramRunner::Process p =
+      runner.Start({"run", "--source", Connect(), "--sql",
+                    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 4000000000) SELECT x FROM c",
+                    "Stats", "--set", "lstColumns=x", "-o", InPlaceOut()});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!std::filesystem::exists(runner.Path("data")) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const auto signalled = std::chrono::steady_clock::now();
+  ::kill(p.pid, SIGINT);
+  const ProgramResult r = runner.Wait(p);
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(60));
+  EXPECT_EQ(r.status, 130) << r.err;
+  EXPECT_NE(r.err.find("cancelled"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(InPlaceOut()));
 }
 
 }  // namespace
