@@ -16,12 +16,12 @@ trap 'tests/import/pg-server.sh stop "$work/pg" >/dev/null 2>&1 || true; rm -rf 
 tests/import/pg-server.sh start "$work/pg"
 set -a; . "$work/pg/env"; set +a
 export PGPASSWORD="$TF_PG_PASSWORD"
-psql() { /usr/lib/postgresql/15/bin/psql -h 127.0.0.1 -p "$TF_PG_PORT" -U tally -d tftest -qAt "$@"; }
+psql() { /usr/lib/postgresql/15/bin/psql -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$TF_PG_PORT" -U tally -d tftest -qAt "$@"; }
 t0=$(date +%s.%N)
 psql -c "CREATE TABLE payments (id bigint, vendor varchar(24), region varchar(8), paid date, amount numeric(12,2), tax float8)" \
      -c "INSERT INTO payments SELECT g, 'vendor ' || (g * 7919 % 5003), (ARRAY['North','South','East','West'])[1 + g % 4],
-           date '2020-01-01' + (g * 31 % 1500), round((((g * 2654435761) % 1000003) / 7.0 - 20000)::numeric, 2),
-           ((g * 40503) % 100000) / 100.0 FROM generate_series(1, $rows) g" \
+           date '2020-01-01' + (g * 31 % 1500)::int, round((((g * 2654435761) % 1000003) / 7.0 - 20000)::numeric, 2),
+           ((g * 40503) % 100000) / 100.0 FROM generate_series(1::bigint, $rows) g" \
      -c "ANALYZE payments"
 echo "table payments: $(psql -c 'select count(*) from payments') rows x 6 columns, generated in $(echo "$(date +%s.%N) - $t0" | bc -l | cut -c1-6) s"
 

@@ -14,4 +14,5 @@ INSERT INTO Messages (ID, Message, FRMessage) VALUES (8109, 'The server gave no 
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (8110, 'Outliers are tagged and added in the rows of a worksheet: clear both outlier options to analyse a database table in place.', 'Les valeurs aberrantes sont marquées et ajoutées dans les lignes d''une feuille : décochez les deux options de valeurs aberrantes pour analyser une table de base de données sur place.');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (8111, 'The statistics of the column could not be computed by the database: ', 'La base de données n''a pas pu calculer les statistiques de la colonne : ');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (8112, 'On a database table in place, Summarize gives the totals and counts of each group: clear Crosstab/Pivot Table and Include Statistics.', 'Sur une table de base de données sur place, Synthèse donne les totaux et les effectifs de chaque groupe : décochez Tableau croisé et Inclure les statistiques.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8113, 'The table has no rows: ', 'La table n''a aucune ligne : ');
 COMMIT;

@@ -121,7 +121,10 @@ bool DbTableSource::Open(const std::string& connect, const std::string& table, c
   }
   quote_ = connections_.IdentifierQuote(slot_);
   const std::string dbms = connections_.DbmsName(slot_);
-  dialect_ = ToUpper(dbms).find("SQLITE") != std::string::npos ? Dialect::SQLite : Dialect::Standard;
+  const std::string product = ToUpper(dbms);
+  dialect_ = product.find("SQLITE") != std::string::npos       ? Dialect::SQLite
+             : product.find("POSTGRESQL") != std::string::npos ? Dialect::PostgreSQL
+                                                                : Dialect::Standard;
   Log({"DbTableSource: connected to ", dbms, " (", connectShown_, ")"});
   if (isQuery_) {
     const std::string q = TrimQuery(query);
@@ -146,6 +149,8 @@ bool DbTableSource::Open(const std::string& connect, const std::string& table, c
   if (!Query(sql, {}, cells, n, kSampleRows)) {
     return Fail(Msg(8105, "The table cannot be read: ") + TableName() + ": " + error_);
   }
+  // A sheet of headers alone is no table to a command: say so in the table's terms.
+  if (cells.empty()) return Fail(Msg(8113, "The table has no rows: ") + TableName());
   sample_ = std::move(cells);
   return true;
 }
@@ -283,42 +288,57 @@ bool DbTableSource::ColumnStats(std::int32_t column, clsStats& stats) {
   const std::string q = ColumnName(column);
   const std::string v = NumberExpression(column);
   if (v.empty()) return false;
-  const std::string sql = "SELECT COUNT(*), COUNT(" + q + "), COUNT(" + v + "), SUM(" + v + "), SUM(CASE WHEN " + v +
-                          " > 0 THEN " + v + " ELSE 0 END), SUM(CASE WHEN " + v + " < 0 THEN " + v +
-                          " ELSE 0 END), SUM(ABS(" + v + ")), SUM(CASE WHEN " + v + " = 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " +
-                          v + " > 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " + v + " < 0 THEN 1 ELSE 0 END), MIN(" + v +
-                          "), MAX(" + v + ") FROM " + from_;
+  std::string sql = "SELECT COUNT(*), COUNT(" + q + "), COUNT(" + v + "), SUM(" + v + "), SUM(CASE WHEN " + v +
+                    " > 0 THEN " + v + " ELSE 0 END), SUM(CASE WHEN " + v + " < 0 THEN " + v +
+                    " ELSE 0 END), SUM(ABS(" + v + ")), SUM(CASE WHEN " + v + " = 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " +
+                    v + " > 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " + v + " < 0 THEN 1 ELSE 0 END), MIN(" + v + "), MAX(" +
+                    v + ")";
+  if (dialect_ != Dialect::SQLite) sql += ", VAR_POP(" + v + ")";
+  if (dialect_ == Dialect::PostgreSQL) {
+    sql += ", percentile_cont(0.5) WITHIN GROUP (ORDER BY " + v + "), mode() WITHIN GROUP (ORDER BY " + v + ")";
+  }
+  sql += " FROM " + from_;
   std::vector<Variant> r;
   std::int32_t n = 0;
   if (!Query(sql, {}, r, n, 1)) return false;
   if (r.size() < 12) return Fail(Msg(8109, "The server gave no answer to the statistics of ") + q);
-  const std::int64_t total = static_cast<std::int64_t>(NumberOr(r[0], 0.0));
-  const std::int64_t present = static_cast<std::int64_t>(NumberOr(r[1], 0.0));
-  const std::int64_t numbers = static_cast<std::int64_t>(NumberOr(r[2], 0.0));
+  const std::vector<Variant> first = r;
+  const std::int64_t total = static_cast<std::int64_t>(NumberOr(first[0], 0.0));
+  const std::int64_t present = static_cast<std::int64_t>(NumberOr(first[1], 0.0));
+  const std::int64_t numbers = static_cast<std::int64_t>(NumberOr(first[2], 0.0));
   rowCount_ = total;
-  stats.TotalItems = Count32(r[0]);
+  stats.TotalItems = Count32(first[0]);
   stats.BlankItems = static_cast<std::int32_t>(total - present);
   stats.Errors = static_cast<std::int32_t>(present - numbers);
-  stats.ValueSum = stats.NetValue = NumberOr(r[3], 0.0);
-  stats.TotalPositive = NumberOr(r[4], 0.0);
-  stats.TotalNegative = NumberOr(r[5], 0.0);
-  stats.AbsoluteValue = NumberOr(r[6], 0.0);
-  stats.ZeroValueItems = Count32(r[7]);
-  stats.PositiveItems = Count32(r[8]);
-  stats.NegativeItems = Count32(r[9]);
+  stats.ValueSum = stats.NetValue = NumberOr(first[3], 0.0);
+  stats.TotalPositive = NumberOr(first[4], 0.0);
+  stats.TotalNegative = NumberOr(first[5], 0.0);
+  stats.AbsoluteValue = NumberOr(first[6], 0.0);
+  stats.ZeroValueItems = Count32(first[7]);
+  stats.PositiveItems = Count32(first[8]);
+  stats.NegativeItems = Count32(first[9]);
   if (numbers > 0) {
-    stats.MinimumValue = NumberOr(r[10], 0.0);
-    stats.MaximumValue = NumberOr(r[11], 0.0);
+    stats.MinimumValue = NumberOr(first[10], 0.0);
+    stats.MaximumValue = NumberOr(first[11], 0.0);
   }
   stats.MeanValue = total > 0 ? stats.ValueSum / static_cast<double>(total) : 0.0;
   if (numbers == 0) return true;
 
-  // The spread around the mean over every row, as the sheet takes it: a second pass with the
-  // mean bound, rather than a sum of squares that loses the digits of large amounts.
-  if (!Query("SELECT SUM((" + v + " - ?) * (" + v + " - ?)) FROM " + from_, {stats.MeanValue, stats.MeanValue}, r, n, 1)) {
-    return false;
+  // The spread around the mean over every row (blanks count in the mean, as on a sheet). From
+  // the variance of the numbers about their own mean where the server has VAR_POP; else a
+  // second pass with the mean bound, never a sum of squares that loses the digits of large
+  // amounts.
+  double d = 0.0;
+  if (dialect_ != Dialect::SQLite && first.size() > 12) {
+    const double count = static_cast<double>(numbers);
+    const double shift = stats.ValueSum / count - stats.MeanValue;
+    d = count * NumberOr(first[12], 0.0) + count * shift * shift;
+  } else {
+    if (!Query("SELECT SUM((" + v + " - ?) * (" + v + " - ?)) FROM " + from_, {stats.MeanValue, stats.MeanValue}, r, n, 1)) {
+      return false;
+    }
+    d = r.empty() ? 0.0 : NumberOr(r[0], 0.0);
   }
-  const double d = r.empty() ? 0.0 : NumberOr(r[0], 0.0);
   stats.SquaredDeviations = d;
   if (total >= 2) {
     stats.PopVariance = d / static_cast<double>(total);
@@ -327,6 +347,16 @@ bool DbTableSource::ColumnStats(std::int32_t column, clsStats& stats) {
     stats.SampleStdDev = std::sqrt(stats.SampleVariance);
   }
 
+  if (dialect_ == Dialect::PostgreSQL && first.size() >= 15) {
+    stats.MedianValue = NumberOr(first[13], 0.0);
+    // mode() names a value even when none repeats; a sheet's MODE then has none.
+    const std::optional<double> mode = NumberOf(first[14]);
+    if (mode && numbers > 1) {
+      if (!Query("SELECT COUNT(*) FROM " + from_ + " WHERE " + v + " = ?", {*mode}, r, n, 1)) return false;
+      if (!r.empty() && NumberOr(r[0], 0.0) >= 2.0) stats.ModeValue = *mode;
+    }
+    return true;
+  }
   // The median: the middle value, or the mean of the two middle values.
   const std::string ordered = "SELECT " + v + " FROM " + from_ + " WHERE " + v + " IS NOT NULL ORDER BY 1";
   const std::int64_t take = numbers % 2 == 0 ? 2 : 1;

@@ -7,8 +7,10 @@
 // closing quote doubled (a name can never end the quoting); every value (a mean, an offset)
 // is bound as a parameter. A user's own SELECT is run as a derived table, so what follows it
 // cannot become a second statement. Dialects: SQLite (dynamic types: a value is a number only
-// when stored as one; LIMIT/OFFSET) and the standard form the others take (CAST to DOUBLE
-// PRECISION, OFFSET/FETCH), which PostgreSQL takes too.
+// when stored as one; no variance function, so the spread is a second pass with the mean
+// bound; LIMIT/OFFSET), PostgreSQL (the standard form plus its ordered-set aggregates, so the
+// median and the mode come in the same scan as the sums) and the standard form the others
+// take (CAST to DOUBLE PRECISION, VAR_POP, OFFSET/FETCH).
 //
 // While a statement runs, a watcher asks the Ui for a cancel every tenth of a second and
 // passes it to the server with SQLCancel.
@@ -24,7 +26,7 @@
 
 namespace tf::dbsource {
 
-enum class Dialect { SQLite, Standard };
+enum class Dialect { SQLite, PostgreSQL, Standard };
 
 // A value bound to a statement's "?".
 using SqlParameter = std::variant<std::int64_t, double, std::string>;

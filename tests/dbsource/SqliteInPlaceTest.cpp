@@ -69,6 +69,11 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
     int status;
     const char* says;
   };
+  {
+    odbc::OdbcConnections c;
+    ASSERT_TRUE(c.Open(0, Connect())) << c.LastErrorText(0);
+    Exec(c, "CREATE TABLE empty (amount REAL)");
+  }
   const Case cases[] = {
       {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize"},
       {{"--table", "payments", "Stats", "--set", "lstColumns=amount", "--set", "chkOutliers=1"}, 1, "clear both outlier options"},
@@ -76,6 +81,7 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
         "chkStats=1"},
        1, "clear Crosstab/Pivot Table and Include Statistics"},
       {{"--table", "no_such_table", "Stats"}, 1, "The table cannot be read: no_such_table"},
+      {{"--table", "empty", "Stats"}, 1, "The table has no rows: empty"},
       {{"--sql", "DELETE FROM payments", "Stats"}, 1, "must be one SELECT"},
       {{"--table", "payments", "--sql", "SELECT 1", "Stats"}, 2, "one of them"},
       {{"--table", "payments", "Stats", "--in-place"}, 2, "never changed"},
