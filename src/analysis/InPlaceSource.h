@@ -38,6 +38,9 @@ class InPlaceSource {
   // are not numbers counted apart; mean and variances over every row). False on a failure or
   // a cancel (LastError, Cancelled).
   virtual bool ColumnStats(std::int32_t column, clsStats& stats) = 0;
+  // Told the columns ColumnStats will be asked for, so that a source can read them all in one
+  // pass; false on a failure (LastError).
+  virtual bool PrepareColumns(const std::vector<std::int32_t>& columns) { return true; }
   // The groups of the key columns with their totals and counts, in no particular order.
   virtual bool GroupTotals(const std::vector<std::int32_t>& keys, const std::vector<std::int32_t>& totals,
                            std::vector<InPlaceGroup>& groups) = 0;

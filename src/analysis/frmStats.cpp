@@ -231,6 +231,14 @@ bool frmStats::Produce() {
   for (const std::string& statName : clsStats::GetSelectedNames(selection)) modXLWriter::wksWriteCell(col++, statName);
   modXLWriter::wksNextRow();
 
+  if (source && !source->PrepareColumns(columns)) {
+    modXLWriter::wksFinit();
+    if (!source->Cancelled()) {
+      ShowMessage(Msg(8111, "The statistics of the column could not be computed by the database: ") + names.front() +
+                  "\n" + source->LastError());
+      return false;
+    }
+  }
   clsStats stats;
   std::int32_t written = 0;
   std::int32_t tagged = 0;

@@ -126,6 +126,14 @@ bool DbTableSource::Open(const std::string& connect, const std::string& table, c
              : product.find("POSTGRESQL") != std::string::npos ? Dialect::PostgreSQL
                                                                 : Dialect::Standard;
   Log({"DbTableSource: connected to ", dbms, " (", connectShown_, ")"});
+  if (dialect_ == Dialect::PostgreSQL) {
+    // Medians and modes sort whole columns: in memory on the server rather than in many
+    // small runs on its disk. For this session only.
+    if (!connections_.Execute(slot_, "SET work_mem = '256MB'")) {
+      Log({"DbTableSource: work_mem not set: ", connections_.LastErrorText(slot_)});
+    }
+    connections_.CloseStatement(slot_);
+  }
   if (isQuery_) {
     const std::string q = TrimQuery(query);
     const std::string head = ToUpper(q.substr(0, 6));
@@ -283,26 +291,64 @@ std::int64_t DbTableSource::RowCount() {
   return rowCount_;
 }
 
+std::string DbTableSource::Aggregates(std::int32_t column) {
+  const std::string q = ColumnName(column);
+  const std::string v = NumberExpression(column);
+  if (v.empty()) return std::string();
+  std::string sql = "COUNT(*), COUNT(" + q + "), COUNT(" + v + "), SUM(" + v + "), SUM(CASE WHEN " + v + " > 0 THEN " + v +
+                    " ELSE 0 END), SUM(CASE WHEN " + v + " < 0 THEN " + v + " ELSE 0 END), SUM(ABS(" + v +
+                    ")), SUM(CASE WHEN " + v + " = 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " + v +
+                    " > 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " + v + " < 0 THEN 1 ELSE 0 END), MIN(" + v + "), MAX(" + v + ")";
+  if (dialect_ != Dialect::SQLite) sql += ", VAR_POP(" + v + ")";
+  return sql;
+}
+
+bool DbTableSource::PrepareColumns(const std::vector<std::int32_t>& columns) {
+  prepared_.clear();
+  std::string sql;
+  for (std::int32_t c : columns) {
+    const std::string a = Aggregates(c);
+    if (a.empty()) return false;
+    sql += (sql.empty() ? "" : ", ") + a;
+  }
+  if (sql.empty()) return true;
+  const std::size_t width = dialect_ == Dialect::SQLite ? 12 : 13;
+  std::vector<Variant> r;
+  std::int32_t n = 0;
+  if (!Query("SELECT " + sql + " FROM " + from_, {}, r, n, 1)) return false;
+  if (r.size() != width * columns.size()) return Fail(Msg(8109, "The server gave no answer to the statistics of ") + from_);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    prepared_.emplace_back(columns[i], std::vector<Variant>(r.begin() + static_cast<std::ptrdiff_t>(i * width),
+                                                            r.begin() + static_cast<std::ptrdiff_t>((i + 1) * width)));
+  }
+  return true;
+}
+
 bool DbTableSource::ColumnStats(std::int32_t column, clsStats& stats) {
   stats.Clear();
   const std::string q = ColumnName(column);
   const std::string v = NumberExpression(column);
   if (v.empty()) return false;
-  std::string sql = "SELECT COUNT(*), COUNT(" + q + "), COUNT(" + v + "), SUM(" + v + "), SUM(CASE WHEN " + v +
-                    " > 0 THEN " + v + " ELSE 0 END), SUM(CASE WHEN " + v + " < 0 THEN " + v +
-                    " ELSE 0 END), SUM(ABS(" + v + ")), SUM(CASE WHEN " + v + " = 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " +
-                    v + " > 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " + v + " < 0 THEN 1 ELSE 0 END), MIN(" + v + "), MAX(" +
-                    v + ")";
-  if (dialect_ != Dialect::SQLite) sql += ", VAR_POP(" + v + ")";
-  if (dialect_ == Dialect::PostgreSQL) {
-    sql += ", percentile_cont(0.5) WITHIN GROUP (ORDER BY " + v + "), mode() WITHIN GROUP (ORDER BY " + v + ")";
-  }
-  sql += " FROM " + from_;
   std::vector<Variant> r;
   std::int32_t n = 0;
-  if (!Query(sql, {}, r, n, 1)) return false;
-  if (r.size() < 12) return Fail(Msg(8109, "The server gave no answer to the statistics of ") + q);
-  const std::vector<Variant> first = r;
+  std::vector<Variant> first;
+  for (auto& [col, values] : prepared_) {
+    if (col == column) first = values;
+  }
+  if (first.empty()) {
+    if (!Query("SELECT " + Aggregates(column) + " FROM " + from_, {}, r, n, 1)) return false;
+    first = r;
+  }
+  if (first.size() < 12) return Fail(Msg(8109, "The server gave no answer to the statistics of ") + q);
+  if (dialect_ == Dialect::PostgreSQL) {
+    // The median and the mode need the column sorted: one statement sorts it for both.
+    if (!Query("SELECT percentile_cont(0.5) WITHIN GROUP (ORDER BY " + v + "), mode() WITHIN GROUP (ORDER BY " + v +
+                   ") FROM " + from_,
+               {}, r, n, 1)) {
+      return false;
+    }
+    first.insert(first.end(), r.begin(), r.end());
+  }
   const std::int64_t total = static_cast<std::int64_t>(NumberOr(first[0], 0.0));
   const std::int64_t present = static_cast<std::int64_t>(NumberOr(first[1], 0.0));
   const std::int64_t numbers = static_cast<std::int64_t>(NumberOr(first[2], 0.0));

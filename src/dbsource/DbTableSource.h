@@ -52,6 +52,7 @@ class DbTableSource : public InPlaceSource {
 
   std::string SourceLine() const override;
   std::int64_t RowCount() override;
+  bool PrepareColumns(const std::vector<std::int32_t>& columns) override;
   bool ColumnStats(std::int32_t column, clsStats& stats) override;
   bool GroupTotals(const std::vector<std::int32_t>& keys, const std::vector<std::int32_t>& totals,
                    std::vector<InPlaceGroup>& groups) override;
@@ -83,6 +84,10 @@ class DbTableSource : public InPlaceSource {
   std::vector<odbc::ColumnInfo> columns_;
   std::vector<Variant> sample_;
   std::int64_t rowCount_ = -1;
+  // The sums of the prepared columns, read in one pass: column -> its aggregates.
+  std::vector<std::pair<std::int32_t, std::vector<Variant>>> prepared_;
+  // The aggregates of one column, as the first statement of ColumnStats lists them.
+  std::string Aggregates(std::int32_t column);
   std::string error_;
   bool cancelled_ = false;
   std::vector<std::string> statements_;
