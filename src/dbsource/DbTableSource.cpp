@@ -219,9 +219,13 @@ bool DbTableSource::Query(const std::string& sql, const std::vector<SqlParameter
       }
     }
   });
+  const auto started = std::chrono::steady_clock::now();
   const SQLRETURN executed = SQLExecute(stmt);
   finished = true;
   watcher.join();
+  Log({"DbTableSource: executed in ",
+       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()),
+       " ms"});
   if (cancelRequested) {
     cancelled_ = true;
     return Fail(Msg(8106, "Cancelled: the server stopped the statement."));
@@ -274,6 +278,9 @@ std::string DbTableSource::NumberExpression(std::int32_t column) {
     Fail(Msg(8108, "The column is not a numeric column of the table: ") + info.name);
     return std::string();
   }
+  // Doubles are taken as they are; other numbers once converted, so that sums neither
+  // overflow an integer type nor lose digits in a single-precision one.
+  if (info.dataType == SQL_DOUBLE || info.dataType == SQL_FLOAT) return q;
   return "CAST(" + q + " AS DOUBLE PRECISION)";
 }
 
@@ -291,31 +298,35 @@ std::int64_t DbTableSource::RowCount() {
   return rowCount_;
 }
 
-std::string DbTableSource::Aggregates(std::int32_t column) {
-  const std::string q = ColumnName(column);
-  const std::string v = NumberExpression(column);
-  if (v.empty()) return std::string();
-  std::string sql = "COUNT(*), COUNT(" + q + "), COUNT(" + v + "), SUM(" + v + "), SUM(CASE WHEN " + v + " > 0 THEN " + v +
-                    " ELSE 0 END), SUM(CASE WHEN " + v + " < 0 THEN " + v + " ELSE 0 END), SUM(ABS(" + v +
-                    ")), SUM(CASE WHEN " + v + " = 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " + v +
-                    " > 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " + v + " < 0 THEN 1 ELSE 0 END), MIN(" + v + "), MAX(" + v + ")";
-  if (dialect_ != Dialect::SQLite) sql += ", VAR_POP(" + v + ")";
-  return sql;
+std::string DbTableSource::AggregateStatement(const std::vector<std::int32_t>& columns) {
+  // Each value is converted once, in the derived table; the aggregates read the converted
+  // column (a conversion of a decimal in every aggregate costs more than the scan).
+  std::string inner, outer;
+  for (std::int32_t c : columns) {
+    const std::string q = ColumnName(c);
+    const std::string v = NumberExpression(c);
+    if (v.empty()) return std::string();
+    const std::string n = std::to_string(c);
+    const std::string qa = "tf_q" + n, va = "tf_v" + n;
+    inner += (inner.empty() ? "" : ", ") + q + " AS " + qa + ", " + v + " AS " + va;
+    outer += (outer.empty() ? "" : ", ") + std::string("COUNT(*), COUNT(") + qa + "), COUNT(" + va + "), SUM(" + va +
+             "), SUM(CASE WHEN " + va + " > 0 THEN " + va + " ELSE 0 END), SUM(CASE WHEN " + va + " < 0 THEN " + va +
+             " ELSE 0 END), SUM(ABS(" + va + ")), SUM(CASE WHEN " + va + " = 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " + va +
+             " > 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " + va + " < 0 THEN 1 ELSE 0 END), MIN(" + va + "), MAX(" + va + ")";
+    if (dialect_ != Dialect::SQLite) outer += ", VAR_POP(" + va + ")";
+  }
+  return "SELECT " + outer + " FROM (SELECT " + inner + " FROM " + from_ + ") " + Quote("tf_values");
 }
 
 bool DbTableSource::PrepareColumns(const std::vector<std::int32_t>& columns) {
   prepared_.clear();
-  std::string sql;
-  for (std::int32_t c : columns) {
-    const std::string a = Aggregates(c);
-    if (a.empty()) return false;
-    sql += (sql.empty() ? "" : ", ") + a;
-  }
-  if (sql.empty()) return true;
+  if (columns.empty()) return true;
+  const std::string sql = AggregateStatement(columns);
+  if (sql.empty()) return false;
   const std::size_t width = dialect_ == Dialect::SQLite ? 12 : 13;
   std::vector<Variant> r;
   std::int32_t n = 0;
-  if (!Query("SELECT " + sql + " FROM " + from_, {}, r, n, 1)) return false;
+  if (!Query(sql, {}, r, n, 1)) return false;
   if (r.size() != width * columns.size()) return Fail(Msg(8109, "The server gave no answer to the statistics of ") + from_);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     prepared_.emplace_back(columns[i], std::vector<Variant>(r.begin() + static_cast<std::ptrdiff_t>(i * width),
@@ -336,7 +347,7 @@ bool DbTableSource::ColumnStats(std::int32_t column, clsStats& stats) {
     if (col == column) first = values;
   }
   if (first.empty()) {
-    if (!Query("SELECT " + Aggregates(column) + " FROM " + from_, {}, r, n, 1)) return false;
+    if (!Query(AggregateStatement({column}), {}, r, n, 1)) return false;
     first = r;
   }
   if (first.size() < 12) return Fail(Msg(8109, "The server gave no answer to the statistics of ") + q);

@@ -86,8 +86,9 @@ class DbTableSource : public InPlaceSource {
   std::int64_t rowCount_ = -1;
   // The sums of the prepared columns, read in one pass: column -> its aggregates.
   std::vector<std::pair<std::int32_t, std::vector<Variant>>> prepared_;
-  // The aggregates of one column, as the first statement of ColumnStats lists them.
-  std::string Aggregates(std::int32_t column);
+  // The sums, counts and extremes of the columns in one statement (12 values a column, 13
+  // with VAR_POP); empty (error set) for a column that is not numeric.
+  std::string AggregateStatement(const std::vector<std::int32_t>& columns);
   std::string error_;
   bool cancelled_ = false;
   std::vector<std::string> statements_;
