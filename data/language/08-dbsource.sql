@@ -15,4 +15,5 @@ INSERT INTO Messages (ID, Message, FRMessage) VALUES (8110, 'Outliers are tagged
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (8111, 'The statistics of the column could not be computed by the database: ', 'La base de données n''a pas pu calculer les statistiques de la colonne : ');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (8112, 'On a database table in place, Summarize gives the totals and counts of each group: clear Crosstab/Pivot Table and Include Statistics.', 'Sur une table de base de données sur place, Synthèse donne les totaux et les effectifs de chaque groupe : décochez Tableau croisé et Inclure les statistiques.');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (8113, 'The table has no rows: ', 'La table n''a aucune ligne : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8114, 'More rows rank than a worksheet holds: choose fewer items or fewer groups.', 'Plus de lignes se classent qu''une feuille n''en contient : choisissez moins d''éléments ou moins de groupes.');
 COMMIT;

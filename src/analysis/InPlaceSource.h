@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/host/Worksheet.h"
 #include "base/Variant.h"
 
 namespace tf {
@@ -44,6 +45,15 @@ class InPlaceSource {
   // The groups of the key columns with their totals and counts, in no particular order.
   virtual bool GroupTotals(const std::vector<std::int32_t>& keys, const std::vector<std::int32_t>& totals,
                            std::vector<InPlaceGroup>& groups) = 0;
+  // Puts on `sheet` (the stand-in sheet) the table's header and, in place of its first rows,
+  // the rows that can rank among the `items` largest (top) or smallest numbers of
+  // `valueColumn` within each group of `groupColumns`: at most `items` rows a group, which
+  // hold every row the command ranks, in the table's order. tableRows gets, for each row
+  // loaded, the sheet row it has on the whole table imported (its place as the server reads
+  // the table, after the header). False on a failure (LastError, Cancelled).
+  virtual bool LoadRankedRows(host::Worksheet& sheet, const std::vector<std::int32_t>& groupColumns,
+                              std::int32_t valueColumn, bool top, std::int32_t items,
+                              std::vector<std::int64_t>& tableRows) = 0;
   virtual std::string LastError() const = 0;
   virtual bool Cancelled() const = 0;
 };

@@ -6,8 +6,10 @@
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "analysis/ResultTarget.h"
+#include "analysis/InPlaceSource.h"
 #include "analysis/clsTopItems.h"
 #include "analysis/frmSelectGroupColumns.h"
+#include "base/Block.h"
 #include "base/Convert.h"
 #include "base/Text.h"
 #include "resources/Messages.h"
@@ -19,6 +21,28 @@
 namespace tf {
 
 namespace {
+
+// The ranked rows of a table in place carry their row on the table's sheet, which held only
+// the rows that could rank: each becomes the row it has on the whole table imported.
+void RenumberOriginalRows(host::Worksheet& out, std::int32_t rows, const std::vector<std::int64_t>& tableRows) {
+  const host::Area used = out.UsedArea();
+  const Variant caption(Msg(2289, "OriginalRow"));
+  for (std::int32_t c = 1; c <= used.col2; ++c) {
+    const std::int32_t header = used.row2 - rows;
+    if (header < 1 || !(out.GetValues(host::Area::Cell(header, c))(1, 1) == caption)) continue;
+    Block values = out.GetValues(host::Area{header + 1, c, used.row2, c});
+    for (std::int32_t r = 1; r <= values.Rows(); ++r) {
+      const Variant& v = values(r, 1);
+      if (!v.IsNumber()) continue;
+      const auto at = static_cast<std::int64_t>(v.Number()) - 2;
+      if (at >= 0 && at < static_cast<std::int64_t>(tableRows.size())) {
+        values(r, 1) = Variant(static_cast<double>(tableRows[static_cast<std::size_t>(at)]));
+      }
+    }
+    if (values.Rows() > 0) out.SetValues(host::Area{header + 1, c, used.row2, c}, values);
+    return;
+  }
+}
 
 constexpr int kGroupLevels = 2;
 
@@ -138,6 +162,23 @@ bool frmTop10::Produce() {
   const std::string prefix = (top ? Msg(2478, "Top ") : Msg(2479, "Bottom ")) + count + Msg(2480, " From");
 
   StatusGuard status;
+  // A table in place: the server sends the rows that can rank, and the command ranks them on
+  // the table's sheet as it ranks a sheet's rows.
+  InPlaceSource* source = CurrentInPlaceSource();
+  std::vector<std::int64_t> tableRows;
+  if (source) {
+    std::vector<std::int32_t> groupColumns;
+    for (int i = 1; i <= groups.nKeys(); ++i) groupColumns.push_back(groups.ColumnNo(i));
+    CurrentUi().StatusShow(prefix + " " + schema_->SheetName());
+    if (!source->LoadRankedRows(*schema_->Worksheet(), groupColumns, valueColumn, top, items, tableRows)) {
+      ShowMessage(Msg(1671, "The top and bottom items could not be found: ") + source->LastError());
+      return false;
+    }
+    if (!schema_->Init(schema_->WorkbookName(), schema_->SheetName(), false, true)) {
+      ShowMessage(Msg(-1, "A required worksheet has been closed"));
+      return false;
+    }
+  }
   ResultTarget target;
   if (!target.Open(*schema_, prefix, Get("chkAppendOutputToSheet").Checked())) {
     if (!target.Cancelled()) ShowMessage(Msg(1634, "The output sheet could not be created."));
@@ -155,10 +196,13 @@ bool frmTop10::Produce() {
     ShowMessage(Msg(1671, "The top and bottom items could not be found: ") + engine.Error());
     return false;
   }
+  if (source) RenumberOriginalRows(*target.WorkSheet(), engine.ResultRows(), tableRows);
   target.Finish();
   std::string description = "Tallyframe" + Msg(2481, " Top/Bottom Items Profile") + "\n" + "Tallyframe" +
                             (top ? Msg(2482, " Top ") : Msg(2483, " Bottom ")) + count + Msg(1810, " items") + "\n" +
-                            Msg(1789, "From ") + schema_->WorkbookName() + "!" + schema_->SheetName() + "\n";
+                            (source ? source->SourceLine()
+                                    : Msg(1789, "From ") + schema_->WorkbookName() + "!" + schema_->SheetName()) +
+                            "\n";
   if (groups.nKeys() > 0) description += Msg(2224, "GroupBy ") + groups.FieldList(",", *schema_) + "\n";
   description += Msg(1796, "# Rows: ") + std::to_string(engine.ResultRows());
   if (engine.Cancelled()) {

@@ -14,6 +14,7 @@
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "analysis/clsStats.h"
+#include "dbsource/SourceSheet.h"
 #include "base/Convert.h"
 #include "base/TextCase.h"
 #include "import/BlockFetcher.h"
@@ -27,6 +28,8 @@ namespace tf::dbsource {
 namespace {
 
 constexpr std::int32_t kSampleRows = 200;
+// The data rows a worksheet holds below its header.
+constexpr std::int64_t kMaxSheetRows = 65534;
 
 // A number from a result cell: drivers give large sums and decimals as text.
 std::optional<double> NumberOf(const Variant& v) {
@@ -467,6 +470,51 @@ bool DbTableSource::GroupTotals(const std::vector<std::int32_t>& keys, const std
     g.rows = static_cast<std::int64_t>(NumberOr(cells[at + width - 1], 0.0));
     groups.push_back(std::move(g));
   }
+  return true;
+}
+
+bool DbTableSource::LoadRankedRows(host::Worksheet& sheet, const std::vector<std::int32_t>& groupColumns,
+                                   std::int32_t valueColumn, bool top, std::int32_t items,
+                                   std::vector<std::int64_t>& tableRows) {
+  tableRows.clear();
+  const std::string v = NumberExpression(valueColumn);
+  if (v.empty()) return false;
+  std::string all, partition;
+  for (std::size_t c = 1; c <= columns_.size(); ++c) all += (all.empty() ? "" : ", ") + ColumnName(static_cast<std::int32_t>(c));
+  for (std::int32_t g : groupColumns) {
+    const std::string q = ColumnName(g);
+    if (q.empty()) return Fail(Msg(8107, "The table has no column number ") + std::to_string(g));
+    partition += (partition.empty() ? "" : ", ") + q;
+  }
+  // Only numbers rank; each group's first `items` by the value hold all that can rank in a
+  // group the sheet's comparison forms from several of the server's. Each row keeps its place
+  // in the table as read (numbered before the filter), and the rows come in that order, so
+  // equal values rank in the order they have on the sheet.
+  const std::string row = Quote("tf_row");
+  const std::string numbered = "SELECT " + all + ", ROW_NUMBER() OVER () AS " + row + " FROM " + from_;
+  const std::string ranked = "SELECT " + all + ", " + row + ", ROW_NUMBER() OVER (" +
+                             (partition.empty() ? std::string() : "PARTITION BY " + partition + " ") + "ORDER BY " + v +
+                             (top ? " DESC" : " ASC") + ", " + row + ") AS " + Quote("tf_rank") + " FROM (" + numbered +
+                             ") " + Quote("tf_numbered") + " WHERE " + v + " IS NOT NULL";
+  std::vector<Variant> cells;
+  std::int32_t n = 0;
+  if (!Query("SELECT " + all + ", " + row + " FROM (" + ranked + ") " + Quote("tf_ranked") + " WHERE " + Quote("tf_rank") +
+                 " <= ? ORDER BY " + row,
+             {std::int64_t{items}}, cells, n, kMaxSheetRows + 1)) {
+    return false;
+  }
+  const std::size_t width = columns_.size() + 1;
+  if (cells.size() > static_cast<std::size_t>(kMaxSheetRows) * width) {
+    return Fail(Msg(8114, "More rows rank than a worksheet holds: choose fewer items or fewer groups."));
+  }
+  std::vector<Variant> values;
+  values.reserve(cells.size());
+  for (std::size_t at = 0; at + width <= cells.size(); at += width) {
+    for (std::size_t c = 0; c + 1 < width; ++c) values.push_back(std::move(cells[at + c]));
+    tableRows.push_back(static_cast<std::int64_t>(NumberOr(cells[at + width - 1], 0.0)) + 1);
+  }
+  cells = std::move(values);
+  WriteSourceRows(sheet, columns_, cells);
   return true;
 }
 

@@ -56,6 +56,8 @@ class DbTableSource : public InPlaceSource {
   bool ColumnStats(std::int32_t column, clsStats& stats) override;
   bool GroupTotals(const std::vector<std::int32_t>& keys, const std::vector<std::int32_t>& totals,
                    std::vector<InPlaceGroup>& groups) override;
+  bool LoadRankedRows(host::Worksheet& sheet, const std::vector<std::int32_t>& groupColumns, std::int32_t valueColumn,
+                      bool top, std::int32_t items, std::vector<std::int64_t>& tableRows) override;
   std::string LastError() const override { return error_; }
   bool Cancelled() const override { return cancelled_; }
 

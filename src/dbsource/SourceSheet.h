@@ -6,8 +6,12 @@
 // results before they are saved.
 
 #include <string>
+#include <vector>
 
 #include "addin/host/Workbook.h"
+#include "addin/host/Worksheet.h"
+#include "base/Variant.h"
+#include "import/OdbcConnections.h"
 
 namespace tf::dbsource {
 
@@ -16,6 +20,10 @@ class DbTableSource;
 // A new workbook holding the stand-in sheet, which is active; nullptr when the host refused
 // (the reason is in `error`).
 host::WorkbookPtr MakeSourceWorkbook(const DbTableSource& source, std::string& error);
+
+// Writes the header and the rows (row after row, one value a column) from row 1 of the sheet,
+// cleared first, dates formatted as the import formats them.
+void WriteSourceRows(host::Worksheet& sheet, const std::vector<odbc::ColumnInfo>& columns, const std::vector<Variant>& cells);
 
 // Deletes the stand-in sheet from the workbook when other sheets (the results) remain.
 void RemoveSourceSheet(const host::WorkbookPtr& book, const std::string& sheetName);

@@ -115,13 +115,18 @@ class InPlaceTest : public ::testing::Test {
     };
     const std::string onSheet = comment(sheet);
     const std::string inPlace = comment(place);
-    // The same lines but the second (the sheet's "From" line, the table's "Source" line).
-    const auto withoutLine2 = [](const std::string& t) {
-      const std::size_t first = t.find('\n');
-      const std::size_t second = first == std::string::npos ? first : t.find('\n', first + 1);
-      return second == std::string::npos ? t : t.substr(0, first) + t.substr(second);
+    // The same lines but the sheet's "From" line and the table's "Source" line.
+    const auto withoutSource = [](const std::string& t) {
+      std::string kept, line;
+      std::istringstream in(t);
+      while (std::getline(in, line)) {
+        if (line.rfind("From ", 0) == 0 || line.rfind("Source: ", 0) == 0) continue;
+        kept += line + "\n";
+      }
+      return kept;
     };
-    EXPECT_EQ(withoutLine2(onSheet), withoutLine2(inPlace));
+    EXPECT_EQ(withoutSource(onSheet), withoutSource(inPlace));
+    EXPECT_NE(withoutSource(inPlace), inPlace);  // the source line was there
     return inPlace;
   }
 

@@ -55,6 +55,14 @@ TEST_F(SqliteInPlace, SummarizeInPlaceEqualsSummarizeOnTheImportedSheet) {
   ExpectSameResult();
 }
 
+TEST_F(SqliteInPlace, TopAndBottomItemsInPlaceEqualThoseOnTheImportedSheet) {
+  // The server sends each group's first rows; the command ranks them as on the sheet.
+  RunBoth("Top10", {"cmbTSortCol=amount", "cmbPSortCol=region", "txtTop10=3"});
+  ExpectSameResult();
+  RunBoth("Top10", {"cmbTSortCol=tax", "optPrimarySort(1)=True", "cmbPSortCol=None", "txtTop10=5"});
+  ExpectSameResult();
+}
+
 TEST_F(SqliteInPlace, AStatementAsTheSource) {
   const ProgramResult r = Run({"run", "--source", Connect(), "--sql", "SELECT amount * 2 AS doubled FROM payments WHERE id <= 10;",
                                "Stats", "--set", "lstColumns=doubled", "--print"});
@@ -75,7 +83,7 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
     Exec(c, "CREATE TABLE empty (amount REAL)");
   }
   const Case cases[] = {
-      {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize"},
+      {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize, Top10"},
       {{"--table", "payments", "Stats", "--set", "lstColumns=amount", "--set", "chkOutliers=1"}, 1, "clear both outlier options"},
       {{"--table", "payments", "Summarize", "--set", "cmbPSortCol=vendor", "--set", "lstTotals=amount", "--set",
         "chkStats=1"},

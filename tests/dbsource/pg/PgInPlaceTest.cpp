@@ -58,6 +58,14 @@ TEST_F(PgInPlace, SummarizeInPlaceEqualsSummarizeOnTheImportedSheet) {
   ExpectSameResult();
 }
 
+TEST_F(PgInPlace, TopAndBottomItemsInPlaceEqualThoseOnTheImportedSheet) {
+  // The server sends each group's first rows; the command ranks them as on the sheet.
+  RunBoth("Top10", {"cmbTSortCol=amount", "cmbPSortCol=region", "txtTop10=3"});
+  ExpectSameResult();
+  RunBoth("Top10", {"cmbTSortCol=tax", "optPrimarySort(1)=True", "cmbPSortCol=None", "txtTop10=5"});
+  ExpectSameResult();
+}
+
 TEST_F(PgInPlace, ATextColumnIsRefusedAsATotalByName) {
   const ProgramResult r = Run({"run", "--source", Connect(), "--table", "payments", "Summarize", "--set",
                                "cmbPSortCol=region", "--set", "lstTotals=vendor", "-o", InPlaceOut()});
