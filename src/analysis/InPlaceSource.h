@@ -54,9 +54,19 @@ class InPlaceSource {
   virtual bool LoadRankedRows(host::Worksheet& sheet, const std::vector<std::int32_t>& groupColumns,
                               std::int32_t valueColumn, bool top, std::int32_t items,
                               std::vector<std::int64_t>& tableRows) = 0;
+  // Puts on `sheet` the table's header and, in place of its first rows, the rows whose values
+  // in `keyColumns` come more than once (texts compared without regard to case), in the
+  // table's order, with tableRows as above: every row the command can find duplicated.
+  virtual bool LoadDuplicateRows(host::Worksheet& sheet, const std::vector<std::int32_t>& keyColumns,
+                                 std::vector<std::int64_t>& tableRows) = 0;
   virtual std::string LastError() const = 0;
   virtual bool Cancelled() const = 0;
 };
+
+// A result of rows loaded by LoadRankedRows or LoadDuplicateRows carries, in its "OriginalRow"
+// column, their rows on the table's sheet, which held only those rows: each becomes the row it
+// has on the whole table imported. `rows` result rows end the output's used range.
+void RenumberOriginalRows(host::Worksheet& output, std::int32_t rows, const std::vector<std::int64_t>& tableRows);
 
 // The source of the running command; null when commands work on their sheets.
 InPlaceSource* CurrentInPlaceSource();

@@ -108,7 +108,12 @@ bool clsDuplicates::Run() {
         CarryTags(copy, originalCol);
       } else {
         writeTags(Action == ExtractDuplicates);
-        copy.DeleteTaggedRows(false);
+        // Every row duplicated leaves none to remove, and the empty tag column must go too.
+        if (copy.AreTags()) {
+          copy.DeleteTaggedRows(false);
+        } else {
+          copy.ClearTags(false);
+        }
       }
     }
     if (KeepOriginalOrder && Action != TagDuplicates && !cancelled_) copy.Sort(byOriginal);

@@ -5,6 +5,7 @@
 
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
+#include "analysis/InPlaceSource.h"
 #include "analysis/ResultTarget.h"
 #include "analysis/clsDuplicates.h"
 #include "analysis/frmSelectGroupColumns.h"
@@ -118,6 +119,26 @@ bool frmDuplicates::Produce() {
     ShowMessage(Msg(1982, "You must select 3 columns in order to use the Same, Same, Different test"));
     return false;
   }
+  // A table in place: the server sends the rows whose keys come more than once, and the
+  // command finds the duplicates among them as it finds them on a sheet.
+  InPlaceSource* source = CurrentInPlaceSource();
+  std::vector<std::int64_t> tableRows;
+  if (source) {
+    if (action != clsDuplicates::ExtractDuplicates || ssd) {
+      ShowMessage(Msg(8115, "On a database table in place, Duplicates extracts the duplicated rows: choose Extract "
+                            "Duplicates without the Same, Same, Different test (the other options need every row)."));
+      return false;
+    }
+    std::vector<std::int32_t> keyColumns;
+    for (int i = 1; i <= keys.nKeys(); ++i) keyColumns.push_back(keys.ColumnNo(i));
+    CurrentUi().StatusShow(Msg(1989, "Identifying Duplicate Items"));
+    if (!source->LoadDuplicateRows(*schema_->Worksheet(), keyColumns, tableRows) ||
+        !schema_->Init(schema_->WorkbookName(), schema_->SheetName(), false, true)) {
+      CurrentUi().StatusClose();
+      ShowMessage(Msg(1655, "The duplicates could not be analyzed: ") + source->LastError());
+      return false;
+    }
+  }
   const bool append = Get("chkAppendOutputToSheet").Checked();
   const std::string sourceName = schema_->SheetName();
   // A recorded step needs the key columns.
@@ -146,11 +167,12 @@ bool frmDuplicates::Produce() {
     ShowMessage(Msg(1655, "The duplicates could not be analyzed: ") + engine.Error());
     return false;
   }
+  if (source) RenumberOriginalRows(*target.WorkSheet(), engine.ResultRows(), tableRows);
   target.Finish();
   std::string caption = ActionCaption(action);
   caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());  // the accelerator mark
-  std::string description = "Tallyframe" + Msg(1644, " Duplicates") + "\n" + Msg(1789, "From ") +
-                            schema_->WorkbookName() + "!" + sourceName + "\n" + Msg(1985, "Duplicate Fields ") +
+  const std::string from = source ? source->SourceLine() : Msg(1789, "From ") + schema_->WorkbookName() + "!" + sourceName;
+  std::string description = "Tallyframe" + Msg(1644, " Duplicates") + "\n" + from + "\n" + Msg(1985, "Duplicate Fields ") +
                             keyList + "\n" +
                             (ssd ? Msg(1986, "Option Same, Same, Different") : Msg(1987, "Option ") + caption) + "\n" +
                             Msg(1796, "# Rows: ") + std::to_string(engine.ResultRows());

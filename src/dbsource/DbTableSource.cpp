@@ -479,8 +479,8 @@ bool DbTableSource::LoadRankedRows(host::Worksheet& sheet, const std::vector<std
   tableRows.clear();
   const std::string v = NumberExpression(valueColumn);
   if (v.empty()) return false;
-  std::string all, partition;
-  for (std::size_t c = 1; c <= columns_.size(); ++c) all += (all.empty() ? "" : ", ") + ColumnName(static_cast<std::int32_t>(c));
+  const std::string all = AllColumns();
+  std::string partition;
   for (std::int32_t g : groupColumns) {
     const std::string q = ColumnName(g);
     if (q.empty()) return Fail(Msg(8107, "The table has no column number ") + std::to_string(g));
@@ -496,26 +496,61 @@ bool DbTableSource::LoadRankedRows(host::Worksheet& sheet, const std::vector<std
                              (partition.empty() ? std::string() : "PARTITION BY " + partition + " ") + "ORDER BY " + v +
                              (top ? " DESC" : " ASC") + ", " + row + ") AS " + Quote("tf_rank") + " FROM (" + numbered +
                              ") " + Quote("tf_numbered") + " WHERE " + v + " IS NOT NULL";
+  return LoadNumberedRows("SELECT " + all + ", " + row + " FROM (" + ranked + ") " + Quote("tf_ranked") + " WHERE " +
+                              Quote("tf_rank") + " <= ? ORDER BY " + row,
+                          {std::int64_t{items}}, sheet, tableRows,
+                          Msg(8114, "More rows rank than a worksheet holds: choose fewer items or fewer groups."));
+}
+
+std::string DbTableSource::AllColumns() const {
+  std::string all;
+  for (std::size_t c = 1; c <= columns_.size(); ++c) all += (all.empty() ? "" : ", ") + ColumnName(static_cast<std::int32_t>(c));
+  return all;
+}
+
+bool DbTableSource::LoadNumberedRows(const std::string& sql, const std::vector<SqlParameter>& parameters,
+                                     host::Worksheet& sheet, std::vector<std::int64_t>& tableRows,
+                                     const std::string& tooMany) {
+  tableRows.clear();
   std::vector<Variant> cells;
   std::int32_t n = 0;
-  if (!Query("SELECT " + all + ", " + row + " FROM (" + ranked + ") " + Quote("tf_ranked") + " WHERE " + Quote("tf_rank") +
-                 " <= ? ORDER BY " + row,
-             {std::int64_t{items}}, cells, n, kMaxSheetRows + 1)) {
-    return false;
-  }
+  if (!Query(sql, parameters, cells, n, kMaxSheetRows + 1)) return false;
   const std::size_t width = columns_.size() + 1;
-  if (cells.size() > static_cast<std::size_t>(kMaxSheetRows) * width) {
-    return Fail(Msg(8114, "More rows rank than a worksheet holds: choose fewer items or fewer groups."));
-  }
+  if (cells.size() > static_cast<std::size_t>(kMaxSheetRows) * width) return Fail(tooMany);
   std::vector<Variant> values;
   values.reserve(cells.size());
   for (std::size_t at = 0; at + width <= cells.size(); at += width) {
     for (std::size_t c = 0; c + 1 < width; ++c) values.push_back(std::move(cells[at + c]));
     tableRows.push_back(static_cast<std::int64_t>(NumberOr(cells[at + width - 1], 0.0)) + 1);
   }
-  cells = std::move(values);
-  WriteSourceRows(sheet, columns_, cells);
+  WriteSourceRows(sheet, columns_, values);
   return true;
+}
+
+bool DbTableSource::LoadDuplicateRows(host::Worksheet& sheet, const std::vector<std::int32_t>& keyColumns,
+                                      std::vector<std::int64_t>& tableRows) {
+  tableRows.clear();
+  std::string partition;
+  for (std::int32_t k : keyColumns) {
+    const std::string q = ColumnName(k);
+    if (q.empty()) return Fail(Msg(8107, "The table has no column number ") + std::to_string(k));
+    const std::int16_t type = columns_[static_cast<std::size_t>(k - 1)].dataType;
+    const bool text = type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_LONGVARCHAR || type == SQL_WCHAR ||
+                      type == SQL_WVARCHAR || type == SQL_WLONGVARCHAR;
+    // Texts that differ only in case are one key to the sheet's comparison: the server's
+    // groups must not split them. A group of the server may hold rows the sheet tells apart;
+    // the command sorts those out.
+    partition += (partition.empty() ? "" : ", ") + (text ? "UPPER(" + q + ")" : q);
+  }
+  const std::string all = AllColumns();
+  const std::string row = Quote("tf_row");
+  const std::string numbered = "SELECT " + all + ", ROW_NUMBER() OVER () AS " + row + " FROM " + from_;
+  const std::string counted = "SELECT " + all + ", " + row + ", COUNT(*) OVER (PARTITION BY " + partition + ") AS " +
+                              Quote("tf_count") + " FROM (" + numbered + ") " + Quote("tf_numbered");
+  return LoadNumberedRows("SELECT " + all + ", " + row + " FROM (" + counted + ") " + Quote("tf_counted") + " WHERE " +
+                              Quote("tf_count") + " > 1 ORDER BY " + row,
+                          {}, sheet, tableRows,
+                          Msg(8116, "More rows are duplicated than a worksheet holds: choose more key columns."));
 }
 
 }  // namespace tf::dbsource

@@ -58,6 +58,8 @@ class DbTableSource : public InPlaceSource {
                    std::vector<InPlaceGroup>& groups) override;
   bool LoadRankedRows(host::Worksheet& sheet, const std::vector<std::int32_t>& groupColumns, std::int32_t valueColumn,
                       bool top, std::int32_t items, std::vector<std::int64_t>& tableRows) override;
+  bool LoadDuplicateRows(host::Worksheet& sheet, const std::vector<std::int32_t>& keyColumns,
+                         std::vector<std::int64_t>& tableRows) override;
   std::string LastError() const override { return error_; }
   bool Cancelled() const override { return cancelled_; }
 
@@ -91,6 +93,11 @@ class DbTableSource : public InPlaceSource {
   // The sums, counts and extremes of the columns in one statement (12 values a column, 13
   // with VAR_POP); empty (error set) for a column that is not numeric.
   std::string AggregateStatement(const std::vector<std::int32_t>& columns);
+  // Runs a statement giving every column and then a row number, and writes its rows on the
+  // sheet with their numbers (plus one) in tableRows; at most a worksheet's rows.
+  bool LoadNumberedRows(const std::string& sql, const std::vector<SqlParameter>& parameters, host::Worksheet& sheet,
+                        std::vector<std::int64_t>& tableRows, const std::string& tooMany);
+  std::string AllColumns() const;
   std::string error_;
   bool cancelled_ = false;
   std::vector<std::string> statements_;

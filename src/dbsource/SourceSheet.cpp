@@ -52,6 +52,11 @@ void WriteSourceRows(host::Worksheet& sheet, const std::vector<odbc::ColumnInfo>
   }
   QuoteTexts(block);
   sheet.SetValues(host::Area{1, 1, rows + 1, width}, block);
+  // Rows of the earlier contents below the new ones go, formats too: a command would read
+  // them as blank rows of the table.
+  if (used.row2 > rows + 1) {
+    sheet.Delete(host::Area{rows + 2, 1, used.row2, std::max(used.col2, width)}, host::Shift::Up);
+  }
   for (std::int32_t c = 1; c <= width && rows > 0; ++c) {
     const std::int16_t type = columns[static_cast<std::size_t>(c - 1)].dataType;
     if (!odbc::BlockFetcher::IsDateType(type) && !odbc::BlockFetcher::IsTimeType(type)) continue;

@@ -55,6 +55,14 @@ TEST_F(SqliteInPlace, SummarizeInPlaceEqualsSummarizeOnTheImportedSheet) {
   ExpectSameResult();
 }
 
+TEST_F(SqliteInPlace, ExtractedDuplicatesInPlaceEqualThoseOnTheImportedSheet) {
+  // One key (with a missing vendor among its rows), then two keys in the table's order.
+  RunBoth("Duplicates", {"cmbPSortCol=vendor", "Option1(1)=True"});
+  ExpectSameResult();
+  RunBoth("Duplicates", {"cmbPSortCol=region", "cmbSSortCol=amount", "Option1(1)=True", "chkSortOrder=1"});
+  ExpectSameResult();
+}
+
 TEST_F(SqliteInPlace, TopAndBottomItemsInPlaceEqualThoseOnTheImportedSheet) {
   // The server sends each group's first rows; the command ranks them as on the sheet.
   RunBoth("Top10", {"cmbTSortCol=amount", "cmbPSortCol=region", "txtTop10=3"});
@@ -83,13 +91,15 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
     Exec(c, "CREATE TABLE empty (amount REAL)");
   }
   const Case cases[] = {
-      {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize, Top10"},
+      {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize, Top10, Duplicates"},
       {{"--table", "payments", "Stats", "--set", "lstColumns=amount", "--set", "chkOutliers=1"}, 1, "clear both outlier options"},
       {{"--table", "payments", "Summarize", "--set", "cmbPSortCol=vendor", "--set", "lstTotals=amount", "--set",
         "chkStats=1"},
        1, "clear Crosstab/Pivot Table and Include Statistics"},
       {{"--table", "no_such_table", "Stats"}, 1, "The table cannot be read: no_such_table"},
       {{"--table", "empty", "Stats"}, 1, "The table has no rows: empty"},
+      {{"--table", "payments", "Duplicates", "--set", "cmbPSortCol=vendor", "--set", "Option1(2)=True"}, 1,
+       "choose Extract Duplicates"},
       {{"--sql", "DELETE FROM payments", "Stats"}, 1, "must be one SELECT"},
       {{"--table", "payments", "--sql", "SELECT 1", "Stats"}, 2, "one of them"},
       {{"--table", "payments", "Stats", "--in-place"}, 2, "never changed"},

@@ -58,6 +58,14 @@ TEST_F(PgInPlace, SummarizeInPlaceEqualsSummarizeOnTheImportedSheet) {
   ExpectSameResult();
 }
 
+TEST_F(PgInPlace, ExtractedDuplicatesInPlaceEqualThoseOnTheImportedSheet) {
+  // One key (with a missing vendor among its rows), then two keys in the table's order.
+  RunBoth("Duplicates", {"cmbPSortCol=vendor", "Option1(1)=True"});
+  ExpectSameResult();
+  RunBoth("Duplicates", {"cmbPSortCol=region", "cmbSSortCol=amount", "Option1(1)=True", "chkSortOrder=1"});
+  ExpectSameResult();
+}
+
 TEST_F(PgInPlace, TopAndBottomItemsInPlaceEqualThoseOnTheImportedSheet) {
   // The server sends each group's first rows; the command ranks them as on the sheet.
   RunBoth("Top10", {"cmbTSortCol=amount", "cmbPSortCol=region", "txtTop10=3"});
