@@ -57,7 +57,7 @@ bool clsDuplicates::Run() {
     copy.CreateOriginalRowColumn();
     const std::int32_t n = std::max(copy.LastRow() - 1, 0);
 
-    // The key values in source order, and the order the host's sort by the keys gives the rows.
+    // The key values, and the order the host's sort by the keys gives the rows.
     Block keyValues(n, K);
     RowOrder order;
     for (int k = 1; k <= K && n > 0; ++k) {
@@ -66,6 +66,12 @@ bool clsDuplicates::Run() {
       order.AddKey(keyValues, k, Keys.KeyOrders(k) == clsSortColumns::kDescending);
     }
     const std::vector<std::int32_t> sorted = order.Sorted();
+    // The key values in that order, for a walk from one row to the next.
+    Block sortedKeys(n, K);
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const std::int32_t from = sorted[static_cast<std::size_t>(i - 1)] + 1;
+      for (int k = 1; k <= K; ++k) sortedKeys(i, k) = std::move(keyValues(from, k));
+    }
 
     // The walk over the rows in sorted order; tags[i] marks the i-th of them (1..n).
     std::vector<char> tags(static_cast<std::size_t>(n) + 1, 0);
@@ -81,9 +87,7 @@ bool clsDuplicates::Run() {
         ui.StatusShow(title + " (" + std::to_string(i) + Msg(1990, " rows processed)"), std::string(),
                       static_cast<int>(100.0 * i / n));
       }
-      if (!Match(keyValues, sorted[static_cast<std::size_t>(i - 2)] + 1, sorted[static_cast<std::size_t>(i - 1)] + 1)) {
-        continue;
-      }
+      if (!Match(sortedKeys, i - 1, i)) continue;
       ++duplicates_;
       switch (Action) {
         case KeepFirst: tags[static_cast<std::size_t>(i)] = 1; break;
