@@ -15,6 +15,13 @@ void WarningList::Add(std::string_view what, std::string_view where) {
   }
 }
 
+void WarningList::Merge(const WarningList& other) {
+  for (const Item& i : other.items_) {
+    if (i.sheets.empty()) Add(i.what);
+    for (const std::string& sheet : i.sheets) Add(i.what, sheet);
+  }
+}
+
 std::vector<std::string> WarningList::Lines() const {
   std::vector<std::string> lines;
   for (const Item& i : items_) {

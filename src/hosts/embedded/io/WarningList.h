@@ -14,6 +14,9 @@ class WarningList {
   // `what` is the whole sentence without its place ("data validation rules were not kept");
   // `where` a sheet name, or empty for the workbook as a whole.
   void Add(std::string_view what, std::string_view where = {});
+  // Adds another list's warnings as if each had been added here in its order (a sheet read
+  // apart, then taken in with the others in sheet order).
+  void Merge(const WarningList& other);
   std::vector<std::string> Lines() const;
   bool Empty() const { return items_.empty(); }
 

@@ -88,4 +88,26 @@ DeflatedPart FastDeflate::Compress(std::string_view text, int level) {
 
 std::uint32_t FastDeflate::Crc32(std::string_view text) { return libdeflate_crc32(0, text.data(), text.size()); }
 
+DeflatedPart FastDeflate::CompressPiece(std::string_view text, int level) {
+  DeflatedPart out;
+  out.size = text.size();
+  out.crc = Crc32(text);
+  // zlib takes at most 4 GiB at a time; the pieces of a part are far smaller.
+  if (text.size() >= (std::size_t{1} << 32)) throw IoError("a part of the workbook could not be compressed");
+  out.bytes = DeflateOpen(text, level);
+  return out;
+}
+
+void FastDeflate::Append(DeflatedPart& whole, const DeflatedPart& piece) {
+  whole.crc = static_cast<std::uint32_t>(crc32_combine(whole.crc, piece.crc, static_cast<z_off_t>(piece.size)));
+  whole.size += piece.size;
+  whole.bytes += piece.bytes;
+}
+
+void FastDeflate::Close(DeflatedPart& whole) {
+  // A last block of fixed codes holding only its end: the bits 1 (last), 01 (fixed codes) and
+  // the seven zero bits of the end-of-block code.
+  whole.bytes += std::string_view("\x03\x00", 2);
+}
+
 }  // namespace tf::embedded::io

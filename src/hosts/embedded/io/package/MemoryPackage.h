@@ -18,6 +18,7 @@ class MemoryPackage : public Package {
   std::string Find(std::string_view name) const override;
   std::uint64_t DeclaredSize(std::string_view name) const override;
   void Read(std::string_view name, const ChunkSink& sink) override;
+  bool ParallelReads() const override { return true; }
 
  private:
   std::map<std::string, std::string>::const_iterator Lookup(std::string_view name) const;

@@ -27,6 +27,9 @@ class Package {
   // Hands a part's bytes to `sink` in chunks. Throws IoError when the part is missing, damaged
   // or larger than the limits allow.
   virtual void Read(std::string_view name, const ChunkSink& sink) = 0;
+  // Whether Read may be called from several threads at once (the sheets of a workbook are
+  // then read side by side).
+  virtual bool ParallelReads() const { return false; }
 
   // The whole part as one text (for small parts), within `maxBytes`.
   std::string ReadAll(std::string_view name, std::uint64_t maxBytes);

@@ -71,6 +71,7 @@ std::unique_ptr<ZipPackage> ZipPackage::OpenFile(const std::string& path, const 
   // Sizes are still checked against the limits when parts are read.
   if (package->zip_ == nullptr && code == ZIP_ER_INCONS) package->zip_ = zip_open(path.c_str(), ZIP_RDONLY, &code);
   if (package->zip_ == nullptr) throw IoError(OpenErrorText(code));
+  package->path_ = path;
   package->Index();
   return package;
 }
@@ -101,6 +102,54 @@ std::unique_ptr<ZipPackage> ZipPackage::OpenMemory(std::string bytes, const Read
 
 ZipPackage::~ZipPackage() {
   if (zip_ != nullptr) zip_discard(zip_);
+  for (zip_t* z : spare_) zip_discard(z);
+}
+
+zip_t* ZipPackage::OpenAnother() const {
+  // The directory was checked when the package was opened; the checks of each read stay.
+  int code = 0;
+  zip_t* z = nullptr;
+  if (!path_.empty()) {
+    z = zip_open(path_.c_str(), ZIP_RDONLY, &code);
+  } else {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(memory_.data(), memory_.size(), 0, &error);
+    if (source != nullptr) {
+      z = zip_open_from_source(source, ZIP_RDONLY, &error);
+      if (z == nullptr) zip_source_free(source);
+    }
+    code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
+  }
+  if (z == nullptr) throw IoError(OpenErrorText(code));
+  if (zip_get_num_entries(z, 0) != zip_get_num_entries(zip_, 0)) {
+    zip_discard(z);
+    throw IoError("the file changed while it was read");
+  }
+  return z;
+}
+
+zip_t* ZipPackage::TakeHandle() {
+  {
+    std::lock_guard<std::mutex> guard(handlesLock_);
+    if (!zipBusy_) {
+      zipBusy_ = true;
+      return zip_;
+    }
+    if (!spare_.empty()) {
+      zip_t* z = spare_.back();
+      spare_.pop_back();
+      return z;
+    }
+  }
+  return OpenAnother();
+}
+
+void ZipPackage::GiveBack(zip_t* handle) {
+  std::lock_guard<std::mutex> guard(handlesLock_);
+  if (handle == zip_) zipBusy_ = false;
+  else spare_.push_back(handle);
 }
 
 void ZipPackage::Index() {
@@ -171,9 +220,15 @@ std::uint64_t ZipPackage::DeclaredSize(std::string_view name) const {
 void ZipPackage::Read(std::string_view name, const ChunkSink& sink) {
   const Entry* e = Lookup(name);
   if (e == nullptr) throw IoError("the part " + std::string(name) + " is missing");
-  zip_file_t* file = zip_fopen_index(zip_, e->index, 0);
+  zip_t* const zip = TakeHandle();
+  struct Handle {
+    ZipPackage& package;
+    zip_t* zip;
+    ~Handle() { package.GiveBack(zip); }
+  } handle{*this, zip};
+  zip_file_t* file = zip_fopen_index(zip, e->index, 0);
   if (file == nullptr) {
-    throw IoError("the part " + e->name + " cannot be read (" + std::string(zip_strerror(zip_)) + ")");
+    throw IoError("the part " + e->name + " cannot be read (" + std::string(zip_strerror(zip)) + ")");
   }
   struct Closer {
     zip_file_t* f;
@@ -182,12 +237,12 @@ void ZipPackage::Read(std::string_view name, const ChunkSink& sink) {
   std::uint64_t got = 0;
   auto take = [&](const char* data, std::size_t n) {
     got += n;
-    totalRead_ += n;
+    const std::uint64_t total = totalRead_.fetch_add(n) + n;
     // Declared sizes were checked when the package was opened; the data must keep to them.
     if (got > e->size || got > limits_.maxPartBytes) {
       throw IoError("the part " + e->name + " inflates to more than its declared " + std::to_string(e->size) + " bytes");
     }
-    if (totalRead_ > limits_.maxTotalBytes) {
+    if (total > limits_.maxTotalBytes) {
       throw IoError("its parts inflate to more than the limit of " + Megabytes(limits_.maxTotalBytes));
     }
     sink(data, n);

@@ -16,6 +16,15 @@
 
 namespace tf::embedded::io {
 
+namespace {
+
+// A part of more cells (or shared texts) than this, some 70 MB of XML and more, is compressed
+// block by block instead of held whole: a sheet at the row limit would otherwise hold its
+// whole text, several times the memory of its values.
+constexpr std::int64_t kWholePartCells = 2'000'000;
+
+}  // namespace
+
 std::string PackageFinisher::PatchSheetPart(std::string_view xml, const SheetPatch& patch) {
   XmlPatcher p(xml);
   auto lost = [](const char* what) { return IoError(std::string("the written sheet could not be finished (") + what + ")"); };
@@ -421,6 +430,7 @@ void PackageFinisher::Finish(const std::string& path, std::vector<SheetPatch>& p
     const std::int32_t rowsPerBlock = cells.RowsPerBlock(sheet);
     p.blocks = (lastRow + rowsPerBlock - 1) / rowsPerBlock;
     p.weight = static_cast<std::int64_t>(lastRow) * std::max<std::int64_t>(1, cells.ColumnCount(sheet));
+    p.inPieces = p.weight > kWholePartCells;
     p.format = [&cells, sheet, lastRow, rowsPerBlock](std::int64_t block, std::string& out) {
       const auto first = static_cast<std::int32_t>(block * rowsPerBlock + 1);
       cells.FormatRows(sheet, first, std::min(lastRow, first + rowsPerBlock - 1), out);
@@ -438,6 +448,7 @@ void PackageFinisher::Finish(const std::string& path, std::vector<SheetPatch>& p
     p.tail = "</sst>";
     p.blocks = static_cast<std::int64_t>((cells.TextCount() + kTextsPerBlock - 1) / kTextsPerBlock);
     p.weight = static_cast<std::int64_t>(cells.TextCount());
+    p.inPieces = p.weight > kWholePartCells;
     p.format = [&cells](std::int64_t block, std::string& out) {
       const auto first = static_cast<std::size_t>(block) * kTextsPerBlock;
       cells.FormatTexts(first, first + kTextsPerBlock, out);

@@ -25,6 +25,7 @@ void PartPipeline::Run(std::vector<PipelinePart>& parts, PackageEditor& editor) 
   for (std::size_t i = 0; i < parts.size(); ++i) {
     PipelinePart& part = parts[i];
     std::vector<std::string> pieces(static_cast<std::size_t>(std::max<std::int64_t>(part.blocks, 0)));
+    std::vector<DeflatedPart> packed(part.inPieces ? pieces.size() : 0);
     std::atomic<std::int64_t> next{0}, finished{0};
     std::atomic<bool> stop{false};
     std::exception_ptr failure;
@@ -35,7 +36,12 @@ void PartPipeline::Run(std::vector<PipelinePart>& parts, PackageEditor& editor) 
       const std::int64_t b = next.fetch_add(1);
       if (b >= part.blocks) return false;
       try {
-        part.format(b, pieces[static_cast<std::size_t>(b)]);
+        std::string& piece = pieces[static_cast<std::size_t>(b)];
+        part.format(b, piece);
+        if (part.inPieces) {
+          packed[static_cast<std::size_t>(b)] = FastDeflate::CompressPiece(piece, 1);
+          std::string().swap(piece);
+        }
       } catch (...) {
         std::lock_guard<std::mutex> lock(failureLock);
         if (!failure) failure = std::current_exception();
@@ -85,6 +91,20 @@ void PartPipeline::Run(std::vector<PipelinePart>& parts, PackageEditor& editor) 
     if (!cancelled && progress_ && !progress_(from_ + (to_ - from_) * static_cast<double>(done) / static_cast<double>(total))) cancelled = true;
     if (cancelled) throw IoCancelled();
 
+    if (part.inPieces) {
+      DeflatedPart whole = FastDeflate::CompressPiece(part.head, 1);
+      for (DeflatedPart& piece : packed) {
+        FastDeflate::Append(whole, piece);
+        std::string().swap(piece.bytes);
+      }
+      FastDeflate::Append(whole, FastDeflate::CompressPiece(part.tail, 1));
+      FastDeflate::Close(whole);
+      if (pending.valid()) {
+        editor.PutDeflated(parts[pendingPart].part, pending.get());
+      }
+      editor.PutDeflated(part.part, std::move(whole));
+      continue;
+    }
     std::size_t size = part.head.size() + part.tail.size();
     for (const std::string& piece : pieces) size += piece.size();
     std::string text;

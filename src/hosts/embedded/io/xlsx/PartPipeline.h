@@ -1,8 +1,9 @@
 #pragma once
 // Makes the large parts of a package (sheets, shared texts) on all cores: each part's text is
 // formatted in blocks by several threads at once, then compressed in a thread of its own while
-// the next part is formatted. The progress is reported (and may cancel) from the calling
-// thread only, between blocks.
+// the next part is formatted; a very large part is compressed block by block instead, as its
+// blocks are formatted. The progress is reported (and may cancel) from the calling thread
+// only, between blocks.
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,9 @@ struct PipelinePart {
   std::int64_t blocks = 0;
   std::function<void(std::int64_t block, std::string& out)> format;  // appends one block; called from any thread
   std::int64_t weight = 1;  // its share of the work, for the progress
+  // Compressed block by block as the blocks are formatted (zlib, somewhat slower than the
+  // whole text at once), so that the text of a very large part is never held whole.
+  bool inPieces = false;
 };
 
 class PartPipeline {

@@ -665,7 +665,7 @@ void WorksheetReader::EndCell() {
   if (type_ == 'i') {
     // An empty inline text is a blank cell, as spreadsheet programs read it.
     DecodeEscapes(inline_);
-    rec = inline_.empty() ? Cell::Blank(cellStyle_) : Cell::String(sheet_.Parent().strings.Intern(inline_), cellStyle_);
+    rec = inline_.empty() ? Cell::Blank(cellStyle_) : Cell::String(OwnText(inline_), cellStyle_);
   } else if (!hasValue_) {
     rec = Cell::Blank(cellStyle_);
   } else {
@@ -703,7 +703,7 @@ void WorksheetReader::EndCell() {
       }
       case 'r':
         DecodeEscapes(value_);
-        rec = Cell::String(sheet_.Parent().strings.Intern(value_), cellStyle_);
+        rec = Cell::String(OwnText(value_), cellStyle_);
         break;
       case 'b': {
         const std::string_view v = TrimView(value_);

@@ -5,6 +5,7 @@
 // selection), merged cells, hyperlinks, auto-filter, conditional formats, protection, page
 // setup. What the sheet holds beyond that is reported through the warning list.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -18,16 +19,26 @@
 
 namespace tf::embedded::io {
 
-// What every sheet of a workbook shares while it is read.
+// What a sheet is read with. The tables are only read, and the counters are atomic, so that
+// several sheets can be read at once, each with its own warning list and texts.
 struct SheetReadContext {
   const std::vector<std::uint32_t>* sharedStrings = nullptr;
   const std::vector<std::uint32_t>* xfStyles = nullptr;
   const std::vector<DiffStyle>* dxfs = nullptr;
   WarningList* warnings = nullptr;
   const ReadLimits* limits = nullptr;
-  std::int64_t* cellSlots = nullptr;  // records allocated so far in the workbook
-  std::uint64_t* formulaBytes = nullptr;  // formula text kept so far in the workbook
+  std::atomic<std::int64_t>* cellSlots = nullptr;  // records allocated so far in the workbook
+  std::atomic<std::uint64_t>* formulaBytes = nullptr;  // formula text kept so far in the workbook
+  // Where the texts the sheet holds itself (inline texts, text results of formulas) go, and
+  // what is or-ed into their ids: the workbook's pool with 0, or a pool of the sheet's own
+  // with kSheetTextFlag, whose ids are translated once the sheet is read (SheetTexts).
+  StringPool* texts = nullptr;
+  std::uint32_t textFlag = 0;
 };
+
+// Marks a text id of a sheet's own pool while sheets are read side by side; the ids of the
+// shared-text table stay far below it.
+constexpr std::uint32_t kSheetTextFlag = 0x80000000u;
 
 class WorksheetReader : public XmlPartReader {
  public:
@@ -42,6 +53,8 @@ class WorksheetReader : public XmlPartReader {
   const std::string& VmlPart() const { return vmlPart_; }
   // The parts of the sheet's tables, in the order the sheet lists them.
   const std::vector<std::string>& TableParts() const { return tableParts_; }
+  // Whether a cell got a text of context.texts (so ids with textFlag are in the sheet).
+  bool KeptOwnTexts() const { return ownTexts_; }
 
  private:
   struct SharedFormula {
@@ -86,6 +99,10 @@ class WorksheetReader : public XmlPartReader {
   void Reserve(const XmlAttrs& a);
   bool StyleOf(const char* s, std::uint32_t& style);
   void NotKept(std::string_view what) { context_.warnings->Add(what, sheet_.Name()); }
+  StringId OwnText(std::string_view text) {
+    ownTexts_ = true;
+    return context_.texts->Intern(text) | context_.textFlag;
+  }
   void Skip() { skipDepth_ = 1; }
   void Fail(const std::string& reason) { parser_->Fail(reason); }
 
@@ -95,6 +112,7 @@ class WorksheetReader : public XmlPartReader {
   std::uint64_t partBytes_;
   std::string vmlPart_;
   std::vector<std::string> tableParts_;
+  bool ownTexts_ = false;
 
   // Where the parse is.
   int skipDepth_ = 0;

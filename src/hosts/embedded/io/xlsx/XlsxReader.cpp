@@ -1,5 +1,6 @@
 #include "hosts/embedded/io/xlsx/XlsxReader.h"
 
+#include <atomic>
 #include <map>
 
 #include "base/Text.h"
@@ -10,7 +11,9 @@
 #include "hosts/embedded/io/IoCancelled.h"
 #include "hosts/embedded/io/IoError.h"
 #include "hosts/embedded/io/package/Relationships.h"
+#include "hosts/embedded/io/xlsx/PartPipeline.h"
 #include "hosts/embedded/io/xlsx/SharedStringsReader.h"
+#include "hosts/embedded/io/xlsx/SheetReads.h"
 #include "hosts/embedded/io/xlsx/StylesReader.h"
 #include "hosts/embedded/io/xlsx/TableReader.h"
 #include "hosts/embedded/io/xlsx/ThemeReader.h"
@@ -176,16 +179,12 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
   }
 
   // ---- Sheets ------------------------------------------------------------------------------
-  std::int64_t cellSlots = 0;
-  std::uint64_t formulaBytes = 0;
-  SheetReadContext context;
-  context.sharedStrings = &sharedStrings;
-  context.xfStyles = &xfStyles;
-  context.dxfs = &dxfs;
-  context.warnings = &warnings;
-  context.limits = &limits_;
-  context.cellSlots = &cellSlots;
-  context.formulaBytes = &formulaBytes;
+  // First the list, in one pass: names, relationships and the sheets made in order. Then the
+  // worksheet parts are read (side by side when there are several), and last what each sheet
+  // refers to, sheet by sheet in order, so warnings and text ids come out as a read in one
+  // pass would give them.
+  std::vector<WarningList> entryWarnings(wb.sheets.size());
+  std::vector<SheetJob> jobs;
   std::vector<std::uint32_t> sheetIds(wb.sheets.size(), 0);  // by position in the workbook part
   for (std::size_t i = 0; i < wb.sheets.size(); ++i) {
     const WorkbookPart::SheetEntry& e = wb.sheets[i];
@@ -200,26 +199,61 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
       if (book.CheckSheetName(e.name).empty()) {
         book.chartSheets.push_back({e.name, static_cast<std::uint32_t>(book.SheetCount())});
       }
-      warnings.Add("chart sheets were not kept", e.name);
+      entryWarnings[i].Add("chart sheets were not kept", e.name);
       continue;
     }
     if (rel->type != "worksheet") {
-      warnings.Add("dialog and macro sheets were not kept", e.name);
+      entryWarnings[i].Add("dialog and macro sheets were not kept", e.name);
       continue;
     }
     const std::string part = package_.Find(rel->target);
     if (part.empty()) throw IoError("the part " + rel->target + " of sheet " + Quoted(e.name) + " is missing");
-    const Relationships sheetRels = Relationships::Load(package_, part, depth);
+    SheetJob job;
+    job.entry = i;
+    job.rels = Relationships::Load(package_, part, depth);
     Sheet& sheet = book.AddSheet(e.name);
     sheet.visibility = e.visibility;
     sheetIds[i] = sheet.Id();
-    const std::uint64_t size = package_.DeclaredSize(part);
-    WorksheetReader reader(sheet, sheetRels, context, size);
-    reader.ParsePart(package_, part, "sheet " + Quoted(e.name), depth, [&](std::uint64_t n) { report(n, done); });
-    reader.Finish();
-    done += size;
+    job.sheet = &sheet;
+    job.part = part;
+    job.label = "sheet " + Quoted(e.name);
+    job.size = package_.DeclaredSize(part);
+    jobs.push_back(std::move(job));
+  }
 
-    for (const std::string& tablePart : reader.TableParts()) {
+  std::atomic<std::int64_t> cellSlots{0};
+  std::atomic<std::uint64_t> formulaBytes{0};
+  SheetReadContext context;
+  context.sharedStrings = &sharedStrings;
+  context.xfStyles = &xfStyles;
+  context.dxfs = &dxfs;
+  context.limits = &limits_;
+  context.cellSlots = &cellSlots;
+  context.formulaBytes = &formulaBytes;
+  context.texts = &book.strings;
+  const bool sideBySide = jobs.size() > 1 && package_.ParallelReads() && PartPipeline::Threads() > 1 &&
+                          sharedStrings.size() < kSheetTextFlag;
+  if (sideBySide) {
+    SheetReads(package_, depth, context).ReadSideBySide(jobs, [&](std::uint64_t n) { report(n, done); });
+  } else {
+    for (SheetJob& job : jobs) {
+      SheetReads(package_, depth, context).ReadOne(job, [&](std::uint64_t n) { report(n, done); });
+      done += job.size;
+    }
+  }
+
+  std::size_t nextJob = 0;
+  for (std::size_t i = 0; i < wb.sheets.size(); ++i) {
+    warnings.Merge(entryWarnings[i]);
+    if (nextJob >= jobs.size() || jobs[nextJob].entry != i) continue;
+    SheetJob& job = jobs[nextJob++];
+    warnings.Merge(job.warnings);
+    SheetReads::TakeTexts(job, book.strings);
+    Sheet& sheet = *job.sheet;
+    const WorkbookPart::SheetEntry& e = wb.sheets[i];
+    const Relationships& sheetRels = job.rels;
+
+    for (const std::string& tablePart : job.tableParts) {
       if (package_.Find(tablePart).empty()) {
         warnings.Add("tables whose part is missing from the file were not kept; their cells were", e.name);
         continue;
@@ -239,7 +273,7 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
       } else {
         CommentsReader comments(sheet);
         comments.ParsePart(package_, c->target, "the comments of sheet " + Quoted(e.name), depth);
-        std::string vml = reader.VmlPart();
+        std::string vml = job.vmlPart;
         if (vml.empty()) {
           if (const Relationship* v = sheetRels.FirstOfType("vmlDrawing"); v != nullptr && !v->external) vml = v->target;
         }

@@ -11,22 +11,44 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
-// Characters that end a name in a tag.
-bool EndsName(char c) { return IsSpace(c) || c == '/' || c == '>' || c == '='; }
+// The classes of the bytes of a tag, looked up once per byte: those that end a name (white
+// space, '/', '>', '=') and those a name may not hold (quotes, '<', '&').
+constexpr unsigned char kEndsName = 1, kBadInName = 2;
+struct ByteClasses {
+  unsigned char of[256] = {};
+  constexpr ByteClasses() {
+    for (const char c : {' ', '\n', '\t', '\r', '/', '>', '='}) of[static_cast<unsigned char>(c)] = kEndsName;
+    for (const char c : {'"', '\'', '<', '&'}) of[static_cast<unsigned char>(c)] = kBadInName;
+  }
+};
+constexpr ByteClasses kClasses;
+
+bool EndsName(char c) { return kClasses.of[static_cast<unsigned char>(c)] == kEndsName; }
 
 // A name may not start with these (nor hold quotes, '<' or '&').
 bool BadNameStart(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
 
-bool BadNameChar(char c) { return c == '"' || c == '\'' || c == '<' || c == '&'; }
+bool BadNameChar(char c) { return kClasses.of[static_cast<unsigned char>(c)] == kBadInName; }
+
+// Line ends in a stretch of the document: found with memchr, since most workbook parts have
+// few or none.
+std::uint64_t CountLines(const char* p, const char* end) {
+  std::uint64_t n = 0;
+  while (p < end) {
+    const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (nl == nullptr) break;
+    ++n;
+    p = nl + 1;
+  }
+  return n;
+}
 
 }  // namespace
 
 XmlScanner::XmlScanner(XmlScanSink& sink, std::size_t maxTextBytes, std::uint64_t maxTokenBytes)
     : sink_(sink), maxTextBytes_(maxTextBytes), maxTokenBytes_(maxTokenBytes) {}
 
-std::uint64_t XmlScanner::Line() const {
-  return line_ + static_cast<std::uint64_t>(std::count(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
-}
+std::uint64_t XmlScanner::Line() const { return line_ + CountLines(buf_.data(), buf_.data() + pos_); }
 
 void XmlScanner::Error(const std::string& reason, std::size_t at) const {
   const std::size_t upto = std::min(at, buf_.size());
@@ -43,7 +65,7 @@ void XmlScanner::CheckUtf8(const char* p, const char* end, std::size_t at) const
 
 void XmlScanner::Compact() {
   if (pos_ == 0) return;
-  line_ += static_cast<std::uint64_t>(std::count(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
+  line_ += CountLines(buf_.data(), buf_.data() + pos_);
   buf_.erase(0, pos_);
   pos_ = 0;
 }
@@ -110,7 +132,10 @@ bool XmlScanner::ScanText() {
 
 // Appends character data: references decoded, line ends as "\n", UTF-8 checked.
 void XmlScanner::AppendText(std::string& out, const char* p, const char* end, bool cdata) {
-  CheckUtf8(p, end, static_cast<std::size_t>(p - buf_.data()));
+  // Cell values are short and plain ASCII: checked here without a call.
+  unsigned char high = 0;
+  for (const char* q = p; q < end; ++q) high |= static_cast<unsigned char>(*q);
+  if (high & 0x80) CheckUtf8(p, end, static_cast<std::size_t>(p - buf_.data()));
   while (p < end) {
     const char* run = p;
     while (p < end && *p != '&' && *p != '\r') ++p;
@@ -195,10 +220,8 @@ bool XmlScanner::ScanStartTag() {
   const std::size_t start = pos_;
   std::size_t q = pos_ + 1;
   if (BadNameStart(base[q]) || EndsName(base[q]) || BadNameChar(base[q])) Error("a start tag without a proper name", q);
-  while (q < size && !EndsName(base[q])) {
-    if (BadNameChar(base[q])) Error("a bad character in a name", q);
-    ++q;
-  }
+  while (q < size && kClasses.of[static_cast<unsigned char>(base[q])] == 0) ++q;
+  if (q < size && BadNameChar(base[q])) Error("a bad character in a name", q);
   if (q >= size) return final_ ? (Error("unclosed token", start), false) : false;
   if (base[q] == '=') Error("a bad character in a name", q);
   const std::size_t nameEnd = q;
@@ -218,13 +241,13 @@ bool XmlScanner::ScanStartTag() {
       break;
     }
     if (q == before) Error("attributes not separated by white space", q);
-    Attribute a{};
+    // Filled in place: a record copied in whole after being written in parts stalls the
+    // processor on every attribute.
+    Attribute& a = attributes_.emplace_back();
     a.name = q;
     if (BadNameStart(c) || EndsName(c) || BadNameChar(c)) Error("an attribute without a proper name", q);
-    while (q < size && !EndsName(base[q])) {
-      if (BadNameChar(base[q])) Error("a bad character in a name", q);
-      ++q;
-    }
+    while (q < size && kClasses.of[static_cast<unsigned char>(base[q])] == 0) ++q;
+    if (q < size && BadNameChar(base[q])) Error("a bad character in a name", q);
     a.nameEnd = q;
     while (q < size && IsSpace(base[q])) ++q;
     if (q >= size) return final_ ? (Error("unclosed token", start), false) : false;
@@ -239,13 +262,14 @@ bool XmlScanner::ScanStartTag() {
     if (close == nullptr) return final_ ? (Error("unclosed token", start), false) : false;
     a.valueEnd = static_cast<std::size_t>(close - base);
     a.plain = true;
+    unsigned char high = 0;
     for (std::size_t i = a.value; i < a.valueEnd; ++i) {
       const char v = base[i];
+      high |= static_cast<unsigned char>(v);
       if (v == '<') Error("a '<' in an attribute value", i);
       if (v == '&' || v == '\r' || v == '\n' || v == '\t') a.plain = false;
     }
-    CheckUtf8(base + a.value, base + a.valueEnd, a.value);
-    attributes_.push_back(a);
+    if (high & 0x80) CheckUtf8(base + a.value, base + a.valueEnd, a.value);
     q = a.valueEnd + 1;
   }
   // The whole tag is in the buffer: a second root, duplicate attributes, then the names and
