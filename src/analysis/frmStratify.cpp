@@ -51,6 +51,28 @@ std::vector<std::string> SplitList(const std::string& text) {
 
 std::string Count(double n) { return Format(n, "#,##0"); }
 
+// The rows of data (1-based) grouped by the key columns: groups in ascending key order, rows in
+// sheet order within each group.
+std::vector<std::vector<std::int32_t>> GroupRows(const clsSortColumns& groups, const Block& data) {
+  const int keys = groups.nKeys();
+  std::vector<std::int32_t> order(static_cast<std::size_t>(data.Rows()));
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i) + 1;
+  const auto compare = [&](std::int32_t a, std::int32_t b) {
+    for (int k = 1; k <= keys; ++k) {
+      const int c = CompareValues(data(a, groups.ColumnNo(k)), data(b, groups.ColumnNo(k)));
+      if (c != 0) return c;
+    }
+    return 0;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) { return compare(a, b) < 0; });
+  std::vector<std::vector<std::int32_t>> out;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i == 0 || compare(order[i - 1], order[i]) != 0) out.emplace_back();
+    out.back().push_back(order[i]);
+  }
+  return out;
+}
+
 }  // namespace
 
 frmStratify::frmStratify() : Form("frmStratify", "Stratify") {
@@ -491,9 +513,32 @@ bool frmStratify::SampleRows() {
     ShowMessage(Msg(3161, "The seed must be a positive whole number."));
     return false;
   }
+  // With grouping each group gets its own sample of every band.
+  clsSortColumns groups;
+  if (Get("chkGroup").Checked()) {
+    if (const std::optional<std::string> problem =
+            frmSelectGroupColumns::ReadGroupColumns(*this, *schema_, groups, kGroupLevels)) {
+      ShowMessage(*problem);
+      return false;
+    }
+  }
   StatusGuard status;
   Ui& ui = CurrentUi();
-  const std::vector<clsStratify::Selected> rows = engine.Sample(static_cast<std::uint64_t>(*seed), true);
+  bool cancelled = false;
+  std::vector<clsStratify::Selected> rows;
+  if (groups.nKeys() > 0) {
+    std::vector<std::vector<std::int32_t>> members;
+    if (schema_->LastRow() >= 2) {
+      const Block data = schema_->Values(2, 1, schema_->LastRow(), schema_->nDataCols());
+      members = GroupRows(groups, data);
+      for (auto& group : members) {
+        for (std::int32_t& r : group) --r;  // data rows from 0, as the engine counts them
+      }
+    }
+    rows = engine.SampleGroups(static_cast<std::uint64_t>(*seed), members, true, cancelled);
+  } else {
+    rows = engine.Sample(static_cast<std::uint64_t>(*seed), true);
+  }
   ui.StatusShow(Msg(3510, "Selecting Sample"));
   ResultTarget target;
   if (!target.Open(*schema_, Msg(3511, "Stratified Sample"), false)) {
@@ -530,8 +575,16 @@ bool frmStratify::SampleRows() {
     lines.push_back(Msg(3515, "Items from band ") + std::to_string(s) + " = " + std::to_string(b.SampleSize) + " (" +
                     LimitText(b.Lower) + " - " + LimitText(b.Upper) + ")");
   }
+  if (groups.nKeys() > 0) {
+    lines.push_back(Msg(3530, "GroupColumns ") + std::to_string(groups.nKeys()));
+    for (int k = 1; k <= groups.nKeys(); ++k) {
+      lines.push_back(Msg(2426, "GroupColumn") + " " + schema_->ColumnName(groups.ColumnNo(k)));
+    }
+    lines.push_back(Msg(3601, "Sample sizes are per group; a group with fewer rows in a band gives all of them"));
+  }
   lines.push_back(Msg(1796, "# Rows: ") + std::to_string(count));
   target.Describe(DescriptionText(Msg(3516, "Stratified Sample"), lines));
+  if (cancelled) ShowMessage(Msg(3600, "Cancelled: the sample holds the groups drawn before the cancel."));
   return true;
 }
 
@@ -652,15 +705,7 @@ bool frmStratify::SaveGroups(const clsSortColumns& groups, host::Worksheet& shee
   const int keys = groups.nKeys();
   if (last < 2) return true;
   const Block data = schema_->Values(2, 1, last, schema_->nDataCols());
-  std::vector<std::int32_t> order(static_cast<std::size_t>(last - 1));
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i) + 1;
-  std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-    for (int k = 1; k <= keys; ++k) {
-      const int c = CompareValues(data(a, groups.ColumnNo(k)), data(b, groups.ColumnNo(k)));
-      if (c != 0) return c < 0;
-    }
-    return false;
-  });
+  const std::vector<std::vector<std::int32_t>> blocks = GroupRows(groups, data);
   std::vector<Variant> lowers, uppers;
   for (int i = 1; i <= n; ++i) {
     lowers.push_back(whole.Bands(i).Lower);
@@ -669,25 +714,17 @@ bool frmStratify::SaveGroups(const clsSortColumns& groups, host::Worksheet& shee
   Ui& ui = CurrentUi();
   std::int32_t row = 1;
   int group = 0;
-  for (std::size_t start = 0; start < order.size();) {
-    std::size_t end = start + 1;
-    const auto same = [&](std::int32_t a, std::int32_t b) {
-      for (int k = 1; k <= keys; ++k) {
-        if (CompareValues(data(a, groups.ColumnNo(k)), data(b, groups.ColumnNo(k))) != 0) return false;
-      }
-      return true;
-    };
-    while (end < order.size() && same(order[start], order[end])) ++end;
+  for (const std::vector<std::int32_t>& members : blocks) {
     ++group;
     if (ui.StatusCancelRequested()) {
       ShowMessage(Msg(3531, "Cancelled: the sheet holds the groups stratified before the cancel."));
       break;
     }
     ui.StatusShow(Msg(3532, "Stratifying Group #") + std::to_string(group));
-    const auto count = static_cast<std::int32_t>(end - start);
+    const auto count = static_cast<std::int32_t>(members.size());
     Block values(count, 1), totals(count, 1);
     for (std::int32_t i = 0; i < count; ++i) {
-      const std::int32_t r = order[start + static_cast<std::size_t>(i)];
+      const std::int32_t r = members[static_cast<std::size_t>(i)];
       values(i + 1, 1) = data(r, whole.Column());
       totals(i + 1, 1) = data(r, whole.TotalColumn());
     }
@@ -697,7 +734,7 @@ bool frmStratify::SaveGroups(const clsSortColumns& groups, host::Worksheet& shee
     std::string caption;
     for (int k = 1; k <= keys; ++k) {
       if (k > 1) caption += ", ";
-      caption += schema_->ColumnName(groups.ColumnNo(k)) + " = " + DisplayText(data(order[start], groups.ColumnNo(k)));
+      caption += schema_->ColumnName(groups.ColumnNo(k)) + " = " + DisplayText(data(members.front(), groups.ColumnNo(k)));
     }
     const Block& table = part.Output();
     sheet.SetValue(host::Area::Cell(row, 1), Variant(caption));
@@ -710,7 +747,6 @@ bool frmStratify::SaveGroups(const clsSortColumns& groups, host::Worksheet& shee
     sheet.SetStyle(host::Area{top + 1, 5, top + table.Rows() - 1, 5}, host::StyleProperty::NumberFormat, Variant("#,##0.00"));
     sheet.SetStyle(host::Area{top + 1, 6, top + table.Rows() - 1, 6}, host::StyleProperty::NumberFormat, Variant("0.00%"));
     row = top + table.Rows() + 1;
-    start = end;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "AnalysisFixture.h"
 #include "addin/ScriptBuffer.h"
@@ -193,6 +194,50 @@ TEST_F(StratifyDialogTest, NoChartBeyondSixteenStrata) {
   ASSERT_TRUE(saved);  // the strata are saved all the same
   EXPECT_TRUE(saved->Charts().empty());
   EXPECT_EQ(saved->Range("A19").Value(), Variant("Totals"));  // header, below, 15 bands, above
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST_F(StratifyDialogTest, GroupedSampleDrawsEachBandWithinEachGroup) {
+  Fill({{"Id", "Amount", "Region"}, {1, 5, "West"}, {2, 150, "East"}, {3, 20, "West"}, {4, 999, "East"},
+        {5, 300, "West"}, {6, 45, "East"}, {7, 610, "West"}, {8, 75, "West"}});
+  auto form = Open();
+  form->Get("txtBands").SetText("0;100;1000");
+  form->Get("txtSampleSizes").SetText("0;2;1;0");
+  form->Get("chkGroup").SetValue(Variant(1));
+  form->Get("cmbPSortCol").SetText("Region");
+  const auto draw = [&] {
+    form->Run("cmdSample");
+    host::WorksheetPtr sample = book->FindWorksheet("Stratified Sample Sales");
+    EXPECT_TRUE(sample) << ::testing::PrintToString(ui.MessageTexts());
+    if (!sample) return Block();
+    const Block s = sample->GetValues(sample->UsedArea());
+    sample->Delete();
+    sheet->Activate();
+    return s;
+  };
+  const Block s = draw();
+  // East has one row in [0, 100) (45, all of it though 2 are asked) and one of its two in
+  // [100, 1000); West two of its three under 100 and one of its two above.
+  ASSERT_EQ(s.Rows(), 6);
+  EXPECT_EQ(s(1, 4), Variant("Strata"));
+  std::map<std::pair<std::string, double>, int> counts;
+  for (std::int32_t r = 2; r <= s.Rows(); ++r) ++counts[{s(r, 3).Text(), s(r, 4).Number()}];
+  const std::map<std::pair<std::string, double>, int> expected = {
+      {{"East", 1}, 1}, {{"East", 2}, 1}, {{"West", 1}, 2}, {{"West", 2}, 1}};
+  EXPECT_EQ(counts, expected);
+  EXPECT_EQ(s(2, 1), Variant(6.0));  // East first, its rows in sheet order
+  EXPECT_EQ(s(4, 3), Variant("West"));
+  // The same seed draws the same rows; without grouping the sizes apply to the whole sheet.
+  const Block again = draw();
+  ASSERT_EQ(again.Rows(), s.Rows());
+  for (std::int32_t r = 2; r <= s.Rows(); ++r) EXPECT_EQ(again(r, 1), s(r, 1));
+  form->Get("chkGroup").SetValue(Variant(0));
+  EXPECT_EQ(draw().Rows(), 4);
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+-- Grouped stratified samples, cancels of the random draw and of formula queries, plan prints and
+-- the date pickers' recent lists: the program's own messages (numbers 3600 to 3699).
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3600, 'Cancelled: the sample holds the groups drawn before the cancel.', 'Annulé : l''échantillon contient les groupes tirés avant l''annulation.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3601, 'Sample sizes are per group; a group with fewer rows in a band gives all of them', 'Tailles d''échantillon par groupe ; un groupe ayant moins de lignes dans une strate les donne toutes');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3602, 'Cancelled: the sample holds the ', 'Annulé : l''échantillon contient les ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3603, ' items drawn before the cancel.', ' éléments tirés avant l''annulation.');
