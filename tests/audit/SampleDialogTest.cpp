@@ -93,6 +93,29 @@ TEST_F(SampleDialogTest, RandomTabDrawsEveryRowOfTheRangeOnceAndRepeatsWithTheSe
   for (std::int32_t r = 2; r <= 5; ++r) EXPECT_EQ(a(r, 5), b(r, 5));
 }
 
+TEST_F(SampleDialogTest, ACancelledRandomDrawWritesTheItemsDrawnBeforeIt) {
+  Block rows(20001, 1);
+  rows(1, 1) = Variant("Id");
+  for (std::int32_t r = 2; r <= 20001; ++r) rows(r, 1) = Variant(static_cast<double>(r));
+  sheet->Range("A1").Resize(20001, 1).SetValues(rows);
+  ui.CancelAfterPolls(2);  // one progress step, then the cancel
+  ASSERT_TRUE(RunRandom("15000", "2", "20001", "3"));
+  EXPECT_GE(ui.StatusPolls(), 2);
+  const Block part = Sheet("Sample Of Sales");
+  ASSERT_GT(part.Rows(), 1);
+  ASSERT_LT(part.Rows(), 15001);
+  const std::int32_t kept = part.Rows() - 1;
+  EXPECT_EQ(ui.Messages().back().text,
+            "Cancelled: the sample holds the " + std::to_string(kept) + " items drawn before the cancel.");
+  const std::string comment = ReadCellComment(book->FindWorksheet("Sample Of Sales")->Range("A1"));
+  EXPECT_NE(comment.find("# Rows: " + std::to_string(kept)), std::string::npos) << comment;
+  ui.CancelAfterPolls(0);
+  ASSERT_TRUE(RunRandom("15000", "2", "20001", "3"));
+  const Block full = Sheet("Sample Of Sales(1)");
+  ASSERT_EQ(full.Rows(), 15001);
+  for (std::int32_t r = 2; r <= part.Rows(); ++r) ASSERT_EQ(part(r, 3), full(r, 3)) << r;  // a prefix of the full draw
+}
+
 TEST_F(SampleDialogTest, MonetaryUnitTabHitsALargeItemTwiceAndTheEvaluationReadsItBack) {
   auto form = Open();
   form->Get("optTab", frmRandomSample::kMUSTab).SetValue(Variant(true));
