@@ -4,3 +4,10 @@ INSERT INTO Messages (ID, Message, FRMessage) VALUES (3600, 'Cancelled: the samp
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (3601, 'Sample sizes are per group; a group with fewer rows in a band gives all of them', 'Tailles d''échantillon par groupe ; un groupe ayant moins de lignes dans une strate les donne toutes');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (3602, 'Cancelled: the sample holds the ', 'Annulé : l''échantillon contient les ');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (3603, ' items drawn before the cancel.', ' éléments tirés avant l''annulation.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3604, 'The number of errors found must be a whole number from 0 to ', 'Le nombre d''erreurs trouvées doit être un entier de 0 à ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3605, ' (the rows of the grid).', ' (les lignes de la grille).');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmRSPlan', 'lblErrors', -1, 0, 'Errors Found', 'Erreurs trouvées');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3606, 'Attribute Plan Print', 'Impression plan attributs');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3607, 'MUS Plan Print', 'Impression plan MUS');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmRSPlan', 'cmdPrint', -1, 0, 'Print', 'Imprimer');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmMUSPlan', 'cmdPrint', -1, 0, 'Print', 'Imprimer');
