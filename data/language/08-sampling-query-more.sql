@@ -11,3 +11,10 @@ INSERT INTO Messages (ID, Message, FRMessage) VALUES (3606, 'Attribute Plan Prin
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (3607, 'MUS Plan Print', 'Impression plan MUS');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmRSPlan', 'cmdPrint', -1, 0, 'Print', 'Imprimer');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmMUSPlan', 'cmdPrint', -1, 0, 'Print', 'Imprimer');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3608, 'Count', 'Nombre');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3609, 'Total', 'Total');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3610, 'Column', 'Histogramme');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3611, 'Line', 'Courbe');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'cmbChartValues', -1, 0, 'Chart Values', 'Valeurs du graphique');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'cmbChartType', -1, 0, 'Chart Type', 'Type de graphique');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'cmdClear', -1, 0, 'Clear Results', 'Effacer les résultats');

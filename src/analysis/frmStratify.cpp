@@ -108,6 +108,17 @@ frmStratify::frmStratify() : Form("frmStratify", "Stratify") {
   AddControl(ControlKind::TextBox, "txtSeed").SetText("1");
   AddControl(ControlKind::CheckBox, "chkStratOriginal").SetCaption("Add The Stratum # To The Source Sheet");
   AddControl(ControlKind::CheckBox, "chkChart").SetCaption("Chart");
+  // What the chart shows and how: the strata's counts or totals, as columns or a line.
+  Control& chartValues = AddControl(ControlKind::ComboBox, "cmbChartValues");
+  chartValues.SetStyle(kComboStyleDropDownList);
+  chartValues.SetItems({Msg(3608, "Count"), Msg(3609, "Total")});
+  chartValues.SetListIndex(0);
+  chartValues.SetToolTip("Chart Values");
+  Control& chartType = AddControl(ControlKind::ComboBox, "cmbChartType");
+  chartType.SetStyle(kComboStyleDropDownList);
+  chartType.SetItems({Msg(3610, "Column"), Msg(3611, "Line")});
+  chartType.SetListIndex(0);
+  chartType.SetToolTip("Chart Type");
   AddControl(ControlKind::CheckBox, "chkGroup").SetCaption("Stratify Each Group");
   frmSelectGroupColumns::AddGroupControls(*this, kGroupLevels);
   AddSettingsButton();
@@ -115,6 +126,7 @@ frmStratify::frmStratify() : Form("frmStratify", "Stratify") {
   AddControl(ControlKind::CommandButton, "cmdSample").SetCaption("Sample");
   AddControl(ControlKind::CommandButton, "cmdSave").SetCaption("Save");
   AddControl(ControlKind::CommandButton, "cmdReset").SetCaption("Reset");
+  AddControl(ControlKind::CommandButton, "cmdClear").SetCaption("Clear Results");
   AddControl(ControlKind::CommandButton, "cmdClose").SetCaption("Close");
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddAction("cmdProfile_Click", [this] { cmdProfile_Click(); });
@@ -123,13 +135,17 @@ frmStratify::frmStratify() : Form("frmStratify", "Stratify") {
   AddAction("cmdSample_Click", [this] { cmdSample_Click(); });
   AddAction("cmdSave_Click", [this] { cmdSave_Click(); });
   AddAction("cmdReset_Click", [this] { cmdReset_Click(); });
+  AddAction("cmdClear_Click", [this] { cmdClear_Click(); });
   AddAction("cmdClose_Click", [this] { cmdClose_Click(); });
   AddAction("cmdDone_Click", [this] { cmdDone_Click(); });
   // A new column to stratify clears the result and shows the column's profile.
   Get("lstTotals").onClick = [this](Control&) {
-    stratify_.reset();
+    ClearResults();
     ProfileColumn();
   };
+  // New band limits or another total column make the figures shown stale.
+  Get("txtBands").onChange = [this](Control&) { ClearResults(); };
+  Get("lstTotals1").onClick = [this](Control&) { ClearResults(); };
 }
 
 frmStratify::~frmStratify() = default;
@@ -683,12 +699,15 @@ bool frmStratify::Save() {
        Msg(1796, "# Rows: ") + std::to_string(table.Rows() - 1)}));
   if (chart && n + 2 <= 16) {
     host::ChartSpec spec;
-    spec.type = host::ChartType::ColumnClustered;
+    spec.type = Get("cmbChartType").ListIndex() == 1 ? host::ChartType::LineMarkers : host::ChartType::ColumnClustered;
     spec.title = Msg(3526, "Stratification Of ") + columnName;
     spec.categoryTitle = Msg(3527, "Stratum");
-    spec.valueTitle = Msg(2701, "StratumCount");
+    const bool totals = Get("cmbChartValues").ListIndex() == 1;
+    const std::string values = totals ? table(1, 5).Text() : Msg(2701, "StratumCount");
+    const std::int32_t valueCol = totals ? 5 : 3;
+    spec.valueTitle = values;
     const std::int32_t last = table.Rows() - 1;  // the strata, without the totals
-    spec.series.push_back({Msg(2701, "StratumCount"), std::string(), host::Area{2, 2, last, 2}, host::Area{2, 3, last, 3}});
+    spec.series.push_back({values, std::string(), host::Area{2, 2, last, 2}, host::Area{2, valueCol, last, valueCol}});
     spec.legend = false;
     spec.placement = host::Area{1, 8, 15, 15};
     target.OutputSheet()->AddChart(spec);
@@ -765,6 +784,25 @@ void frmStratify::cmdReset_Click() {
   saved_ = false;
   SetBands(BandLimits{});
 }
+
+void frmStratify::ClearResults() {
+  stratify_.reset();
+  saved_ = false;
+  Control& grid = Get("Grid");
+  const int n = BandRows();
+  for (int r = 1; r < kGridRows; ++r) {
+    for (int c = 3; c < kGridCols; ++c) {
+      if (c != kSampleSizeCol) grid.SetTextMatrix(r, c, std::string());
+    }
+    // The totals line belongs to the results; the bands and their sample sizes stay.
+    if (r > n + 2) {
+      for (int c = 0; c < kGridCols; ++c) grid.SetTextMatrix(r, c, std::string());
+    }
+  }
+  grid.SetTextMatrix(0, 5, "Total");
+}
+
+void frmStratify::cmdClear_Click() { ClearResults(); }
 
 void frmStratify::cmdClose_Click() {
   if (stratify_ && !saved_ &&

@@ -230,14 +230,60 @@ TEST_F(StratifyDialogTest, GroupedSampleDrawsEachBandWithinEachGroup) {
   const std::map<std::pair<std::string, double>, int> expected = {
       {{"East", 1}, 1}, {{"East", 2}, 1}, {{"West", 1}, 2}, {{"West", 2}, 1}};
   EXPECT_EQ(counts, expected);
-  EXPECT_EQ(s(2, 1), Variant(6.0));  // East first, its rows in sheet order
+  // East first, each group's rows in sheet order.
+  EXPECT_EQ(s(2, 3), Variant("East"));
+  EXPECT_EQ(s(3, 3), Variant("East"));
   EXPECT_EQ(s(4, 3), Variant("West"));
+  EXPECT_LT(s(2, 1).Number(), s(3, 1).Number());
+  EXPECT_LT(s(4, 1).Number(), s(5, 1).Number());
+  EXPECT_LT(s(5, 1).Number(), s(6, 1).Number());
   // The same seed draws the same rows; without grouping the sizes apply to the whole sheet.
   const Block again = draw();
   ASSERT_EQ(again.Rows(), s.Rows());
   for (std::int32_t r = 2; r <= s.Rows(); ++r) EXPECT_EQ(again(r, 1), s(r, 1));
   form->Get("chkGroup").SetValue(Variant(0));
   EXPECT_EQ(draw().Rows(), 4);
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST_F(StratifyDialogTest, ClearKeepsTheBandsAndTheChartShowsTheChosenValues) {
+  auto form = Open();
+  form->Get("txtBands").SetText("0;100;500;1000");
+  form->Get("txtSampleSizes").SetText("0;1;1;1;0");
+  form->Run("cmdProfile");
+  ASSERT_TRUE(form->Stratified());
+  Control& grid = form->Get("Grid");
+  EXPECT_EQ(grid.TextMatrix(2, 3), "4");
+  form->Run("cmdClear");
+  EXPECT_FALSE(form->Stratified());
+  EXPECT_EQ(grid.TextMatrix(2, 3), "");  // the figures go
+  EXPECT_EQ(grid.TextMatrix(5, 0), "> exceptions");
+  EXPECT_EQ(grid.TextMatrix(6, 0), "");  // the totals line goes with them
+  EXPECT_EQ(grid.TextMatrix(2, 2), "100");  // the bands and sample sizes stay
+  EXPECT_EQ(grid.TextMatrix(2, frmStratify::kSampleSizeCol), "1");
+  form->Run("cmdProfile");
+  ASSERT_TRUE(form->Stratified());
+  form->Get("txtBands").SetText("0;1000");  // new limits: the old figures are stale
+  EXPECT_FALSE(form->Stratified());
+
+  form->Get("txtBands").SetText("0;100;500;1000");
+  form->Get("chkChart").SetValue(Variant(1));
+  form->Get("cmbChartValues").SetText("Total");
+  form->Get("cmbChartType").SetText("Line");
+  form->Run("cmdSave");
+  host::WorksheetPtr saved = book->FindWorksheet("Stratified Sales");
+  ASSERT_TRUE(saved) << ::testing::PrintToString(ui.MessageTexts());
+  const std::vector<host::ChartSpec> charts = saved->Charts();
+  ASSERT_EQ(charts.size(), 1u);
+  EXPECT_EQ(charts[0].type, host::ChartType::LineMarkers);
+  EXPECT_EQ(charts[0].valueTitle, "StratumTotal.Amount");
+  EXPECT_EQ(charts[0].series.at(0).values, (host::Area{2, 5, 6, 5}));  // the strata's totals
+  EXPECT_EQ(saved->Range("E3").Value(), Variant(145.0));  // 5 + 20 + 45 + 75
 }
 
 }  // namespace
