@@ -18,3 +18,4 @@ INSERT INTO Messages (ID, Message, FRMessage) VALUES (3611, 'Line', 'Courbe');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'cmbChartValues', -1, 0, 'Chart Values', 'Valeurs du graphique');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'cmbChartType', -1, 0, 'Chart Type', 'Type de graphique');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'cmdClear', -1, 0, 'Clear Results', 'Effacer les résultats');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (3612, 'Cancelled: the query was stopped before it finished; nothing was written and the sheet is as it was.', 'Annulé : la requête a été arrêtée avant la fin ; rien n''a été écrit et la feuille est inchangée.');
