@@ -19,3 +19,4 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'cmbChartType', -1, 0, 'Chart Type', 'Type de graphique');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'cmdClear', -1, 0, 'Clear Results', 'Effacer les résultats');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (3612, 'Cancelled: the query was stopped before it finished; nothing was written and the sheet is as it was.', 'Annulé : la requête a été arrêtée avant la fin ; rien n''a été écrit et la feuille est inchangée.');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmMerge', 'cmdSheet2Keys', -1, 0, 'Sheet2 Key Columns...', 'Colonnes clés de la feuille 2...');
