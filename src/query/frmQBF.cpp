@@ -42,7 +42,7 @@ class TempColumn {
 };
 
 // Rows calculated between two looks at the cancel button.
-constexpr std::int32_t kQueryBlockRows = 4096;
+constexpr std::int32_t kQueryBlockRows = 8192;
 
 std::string WrongFormula() { return Msg(3260, "There is something wrong with your formula."); }
 

@@ -78,7 +78,7 @@ namespace tf::test {
 namespace {
 
 TEST_F(QBFTest, LargeSheetsAreCalculatedInBlocksAndACancelStopsTheCalculation) {
-  // 10,000 rows: three blocks, the formula's relative references moved across their seams.
+  // 10,000 rows: two blocks, the formula's relative references moved across their seam.
   constexpr std::int32_t kRows = 10000;
   Block data(kRows + 1, 2);
   data(1, 1) = Variant("Vendor");
