@@ -20,3 +20,4 @@ INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FR
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmStratify', 'cmdClear', -1, 0, 'Clear Results', 'Effacer les résultats');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (3612, 'Cancelled: the query was stopped before it finished; nothing was written and the sheet is as it was.', 'Annulé : la requête a été arrêtée avant la fin ; rien n''a été écrit et la feuille est inchangée.');
 INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmMerge', 'cmdSheet2Keys', -1, 0, 'Sheet2 Key Columns...', 'Colonnes clés de la feuille 2...');
+INSERT INTO Dialogs (FormName, ControlName, ControlIndex, MessageID, Caption, FRCaption) VALUES ('frmRSPlan', 'txtErrors', -1, 0, 'Errors Found (a row of the grid)', 'Erreurs trouvées (une ligne de la grille)');

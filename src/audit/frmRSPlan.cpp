@@ -48,7 +48,7 @@ frmRSPlan::frmRSPlan() : Form("frmRSPlan", "Attribute Sampling Plan") {
   grid.SetTextMatrix(0, 2, "Upper Error Limit");
   // The grid row chosen by its number of errors, so a macro or the command line chooses it too.
   AddControl(ControlKind::Label, "lblErrors").SetCaption("Errors Found");
-  AddControl(ControlKind::TextBox, "txtErrors");
+  AddControl(ControlKind::TextBox, "txtErrors").SetToolTip("Errors Found (a row of the grid)");
   AddControl(ControlKind::Label, "lblConclusion");
   AddControl(ControlKind::CommandButton, "cmdCalculate").SetCaption("Calculate");
   AddControl(ControlKind::CommandButton, "cmdExcel").SetCaption("Export To Sheet");
