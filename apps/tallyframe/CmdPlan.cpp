@@ -1,4 +1,4 @@
-// tallyframe plan attribute --expected E --tolerable T --risk R
+// tallyframe plan attribute --expected E --tolerable T --risk R [--errors K]
 // tallyframe plan mus [--population P] --materiality M [--expected E] --risk R
 //
 // The sampling plans of the sample dialog's planning buttons, printed as the dialogs show
@@ -23,14 +23,16 @@ namespace tf::app {
 namespace {
 
 const char* const kUsage =
-    "usage: tallyframe plan attribute --expected E --tolerable T --risk R\n"
+    "usage: tallyframe plan attribute --expected E --tolerable T --risk R [--errors K]\n"
     "       tallyframe plan mus [--population P] --materiality M [--expected E] --risk R\n"
     "  attribute  the sample size for an expected error rate E and a tolerable deviation rate T\n"
     "             (percents), and the upper error limit for each number of errors found\n"
     "  mus        the monetary-unit sampling interval for a materiality M and an expected\n"
     "             misstatement E (amounts; E defaults to 0), its basic precision and, with a\n"
     "             population value P, the approximate sample size\n"
-    "  --risk     the risk in percent: 1, 5, 10, 15 or 20 (\"5%\" is taken too)\n";
+    "  --risk     the risk in percent: 1, 5, 10, 15 or 20 (\"5%\" is taken too)\n"
+    "  --errors   the number of errors found whose conclusion is printed (a row of the table;\n"
+    "             default: the expected deviations)\n";
 
 int RunPlan(const Args& args) {
   if (AsksForHelp(args)) return PrintUsage(kPlanSubcommand);
@@ -39,13 +41,14 @@ int RunPlan(const Args& args) {
                                                     : "unknown plan " + args[0] + " (choose attribute or mus)");
   }
   const bool attribute = args[0] == "attribute";
-  std::optional<std::string> expected, tolerable, risk, population, materiality;
+  std::optional<std::string> expected, tolerable, risk, population, materiality, errors;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::optional<std::string>* slot = nullptr;
     if (a == "--expected") slot = &expected;
     else if (a == "--risk") slot = &risk;
     else if (attribute && a == "--tolerable") slot = &tolerable;
+    else if (attribute && a == "--errors") slot = &errors;
     else if (!attribute && a == "--population") slot = &population;
     else if (!attribute && a == "--materiality") slot = &materiality;
     if (slot == nullptr) return UsageError(kPlanSubcommand, "unknown option " + a + " for the " + args[0] + " plan");
@@ -65,6 +68,11 @@ int RunPlan(const Args& args) {
       std::cerr << "tallyframe plan: " << *problem << '\n';
       return kExitRefused;
     }
+    const std::optional<int> chosen = frmRSPlan::ErrorsOf(errors.value_or(""), plan);
+    if (!chosen) {
+      std::cerr << "tallyframe plan: --errors " << *errors << ": " << frmRSPlan::ErrorsRefused(plan) << '\n';
+      return kExitRefused;
+    }
     std::cout << Msg(3156, "Sample Size:") << ' ' << Format(static_cast<double>(plan.sampleSize), "#,##0") << '\n'
               << Msg(3157, "Expected Error Rate (%):") << ' ' << GeneralNumberText(plan.expectedPercent) << '\n'
               << Msg(3158, "Tolerable Error Rate (%):") << ' ' << GeneralNumberText(plan.tolerablePercent) << '\n'
@@ -77,7 +85,7 @@ int RunPlan(const Args& args) {
                 << Format(row.betaRisk, "0.0000") << "     " << frmRSPlan::RateText(row.upperErrorLimit) << '\n';
     }
     std::cout << '\n'
-              << frmRSPlan::Conclusion(plan.rows[static_cast<std::size_t>(plan.maxDeviations)], plan.risk) << '\n';
+              << frmRSPlan::Conclusion(plan.rows[static_cast<std::size_t>(*chosen)], plan.risk) << '\n';
     return kExitOk;
   }
   if (!materiality) return UsageError(kPlanSubcommand, "--materiality is required for the mus plan");

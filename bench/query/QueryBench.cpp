@@ -1,12 +1,17 @@
 // The query and join kernels at the sizes users bring: the fuzzy pairing of 10,000 x 10,000
 // keys of 10 to 30 characters with a maximum difference of 6 (counter: pairs compared per
 // second), the plain exact merge of the same tables, and query by example and by formula over
-// 65,536 rows of the embedded engine.
+// 65,536 rows of the embedded engine. --csv DIR writes the data for the pandas peer
+// (run_query_vs_pandas.py).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "addin/ProgramState.h"
 #include "addin/host/Application.h"
@@ -72,10 +77,38 @@ void BM_ExactMerge10kBy10k(benchmark::State& state) {
   merge.Sheet2 = Keys(10000, 1);
   for (int i = 0; i < 4; ++i) merge.SetOption(i, true);
   for (auto _ : state) benchmark::DoNotOptimize(merge.Merge());
+  state.counters["rows"] = static_cast<double>(merge.Pairs().size());
 }
 BENCHMARK(BM_ExactMerge10kBy10k)->Unit(benchmark::kMillisecond);
 
-// A sheet of 65,536 rows: a text, a number and a date column.
+// The exact merge through the group index, as the dialog runs it.
+void BM_ExactMergeEX10kBy10k(benchmark::State& state) {
+  clsMerge merge;
+  merge.Sheet1 = Keys(10000, 1);
+  merge.Sheet2 = Keys(10000, 1);
+  for (int i = 0; i < 4; ++i) merge.SetOption(i, true);
+  for (auto _ : state) benchmark::DoNotOptimize(merge.MergeEX());
+  state.counters["rows"] = static_cast<double>(merge.Pairs().size());
+}
+BENCHMARK(BM_ExactMergeEX10kBy10k)->Unit(benchmark::kMillisecond);
+
+// 65,536 rows: a text, a number and a date column.
+Block SheetData() {
+  RandomGenerator random(7);
+  Block b(65537, 3);
+  b(1, 1) = Variant("Vendor");
+  b(1, 2) = Variant("Amount");
+  b(1, 3) = Variant("Paid");
+  static const char* const vendors[] = {"Acme Ltd", "acme", "BOLT CO", "Crane, Inc.", "delta"};
+  for (std::int32_t r = 2; r <= 65537; ++r) {
+    b(r, 1) = Variant(vendors[random.NextInteger(0, 4)]);
+    b(r, 2) = Variant(static_cast<double>(random.NextInteger(-5000, 50000)) / 4.0);
+    b(r, 3) = Variant::Date(static_cast<double>(random.NextInteger(44000, 46000)));
+  }
+  return b;
+}
+
+// A sheet of those rows in the embedded engine.
 struct Sheet {
   Sheet() {
     embedded::EngineServices services;
@@ -85,18 +118,7 @@ struct Sheet {
     book = app->AddWorkbook();
     sheet = book->ActiveSheet();
     sheet->SetName("Data");
-    RandomGenerator random(7);
-    Block b(65537, 3);
-    b(1, 1) = Variant("Vendor");
-    b(1, 2) = Variant("Amount");
-    b(1, 3) = Variant("Paid");
-    static const char* const vendors[] = {"Acme Ltd", "acme", "BOLT CO", "Crane, Inc.", "delta"};
-    for (std::int32_t r = 2; r <= 65537; ++r) {
-      b(r, 1) = Variant(vendors[random.NextInteger(0, 4)]);
-      b(r, 2) = Variant(static_cast<double>(random.NextInteger(-5000, 50000)) / 4.0);
-      b(r, 3) = Variant::Date(static_cast<double>(random.NextInteger(44000, 46000)));
-    }
-    sheet->Range("A1").Resize(65537, 3).SetValues(b);
+    sheet->Range("A1").Resize(65537, 3).SetValues(SheetData());
     schema.Init();
   }
   ~Sheet() { gState().application = nullptr; }
@@ -134,13 +156,57 @@ BENCHMARK(BM_QueryByExample65536)->Unit(benchmark::kMillisecond);
 void BM_QueryByFormula65536(benchmark::State& state) {
   Sheet s;
   std::string problem;
+  std::vector<bool> flags;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(frmQBF::EvaluateRows(s.schema, "=AND(B2>=100, tfLike(A2, \"[Aa]*\"))", problem));
+    flags = frmQBF::EvaluateRows(s.schema, "=AND(B2>=100, tfLike(A2, \"[Aa]*\"))", problem);
+    benchmark::DoNotOptimize(flags);
   }
   if (!problem.empty()) state.SkipWithError(problem.c_str());
+  state.counters["selected"] = static_cast<double>(std::count(flags.begin(), flags.end(), true));
 }
 BENCHMARK(BM_QueryByFormula65536)->Unit(benchmark::kMillisecond);
 
+// The benchmark's data as CSV files, for a peer to time the same work on the same values:
+// keys1.csv and keys2.csv (the fuzzy tables; the exact merge joins keys1 with itself) and
+// data.csv (the query sheet; dates as serial numbers).
+bool WriteCsv(const std::string& folder) {
+  const auto write = [&](const std::string& name, const Block& b, bool serialDates) {
+    std::ofstream out(folder + "/" + name);
+    for (std::int32_t r = 1; r <= b.Rows(); ++r) {
+      for (std::int32_t c = 1; c <= b.Cols(); ++c) {
+        if (c > 1) out << ',';
+        const Variant& v = b(r, c);
+        if (v.IsNumber() || (serialDates && v.IsDate())) {
+          char buffer[40];
+          std::snprintf(buffer, sizeof buffer, "%.17g", v.Number());
+          out << buffer;
+        } else {
+          std::string text = v.Text();
+          std::string quoted = "\"";
+          for (char ch : text) {
+            if (ch == '"') quoted += '"';
+            quoted += ch;
+          }
+          out << quoted << '"';
+        }
+      }
+      out << '\n';
+    }
+    return static_cast<bool>(out);
+  };
+  return write("keys1.csv", Keys(10000, 1).values, false) && write("keys2.csv", Keys(10000, 2).values, false) &&
+         write("data.csv", SheetData(), true);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--csv") return WriteCsv(argv[i + 1]) ? 0 : 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -173,7 +173,9 @@ std::string DescribeForm(const Form& form) {
         line += "= " + Quote(c->Text());
         break;
     }
-    if ((c->Kind() == ControlKind::ListBox || c->Kind() == ControlKind::ComboBox) && c->ListCount() > 0) {
+    // A date picker's list holds the dates used recently.
+    if ((c->Kind() == ControlKind::ListBox || c->Kind() == ControlKind::ComboBox || c->Kind() == ControlKind::DTPicker) &&
+        c->ListCount() > 0) {
       std::vector<std::string> items;
       for (int i = 0; i < c->ListCount(); ++i) items.push_back(c->List(i));
       line += "  choices: " + Joined(items);

@@ -179,8 +179,47 @@ std::vector<clsStratify::Selected> clsStratify::Sample(std::uint64_t seed, bool 
     if (s < 0 || s > n_ + 1) continue;
     const std::int32_t k = ++met[static_cast<std::size_t>(s)];
     if (chosen[static_cast<std::size_t>(s)].count(k) != 0) {
-      selected.push_back(Selected{static_cast<std::int32_t>(i) + 2, s});
+      selected.push_back(Selected{static_cast<std::int32_t>(i) + 2, s, 0});
     }
+  }
+  return selected;
+}
+
+std::vector<clsStratify::Selected> clsStratify::SampleGroups(std::uint64_t seed,
+                                                             const std::vector<std::vector<std::int32_t>>& groups,
+                                                             bool showProgress, bool& cancelled) {
+  cancelled = false;
+  std::vector<Selected> selected;
+  RandomGenerator random(seed);
+  Ui& ui = CurrentUi();
+  const auto strata = static_cast<std::size_t>(n_ + 2);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (showProgress) {
+      if (ui.StatusCancelRequested()) {
+        cancelled = true;
+        break;
+      }
+      ui.StatusShow(Msg(2706, "Sampling"), std::string(), static_cast<int>(100.0 * static_cast<double>(g) / static_cast<double>(groups.size())));
+    }
+    const std::vector<std::int32_t>& rows = groups[g];
+    // The group's rows of each band, in sheet order.
+    std::vector<std::vector<std::int32_t>> members(strata);
+    for (std::int32_t i : rows) {
+      if (i < 0 || static_cast<std::size_t>(i) >= strata_.size()) continue;
+      const int s = strata_[static_cast<std::size_t>(i)];
+      if (s >= 0 && s <= n_ + 1) members[static_cast<std::size_t>(s)].push_back(i);
+    }
+    std::vector<std::pair<std::int32_t, int>> picked;
+    for (int s = 0; s <= n_ + 1; ++s) {
+      const std::vector<std::int32_t>& in = members[static_cast<std::size_t>(s)];
+      clsStratifyBand part;
+      part.Count = static_cast<std::int32_t>(in.size());
+      part.SampleSize = std::min(Bands(s).SampleSize, part.Count);
+      part.GenerateSampleRecordNos(random);
+      for (std::int32_t k : part.vSampleRecs) picked.emplace_back(in[static_cast<std::size_t>(k - 1)], s);
+    }
+    std::sort(picked.begin(), picked.end());
+    for (const auto& [i, s] : picked) selected.push_back(Selected{i + 2, s, static_cast<int>(g) + 1});
   }
   return selected;
 }

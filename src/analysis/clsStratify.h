@@ -61,8 +61,16 @@ class clsStratify {
   struct Selected {
     std::int32_t row = 0;
     int stratum = 0;
+    int group = 0;  // 1-based, in the order of SampleGroups' groups; 0 without grouping
   };
   std::vector<Selected> Sample(std::uint64_t seed, bool showProgress);
+  // The stratified sample of each group: groups lists the data rows of every group (0 for row 2,
+  // in sheet order within a group). Each band's sample size is drawn from the group's own rows of
+  // that band, all of them where the group has fewer; one generator seeded with seed serves the
+  // groups in the order given, so the same seed gives the same rows. Returns the rows group by
+  // group; `cancelled` is set when the user stopped it (the groups drawn before are returned).
+  std::vector<Selected> SampleGroups(std::uint64_t seed, const std::vector<std::vector<std::int32_t>>& groups,
+                                     bool showProgress, bool& cancelled);
 
   std::int32_t Column() const { return column_; }
   std::int32_t TotalColumn() const { return totalColumn_; }

@@ -38,9 +38,11 @@ frmSelectGroupColumns::frmSelectGroupColumns() : Form("frmSelectGroupColumns", "
   SetCommandDialog(false);
 }
 
-void frmSelectGroupColumns::SetTarget(const std::shared_ptr<Form>& target, const clsWorksheetSchema* schema) {
+void frmSelectGroupColumns::SetTarget(const std::shared_ptr<Form>& target, const clsWorksheetSchema* schema,
+                                      std::string listSuffix) {
   target_ = target;
   schema_ = schema;
+  suffix_ = std::move(listSuffix);
 }
 
 bool frmSelectGroupColumns::Initialize() {
@@ -50,9 +52,15 @@ bool frmSelectGroupColumns::Initialize() {
     return false;
   }
   for (int level = 1; level <= kLevels; ++level) {
-    const Control& from = target->Get(ComboName(level));
     Control& to = Get(ComboName(level));
     to.Clear();
+    const Control* found = target->Find(ComboName(level) + suffix_);
+    if (found == nullptr) {
+      to.AddItem(Msg(1771, "None"));
+      to.SetListIndex(0);
+      continue;
+    }
+    const Control& from = *found;
     for (int i = 0; i < from.ListCount(); ++i) {
       to.AddItem(from.List(i));
       to.SetItemData(i, from.ItemData(i));
@@ -74,7 +82,7 @@ void frmSelectGroupColumns::cmdDone_Click() {
     return;
   }
   for (int level = 1; level <= kLevels; ++level) {
-    target->Get(ComboName(level)).SetListIndex(Get(ComboName(level)).ListIndex());
+    if (Control* list = target->Find(ComboName(level) + suffix_)) list->SetListIndex(Get(ComboName(level)).ListIndex());
   }
   Unload();
 }

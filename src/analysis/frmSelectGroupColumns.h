@@ -44,7 +44,10 @@ class frmSelectGroupColumns : public Form {
   frmSelectGroupColumns();
 
   // The dialog whose lists this chooser edits, and the schema they list; set before Initialize.
-  void SetTarget(const std::shared_ptr<Form>& target, const clsWorksheetSchema* schema);
+  // listSuffix names a second set of lists on the target ("2": cmbPSortCol2 ...), as a dialog
+  // over two sheets has; the target's levels that do not exist are left alone.
+  void SetTarget(const std::shared_ptr<Form>& target, const clsWorksheetSchema* schema,
+                 std::string listSuffix = std::string());
   // Copies the target's lists and choices; False (with a message) without a target.
   bool Initialize() override;
   void cmdDone_Click();
@@ -53,6 +56,7 @@ class frmSelectGroupColumns : public Form {
  private:
   std::weak_ptr<Form> target_;
   const clsWorksheetSchema* schema_ = nullptr;
+  std::string suffix_;
 };
 
 }  // namespace tf

@@ -51,6 +51,28 @@ std::vector<std::string> SplitList(const std::string& text) {
 
 std::string Count(double n) { return Format(n, "#,##0"); }
 
+// The rows of data (1-based) grouped by the key columns: groups in ascending key order, rows in
+// sheet order within each group.
+std::vector<std::vector<std::int32_t>> GroupRows(const clsSortColumns& groups, const Block& data) {
+  const int keys = groups.nKeys();
+  std::vector<std::int32_t> order(static_cast<std::size_t>(data.Rows()));
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i) + 1;
+  const auto compare = [&](std::int32_t a, std::int32_t b) {
+    for (int k = 1; k <= keys; ++k) {
+      const int c = CompareValues(data(a, groups.ColumnNo(k)), data(b, groups.ColumnNo(k)));
+      if (c != 0) return c;
+    }
+    return 0;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) { return compare(a, b) < 0; });
+  std::vector<std::vector<std::int32_t>> out;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i == 0 || compare(order[i - 1], order[i]) != 0) out.emplace_back();
+    out.back().push_back(order[i]);
+  }
+  return out;
+}
+
 }  // namespace
 
 frmStratify::frmStratify() : Form("frmStratify", "Stratify") {
@@ -86,6 +108,17 @@ frmStratify::frmStratify() : Form("frmStratify", "Stratify") {
   AddControl(ControlKind::TextBox, "txtSeed").SetText("1");
   AddControl(ControlKind::CheckBox, "chkStratOriginal").SetCaption("Add The Stratum # To The Source Sheet");
   AddControl(ControlKind::CheckBox, "chkChart").SetCaption("Chart");
+  // What the chart shows and how: the strata's counts or totals, as columns or a line.
+  Control& chartValues = AddControl(ControlKind::ComboBox, "cmbChartValues");
+  chartValues.SetStyle(kComboStyleDropDownList);
+  chartValues.SetItems({Msg(3608, "Count"), Msg(3609, "Total")});
+  chartValues.SetListIndex(0);
+  chartValues.SetToolTip("Chart Values");
+  Control& chartType = AddControl(ControlKind::ComboBox, "cmbChartType");
+  chartType.SetStyle(kComboStyleDropDownList);
+  chartType.SetItems({Msg(3610, "Column"), Msg(3611, "Line")});
+  chartType.SetListIndex(0);
+  chartType.SetToolTip("Chart Type");
   AddControl(ControlKind::CheckBox, "chkGroup").SetCaption("Stratify Each Group");
   frmSelectGroupColumns::AddGroupControls(*this, kGroupLevels);
   AddSettingsButton();
@@ -93,6 +126,7 @@ frmStratify::frmStratify() : Form("frmStratify", "Stratify") {
   AddControl(ControlKind::CommandButton, "cmdSample").SetCaption("Sample");
   AddControl(ControlKind::CommandButton, "cmdSave").SetCaption("Save");
   AddControl(ControlKind::CommandButton, "cmdReset").SetCaption("Reset");
+  AddControl(ControlKind::CommandButton, "cmdClear").SetCaption("Clear Results");
   AddControl(ControlKind::CommandButton, "cmdClose").SetCaption("Close");
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddAction("cmdProfile_Click", [this] { cmdProfile_Click(); });
@@ -101,13 +135,17 @@ frmStratify::frmStratify() : Form("frmStratify", "Stratify") {
   AddAction("cmdSample_Click", [this] { cmdSample_Click(); });
   AddAction("cmdSave_Click", [this] { cmdSave_Click(); });
   AddAction("cmdReset_Click", [this] { cmdReset_Click(); });
+  AddAction("cmdClear_Click", [this] { cmdClear_Click(); });
   AddAction("cmdClose_Click", [this] { cmdClose_Click(); });
   AddAction("cmdDone_Click", [this] { cmdDone_Click(); });
   // A new column to stratify clears the result and shows the column's profile.
   Get("lstTotals").onClick = [this](Control&) {
-    stratify_.reset();
+    ClearResults();
     ProfileColumn();
   };
+  // New band limits or another total column make the figures shown stale.
+  Get("txtBands").onChange = [this](Control&) { ClearResults(); };
+  Get("lstTotals1").onClick = [this](Control&) { ClearResults(); };
 }
 
 frmStratify::~frmStratify() = default;
@@ -491,9 +529,32 @@ bool frmStratify::SampleRows() {
     ShowMessage(Msg(3161, "The seed must be a positive whole number."));
     return false;
   }
+  // With grouping each group gets its own sample of every band.
+  clsSortColumns groups;
+  if (Get("chkGroup").Checked()) {
+    if (const std::optional<std::string> problem =
+            frmSelectGroupColumns::ReadGroupColumns(*this, *schema_, groups, kGroupLevels)) {
+      ShowMessage(*problem);
+      return false;
+    }
+  }
   StatusGuard status;
   Ui& ui = CurrentUi();
-  const std::vector<clsStratify::Selected> rows = engine.Sample(static_cast<std::uint64_t>(*seed), true);
+  bool cancelled = false;
+  std::vector<clsStratify::Selected> rows;
+  if (groups.nKeys() > 0) {
+    std::vector<std::vector<std::int32_t>> members;
+    if (schema_->LastRow() >= 2) {
+      const Block data = schema_->Values(2, 1, schema_->LastRow(), schema_->nDataCols());
+      members = GroupRows(groups, data);
+      for (auto& group : members) {
+        for (std::int32_t& r : group) --r;  // data rows from 0, as the engine counts them
+      }
+    }
+    rows = engine.SampleGroups(static_cast<std::uint64_t>(*seed), members, true, cancelled);
+  } else {
+    rows = engine.Sample(static_cast<std::uint64_t>(*seed), true);
+  }
   ui.StatusShow(Msg(3510, "Selecting Sample"));
   ResultTarget target;
   if (!target.Open(*schema_, Msg(3511, "Stratified Sample"), false)) {
@@ -530,8 +591,16 @@ bool frmStratify::SampleRows() {
     lines.push_back(Msg(3515, "Items from band ") + std::to_string(s) + " = " + std::to_string(b.SampleSize) + " (" +
                     LimitText(b.Lower) + " - " + LimitText(b.Upper) + ")");
   }
+  if (groups.nKeys() > 0) {
+    lines.push_back(Msg(3530, "GroupColumns ") + std::to_string(groups.nKeys()));
+    for (int k = 1; k <= groups.nKeys(); ++k) {
+      lines.push_back(Msg(2426, "GroupColumn") + " " + schema_->ColumnName(groups.ColumnNo(k)));
+    }
+    lines.push_back(Msg(3601, "Sample sizes are per group; a group with fewer rows in a band gives all of them"));
+  }
   lines.push_back(Msg(1796, "# Rows: ") + std::to_string(count));
   target.Describe(DescriptionText(Msg(3516, "Stratified Sample"), lines));
+  if (cancelled) ShowMessage(Msg(3600, "Cancelled: the sample holds the groups drawn before the cancel."));
   return true;
 }
 
@@ -630,12 +699,15 @@ bool frmStratify::Save() {
        Msg(1796, "# Rows: ") + std::to_string(table.Rows() - 1)}));
   if (chart && n + 2 <= 16) {
     host::ChartSpec spec;
-    spec.type = host::ChartType::ColumnClustered;
+    spec.type = Get("cmbChartType").ListIndex() == 1 ? host::ChartType::LineMarkers : host::ChartType::ColumnClustered;
     spec.title = Msg(3526, "Stratification Of ") + columnName;
     spec.categoryTitle = Msg(3527, "Stratum");
-    spec.valueTitle = Msg(2701, "StratumCount");
+    const bool totals = Get("cmbChartValues").ListIndex() == 1;
+    const std::string values = totals ? table(1, 5).Text() : Msg(2701, "StratumCount");
+    const std::int32_t valueCol = totals ? 5 : 3;
+    spec.valueTitle = values;
     const std::int32_t last = table.Rows() - 1;  // the strata, without the totals
-    spec.series.push_back({Msg(2701, "StratumCount"), std::string(), host::Area{2, 2, last, 2}, host::Area{2, 3, last, 3}});
+    spec.series.push_back({values, std::string(), host::Area{2, 2, last, 2}, host::Area{2, valueCol, last, valueCol}});
     spec.legend = false;
     spec.placement = host::Area{1, 8, 15, 15};
     target.OutputSheet()->AddChart(spec);
@@ -652,15 +724,7 @@ bool frmStratify::SaveGroups(const clsSortColumns& groups, host::Worksheet& shee
   const int keys = groups.nKeys();
   if (last < 2) return true;
   const Block data = schema_->Values(2, 1, last, schema_->nDataCols());
-  std::vector<std::int32_t> order(static_cast<std::size_t>(last - 1));
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i) + 1;
-  std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-    for (int k = 1; k <= keys; ++k) {
-      const int c = CompareValues(data(a, groups.ColumnNo(k)), data(b, groups.ColumnNo(k)));
-      if (c != 0) return c < 0;
-    }
-    return false;
-  });
+  const std::vector<std::vector<std::int32_t>> blocks = GroupRows(groups, data);
   std::vector<Variant> lowers, uppers;
   for (int i = 1; i <= n; ++i) {
     lowers.push_back(whole.Bands(i).Lower);
@@ -669,25 +733,17 @@ bool frmStratify::SaveGroups(const clsSortColumns& groups, host::Worksheet& shee
   Ui& ui = CurrentUi();
   std::int32_t row = 1;
   int group = 0;
-  for (std::size_t start = 0; start < order.size();) {
-    std::size_t end = start + 1;
-    const auto same = [&](std::int32_t a, std::int32_t b) {
-      for (int k = 1; k <= keys; ++k) {
-        if (CompareValues(data(a, groups.ColumnNo(k)), data(b, groups.ColumnNo(k))) != 0) return false;
-      }
-      return true;
-    };
-    while (end < order.size() && same(order[start], order[end])) ++end;
+  for (const std::vector<std::int32_t>& members : blocks) {
     ++group;
     if (ui.StatusCancelRequested()) {
       ShowMessage(Msg(3531, "Cancelled: the sheet holds the groups stratified before the cancel."));
       break;
     }
     ui.StatusShow(Msg(3532, "Stratifying Group #") + std::to_string(group));
-    const auto count = static_cast<std::int32_t>(end - start);
+    const auto count = static_cast<std::int32_t>(members.size());
     Block values(count, 1), totals(count, 1);
     for (std::int32_t i = 0; i < count; ++i) {
-      const std::int32_t r = order[start + static_cast<std::size_t>(i)];
+      const std::int32_t r = members[static_cast<std::size_t>(i)];
       values(i + 1, 1) = data(r, whole.Column());
       totals(i + 1, 1) = data(r, whole.TotalColumn());
     }
@@ -697,7 +753,7 @@ bool frmStratify::SaveGroups(const clsSortColumns& groups, host::Worksheet& shee
     std::string caption;
     for (int k = 1; k <= keys; ++k) {
       if (k > 1) caption += ", ";
-      caption += schema_->ColumnName(groups.ColumnNo(k)) + " = " + DisplayText(data(order[start], groups.ColumnNo(k)));
+      caption += schema_->ColumnName(groups.ColumnNo(k)) + " = " + DisplayText(data(members.front(), groups.ColumnNo(k)));
     }
     const Block& table = part.Output();
     sheet.SetValue(host::Area::Cell(row, 1), Variant(caption));
@@ -710,7 +766,6 @@ bool frmStratify::SaveGroups(const clsSortColumns& groups, host::Worksheet& shee
     sheet.SetStyle(host::Area{top + 1, 5, top + table.Rows() - 1, 5}, host::StyleProperty::NumberFormat, Variant("#,##0.00"));
     sheet.SetStyle(host::Area{top + 1, 6, top + table.Rows() - 1, 6}, host::StyleProperty::NumberFormat, Variant("0.00%"));
     row = top + table.Rows() + 1;
-    start = end;
   }
   return true;
 }
@@ -729,6 +784,25 @@ void frmStratify::cmdReset_Click() {
   saved_ = false;
   SetBands(BandLimits{});
 }
+
+void frmStratify::ClearResults() {
+  stratify_.reset();
+  saved_ = false;
+  Control& grid = Get("Grid");
+  const int n = BandRows();
+  for (int r = 1; r < kGridRows; ++r) {
+    for (int c = 3; c < kGridCols; ++c) {
+      if (c != kSampleSizeCol) grid.SetTextMatrix(r, c, std::string());
+    }
+    // The totals line belongs to the results; the bands and their sample sizes stay.
+    if (r > n + 2) {
+      for (int c = 0; c < kGridCols; ++c) grid.SetTextMatrix(r, c, std::string());
+    }
+  }
+  grid.SetTextMatrix(0, 5, "Total");
+}
+
+void frmStratify::cmdClear_Click() { ClearResults(); }
 
 void frmStratify::cmdClose_Click() {
   if (stratify_ && !saved_ &&

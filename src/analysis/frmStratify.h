@@ -13,9 +13,11 @@
 //                  row 1 "< exceptions", rows 2 .. N+1 the bands, then "> exceptions", "Totals"
 //   txtBands       the band limits as text, "0;100;200" (filled into Grid when not empty)
 //   txtSampleSizes the sample sizes of Grid's rows 1 .. N+2 as text, "0;5;5;0"
-//   txtSeed, chkStratOriginal (the stratum number into a new source column), chkChart
+//   txtSeed, chkStratOriginal (the stratum number into a new source column), chkChart,
+//   cmbChartValues ("Count" or "Total" of each stratum), cmbChartType ("Column" or "Line")
 //   chkGroup, cmbPSortCol, cmbSSortCol   save one block of strata per group of these columns
-//   cmdProfile, cmdSample, cmdSave, cmdReset, cmdClose, cmdDone (save the strata, draw the
+//   cmdProfile, cmdSample, cmdSave, cmdReset (bands and results), cmdClear (the results only;
+//   changing the column, the total column or txtBands clears them too), cmdClose, cmdDone (save the strata, draw the
 //   sample when sample sizes are given, close)
 // Done records the step (Profile, Sample and Save are steps within the dialog); the step
 // carries the band grid in two extra blocks (limits, then sample sizes).
@@ -54,6 +56,9 @@ class frmStratify : public Form {
   void cmdSample_Click();
   void cmdSave_Click();
   void cmdReset_Click();
+  // Clears the figures of the last stratification from the grid, keeping its bands and sample
+  // sizes; the next Profile, Sample or Save stratifies again.
+  void cmdClear_Click();
   void cmdClose_Click();
   void cmdDone_Click();
 
@@ -67,6 +72,7 @@ class frmStratify : public Form {
   // With chkGroup: one block of strata per group of the group columns, from A1 of sheet.
   bool SaveGroups(const clsSortColumns& groups, host::Worksheet& sheet);
   void ProfileColumn();
+  void ClearResults();
   std::optional<ColumnRange> Range() const;
   void SetBands(const BandLimits& limits);
   // The bands typed in the grid (or txtBands); nothing when refused (told).

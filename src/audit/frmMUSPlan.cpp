@@ -8,6 +8,7 @@
 #include "addin/TraceLog.h"
 #include "addin/host/Workbook.h"
 #include "addin/modPerUser.h"
+#include "audit/PlanPrint.h"
 #include "audit/SamplingInputs.h"
 #include "audit/clsMUS.h"
 #include "base/Convert.h"
@@ -46,10 +47,12 @@ frmMUSPlan::frmMUSPlan() : Form("frmMUSPlan", "MUS/PPS Sampling Interval Calcula
   AddControl(ControlKind::TextBox, "txtSampleSize").SetEnabled(false);
   AddControl(ControlKind::CommandButton, "cmdCalculate").SetCaption("Calculate");
   AddControl(ControlKind::CommandButton, "cmdExcel").SetCaption("Export To Sheet");
+  AddControl(ControlKind::CommandButton, "cmdPrint").SetCaption("Print");
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
   AddAction("cmdCalculate_Click", [this] { cmdCalculate_Click(); });
   AddAction("cmdExcel_Click", [this] { cmdExcel_Click(); });
+  AddAction("cmdPrint_Click", [this] { cmdPrint_Click(); });
   AddAction("cmdDone_Click", [this] { cmdDone_Click(); });
   AddAction("cmdCancel_Click", [this] { cmdCancel_Click(); });
 }
@@ -199,6 +202,16 @@ void frmMUSPlan::cmdDone_Click() {
       if (Control* si = opener->Find("txtSI")) si->SetText(GeneralNumberText(RoundHalfEven(plan_->samplingInterval, 2)));
     }
     Unload();
+  } catch (const std::exception& e) {
+    ShowMessage(Msg(3136, "The plan could not be calculated: ") + e.what());
+  }
+}
+
+void frmMUSPlan::cmdPrint_Click() {
+  try {
+    // What is printed is what the dialog shows: a plan not yet calculated is calculated first.
+    if (!plan_ && !Calculate(true)) return;
+    PrintFormToSheet(*this, Msg(3607, "MUS Plan Print"));
   } catch (const std::exception& e) {
     ShowMessage(Msg(3136, "The plan could not be calculated: ") + e.what());
   }

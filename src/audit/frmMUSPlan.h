@@ -6,7 +6,8 @@
 // Controls, in dialog order:
 //   txtPopulation, txtMateriality, txtExpected, cmbRisks ("1%" ... "20%")
 //   txtSamplingInterval, txtBP, txtSampleSize   the results
-//   cmdCalculate, cmdExcel (the plan on a new sheet), cmdDone
+//   cmdCalculate, cmdExcel (the plan on a new sheet), cmdPrint
+//   (the dialog as shown, as text on a new sheet), cmdDone
 // Risk, materiality and expected misstatement are remembered in preferences section "MUS".
 // Opened from the sample dialog (its opener), Done hands the interval to the opener's txtSI.
 
@@ -44,6 +45,8 @@ class frmMUSPlan : public Form {
   bool Initialize() override;
   void cmdCalculate_Click();
   void cmdExcel_Click();
+  // The plan as shown, as text on a new output sheet.
+  void cmdPrint_Click();
   void cmdDone_Click();
   void cmdCancel_Click() { Unload(); }
   std::string SettingsTitle() const override { return "MUS Plan"; }

@@ -7,6 +7,7 @@
 #include "addin/ScriptBuffer.h"
 #include "addin/host/Workbook.h"
 #include "addin/modPerUser.h"
+#include "audit/PlanPrint.h"
 #include "audit/SamplingInputs.h"
 #include "audit/clsMUS.h"
 #include "audit/frmMUSPlan.h"
@@ -45,15 +46,38 @@ frmRSPlan::frmRSPlan() : Form("frmRSPlan", "Attribute Sampling Plan") {
   grid.SetTextMatrix(0, 0, "# of Errors");
   grid.SetTextMatrix(0, 1, "Beta Risk");
   grid.SetTextMatrix(0, 2, "Upper Error Limit");
+  // The grid row chosen by its number of errors, so a macro or the command line chooses it too.
+  AddControl(ControlKind::Label, "lblErrors").SetCaption("Errors Found");
+  AddControl(ControlKind::TextBox, "txtErrors").SetToolTip("Errors Found (a row of the grid)");
   AddControl(ControlKind::Label, "lblConclusion");
   AddControl(ControlKind::CommandButton, "cmdCalculate").SetCaption("Calculate");
   AddControl(ControlKind::CommandButton, "cmdExcel").SetCaption("Export To Sheet");
+  AddControl(ControlKind::CommandButton, "cmdPrint").SetCaption("Print");
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
   AddAction("cmdCalculate_Click", [this] { cmdCalculate_Click(); });
   AddAction("cmdExcel_Click", [this] { cmdExcel_Click(); });
+  AddAction("cmdPrint_Click", [this] { cmdPrint_Click(); });
   AddAction("cmdDone_Click", [this] { cmdDone_Click(); });
   AddAction("cmdCancel_Click", [this] { cmdCancel_Click(); });
+  // Typing a number of errors after a calculation shows that row's sentence.
+  Get("txtErrors").onChange = [this](Control& c) {
+    if (!plan_ || choosing_) return;
+    if (const std::optional<int> errors = ErrorsOf(c.Text(), *plan_)) SelectRow(*errors);
+  };
+}
+
+std::optional<int> frmRSPlan::ErrorsOf(const std::string& text, const Plan& plan) {
+  const std::string t = Trim(text);
+  if (t.empty()) return plan.maxDeviations;
+  const std::optional<double> k = FiniteNumber(t);
+  if (!k || *k < 0 || *k != std::floor(*k) || *k >= static_cast<double>(plan.rows.size())) return std::nullopt;
+  return static_cast<int>(*k);
+}
+
+std::string frmRSPlan::ErrorsRefused(const Plan& plan) {
+  return Msg(3604, "The number of errors found must be a whole number from 0 to ") +
+         std::to_string(plan.rows.empty() ? 0 : plan.rows.size() - 1) + Msg(3605, " (the rows of the grid).");
 }
 
 std::optional<std::string> frmRSPlan::Compute(const std::string& expected, const std::string& tolerable, double risk,
@@ -104,6 +128,11 @@ bool frmRSPlan::Calculate(bool record) {
     ShowMessage(*problem);
     return false;
   }
+  const std::optional<int> errors = ErrorsOf(Get("txtErrors").Text(), plan);
+  if (!errors) {
+    ShowMessage(ErrorsRefused(plan));
+    return false;
+  }
   Get("txtSampleSize").SetText(Format(static_cast<double>(plan.sampleSize), "#,##0"));
   Get("txtMaxDeviations").SetText(Format(static_cast<double>(plan.maxDeviations), "#,##0"));
   Control& grid = Get("grdResults");
@@ -126,13 +155,18 @@ bool frmRSPlan::Calculate(bool record) {
     buffer.WriteLine();
   }
   plan_ = plan;
-  SelectRow(plan.maxDeviations);
+  SelectRow(*errors);
   return true;
 }
 
 void frmRSPlan::SelectRow(int errors) {
   if (!plan_ || errors < 0 || errors >= static_cast<int>(plan_->rows.size())) return;
   Get("lblConclusion").SetCaption(Conclusion(plan_->rows[static_cast<std::size_t>(errors)], plan_->risk));
+  // The box follows a row chosen in the grid, so the saved settings choose it again.
+  if (Trim(Get("txtErrors").Text()).empty() && errors == plan_->maxDeviations) return;
+  choosing_ = true;
+  Get("txtErrors").SetText(std::to_string(errors));
+  choosing_ = false;
 }
 
 void frmRSPlan::cmdCalculate_Click() {
@@ -193,6 +227,16 @@ void frmRSPlan::cmdDone_Click() {
       if (Control* n = opener->Find("txtNoItems")) n->SetText(std::to_string(plan_->sampleSize));
     }
     Unload();
+  } catch (const std::exception& e) {
+    ShowMessage(Msg(3136, "The plan could not be calculated: ") + e.what());
+  }
+}
+
+void frmRSPlan::cmdPrint_Click() {
+  try {
+    // What is printed is what the dialog shows: a plan not yet calculated is calculated first.
+    if (!plan_ && !Calculate(true)) return;
+    PrintFormToSheet(*this, Msg(3606, "Attribute Plan Print"));
   } catch (const std::exception& e) {
     ShowMessage(Msg(3136, "The plan could not be calculated: ") + e.what());
   }

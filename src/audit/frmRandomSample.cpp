@@ -254,8 +254,18 @@ bool frmRandomSample::RandomRecords() {
   }
   Ui& ui = CurrentUi();
   ui.StatusShow(Msg(3169, "Generating Random Items"));
-  const auto rows = DrawRecordNumbers(static_cast<std::int32_t>(*n), static_cast<std::int32_t>(*low),
-                                      static_cast<std::int32_t>(*high), *seed);
+  bool cancelled = false;
+  const auto wanted = static_cast<std::int32_t>(*n);
+  const auto rows = DrawRecordNumbers(wanted, static_cast<std::int32_t>(*low), static_cast<std::int32_t>(*high), *seed,
+                                      [&](std::int32_t drawn) {
+                                        if (ui.StatusCancelRequested()) {
+                                          cancelled = true;
+                                          return false;
+                                        }
+                                        ui.StatusShow(Msg(3169, "Generating Random Items"), std::string(),
+                                                      static_cast<int>(100.0 * drawn / wanted));
+                                        return true;
+                                      });
   ui.StatusShow(Msg(1978, "Generating Output Sheet"));
   const std::int32_t cols = schema_->nDataCols();
   const Block source = schema_->Values(1, 1, last, cols);
@@ -284,6 +294,10 @@ bool frmRandomSample::RandomRecords() {
                                    Msg(3173, "EndRow ") + std::to_string(*high),
                                    Msg(3174, "Seed ") + std::to_string(*seed),
                                    Msg(1796, "# Rows: ") + std::to_string(count)}));
+  if (cancelled) {
+    // The rows drawn before the cancel are the first rows of the full draw: kept, and said so.
+    ShowMessage(Msg(3602, "Cancelled: the sample holds the ") + std::to_string(count) + Msg(3603, " items drawn before the cancel."));
+  }
   return true;
 }
 

@@ -5,10 +5,13 @@
 #include <numeric>
 #include <thread>
 
+#include "addin/Ui.h"
+#include "analysis/clsGroupBy.h"
 #include "base/Compare.h"
 #include "base/Convert.h"
 #include "query/TextMeasures.h"
 #include "resources/Messages.h"
+#include "table/clsSortColumns.h"
 
 namespace tf {
 
@@ -113,6 +116,64 @@ Block clsMerge::Merge(const Progress& progress) {
       }
       i = i2;
       j = j2;
+    }
+  }
+  return Output(false);
+}
+
+Block clsMerge::MergeEX(bool showProgress) {
+  pairs_.clear();
+  cancelled_ = false;
+  Ui& ui = CurrentUi();
+  if (showProgress) ui.StatusShow(Msg(3270, "Sorting ") + Sheet1.name + "...");
+  const std::vector<std::int32_t> one = SortedRows(Sheet1);
+  if (showProgress) ui.StatusShow(Msg(3270, "Sorting ") + Sheet2.name + "...");
+  const std::vector<std::int32_t> two = SortedRows(Sheet2);
+  // Each index holds its table's keys in sorted order: index row i stands for sorted row i.
+  const auto index = [](const MergeTable& t, const std::vector<std::int32_t>& rows, clsGroupBy& groups) {
+    const auto keys = static_cast<std::int32_t>(t.keys.size());
+    Block values(static_cast<std::int32_t>(rows.size()), keys);
+    clsSortColumns sortKeys;
+    for (std::int32_t k = 1; k <= keys; ++k) sortKeys.AddEx(k, clsSortColumns::kAscending, Variant());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      for (std::int32_t k = 1; k <= keys; ++k) {
+        values(static_cast<std::int32_t>(i) + 1, k) = t.values(rows[i], t.keys[static_cast<std::size_t>(k - 1)]);
+      }
+    }
+    groups.InitFromValues(std::move(values), sortKeys, 1);
+  };
+  clsGroupBy groups1, groups2;
+  index(Sheet1, one, groups1);
+  index(Sheet2, two, groups2);
+  const std::vector<clsGroupBy::JoinedGroups> steps = groups1.Join(groups2, showProgress);
+  cancelled_ = groups1.Cancelled();
+  const auto rowsOf = [](const clsGroupBy& groups, std::int32_t g, const std::vector<std::int32_t>& sorted) {
+    std::vector<std::int32_t> rows;
+    const std::int32_t first = groups.GroupStartRow(g);
+    for (std::int32_t i = 0; i < groups.GroupRowCount(g); ++i) rows.push_back(sorted[static_cast<std::size_t>(first + i - 1)]);
+    return rows;
+  };
+  const bool both = options_[0] && options_[2];
+  for (const clsGroupBy::JoinedGroups& step : steps) {
+    if (step.secondary == 0) {
+      if (options_[1]) {
+        for (std::int32_t r : rowsOf(groups1, step.primary, one)) pairs_.push_back({r, 0, 0});
+      }
+    } else if (step.primary == 0) {
+      if (options_[3]) {
+        for (std::int32_t r : rowsOf(groups2, step.secondary, two)) pairs_.push_back({0, r, 0});
+      }
+    } else {
+      const std::vector<std::int32_t> a = rowsOf(groups1, step.primary, one);
+      const std::vector<std::int32_t> b = rowsOf(groups2, step.secondary, two);
+      if (both) {
+        for (std::int32_t x : a)
+          for (std::int32_t y : b) pairs_.push_back({x, y, 0});
+      } else if (options_[0]) {
+        for (std::int32_t x : a) pairs_.push_back({x, b.front(), 0});
+      } else if (options_[2]) {
+        for (std::int32_t y : b) pairs_.push_back({a.front(), y, 0});
+      }
     }
   }
   return Output(false);

@@ -38,6 +38,11 @@ class clsMerge {
   // equal keys, with 0 alone each Sheet1 row once (with the first Sheet2 row of its key), with 2
   // alone each Sheet2 row once. The result holds the header and the output rows.
   Block Merge(const Progress& progress = nullptr);
+  // The same rows in the same order, walked through the group index: both tables sorted by
+  // their keys, each indexed by clsGroupBy, and the groups of equal keys joined. With
+  // showProgress the status shows the sorting and the join, and a cancel stops the join
+  // (Cancelled(); the rows paired before it are kept).
+  Block MergeEX(bool showProgress = false);
 
   // The fuzzy pairing: for each Sheet1 row in sheet order, the Sheet2 rows in sheet order whose
   // key text lies within minimum..maximum edits, at most maxMatches of them (0: no limit). The

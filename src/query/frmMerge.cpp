@@ -5,11 +5,13 @@
 #include <exception>
 #include <vector>
 
+#include "addin/FormFactory.h"
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "addin/host/Application.h"
 #include "addin/host/Workbook.h"
 #include "addin/modPerUser.h"
+#include "analysis/frmSelectGroupColumns.h"
 #include "base/Address.h"
 #include "base/Convert.h"
 #include "base/Text.h"
@@ -90,6 +92,7 @@ frmMerge::frmMerge() : Form("frmMerge", "Merge Sheets") {
   AddControl(ControlKind::CommandButton, "cmdSheet2").SetCaption("Select A Sheet To Merge With");
   for (const char* name : kKeys1) AddControl(ControlKind::ComboBox, name).SetStyle(kComboStyleDropDownList);
   for (const char* name : kKeys2) AddControl(ControlKind::ComboBox, name).SetStyle(kComboStyleDropDownList);
+  AddControl(ControlKind::CommandButton, "cmdSheet2Keys").SetCaption("Sheet2 Key Columns...");
   AddControl(ControlKind::Label, "lblPColumns").SetCaption("Merge These Columns");
   AddControl(ControlKind::ListBox, "lstPColumns").SetStyle(kListStyleCheckBox);
   AddControl(ControlKind::Label, "lblSColumns").SetCaption("With These From Sheet2");
@@ -123,6 +126,7 @@ frmMerge::frmMerge() : Form("frmMerge", "Merge Sheets") {
   AddAction("cmdDone_Click", [this] { cmdDone_Click(); });
   AddAction("cmdCancel_Click", [this] { cmdCancel_Click(); });
   AddAction("cmdSheet2_Click", [this] { cmdSheet2_Click(); });
+  AddAction("cmdSheet2Keys_Click", [this] { cmdSheet2Keys_Click(); });
 }
 
 frmMerge::~frmMerge() = default;
@@ -312,7 +316,7 @@ bool frmMerge::Produce() {
   if (fuzzy) {
     merge.FuzzyMatch(minimum, maximum, static_cast<int>(*maxMatches), true, result, progress);
   } else {
-    result = merge.Merge(progress);
+    result = merge.MergeEX(true);
   }
 
   bool append = Get("chkAppendOutputToSheet").Checked();
@@ -373,6 +377,24 @@ bool frmMerge::Produce() {
   if (cut) ShowMessage(Msg(3306, "The output was cut at the worksheet's last row."));
   if (merge.Cancelled()) ShowMessage(Msg(3305, "Cancelled: the rows paired before the cancel are kept"));
   return true;
+}
+
+void frmMerge::cmdSheet2Keys_Click() {
+  // Sheet2's keys are chosen with the group-column chooser, working on this dialog's Sheet2 lists.
+  if (!schema2_) {
+    ShowMessage(Msg(3279, "The worksheet cannot be merged (it is not a table): ") + Get("cmbSheet2").Text());
+    return;
+  }
+  auto chooser = std::dynamic_pointer_cast<frmSelectGroupColumns>(CreateNewForm("SelectGroupColumns"));
+  if (!chooser) return;
+  chooser->SetTarget(shared_from_this(), schema2_.get(), "2");
+  chooser->SetOpener(shared_from_this());
+  chooser->Load();
+  if (!chooser->Initialize()) {
+    chooser->Unload();
+    return;
+  }
+  chooser->Show();
 }
 
 }  // namespace tf

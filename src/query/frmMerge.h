@@ -9,7 +9,8 @@
 //   cmbSheet2, cmdSheet2       the second sheet (the button asks "Select A Sheet To Merge With ")
 //   cmbPSortCol, cmbSSortCol, cmbTSortCol      Sheet1's keys ("None" ends the list)
 //   cmbPSortCol2, cmbSSortCol2, cmbTSortCol2   Sheet2's keys, the same number (proposed from
-//                                              Sheet1's where Sheet2 has a column of that name)
+//                                              Sheet1's where Sheet2 has a column of that name;
+//                                              cmdSheet2Keys edits them in the group-column chooser)
 //   lstPColumns "Merge These Columns", lstSColumns "With These From Sheet2"
 //   chkOptions(0..3)           the output options
 //   chkFuzzy, cmbSensyLower, cmbSensyUpper, txtMaxMatches   fuzzy matching (preferences
@@ -36,6 +37,8 @@ class frmMerge : public Form {
   void cmdDone_Click();
   void cmdCancel_Click() { Unload(); }
   void cmdSheet2_Click();
+  // Opens the group-column chooser on the Sheet2 key lists.
+  void cmdSheet2Keys_Click();
 
  private:
   bool Produce();

@@ -11,6 +11,7 @@
 #include "base/Convert.h"
 #include "base/DateSerial.h"
 #include "base/Text.h"
+#include "query/DatePickerMRU.h"
 #include "query/QBEFields.h"
 #include "query/QueryByExample.h"
 #include "query/SelectedRowsOutput.h"
@@ -165,6 +166,18 @@ bool frmQBE::Initialize() {
     loading_ = false;
     Get(bTag ? "chkHighlightRows" : "chkCopyRows").SetValue(Variant(kChecked));
     const Variant today = Variant::Date(TodaySerial());
+    // Each date test starts from the date last used in its picker; every picker offers the
+    // dates used most recently.
+    std::vector<std::string> recent;
+    for (double d : DatePickerMRU::Recent()) recent.push_back(DatePickerMRU::IsoText(d));
+    for (const QBEField& f : QBEFieldList()) {
+      if (f.kind != QBEFieldKind::Date) continue;
+      Get(PanelControlName(f)).SetItems(recent);
+      const auto* date = std::get_if<double clsQBE::*>(&f.member);
+      const std::optional<double> last = DatePickerMRU::LastDate(f.name);
+      if (date == nullptr || !last) continue;
+      for (clsQBE& r : clsQBE::Records()) r.**date = *last;
+    }
     for (const QBEField& f : QBEFieldList()) {
       if (f.kind != QBEFieldKind::Date) continue;
       loading_ = true;
@@ -290,6 +303,7 @@ void frmQBE::cmdDone_Click() {
     const bool done = Produce();
     Log({"End: frmQBE.cmdDone_Click ", done ? "True" : "False"});
     if (!done) return;
+    RememberDates();
     std::vector<RequiredColumn> needed;
     AddSelectedRequiredColumns(needed, Get("lstColumns"), *schema_);
     RecordMacroStep(needed);
@@ -445,6 +459,35 @@ void frmQBE::EmitQBEData(ScriptBuffer& buffer) const {
     buffer.WriteLine("Frm.cmbColumn.ListIndex = -1");
     buffer.WriteLine("Frm.cmbColumn = " + ScriptString(shown.Text()));
   }
+}
+
+void frmQBE::RememberDates() const {
+  // The dates of the date tests that took part: ticked tests of the selected columns.
+  const std::pair<bool clsQBE::*, std::vector<const char*>> tests[] = {
+      {&clsQBE::bItemsOlderThan, {"ItemsOlderThan"}},
+      {&clsQBE::bItemsYoungerThan, {"ItemsYoungerThan"}},
+      {&clsQBE::bDatesBetween, {"DatesBetween1", "DatesBetween2"}},
+      {&clsQBE::bItemsOlderThanDays, {"ItemsOlderThanDaysDate"}},
+  };
+  const Control& list = Get("lstColumns");
+  std::vector<double> used;
+  for (int i = 0; i < list.ListCount(); ++i) {
+    const auto col = static_cast<std::int32_t>(list.ItemData(i));
+    if (!list.Selected(i) || col < 1 || col > clsQBE::kMaxColumns) continue;
+    const clsQBE& r = clsQBE::Records()[static_cast<std::size_t>(col - 1)];
+    for (const auto& [flag, fields] : tests) {
+      if (!(r.*flag)) continue;
+      for (const char* name : fields) {
+        for (const QBEField& f : QBEFieldList()) {
+          const auto* date = std::get_if<double clsQBE::*>(&f.member);
+          if (date == nullptr || std::string_view(f.name) != name || !(r.**date > 0)) continue;
+          used.push_back(r.**date);
+          DatePickerMRU::SaveLastDate(f.name, r.**date);
+        }
+      }
+    }
+  }
+  if (!used.empty()) DatePickerMRU::Remember(used);
 }
 
 }  // namespace tf

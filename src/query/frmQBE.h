@@ -55,6 +55,8 @@ class frmQBE : public Form {
 
  private:
   bool Produce();
+  // After a query: the dates of the date tests used go to the pickers' memory (DatePickerMRU).
+  void RememberDates() const;
   void ShowColumn(int item);            // loads the panel from the item's record
   void StoreControl(const Control& c);  // one panel control into the shown column's record
   void FillFromRange(const char* checkBox, const char* textBox);

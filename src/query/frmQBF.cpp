@@ -41,6 +41,9 @@ class TempColumn {
   std::int32_t col_;
 };
 
+// Rows calculated between two looks at the cancel button.
+constexpr std::int32_t kQueryBlockRows = 8192;
+
 std::string WrongFormula() { return Msg(3260, "There is something wrong with your formula."); }
 
 }  // namespace
@@ -111,8 +114,10 @@ void frmQBF::cmdDone_Click() {
   }
 }
 
-std::vector<bool> frmQBF::EvaluateRows(clsWorksheetSchema& schema, const std::string& formula, std::string& problem) {
+std::vector<bool> frmQBF::EvaluateRows(clsWorksheetSchema& schema, const std::string& formula, std::string& problem,
+                                       bool showProgress, bool* cancelled) {
   problem.clear();
+  if (cancelled) *cancelled = false;
   const std::int32_t last = schema.LastRow();
   std::vector<bool> flags(static_cast<std::size_t>(std::max(last, 1)) + 1, false);
   if (schema.ColumnCount() >= kMaxCols) {
@@ -135,22 +140,42 @@ std::vector<bool> frmQBF::EvaluateRows(clsWorksheetSchema& schema, const std::st
   TempColumn remove(schema, col);
   if (last < 2) return flags;
   host::Worksheet& sheet = *schema.Worksheet();
-  try {
-    sheet.SetFormula(host::Area{2, col, last, col}, text);
-  } catch (const host::HostError&) {
-    problem = WrongFormula();
-    return flags;
-  }
-  const Block values = sheet.GetValues(host::Area{2, col, last, col});
+  Ui& ui = CurrentUi();
+  // The rows are calculated a block at a time, so that progress shows and a cancel stops the
+  // calculation itself: the first block takes the formula, each later block is a copy of it
+  // (its relative references moved as in a fill).
+  const std::int32_t rows = last - 1;
+  const std::int32_t block = std::min(rows, kQueryBlockRows);
   std::int32_t errors = 0;
-  for (std::int32_t r = 1; r <= values.Rows(); ++r) {
-    const Variant& v = values(r, 1);
-    if (v.IsError()) ++errors;
-    flags[static_cast<std::size_t>(r + 1)] = v.IsBoolean() && v.Bool();
+  for (std::int32_t top = 2; top <= last; top += block) {
+    const std::int32_t bottom = std::min(last, top + block - 1);
+    if (showProgress) {
+      if (ui.StatusCancelRequested()) {
+        if (cancelled) *cancelled = true;
+        return std::vector<bool>(flags.size(), false);
+      }
+      ui.StatusShow(Msg(3249, "Query In Progress"), std::string(), static_cast<int>(100.0 * (top - 2) / rows));
+    }
+    try {
+      if (top == 2) {
+        sheet.SetFormula(host::Area{2, col, bottom, col}, text);
+      } else {
+        sheet.CopyTo(host::Area{2, col, 2 + bottom - top, col}, sheet, top, col, host::PasteType::Formulas);
+      }
+    } catch (const host::HostError&) {
+      problem = WrongFormula();
+      return flags;
+    }
+    const Block values = sheet.GetValues(host::Area{top, col, bottom, col});
+    for (std::int32_t r = 1; r <= values.Rows(); ++r) {
+      const Variant& v = values(r, 1);
+      if (v.IsError()) ++errors;
+      flags[static_cast<std::size_t>(top + r - 1)] = v.IsBoolean() && v.Bool();
+    }
   }
   // A formula that fails on every row (an unknown name, a wrong argument) is a wrong formula,
   // not a query that matched nothing.
-  if (errors == values.Rows()) problem = WrongFormula();
+  if (errors == rows) problem = WrongFormula();
   return flags;
 }
 
@@ -180,7 +205,14 @@ bool frmQBF::Produce() {
   StatusGuard status;
   CurrentUi().StatusShow(Msg(3249, "Query In Progress"));
   std::string problem;
-  const std::vector<bool> flags = EvaluateRows(*schema_, formula, problem);
+  bool cancelled = false;
+  const std::vector<bool> flags = EvaluateRows(*schema_, formula, problem, true, &cancelled);
+  if (cancelled) {
+    // Matches of part of the rows would pass for the answer: nothing is written.
+    CurrentUi().StatusClose();
+    ShowMessage(Msg(3612, "Cancelled: the query was stopped before it finished; nothing was written and the sheet is as it was."));
+    return false;
+  }
   if (!problem.empty()) {
     CurrentUi().StatusClose();
     ShowMessage(problem);

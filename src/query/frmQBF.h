@@ -35,7 +35,10 @@ class frmQBF : public Form {
 
   // The formula's value for every data row (flags by sheet row), calculated in a temporary
   // column that is removed before this returns or throws. Empty text in `problem` when it ran.
-  static std::vector<bool> EvaluateRows(clsWorksheetSchema& schema, const std::string& formula, std::string& problem);
+  // With showProgress the calculation shows its progress and stops at the user's cancel
+  // (`cancelled` set, no row flagged).
+  static std::vector<bool> EvaluateRows(clsWorksheetSchema& schema, const std::string& formula, std::string& problem,
+                                        bool showProgress = false, bool* cancelled = nullptr);
 
  private:
   bool Produce();

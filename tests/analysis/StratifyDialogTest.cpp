@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "AnalysisFixture.h"
 #include "addin/ScriptBuffer.h"
@@ -193,6 +194,96 @@ TEST_F(StratifyDialogTest, NoChartBeyondSixteenStrata) {
   ASSERT_TRUE(saved);  // the strata are saved all the same
   EXPECT_TRUE(saved->Charts().empty());
   EXPECT_EQ(saved->Range("A19").Value(), Variant("Totals"));  // header, below, 15 bands, above
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST_F(StratifyDialogTest, GroupedSampleDrawsEachBandWithinEachGroup) {
+  Fill({{"Id", "Amount", "Region"}, {1, 5, "West"}, {2, 150, "East"}, {3, 20, "West"}, {4, 999, "East"},
+        {5, 300, "West"}, {6, 45, "East"}, {7, 610, "West"}, {8, 75, "West"}});
+  auto form = Open();
+  form->Get("txtBands").SetText("0;100;1000");
+  form->Get("txtSampleSizes").SetText("0;2;1;0");
+  form->Get("chkGroup").SetValue(Variant(1));
+  form->Get("cmbPSortCol").SetText("Region");
+  const auto draw = [&] {
+    form->Run("cmdSample");
+    host::WorksheetPtr sample = book->FindWorksheet("Stratified Sample Sales");
+    EXPECT_TRUE(sample) << ::testing::PrintToString(ui.MessageTexts());
+    if (!sample) return Block();
+    const Block s = sample->GetValues(sample->UsedArea());
+    sample->Delete();
+    sheet->Activate();
+    return s;
+  };
+  const Block s = draw();
+  // East has one row in [0, 100) (45, all of it though 2 are asked) and one of its two in
+  // [100, 1000); West two of its three under 100 and one of its two above.
+  ASSERT_EQ(s.Rows(), 6);
+  EXPECT_EQ(s(1, 4), Variant("Strata"));
+  std::map<std::pair<std::string, double>, int> counts;
+  for (std::int32_t r = 2; r <= s.Rows(); ++r) ++counts[{s(r, 3).Text(), s(r, 4).Number()}];
+  const std::map<std::pair<std::string, double>, int> expected = {
+      {{"East", 1}, 1}, {{"East", 2}, 1}, {{"West", 1}, 2}, {{"West", 2}, 1}};
+  EXPECT_EQ(counts, expected);
+  // East first, each group's rows in sheet order.
+  EXPECT_EQ(s(2, 3), Variant("East"));
+  EXPECT_EQ(s(3, 3), Variant("East"));
+  EXPECT_EQ(s(4, 3), Variant("West"));
+  EXPECT_LT(s(2, 1).Number(), s(3, 1).Number());
+  EXPECT_LT(s(4, 1).Number(), s(5, 1).Number());
+  EXPECT_LT(s(5, 1).Number(), s(6, 1).Number());
+  // The same seed draws the same rows; without grouping the sizes apply to the whole sheet.
+  const Block again = draw();
+  ASSERT_EQ(again.Rows(), s.Rows());
+  for (std::int32_t r = 2; r <= s.Rows(); ++r) EXPECT_EQ(again(r, 1), s(r, 1));
+  form->Get("chkGroup").SetValue(Variant(0));
+  EXPECT_EQ(draw().Rows(), 4);
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST_F(StratifyDialogTest, ClearKeepsTheBandsAndTheChartShowsTheChosenValues) {
+  auto form = Open();
+  form->Get("txtBands").SetText("0;100;500;1000");
+  form->Get("txtSampleSizes").SetText("0;1;1;1;0");
+  form->Run("cmdProfile");
+  ASSERT_TRUE(form->Stratified());
+  Control& grid = form->Get("Grid");
+  EXPECT_EQ(grid.TextMatrix(2, 3), "4");
+  form->Run("cmdClear");
+  EXPECT_FALSE(form->Stratified());
+  EXPECT_EQ(grid.TextMatrix(2, 3), "");  // the figures go
+  EXPECT_EQ(grid.TextMatrix(5, 0), "> exceptions");
+  EXPECT_EQ(grid.TextMatrix(6, 0), "");  // the totals line goes with them
+  EXPECT_EQ(grid.TextMatrix(2, 2), "100");  // the bands and sample sizes stay
+  EXPECT_EQ(grid.TextMatrix(2, frmStratify::kSampleSizeCol), "1");
+  form->Run("cmdProfile");
+  ASSERT_TRUE(form->Stratified());
+  form->Get("txtBands").SetText("0;1000");  // new limits: the old figures are stale
+  EXPECT_FALSE(form->Stratified());
+
+  form->Get("txtBands").SetText("0;100;500;1000");
+  form->Get("chkChart").SetValue(Variant(1));
+  form->Get("cmbChartValues").SetText("Total");
+  form->Get("cmbChartType").SetText("Line");
+  form->Run("cmdSave");
+  host::WorksheetPtr saved = book->FindWorksheet("Stratified Sales");
+  ASSERT_TRUE(saved) << ::testing::PrintToString(ui.MessageTexts());
+  const std::vector<host::ChartSpec> charts = saved->Charts();
+  ASSERT_EQ(charts.size(), 1u);
+  EXPECT_EQ(charts[0].type, host::ChartType::LineMarkers);
+  EXPECT_EQ(charts[0].valueTitle, "StratumTotal.Amount");
+  EXPECT_EQ(charts[0].series.at(0).values, (host::Area{2, 5, 6, 5}));  // the strata's totals
+  EXPECT_EQ(saved->Range("E3").Value(), Variant(145.0));  // 5 + 20 + 45 + 75
 }
 
 }  // namespace

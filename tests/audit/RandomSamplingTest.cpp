@@ -82,5 +82,20 @@ TEST(RandomRecords, DistinctRepeatableRowsInTheRange) {
   EXPECT_TRUE(DrawRecordNumbers(10, 2, 10, 1).empty());  // more than the range holds
 }
 
+TEST(RandomRecords, AStoppedDrawKeepsTheRowsDrawnBeforeIt) {
+  const auto full = DrawRecordNumbers(500, 2, 1000, 11);
+  int polls = 0;
+  std::int32_t told = 0;
+  const auto part = DrawRecordNumbers(500, 2, 1000, 11, [&](std::int32_t drawn) {
+    EXPECT_LT(drawn, (polls + 1) * 10);  // asked every ten tries
+    told = drawn;
+    return ++polls < 5;
+  }, 10);
+  EXPECT_EQ(polls, 5);
+  ASSERT_EQ(static_cast<std::int32_t>(part.size()), told);
+  ASSERT_GT(told, 30);
+  EXPECT_TRUE(std::equal(part.begin(), part.end(), full.begin()));  // the same first rows
+}
+
 }  // namespace
 }  // namespace tf::test

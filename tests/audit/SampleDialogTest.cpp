@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "SamplingFixture.h"
 #include "addin/Form.h"
 #include "addin/FormFactory.h"
+#include "addin/ScriptBuffer.h"
 #include "audit/SamplingForms.h"
 #include "audit/frmMUSPlan.h"
 #include "audit/frmRSPlan.h"
@@ -91,6 +93,29 @@ TEST_F(SampleDialogTest, RandomTabDrawsEveryRowOfTheRangeOnceAndRepeatsWithTheSe
   ASSERT_EQ(a.Rows(), 5);
   ASSERT_EQ(b.Rows(), 5);
   for (std::int32_t r = 2; r <= 5; ++r) EXPECT_EQ(a(r, 5), b(r, 5));
+}
+
+TEST_F(SampleDialogTest, ACancelledRandomDrawWritesTheItemsDrawnBeforeIt) {
+  Block rows(20001, 1);
+  rows(1, 1) = Variant("Id");
+  for (std::int32_t r = 2; r <= 20001; ++r) rows(r, 1) = Variant(static_cast<double>(r));
+  sheet->Range("A1").Resize(20001, 1).SetValues(rows);
+  ui.CancelAfterPolls(2);  // one progress step, then the cancel
+  ASSERT_TRUE(RunRandom("15000", "2", "20001", "3"));
+  EXPECT_GE(ui.StatusPolls(), 2);
+  const Block part = Sheet("Sample Of Sales");
+  ASSERT_GT(part.Rows(), 1);
+  ASSERT_LT(part.Rows(), 15001);
+  const std::int32_t kept = part.Rows() - 1;
+  EXPECT_EQ(ui.Messages().back().text,
+            "Cancelled: the sample holds the " + std::to_string(kept) + " items drawn before the cancel.");
+  const std::string comment = ReadCellComment(book->FindWorksheet("Sample Of Sales")->Range("A1"));
+  EXPECT_NE(comment.find("# Rows: " + std::to_string(kept)), std::string::npos) << comment;
+  ui.CancelAfterPolls(0);
+  ASSERT_TRUE(RunRandom("15000", "2", "20001", "3"));
+  const Block full = Sheet("Sample Of Sales(1)");
+  ASSERT_EQ(full.Rows(), 15001);
+  for (std::int32_t r = 2; r <= part.Rows(); ++r) ASSERT_EQ(part(r, 3), full(r, 3)) << r;  // a prefix of the full draw
 }
 
 TEST_F(SampleDialogTest, MonetaryUnitTabHitsALargeItemTwiceAndTheEvaluationReadsItBack) {
@@ -192,6 +217,56 @@ TEST_F(SampleDialogTest, PlanningDialogsShowThePlan) {
   rs.Get("txtEER").SetText("26");
   rs.Run("cmdCalculate");
   EXPECT_EQ(ui.Messages().back().text, "Invalid expected error rate (must be >= 0 and <= 25%)");
+}
+
+TEST_F(SampleDialogTest, TheAttributePlanRowIsChosenByItsErrorsAndPrintedAsShown) {
+  auto rs = std::make_shared<frmRSPlan>();
+  rs->Load();
+  rs->Initialize();
+  rs->Get("txtEER").SetText("0");
+  rs->Get("txtTDR").SetText("5");
+  rs->Get("cmbRisks").SetText("5%");
+  const std::string third = "If 2 errors are found then there is a 95% certainty that the population rate does not exceed ";
+  for (const char* refused : {"6", "-1", "1.5", "x"}) {  // the grid holds 0 .. 5 errors
+    rs->Get("txtErrors").SetText(refused);
+    rs->Run("cmdCalculate");
+    EXPECT_EQ(ui.Messages().back().text, "The number of errors found must be a whole number from 0 to 5 (the rows of the grid).");
+    EXPECT_FALSE(rs->Result()) << refused;
+  }
+  rs->Get("txtErrors").SetText("2");
+  rs->Run("cmdCalculate");
+  ASSERT_TRUE(rs->Result());
+  const std::string limit = rs->Get("grdResults").TextMatrix(3, 2);
+  EXPECT_EQ(rs->Get("lblConclusion").Caption(), third + limit);
+  rs->Get("txtErrors").SetText("4");  // typed after the calculation: that row at once
+  EXPECT_EQ(rs->Get("lblConclusion").Caption().substr(0, 4), "If 4");
+  rs->SelectRow(1);  // a row chosen in the grid shows in the box, so the settings keep it
+  EXPECT_EQ(rs->Get("txtErrors").Text(), "1");
+  ScriptBuffer buffer;
+  buffer.Start();
+  rs->EmitControlLines(buffer);
+  bool kept = false;
+  for (const std::string& line : buffer.CompletedLines()) kept = kept || (line.find("txtErrors") != std::string::npos && line.find("\"1\"") != std::string::npos);
+  EXPECT_TRUE(kept);
+
+  rs->Get("txtErrors").SetText("2");
+  rs->Run("cmdPrint");
+  const Block printed = Sheet("Attribute Plan Print");
+  ASSERT_GT(printed.Rows(), 10);
+  EXPECT_EQ(printed(1, 1), Variant("Attribute Sampling Plan"));
+  std::vector<std::string> lines;
+  for (std::int32_t r = 1; r <= printed.Rows(); ++r) {
+    std::string line;
+    for (std::int32_t c = 1; c <= printed.Cols(); ++c) line += (c > 1 ? "|" : "") + printed(r, c).Text();
+    lines.push_back(line);
+  }
+  const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has("Sample Size|59|")) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(has("Risk|5%|"));
+  EXPECT_TRUE(has("# of Errors|Beta Risk|Upper Error Limit"));
+  EXPECT_TRUE(has("0|" + rs->Get("grdResults").TextMatrix(1, 1) + "|0.0500"));  // the grid's texts, four decimals kept
+  EXPECT_TRUE(has("Errors Found|2|"));
+  EXPECT_TRUE(has(third + limit + "||"));
 }
 
 TEST_F(SampleDialogTest, ThePlanHandsItsResultToTheSampleDialog) {

@@ -2,6 +2,7 @@
 
 #include "QueryFixture.h"
 #include "addin/FormDriver.h"
+#include "analysis/AnalysisForms.h"
 #include "base/RandomGenerator.h"
 #include "query/TextMeasures.h"
 #include "query/clsMerge.h"
@@ -215,6 +216,74 @@ TEST(FuzzyMatchEngine, ACancelKeepsThePairsOfTheRowsDone) {
   EXPECT_EQ(merge.SheetRowsDone(), 64);
   EXPECT_EQ(result.Rows(), 65);  // the header and one exact pair for each row done
   EXPECT_EQ(merge.Pairs().back().row1, 65);
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST(MergeEX, TheGroupWalkGivesTheRowsOfThePlainWalk) {
+  // Unsorted rows, repeated keys on both sides, case variants, blanks and numbers among texts.
+  RandomGenerator random(5);
+  const Variant pool[] = {Variant("a"), Variant("A"), Variant("b"), Variant("c"), Variant(), Variant(0.0),
+                          Variant(2.0), Variant("d")};
+  const auto table = [&](std::int32_t rows) {
+    Block b(rows + 1, 3);
+    b(1, 1) = Variant("K1");
+    b(1, 2) = Variant("K2");
+    b(1, 3) = Variant("V");
+    for (std::int32_t r = 2; r <= rows + 1; ++r) {
+      b(r, 1) = pool[random.NextInteger(0, 7)];
+      b(r, 2) = pool[random.NextInteger(0, 3)];
+      b(r, 3) = Variant(static_cast<double>(r));
+    }
+    return b;
+  };
+  for (int round = 0; round < 4; ++round) {
+    const Block one = table(60), two = table(45);
+    for (int options = 1; options < 16; ++options) {
+      clsMerge plain, grouped;
+      for (clsMerge* m : {&plain, &grouped}) {
+        for (int i = 0; i < 4; ++i) m->SetOption(i, (options >> i) & 1);
+        m->Sheet1 = {"One", one, {1, 2}, {1, 2, 3}};
+        m->Sheet2 = {"Two", two, {1, 2}, {3}};
+      }
+      const Block a = plain.Merge(), b = grouped.MergeEX();
+      ASSERT_EQ(plain.Pairs().size(), grouped.Pairs().size()) << options;
+      for (std::size_t i = 0; i < plain.Pairs().size(); ++i) {
+        ASSERT_EQ(plain.Pairs()[i].row1, grouped.Pairs()[i].row1) << options << " " << i;
+        ASSERT_EQ(plain.Pairs()[i].row2, grouped.Pairs()[i].row2) << options << " " << i;
+      }
+      ASSERT_EQ(a.Rows(), b.Rows());
+      for (std::int32_t r = 1; r <= a.Rows(); ++r)
+        for (std::int32_t c = 1; c <= a.Cols(); ++c) ASSERT_EQ(a(r, c), b(r, c));
+    }
+  }
+}
+
+TEST_F(MergeTest, SheetTwoKeysAreChosenWithTheGroupColumnChooser) {
+  RegisterAnalysisForms();
+  auto form = OpenWithKey();
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->Get("cmbPSortCol2").Text(), "Key");  // proposed from Sheet1's key
+  form->Run("cmdSheet2Keys");
+  auto chooser = Form::FindLoaded("frmSelectGroupColumns");
+  ASSERT_TRUE(chooser);
+  EXPECT_EQ(chooser->Get("cmbPSortCol").Text(), "Key");  // starts from the Sheet2 lists
+  EXPECT_EQ(chooser->Get("cmbPSortCol").ListCount(), 3);  // None, Key, Note: Sheet2's columns
+  chooser->Get("cmbPSortCol").SetText("None");
+  chooser->Get("cmbSSortCol").SetText("Note");
+  chooser->Run("cmdDone");  // a gap is refused and changes nothing
+  EXPECT_TRUE(chooser->IsLoaded());
+  EXPECT_EQ(form->Get("cmbPSortCol2").Text(), "Key");
+  chooser->Get("cmbPSortCol").SetText("Note");
+  chooser->Get("cmbSSortCol").SetText("None");
+  chooser->Run("cmdDone");
+  EXPECT_FALSE(chooser->IsLoaded());
+  EXPECT_EQ(form->Get("cmbPSortCol2").Text(), "Note");
+  EXPECT_EQ(form->Get("cmbPSortCol").Text(), "Key");  // Sheet1's lists are not touched
 }
 
 }  // namespace

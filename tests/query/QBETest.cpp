@@ -2,6 +2,8 @@
 
 #include "QueryFixture.h"
 #include "base/DateSerial.h"
+#include "addin/modPerUser.h"
+#include "query/DatePickerMRU.h"
 #include "query/QueryByExample.h"
 #include "query/clsQBE.h"
 #include "query/frmQBE.h"
@@ -294,6 +296,56 @@ TEST_F(QBETest, SettingsLinesNameTheOptionsTheColumnsAndEachColumnsCriteria) {
   EXPECT_TRUE(has("Tallyframe.QBE.DatesBetween1 = #1/1/2024#"));
   EXPECT_EQ(lines.back(), "Frm.cmbColumn = \"Vendor\"");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Tallyframe.QBE.SetColumn"), 2);
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST(DatePickerMRUText, IsoDatesBothWays) {
+  EXPECT_EQ(DatePickerMRU::IsoText(DateSerial(2024, 2, 29)), "2024-02-29");
+  EXPECT_EQ(DatePickerMRU::FromIsoText("2024-02-29"), DateSerial(2024, 2, 29));
+  for (const char* bad : {"2023-02-29", "2024-13-01", "2024-1-5", "", "abcd-ef-gh", "0099-01-01"}) {
+    EXPECT_FALSE(DatePickerMRU::FromIsoText(bad)) << bad;
+  }
+}
+
+TEST_F(QBETest, DatePickersRememberTheDatesUsedInQueries) {
+  // A stored list with a damaged entry: it is skipped.
+  modPerUser::SaveUserSetting("QBE", "MRUDates", "2023-06-30;garbage;2024-01-05");
+  auto form = Open();
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->Get("dtDatesBetween1").ListCount(), 2);
+  EXPECT_EQ(form->Get("dtDatesBetween1").List(0), "2023-06-30");
+  Show(*form, "Paid");
+  Set(*form, "chkDatesBetween", 1);
+  Set(*form, "dtDatesBetween1", "12/1/2023");
+  Set(*form, "dtDatesBetween2", "1/31/2024");
+  form->Run("cmdDone");
+  ASSERT_FALSE(form->IsLoaded()) << ::testing::PrintToString(ui.MessageTexts());
+  EXPECT_EQ(CopiedVendors(), (std::vector<std::string>{"Acme Ltd", "Crane, Inc.", "delta"}));
+  // The dates of the ticked test go to the front, newest use first; a date used again moves up.
+  EXPECT_EQ(modPerUser::GetUserSetting("QBE", "MRUDates", ""), "2024-01-31;2023-12-01;2023-06-30;2024-01-05");
+  EXPECT_EQ(modPerUser::GetUserSetting("QBE", "DatesBetween1", ""), "2023-12-01");
+  EXPECT_EQ(modPerUser::GetUserSetting("QBE", "ItemsOlderThan", ""), "");  // not ticked: not remembered
+  // The next query starts from the remembered dates and lists them.
+  sheet->Activate();
+  form = Open();
+  ASSERT_TRUE(form);
+  Show(*form, "Paid");
+  EXPECT_EQ(form->Get("dtDatesBetween1").Value(), Variant::Date(DateSerial(2023, 12, 1)));
+  EXPECT_EQ(form->Get("dtDatesBetween2").Value(), Variant::Date(DateSerial(2024, 1, 31)));
+  EXPECT_EQ(form->Get("dtItemsOlderThan").List(0), "2024-01-31");
+  // Eleven dates keep the newest ten.
+  std::vector<double> many;
+  for (int d = 1; d <= 11; ++d) many.push_back(DateSerial(2020, 1, d));
+  DatePickerMRU::Remember(many);
+  const std::vector<double> kept = DatePickerMRU::Recent();
+  ASSERT_EQ(kept.size(), 10u);
+  EXPECT_EQ(kept.front(), DateSerial(2020, 1, 11));
+  EXPECT_EQ(kept.back(), DateSerial(2020, 1, 2));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "base/Convert.h"
 #include "query/frmQBF.h"
 #include "table/CellComment.h"
+#include "table/clsWorksheetSchema.h"
 
 namespace tf::test {
 namespace {
@@ -68,6 +69,49 @@ TEST_F(QBFTest, AFailedQueryLeavesNoTemporaryColumn) {
     EXPECT_EQ(book->WorksheetCount(), 1);
     form->Unload();
   }
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST_F(QBFTest, LargeSheetsAreCalculatedInBlocksAndACancelStopsTheCalculation) {
+  // 10,000 rows: two blocks, the formula's relative references moved across their seam.
+  constexpr std::int32_t kRows = 10000;
+  Block data(kRows + 1, 2);
+  data(1, 1) = Variant("Vendor");
+  data(1, 2) = Variant("Amount");
+  for (std::int32_t r = 2; r <= kRows + 1; ++r) {
+    data(r, 1) = Variant("v" + std::to_string(r));
+    data(r, 2) = Variant(static_cast<double>((r * 37) % 101));
+  }
+  sheet->Range("A1").Resize(kRows + 1, 2).SetValues(data);
+  clsWorksheetSchema schema;
+  ASSERT_TRUE(schema.Init());
+  std::string problem;
+  const std::vector<bool> flags = frmQBF::EvaluateRows(schema, "=B2>B3", problem);
+  ASSERT_TRUE(problem.empty()) << problem;
+  for (std::int32_t r = 2; r <= kRows + 1; ++r) {
+    const double next = r <= kRows ? data(r + 1, 2).Number() : 0;  // the empty cell below the table is 0
+    const bool expected = data(r, 2).Number() > next;
+    ASSERT_EQ(flags[static_cast<std::size_t>(r)], expected) << r;
+  }
+  EXPECT_EQ(sheet->UsedArea().col2, 2);
+
+  auto form = Open<frmQBF>();
+  ASSERT_TRUE(form);
+  form->Get("txtCriteria").SetText("=B2>50");
+  ui.CancelAfterPolls(2);  // the first block is calculated, then the cancel
+  form->Run("cmdDone");
+  EXPECT_EQ(ui.StatusPolls(), 2);
+  EXPECT_EQ(ui.MessageTexts().back(),
+            "Cancelled: the query was stopped before it finished; nothing was written and the sheet is as it was.");
+  EXPECT_TRUE(form->IsLoaded());
+  EXPECT_EQ(book->WorksheetCount(), 1);
+  EXPECT_EQ(sheet->UsedArea().col2, 2);  // no QBFtemp left
+  EXPECT_EQ(sheet->Range("B4000").Value(), data(4000, 2));
 }
 
 }  // namespace

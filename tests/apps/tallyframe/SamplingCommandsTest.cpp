@@ -52,6 +52,19 @@ TEST_F(SamplingCommandsTest, PlansPrintWhatTheDialogsShow) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Has(r.err, "Invalid expected error rate (must be >= 0 and <= 25%)")) << r.err;
   EXPECT_EQ(Run({"plan", "mus", "--risk", "5"}).status, 2);  // no materiality
+  // --errors chooses the row whose conclusion is printed; a row the table lacks names the range.
+  r = Run({"plan", "attribute", "--tolerable", "5", "--risk", "5", "--errors", "3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "If 3 errors are found then there is a 95% certainty")) << r.out;
+  r = Run({"plan", "attribute", "--tolerable", "5", "--risk", "5", "--errors", "30"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "must be a whole number from 0 to 5")) << r.err;
+  // The dialog chooses the row the same way and prints the plan as shown.
+  r = Run({"run", sample, "RSPlan", "--set", "txtTDR=5", "--set", "txtErrors=2", "--press", "cmdPrint", "--press",
+           "cmdDone", "--print"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "Attribute Sampling Plan")) << r.out;
+  EXPECT_TRUE(Has(r.out, "If 2 errors are found then there is a 95% certainty")) << r.out;
   r = Run({"plan", "--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(Has(r.out, "usage: tallyframe plan attribute"));
