@@ -87,8 +87,8 @@ bool RunCellFrame(const CellFrameSpec& spec) {
         std::uint8_t& f = flags[c - 1];
         if ((f & cellflag::kFormula) && !spec.formulaCells) continue;
         Variant& v = w.values(r, c);
-        // An unchanged value that is neither a text nor a formula's result goes back exactly as it was read.
-        if (!v.IsString() && !(f & cellflag::kFormula)) f |= cellflag::kWritable;
+        // An unchanged value that is not a formula's result goes back exactly as it was read.
+        if (!(f & cellflag::kFormula)) f |= cellflag::kWritable;
         f |= spec.transform(v);
       }
       w.rowsDone = r;
@@ -101,8 +101,7 @@ bool RunCellFrame(const CellFrameSpec& spec) {
   }
   if (cancelled) Log({spec.command, ": cancelled by the user; the rows done so far are kept"});
 
-  // The format goes first: a text-formatted cell takes a text as it is, any other a protected one.
-  const bool literalTexts = spec.numberFormat == "@";
+  // The format goes first, so that a date written back keeps the format the command gives it.
   for (AreaWork& w : work) {
     if (w.rowsDone == 0) continue;
     try {
@@ -110,7 +109,7 @@ bool RunCellFrame(const CellFrameSpec& spec) {
       if (!spec.secondFormat.empty()) {
         FormatFlaggedCells(sheet, w.area, w.rowsDone, w.flags, spec.secondFormat, cellflag::kFormat2);
       }
-      WriteChangedCells(sheet, w.area, w.rowsDone, w.values, w.flags, literalTexts);
+      WriteChangedCells(sheet, w.area, w.rowsDone, w.values, w.flags);
     } catch (const host::HostError& e) {
       Log({"*** Error: ", spec.command, ": ", e.what()});
       ShowMessage(AccessError(w.area, e));

@@ -36,20 +36,20 @@ std::string RangeError(const Area& area, const std::string& reason) {
          RangeAddress(area.row1, area.col1, area.row2, area.col2, true) + "\n" + reason;
 }
 
-// A clean-up routine applied to text cells; every cell but a date then takes "General" (a date
-// shown as its serial number would no longer read as a date).
-CellTransform CleanUp(std::string (*routine)(std::string_view, int), int mode) {
+// A clean-up routine applied to text cells, in the cell's own text; every cell but a date then
+// takes "General" (a date shown as its serial number would no longer read as a date).
+CellTransform CleanUpInPlace(bool (*routine)(std::string&, int), int mode) {
   return [routine, mode](Variant& v) -> std::uint8_t {
     if (v.IsDate()) return 0;
     if (!v.IsString()) return kFormat;
-    std::string out = routine(v.Text(), mode);
-    if (out == v.Text()) return kFormat;
-    v = Variant(std::move(out));
-    return kChanged | kFormat;
+    std::string text = std::move(v.TakeText());
+    const bool changed = routine(text, mode);
+    v = Variant(std::move(text));
+    return changed ? kChanged | kFormat : kFormat;
   };
 }
 
-std::string Printable(std::string_view text, int) { return PrintableRoutine(text); }
+bool Printable(std::string& text, int) { return PrintableInPlace(text); }
 
 std::uint8_t ToDate(Variant& v) {
   switch (v.Type()) {
@@ -135,7 +135,7 @@ bool FormulasToValues() {
   }
   for (Work& w : work) {
     try {
-      WriteChangedCells(sheet, w.area, w.area.RowCount(), w.values, w.flags, false);
+      WriteChangedCells(sheet, w.area, w.area.RowCount(), w.values, w.flags);
     } catch (const host::HostError& e) {
       ShowMessage(RangeError(w.area, e.what()));
       return false;
@@ -209,18 +209,18 @@ const std::vector<Entry>& Entries() {
       {"ValuesToDate", [] { return CellTransform(ToDate); }, OutputDateFormat},
       {"ValuesToNumbers", [] { return CellTransform(ToNumber); }, General},
       {"ValuesToText", [] { return CellTransform(ToTextForm); }, TextFormat},
-      {"Ltrim", [] { return CleanUp(BlanksRoutine, 0); }, General},
-      {"Trim", [] { return CleanUp(BlanksRoutine, 1); }, General},
-      {"Alltrim", [] { return CleanUp(BlanksRoutine, 2); }, General},
-      {"RemoveSpaces", [] { return CleanUp(BlanksRoutine, 3); }, General},
-      {"ReplaceMultipleSpaces", [] { return CleanUp(BlanksRoutine, 4); }, General},
-      {"LowerCase", [] { return CleanUp(CaseRoutine, 0); }, General},
-      {"UpperCase", [] { return CleanUp(CaseRoutine, 1); }, General},
-      {"ProperCase", [] { return CleanUp(CaseRoutine, 2); }, General},
-      {"RemoveNonPrintingChars", [] { return CleanUp(Printable, 0); }, General},
-      {"RemoveNonAlphabetic", [] { return CleanUp(CharactersRoutine, 1); }, General},
-      {"RemoveNonNumeric", [] { return CleanUp(CharactersRoutine, 2); }, General},
-      {"RemoveNonAlphaNumeric", [] { return CleanUp(CharactersRoutine, 3); }, General},
+      {"Ltrim", [] { return CleanUpInPlace(BlanksInPlace, 0); }, General},
+      {"Trim", [] { return CleanUpInPlace(BlanksInPlace, 1); }, General},
+      {"Alltrim", [] { return CleanUpInPlace(BlanksInPlace, 2); }, General},
+      {"RemoveSpaces", [] { return CleanUpInPlace(BlanksInPlace, 3); }, General},
+      {"ReplaceMultipleSpaces", [] { return CleanUpInPlace(BlanksInPlace, 4); }, General},
+      {"LowerCase", [] { return CleanUpInPlace(CaseInPlace, 0); }, General},
+      {"UpperCase", [] { return CleanUpInPlace(CaseInPlace, 1); }, General},
+      {"ProperCase", [] { return CleanUpInPlace(CaseInPlace, 2); }, General},
+      {"RemoveNonPrintingChars", [] { return CleanUpInPlace(Printable, 0); }, General},
+      {"RemoveNonAlphabetic", [] { return CleanUpInPlace(CharactersInPlace, 1); }, General},
+      {"RemoveNonNumeric", [] { return CleanUpInPlace(CharactersInPlace, 2); }, General},
+      {"RemoveNonAlphaNumeric", [] { return CleanUpInPlace(CharactersInPlace, 3); }, General},
   };
   return entries;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "addin/host/HostError.h"
-#include "table/CellInput.h"
+#include "addin/host/LiteralValueWriter.h"
 
 namespace tf {
 
@@ -77,41 +77,61 @@ void FormatFlaggedCells(host::Worksheet& sheet, const Area& area, std::int32_t r
 }
 
 void WriteChangedCells(host::Worksheet& sheet, const Area& area, std::int32_t rows, Block& block,
-                       const std::vector<std::uint8_t>& flags, bool literalTexts) {
+                       const std::vector<std::uint8_t>& flags) {
   if (rows <= 0) return;
   const auto writable = [&](std::size_t i) { return (flags[i] & (cellflag::kWritable | cellflag::kChanged)) != 0; };
   const auto changed = [&](std::size_t i) { return (flags[i] & cellflag::kChanged) != 0; };
-  const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(area.ColCount());
-  bool anyChange = false;
-  bool allWritable = true;
-  for (std::size_t i = 0; i < n; ++i) {
-    anyChange = anyChange || changed(i);
-    allWritable = allWritable && writable(i);
-  }
-  if (!anyChange) return;
-  if (allWritable && rows == block.Rows()) {
-    if (!literalTexts) QuoteTexts(block);
-    sheet.SetValues(Area{area.row1, area.col1, area.row1 + rows - 1, area.col2}, block);
-    return;
-  }
-  const auto cellValue = [&](std::int32_t r, std::int32_t c) {
-    Variant& v = block(r, c);
-    if (!literalTexts) QuoteTexts(v);
-    return std::move(v);
-  };
-  if (allWritable) {
-    Block out(rows, area.ColCount());
-    for (std::int32_t r = 1; r <= rows; ++r) {
-      for (std::int32_t c = 1; c <= area.ColCount(); ++c) out(r, c) = cellValue(r, c);
+  const std::int32_t cols = area.ColCount();
+  // Per column: whether it holds a change, a text, and whether every cell of it may be written.
+  std::vector<char> anyChange(static_cast<std::size_t>(cols), 0), anyText(static_cast<std::size_t>(cols), 0),
+      allWritable(static_cast<std::size_t>(cols), 1);
+  for (std::int32_t r = 1; r <= rows; ++r) {
+    for (std::int32_t c = 1; c <= cols; ++c) {
+      const std::size_t i = At(area, r, c), k = static_cast<std::size_t>(c - 1);
+      anyChange[k] |= static_cast<char>(changed(i));
+      anyText[k] |= static_cast<char>(block(r, c).IsString());
+      allWritable[k] &= static_cast<char>(writable(i));
     }
-    sheet.SetValues(Area{area.row1, area.col1, area.row1 + rows - 1, area.col2}, out);
-    return;
   }
-  ForEachRun(area, rows, writable, changed, [&](std::int32_t c, std::int32_t r1, std::int32_t r2) {
+  // A column goes back whole when it holds a change, or when rewriting it costs nothing (no
+  // texts to look up again) and lets its neighbours go in the same call; a column of unchanged
+  // texts is left alone.
+  const auto whole = [&](std::int32_t c) {
+    const std::size_t k = static_cast<std::size_t>(c - 1);
+    return allWritable[k] && (anyChange[k] || !anyText[k]);
+  };
+  for (std::int32_t c1 = 1; c1 <= cols;) {
+    if (!whole(c1)) {
+      ++c1;
+      continue;
+    }
+    std::int32_t c2 = c1;
+    bool change = anyChange[static_cast<std::size_t>(c1 - 1)];
+    while (c2 < cols && whole(c2 + 1)) {
+      ++c2;
+      change = change || anyChange[static_cast<std::size_t>(c2 - 1)];
+    }
+    const Area target{area.row1, area.col1 + c1 - 1, area.row1 + rows - 1, area.col1 + c2 - 1};
+    if (change && c1 == 1 && c2 == cols && rows == block.Rows()) {
+      host::SetLiteralValues(sheet, target, block);
+    } else if (change) {
+      Block out(rows, c2 - c1 + 1);
+      for (std::int32_t r = 1; r <= rows; ++r) {
+        for (std::int32_t c = c1; c <= c2; ++c) out(r, c - c1 + 1) = std::move(block(r, c));
+      }
+      host::SetLiteralValues(sheet, target, out);
+    }
+    c1 = c2 + 1;
+  }
+  const auto partly = [&](std::size_t i) {
+    const std::int32_t c = static_cast<std::int32_t>(i % static_cast<std::size_t>(cols)) + 1;
+    return !whole(c) && writable(i);
+  };
+  ForEachRun(area, rows, partly, changed, [&](std::int32_t c, std::int32_t r1, std::int32_t r2) {
     Block out(r2 - r1 + 1, 1);
-    for (std::int32_t r = r1; r <= r2; ++r) out(r - r1 + 1, 1) = cellValue(r, c);
+    for (std::int32_t r = r1; r <= r2; ++r) out(r - r1 + 1, 1) = std::move(block(r, c));
     const std::int32_t col = area.col1 + c - 1;
-    sheet.SetValues(Area{area.row1 + r1 - 1, col, area.row1 + r2 - 1, col}, out);
+    host::SetLiteralValues(sheet, Area{area.row1 + r1 - 1, col, area.row1 + r2 - 1, col}, out);
   });
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // Writing back only the cells a command changed, in as few host calls as the layout allows.
 // A command that reads a block, changes some of its cells and writes the whole block back
-// would turn the formulas of the cells it left alone into their values, and texts kept in
-// text-formatted cells would gain the apostrophe that protects them elsewhere. So each cell of
-// an area carries flags, and the cells go back column by column in runs: a whole area in one
-// call when every cell may be written, otherwise each run of writable cells that holds a change.
-// Flags are kept row by row (rows x columns of the area).
+// would turn the formulas of the cells it left alone into their values. So each cell of an
+// area carries flags, and the cells go back column by column in runs: a whole area in one call
+// when every cell may be written, otherwise each run of writable cells that holds a change.
+// Values go back as literals (a text stays that text), so a value read and written back
+// unchanged is the same cell again. Flags are kept row by row (rows x columns of the area).
 
 #include <cstdint>
 #include <string>
@@ -34,12 +34,10 @@ void FormatFlaggedCells(host::Worksheet& sheet, const host::Area& area, std::int
                         const std::vector<std::uint8_t>& flags, const std::string& format,
                         std::uint8_t bit = cellflag::kFormat);
 
-// Writes the block's cells among the first `rows` rows of the area: runs of cells flagged
-// kWritable or kChanged that hold at least one kChanged. Texts are written so that they arrive
-// as the same texts (a leading apostrophe where the host would read them otherwise) unless
-// `literalTexts` says their cells are text-formatted and take them as they are. The block's
-// written cells are used up (moved from).
+// Writes the block's cells among the first `rows` rows of the area as literal values: runs of
+// cells flagged kWritable or kChanged that hold at least one kChanged. The block's written
+// cells may be used up (moved from).
 void WriteChangedCells(host::Worksheet& sheet, const host::Area& area, std::int32_t rows, Block& block,
-                       const std::vector<std::uint8_t>& flags, bool literalTexts);
+                       const std::vector<std::uint8_t>& flags);
 
 }  // namespace tf

@@ -1,5 +1,7 @@
 #include "transform/CellTextRoutines.h"
 
+#include <algorithm>
+
 #include "base/Text.h"
 #include "base/Utf8.h"
 
@@ -42,30 +44,32 @@ bool Keeps(unsigned char c, int mode) {
 
 }  // namespace
 
-std::string BlanksRoutine(std::string_view text, int mode) {
+bool BlanksInPlace(std::string& text, int mode) {
+  const std::size_t before = text.size();
   switch (mode) {
-    case 0: return TrimLeft(text);
+    case 0: text.erase(0, std::min(text.find_first_not_of(' '), text.size())); break;
     case 1:
-    case 2: return Trim(text);
-    case 3: {
-      std::string out;
-      out.reserve(text.size());
-      for (char c : text) {
-        if (c != ' ') out += c;
-      }
-      return out;
+    case 2: {
+      const std::size_t last = text.find_last_not_of(' ');
+      text.erase(last == std::string::npos ? 0 : last + 1);
+      text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+      break;
     }
+    case 3: std::erase(text, ' '); break;
     case 4: {
-      std::string out;
-      out.reserve(text.size());
-      for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == ' ' && !out.empty() && out.back() == ' ') continue;
-        out += text[i];
-      }
-      return out;
+      const auto end = std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; });
+      text.erase(end, text.end());
+      break;
     }
-    default: return std::string(text);
+    default: break;
   }
+  return text.size() != before;
+}
+
+std::string BlanksRoutine(std::string_view text, int mode) {
+  std::string out(text);
+  BlanksInPlace(out, mode);
+  return out;
 }
 
 std::string CaseRoutine(std::string_view text, int mode) {
@@ -77,22 +81,53 @@ std::string CaseRoutine(std::string_view text, int mode) {
   }
 }
 
-std::string CharactersRoutine(std::string_view text, int mode) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (Keeps(static_cast<unsigned char>(c), mode)) out += c;
+bool CharactersInPlace(std::string& text, int mode) {
+  const std::size_t before = text.size();
+  std::erase_if(text, [mode](char c) { return !Keeps(static_cast<unsigned char>(c), mode); });
+  return text.size() != before;
+}
+
+bool PrintableInPlace(std::string& text) {
+  const std::size_t before = text.size();
+  std::erase_if(text, [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 32 || b > 126;
+  });
+  return text.size() != before;
+}
+
+bool CaseInPlace(std::string& text, int mode) {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii || mode < 0 || mode > 2) {
+    std::string out = CaseRoutine(text, mode);
+    if (out == text) return false;
+    text = std::move(out);
+    return true;
   }
+  bool changed = false;
+  char before = ' ';
+  for (char& c : text) {
+    // ProperCase: the first character of each piece between blanks up, the rest down.
+    const bool up = mode == 1 || (mode == 2 && before == ' ');
+    before = c;
+    const char mapped = up ? (c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c)
+                           : (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+    changed = changed || mapped != c;
+    c = mapped;
+  }
+  if (mode == 2) changed = BlanksInPlace(text, 2) || changed;  // the ends are trimmed
+  return changed;
+}
+
+std::string CharactersRoutine(std::string_view text, int mode) {
+  std::string out(text);
+  CharactersInPlace(out, mode);
   return out;
 }
 
 std::string PrintableRoutine(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 32 && b <= 126) out += c;
-  }
+  std::string out(text);
+  PrintableInPlace(out);
   return out;
 }
 

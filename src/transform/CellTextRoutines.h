@@ -23,4 +23,12 @@ std::string CaseRoutine(std::string_view text, int mode);
 std::string CharactersRoutine(std::string_view text, int mode);
 std::string PrintableRoutine(std::string_view text);
 
+// The routines done in the text's own buffer (a command over a million cells then allocates
+// nothing per cell): true when the text changed.
+bool BlanksInPlace(std::string& text, int mode);
+bool CharactersInPlace(std::string& text, int mode);
+// The case routines: an ASCII text in its own buffer, any other through CaseRoutine.
+bool CaseInPlace(std::string& text, int mode);
+bool PrintableInPlace(std::string& text);
+
 }  // namespace tf

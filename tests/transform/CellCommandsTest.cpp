@@ -50,6 +50,35 @@ TEST(CellTextRoutines, EachRoutineOnItsEdgeCases) {
   }
 }
 
+TEST(CellTextRoutines, InPlaceRoutinesAgreeWithTheCopyingOnesAndSayWhetherTheTextChanged) {
+  const char* const inputs[] = {"", " ", "   ", "abc", "  a  b  ", "hELLO  wORLD ", " x\ty ", "o'neil-mc 42",
+                                "ÉCOLE über", "  élan vital ", "already Proper", "UPPER", "lower", "a\x7f\x01b"};
+  for (const char* in : inputs) {
+    for (int mode = 0; mode <= 4; ++mode) {
+      std::string text = in;
+      const bool changed = BlanksInPlace(text, mode);
+      EXPECT_EQ(text, BlanksRoutine(in, mode)) << "blanks " << mode << " '" << in << "'";
+      EXPECT_EQ(changed, text != in) << "blanks " << mode << " '" << in << "'";
+    }
+    for (int mode = 0; mode <= 2; ++mode) {
+      std::string text = in;
+      const bool changed = CaseInPlace(text, mode);
+      EXPECT_EQ(text, CaseRoutine(in, mode)) << "case " << mode << " '" << in << "'";
+      EXPECT_EQ(changed, text != in) << "case " << mode << " '" << in << "'";
+    }
+    for (int mode = 1; mode <= 3; ++mode) {
+      std::string text = in;
+      const bool changed = CharactersInPlace(text, mode);
+      EXPECT_EQ(text, CharactersRoutine(in, mode)) << "characters " << mode << " '" << in << "'";
+      EXPECT_EQ(changed, text != in) << "characters " << mode << " '" << in << "'";
+    }
+    std::string text = in;
+    const bool changed = PrintableInPlace(text);
+    EXPECT_EQ(text, PrintableRoutine(in));
+    EXPECT_EQ(changed, text != in) << "printable '" << in << "'";
+  }
+}
+
 TEST(CellCommandNames, DateOrdersOfAnswersAndFormats) {
   EXPECT_EQ(DateOrderOfAnswer(" dmy "), static_cast<int>(host::ColumnDataType::DMY));
   EXPECT_EQ(DateOrderOfAnswer("YDM"), static_cast<int>(host::ColumnDataType::YDM));
@@ -115,6 +144,39 @@ TEST_F(CellCommandTest, EveryCleanUpCommandThroughTheDispatcher) {
     sheet->Range("E2").Select();
     EXPECT_TRUE(Dispatched(c.command)) << c.command;
     EXPECT_EQ(sheet->Range("E2").Value(), Variant(c.out)) << c.command;
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CellCommandTest, CleanedTextsStayTextsWhateverTheyLookLike) {
+  const std::string longText(30000, 'y');
+  struct Case {
+    std::string in;
+    Variant out;
+  };
+  const std::vector<Case> cases = {
+      {" 1/2/2024 ", Variant("1/2/2024")}, {" TRUE", Variant("TRUE")},   {" #N/A ", Variant("#N/A")},
+      {" =B2", Variant("=B2")},            {"  'abc", Variant("'abc")},  {" 10% ", Variant("10%")},
+      {" 00123", Variant("00123")},        {"   ", Variant()},           {" " + longText + " ", Variant(longText)},
+      {"  Zürich ", Variant("Zürich")},    {"as it was", Variant("as it was")}};
+  const auto n = static_cast<std::int32_t>(cases.size());
+  // Column E holds the texts in General cells, column F in text-formatted cells.
+  sheet->Range(Area{2, 6, n + 1, 6}).SetNumberFormat("@");
+  Block in(n, 2);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    in(i, 1) = Variant("'" + cases[static_cast<std::size_t>(i - 1)].in);
+    in(i, 2) = Variant(cases[static_cast<std::size_t>(i - 1)].in);
+  }
+  sheet->Range(Area{2, 5, n + 1, 6}).SetValues(in);
+  sheet->Range(Area{2, 5, n + 1, 6}).Select();
+  ASSERT_TRUE(Dispatched("Alltrim"));
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const Case& c = cases[static_cast<std::size_t>(i - 1)];
+    for (const std::int32_t col : {5, 6}) {
+      const host::Range cell = sheet->Range(Area{i + 1, col, i + 1, col});
+      EXPECT_EQ(cell.Value(), c.out) << "row " << i + 1 << " column " << col;
+      EXPECT_EQ(cell.HasFormula(), std::optional<bool>(false)) << "row " << i + 1 << " column " << col;
+    }
   }
   EXPECT_TRUE(Messages().empty());
 }

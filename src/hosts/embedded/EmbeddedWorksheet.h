@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "addin/host/LiteralValueWriter.h"
 #include "addin/host/Worksheet.h"
 #include "hosts/embedded/Sheet.h"
 
@@ -14,7 +15,7 @@ namespace tf::embedded {
 
 class EmbeddedWorkbook;
 
-class EmbeddedWorksheet final : public host::Worksheet {
+class EmbeddedWorksheet final : public host::Worksheet, public host::LiteralValueWriter {
  public:
   EmbeddedWorksheet(std::weak_ptr<EmbeddedWorkbook> book, Sheet* sheet);
 
@@ -47,6 +48,8 @@ class EmbeddedWorksheet final : public host::Worksheet {
   Block GetValues(const host::Area& area) const override;
   void SetValues(const host::Area& area, const Block& values) override;
   void SetValue(const host::Area& area, const Variant& value) override;
+  // Texts go to the string pool in one batch per column, never through typed input.
+  void SetLiteralValues(const host::Area& area, const Block& values) override;
   Block GetFormulas(const host::Area& area) const override;
   void SetFormulas(const host::Area& area, const Block& formulas) override;
   void SetFormula(const host::Area& area, const std::string& formula) override;
