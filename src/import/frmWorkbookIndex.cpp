@@ -93,7 +93,7 @@ void frmWorkbookIndex::cmdDone_Click() {
     const bool done = Produce();
     Log({"End: ", Name(), ".cmdDone_Click ", done ? "True" : "False"});
     if (done) {
-      RecordMacroStep({});
+      RecordMacroStep();
       Unload();
     }
   } catch (const std::exception& e) {

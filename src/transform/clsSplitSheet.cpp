@@ -150,7 +150,6 @@ bool clsSplitSheet::Run() {
   Log("Begin: clsSplitSheet.Run");
   Ui& ui = CurrentUi();
   const host::WorksheetPtr source = Source->Worksheet();
-  const std::int32_t cols = Source->ColumnCount();
   const std::string status = Msg(7435, "Splitting ") + Source->SheetName();
   std::string folder, stem;
   std::vector<std::string> taken;
@@ -181,22 +180,7 @@ bool clsSplitSheet::Run() {
       if (!to) throw host::HostError("the sheet for " + part.label + " could not be added");
       part.sheetName = to->Name();
       ++made_;
-      auto copy = [&](std::int32_t from, std::int32_t through, std::int32_t at) {
-        const host::Area area{from, 1, through, cols};
-        source->CopyTo(area, *to, at, 1, host::PasteType::Formats);
-        source->CopyTo(area, *to, at, 1, host::PasteType::Values);
-      };
-      copy(1, 1, 1);
-      // Consecutive source rows go over in one block.
-      std::int32_t at = 2;
-      for (std::size_t k = 0; k < part.sourceRows.size();) {
-        std::size_t end = k;
-        while (end + 1 < part.sourceRows.size() && part.sourceRows[end + 1] == part.sourceRows[end] + 1) ++end;
-        copy(part.sourceRows[k], part.sourceRows[end], at);
-        at += static_cast<std::int32_t>(end - k + 1);
-        k = end + 1;
-      }
-      for (std::int32_t c = 1; c <= cols; ++c) to->SetColumnWidth(c, c, source->ColumnWidth(c));
+      CopyPart(part, *to);
     }
   } catch (const host::HostError& e) {
     error_ = e.what();
@@ -205,6 +189,27 @@ bool clsSplitSheet::Run() {
   }
   Log("End: clsSplitSheet.Run");
   return true;
+}
+
+void clsSplitSheet::CopyPart(const Part& part, host::Worksheet& to) const {
+  const host::WorksheetPtr source = Source->Worksheet();
+  const std::int32_t cols = Source->ColumnCount();
+  auto copy = [&](std::int32_t from, std::int32_t through, std::int32_t at) {
+    const host::Area area{from, 1, through, cols};
+    source->CopyTo(area, to, at, 1, host::PasteType::Formats);
+    source->CopyTo(area, to, at, 1, host::PasteType::Values);
+  };
+  copy(1, 1, 1);
+  // Consecutive source rows go over in one block.
+  std::int32_t at = 2;
+  for (std::size_t k = 0; k < part.sourceRows.size();) {
+    std::size_t end = k;
+    while (end + 1 < part.sourceRows.size() && part.sourceRows[end + 1] == part.sourceRows[end] + 1) ++end;
+    copy(part.sourceRows[k], part.sourceRows[end], at);
+    at += static_cast<std::int32_t>(end - k + 1);
+    k = end + 1;
+  }
+  for (std::int32_t c = 1; c <= cols; ++c) to.SetColumnWidth(c, c, source->ColumnWidth(c));
 }
 
 // Writes one group into a workbook of its own. False when the user cancelled at the question
@@ -242,22 +247,7 @@ bool clsSplitSheet::MakeWorkbook(Part& part, const std::string& folder, const st
   try {
     host::WorksheetPtr to = book->ActiveSheet();
     to->SetName(UniqueSheetName(*book, ValidSheetName(part.label), 31));
-    const std::int32_t cols = Source->ColumnCount();
-    auto copy = [&](std::int32_t from, std::int32_t through, std::int32_t at) {
-      const host::Area area{from, 1, through, cols};
-      source->CopyTo(area, *to, at, 1, host::PasteType::Formats);
-      source->CopyTo(area, *to, at, 1, host::PasteType::Values);
-    };
-    copy(1, 1, 1);
-    std::int32_t at = 2;
-    for (std::size_t k = 0; k < part.sourceRows.size();) {
-      std::size_t end = k;
-      while (end + 1 < part.sourceRows.size() && part.sourceRows[end + 1] == part.sourceRows[end] + 1) ++end;
-      copy(part.sourceRows[k], part.sourceRows[end], at);
-      at += static_cast<std::int32_t>(end - k + 1);
-      k = end + 1;
-    }
-    for (std::int32_t c = 1; c <= cols; ++c) to->SetColumnWidth(c, c, source->ColumnWidth(c));
+    CopyPart(part, *to);
     book->SaveAs((std::filesystem::path(folder) / name).string());
   } catch (...) {
     book->Close(false);

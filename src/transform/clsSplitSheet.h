@@ -66,6 +66,8 @@ class clsSplitSheet {
   static std::string ValidFileName(const std::string& label);
 
  private:
+  // The header and the part's rows (formats, then values) and the column widths, onto `to`.
+  void CopyPart(const Part& part, host::Worksheet& to) const;
   bool MakeWorkbook(Part& part, const std::string& folder, const std::string& stem,
                     std::vector<std::string>& taken);
   std::vector<Part> parts_;

@@ -74,7 +74,7 @@ bool frmArrangeColumns::Initialize() {
     state.Clear();
     names_.clear();
     for (std::int32_t c = 1; c <= schema_->nDataCols(); ++c) {
-      names_.push_back(schema_->ColumnName(c));
+      names_.push_back(schema_->ColumnName(c, true));
       columns.AddItem(names_.back());
       columns.SetItemData(columns.ListCount() - 1, c);
       state.AddItem(StateText(schema_->Worksheet()->ColumnHidden(c)));
@@ -188,7 +188,7 @@ bool frmArrangeColumns::Produce() {
   }
   // The names were read when the dialog opened; columns changed since would be mistaken.
   std::vector<std::string> now;
-  for (std::int32_t c = 1; c <= schema_->nDataCols(); ++c) now.push_back(schema_->ColumnName(c));
+  for (std::int32_t c = 1; c <= schema_->nDataCols(); ++c) now.push_back(schema_->ColumnName(c, true));
   if (now != names_) {
     ShowMessage(Msg(7715, "The columns of the sheet have changed since the dialog was opened; open Arrange Columns again."));
     return false;

@@ -81,7 +81,7 @@ void frmFindInWorkbooks::cmdDone_Click() {
     const bool done = Produce();
     Log({"End: ", Name(), ".cmdDone_Click ", done ? "True" : "False"});
     if (done) {
-      RecordMacroStep({});
+      RecordMacroStep();
       Unload();
     }
   } catch (const std::exception& e) {

@@ -128,7 +128,9 @@ class SplitIntoWorkbooksTest : public SplitSheetTest {
     f->Get("cmbPSortCol").SetText("Region");
     f->Get("chkWorkbooks").SetValue(Variant(1));
     f->Run("cmdDone");
-    return !f->IsLoaded();
+    const bool done = !f->IsLoaded();
+    if (!done) f->Unload();  // refused: closed, as the user would, before the next try
+    return done;
   }
   std::filesystem::path dir;
 };
@@ -143,7 +145,7 @@ TEST_F(SplitIntoWorkbooksTest, WritesAWorkbookPerGroupBesideTheSource) {
   const host::WorksheetPtr ws = east->WorksheetAt(1);
   EXPECT_EQ(ws->Name(), "East");
   EXPECT_EQ(Shown(ws, 3), (std::vector<std::string>{"Amount", "150.00", "-20.00"}));
-  EXPECT_NEAR(ws->ColumnWidth(1), 21.5, 0.01);
+  EXPECT_NEAR(ws->ColumnWidth(1), 21.5, 0.1);  // a file keeps widths to the pixel
   east->Close(false);
 }
 
@@ -171,7 +173,7 @@ TEST_F(SplitIntoWorkbooksTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   // Yes: replaced.
   ui.QueueAnswer(MsgBoxResult::Yes);  // East
   ui.QueueAnswer(MsgBoxResult::Yes);  // (Blank)
-  ASSERT_TRUE(Split());
+  ASSERT_TRUE(Split()) << (Messages().empty() ? "" : Messages().back());
   check = app->OpenWorkbook(kept.string());
   EXPECT_EQ(check->WorksheetAt(1)->GetText(1, 1), "Region");
   check->Close(false);
