@@ -235,7 +235,8 @@ bool frmWorkbookIndex::Produce() {
     QuoteTexts(table);
     sheet->SetValues(host::Area{1, 1, table.Rows(), kColumns}, table);
     sheet->SetStyle(host::Area{2, 8, table.Rows(), 8}, host::StyleProperty::NumberFormat, Variant("yyyy-mm-dd hh:mm"));
-    std::string description = "Tallyframe" + Msg(7777, " Index Workbooks");
+    std::string description = "Tallyframe";
+    description.append(Msg(7777, " Index Workbooks"));
     for (const std::string& f : folders) description.append("\n").append(f);
     description.append("\n").append(Msg(7778, "# Workbooks Indexed: ")).append(std::to_string(indexed));
     if (failed > 0) description.append("\n").append(Msg(7779, "# Not Read: ")).append(std::to_string(failed));
@@ -250,9 +251,10 @@ bool frmWorkbookIndex::Produce() {
   }
   index->Close(false);
   ui.StatusClose();
-  std::string text = std::to_string(indexed) + Msg(7781, " workbooks indexed into ") + indexPath + ".";
-  if (failed > 0) text += " " + std::to_string(failed) + Msg(7782, " could not be read (listed in the index).");
-  if (cancelled) text += " " + Msg(7783, "Cancelled: the workbooks indexed before the cancel are kept.");
+  std::string text = std::to_string(indexed);
+  text.append(Msg(7781, " workbooks indexed into ")).append(indexPath).append(".");
+  if (failed > 0) text.append(" ").append(std::to_string(failed)).append(Msg(7782, " could not be read (listed in the index)."));
+  if (cancelled) text.append(" ").append(Msg(7783, "Cancelled: the workbooks indexed before the cancel are kept."));
   ShowMessage(text);
   return true;
 }

@@ -153,7 +153,8 @@ bool frmFindInWorkbooks::Produce() {
   list->SetValues(host::Area{1, 1, table.Rows(), 6}, table);
   const std::int64_t replaced = find.Count(clsGlobalFind::Outcome::Replaced);
   const std::int64_t refused = find.Count(clsGlobalFind::Outcome::Refused);
-  std::string description = "Tallyframe" + Msg(7739, " Global Find/Replace");
+  std::string description = "Tallyframe";
+  description.append(Msg(7739, " Global Find/Replace"));
   description.append("\n").append(Msg(7740, "Find: ")).append(find.What);
   if (find.Replace) description.append("\n").append(Msg(7741, "Replace With: ")).append(find.Replacement);
   description.append("\n").append(Msg(7742, "# Found: ")).append(std::to_string(found));
@@ -166,13 +167,15 @@ bool frmFindInWorkbooks::Produce() {
   if (result.Init(active->Name(), list->Name(), false, true)) result.FormatSheet(1, 1, true, description);
   list->Activate();
   SetCurrentOutputSheet(active->Name(), list->Name());
-  std::string summary = std::to_string(found) + Msg(7746, " cells found");
+  // Built by appending: GCC 12 misreads a literal added to a string here (-Wrestrict).
+  std::string summary = std::to_string(found);
+  summary.append(Msg(7746, " cells found"));
   if (find.Replace) {
-    summary += "; " + std::to_string(replaced) + Msg(7747, " replaced");
-    if (refused > 0) summary += "; " + std::to_string(refused) + Msg(7748, " not replaced (see the list)");
+    summary.append("; ").append(std::to_string(replaced)).append(Msg(7747, " replaced"));
+    if (refused > 0) summary.append("; ").append(std::to_string(refused)).append(Msg(7748, " not replaced (see the list)"));
   }
-  summary += ".";
-  if (find.Cancelled()) summary += " " + Msg(7749, "Cancelled: the sheets searched before the cancel are listed.");
+  summary.append(".");
+  if (find.Cancelled()) summary.append(" ").append(Msg(7749, "Cancelled: the sheets searched before the cancel are listed."));
   ShowMessage(summary);
   return true;
 }

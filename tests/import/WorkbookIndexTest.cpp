@@ -33,13 +33,14 @@ class WorkbookIndexTest : public ::testing::Test {
     app = embedded::CreateEmbeddedApplication(services);
     saved = gState();
     gState().application = app.get();
-    gState().sDataFolder = (prefs.Folder() / "data").string();
-    root = prefs.Folder() / "books";
+    scratch = fs::path(prefs.Folder() / "data").parent_path();
+    gState().sDataFolder = (scratch / "data").string();
+    root = scratch / "books";
     fs::create_directories(root / "sub");
-    fs::create_directories(prefs.Folder() / "other");
+    fs::create_directories(scratch / "other");
     MakeBook(root / "sales.xlsx", {{"Region", "Amount"}, {"East", "1"}, {"West", "2"}}, "Second");
     MakeBook(root / "sub" / "vendors.xlsx", {{"Vendor"}, {"Acme"}}, "");
-    MakeBook(prefs.Folder() / "other" / "budget.xlsx", {{"Account", "Budget"}}, "");
+    MakeBook(scratch / "other" / "budget.xlsx", {{"Account", "Budget"}}, "");
     std::ofstream(root / "broken.xlsx") << "not a zip file";
     std::ofstream(root / ".~lock.sales.xlsx#") << "lock";
     std::ofstream(root / "notes.txt") << "text";
@@ -77,11 +78,11 @@ class WorkbookIndexTest : public ::testing::Test {
   // The index as rows of texts (path made relative to the scratch folder).
   std::vector<std::string> Index() {
     std::vector<std::string> out;
-    host::WorkbookPtr index = app->OpenWorkbook((prefs.Folder() / "data" / "tallyIndex.xlsx").string());
+    host::WorkbookPtr index = app->OpenWorkbook((scratch / "data" / "tallyIndex.xlsx").string());
     host::WorksheetPtr s = index->WorksheetAt(1);
     for (std::int32_t r = 2; r <= s->UsedArea().row2; ++r) {
       std::string path = s->GetText(r, 1);
-      path = fs::relative(path, prefs.Folder()).string();
+      path = fs::relative(path, scratch).string();
       std::string status = s->GetText(r, 9);
       if (status.rfind("Not read: ", 0) == 0) status = "Not read";
       out.push_back(path + " | " + s->GetText(r, 3) + " | " + s->GetText(r, 4) + "x" + s->GetText(r, 5) + " | " +
@@ -98,7 +99,7 @@ class WorkbookIndexTest : public ::testing::Test {
   ProgramState saved;
   std::shared_ptr<embedded::EmbeddedApplication> app;
   host::WorkbookPtr home;
-  fs::path root;
+  fs::path scratch, root;
 };
 
 TEST_F(WorkbookIndexTest, IndexesTheWorkbooksOfFoldersAndKeepsOtherFolders) {
@@ -110,7 +111,7 @@ TEST_F(WorkbookIndexTest, IndexesTheWorkbooksOfFoldersAndKeepsOtherFolders) {
   EXPECT_EQ(ui.MessageTexts().back().rfind("2 workbooks indexed into ", 0), 0u) << ui.MessageTexts().back();
   EXPECT_EQ(app->WorkbookCount(), 1);  // every workbook it opened is closed again
   // Another folder: the first folder's rows stay.
-  ASSERT_TRUE(Run((prefs.Folder() / "other").string(), false));
+  ASSERT_TRUE(Run((scratch / "other").string(), false));
   EXPECT_EQ(Index().size(), 5u);
   // The first folder again, without subfolders and without the broken file: its rows are replaced.
   fs::remove(root / "broken.xlsx");
