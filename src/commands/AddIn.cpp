@@ -1,4 +1,5 @@
 #include "commands/AddIn.h"
+#include "commands/UpdateCheck.h"
 
 #include <unistd.h>
 
@@ -48,6 +49,7 @@ constexpr ToolWindow kToolWindows[] = {
 
 // Days between automatic update checks.
 constexpr double kUpdateIntervalDays = 7.0;
+constexpr int kBackgroundUpdateTimeoutMs = 10000;
 
 // Today as a day number of the 1900 date system, as "LastAutoUpdate" stores it.
 double Today() {
@@ -174,12 +176,12 @@ void AddIn::AutoUpdate() {
   const double last = modPerUser::LastAutoUpdate();
   Log("Checking for Admin Privileges");
   const double today = Today();
-  // The "Updates" check reads one short line under a deadline of a few seconds and never
-  // downloads, so a dead address cannot hang start-up.
+  // The check runs on a thread of its own (it reads one short line and never downloads): start-up
+  // never waits for it, and a newer version is told between commands once the check is done.
   if (wanted && ::geteuid() == 0 && today - last >= kUpdateIntervalDays) {
     Log("User has Admin Privileges");
     Log("Performing AutoUpdate");
-    Dispatch("Updates", "Tallyframe Online Updates");
+    UpdateCheck::StartBackgroundCheck(kBackgroundUpdateTimeoutMs);
   }
   if (wanted) SaveIfChanged("LastAutoUpdate", std::to_string(static_cast<long long>(today)));
 }

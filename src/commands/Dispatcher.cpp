@@ -14,6 +14,7 @@
 #include "commands/DirectActions.h"
 #include "commands/ProgramCommands.h"
 #include "commands/RibbonCommands.h"
+#include "commands/UpdateCheck.h"
 #include "addin/host/Application.h"
 #include "addin/host/HostError.h"
 #include "base/Address.h"
@@ -274,6 +275,8 @@ DispatchOutcome DispatchCommand(const std::string& commandLine, const std::strin
     std::string caption;
     ~Restore() { gState().sCommandCaption = caption; }
   } restore{previousCaption};
+  // A newer version found by the check at start-up is told before the next command.
+  if (const std::optional<std::string> notice = UpdateCheck::TakeBackgroundNotice()) ShowMessage(*notice);
   try {
     const std::vector<std::shared_ptr<Form>> before = Form::LoadedForms();
     DispatchOutcome out = DispatchSteps(commandLine, helpCaption);

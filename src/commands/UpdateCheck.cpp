@@ -10,9 +10,15 @@
 #include <chrono>
 #include <cstring>
 #include <algorithm>
+#include <condition_variable>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "addin/ProgramState.h"
+#include "commands/HostLookup.h"
 #include "addin/TraceLog.h"
 #include "addin/modPerUser.h"
 #include "base/Text.h"
@@ -95,13 +101,11 @@ UpdateCheckResult ReadHttpAddress(const std::string& rest, int timeoutMs) {
   }
   if (host.empty() || port.empty()) return Failed(Msg(7612, "the address is not valid"));
 
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || !found) {
-    return Failed(Msg(7613, "the host name is not known"));
-  }
+  // The lookup counts against the same deadline as the connection and the answer.
+  const HostLookup::Result lookup = HostLookup::Resolve(host, port, MsLeft(deadline));
+  if (lookup.status == HostLookup::Status::TimedOut) return Failed(Msg(7759, "the host name could not be looked up in time"));
+  if (lookup.status != HostLookup::Status::Found) return Failed(Msg(7613, "the host name is not known"));
+  addrinfo* found = lookup.addresses;
   std::string lastError = Msg(7614, "no connection");
   std::string answer;
   bool connected = false;
@@ -246,6 +250,98 @@ bool UpdateCheck::Run(int timeoutMs) {
   }
   ShowMessage(text);
   return true;
+}
+
+namespace {
+
+// The check started at start-up; the thread holds it too, so it outlives whichever ends first.
+struct BackgroundCheck {
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  bool taken = false;
+  std::string address, current;
+  UpdateCheckResult result;
+};
+
+std::mutex& BackgroundMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::shared_ptr<BackgroundCheck>& Background() {
+  static std::shared_ptr<BackgroundCheck> check;
+  return check;
+}
+
+}  // namespace
+
+bool UpdateCheck::StartBackgroundCheck(int timeoutMs) {
+  const std::string address = Address();
+  if (address.empty()) {
+    Log("UpdateCheck: no update address is set; no check at start-up");
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(BackgroundMutex());
+  if (Background() && !WaitForBackgroundCheck(0)) return false;
+  auto check = std::make_shared<BackgroundCheck>();
+  check->address = address;
+  check->current = ProgramVersion();
+  try {
+    std::thread([check, timeoutMs] {
+      UpdateCheckResult r = ReadLatestVersion(check->address, timeoutMs);
+      std::lock_guard<std::mutex> done(check->m);
+      check->result = std::move(r);
+      check->done = true;
+      check->cv.notify_all();
+    }).detach();
+  } catch (const std::system_error& e) {
+    Log({"UpdateCheck: the check at start-up could not be started: ", e.what()});
+    return false;
+  }
+  Background() = check;
+  Log({"UpdateCheck: checking ", address, " in the background"});
+  return true;
+}
+
+bool UpdateCheck::WaitForBackgroundCheck(int timeoutMs) {
+  const std::shared_ptr<BackgroundCheck> check = Background();
+  if (!check) return true;
+  std::unique_lock<std::mutex> lock(check->m);
+  return check->cv.wait_for(lock, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0), [&] { return check->done; });
+}
+
+std::optional<std::string> UpdateCheck::TakeBackgroundNotice() {
+  std::shared_ptr<BackgroundCheck> check;
+  {
+    std::lock_guard<std::mutex> lock(BackgroundMutex());
+    check = Background();
+  }
+  if (!check) return std::nullopt;
+  UpdateCheckResult r;
+  {
+    std::lock_guard<std::mutex> lock(check->m);
+    if (!check->done || check->taken) return std::nullopt;
+    check->taken = true;
+    r = check->result;
+  }
+  if (!r.reached) {
+    Log({"UpdateCheck: the check at start-up could not read ", check->address, " (", r.problem, ")"});
+    return std::nullopt;
+  }
+  const auto latest = ParseVersion(r.latest);
+  const auto mine = ParseVersion(check->current);
+  if (!latest || !mine || CompareVersions(*latest, *mine) <= 0) {
+    Log({"UpdateCheck: up to date (", check->current, ", the latest is ", r.latest, ")"});
+    return std::nullopt;
+  }
+  std::string text = Msg(7621, "A newer version of Tallyframe is available: ");
+  text += r.latest;
+  text += Msg(7622, " (this is ");
+  text += check->current;
+  text += ").";
+  Log({"UpdateCheck: ", text});
+  return text;
 }
 
 }  // namespace tf

@@ -32,6 +32,16 @@ class UpdateCheck {
   static int CompareVersions(const std::vector<long>& a, const std::vector<long>& b);
   // The whole command: checks and tells the user. False when the check could not be made.
   static bool Run(int timeoutMs);
+
+  // The check at start-up, on a thread of its own so that start-up never waits for it: reads
+  // the address (here, on the caller's thread) and starts the check; nothing when no address is
+  // set or a check is still running. TakeBackgroundNotice, called between commands, logs the
+  // finished check's outcome once and returns the message for the user when a newer version
+  // exists (a check that could not be made is only logged).
+  static bool StartBackgroundCheck(int timeoutMs);
+  static std::optional<std::string> TakeBackgroundNotice();
+  // Waits up to timeoutMs for a started check to finish; true when none is running.
+  static bool WaitForBackgroundCheck(int timeoutMs);
 };
 
 }  // namespace tf

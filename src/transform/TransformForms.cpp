@@ -2,8 +2,10 @@
 
 #include "addin/FormFactory.h"
 #include "transform/frmAddCalculatedColumns.h"
+#include "transform/frmArrangeColumns.h"
 #include "transform/frmCombineColumns.h"
 #include "transform/frmFillCells.h"
+#include "transform/frmFindInWorkbooks.h"
 #include "transform/frmSplitColumn.h"
 #include "transform/frmSplitSheet.h"
 
@@ -16,6 +18,8 @@ void RegisterTransformForms() {
   RegisterForm("SplitSheetByGroup", [] { return std::make_shared<frmSplitSheet>(false); });
   RegisterForm("AddCalculatedColumns", MakeForm<frmAddCalculatedColumns>);
   RegisterForm("SplitSheetByDate", [] { return std::make_shared<frmSplitSheet>(true); });
+  RegisterForm("ArrangeColumns", MakeForm<frmArrangeColumns>);
+  RegisterForm("FindInWorkbooks", MakeForm<frmFindInWorkbooks>);
 }
 
 }  // namespace tf

@@ -2,15 +2,20 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+#include <filesystem>
 #include <map>
 
+#include "addin/ProgramState.h"
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "addin/host/Constants.h"
 #include "addin/host/HostError.h"
+#include "addin/host/Application.h"
 #include "addin/host/Workbook.h"
 #include "base/Compare.h"
 #include "base/DateSerial.h"
+#include "base/TextOrder.h"
 #include "resources/Messages.h"
 #include "table/UniqueSheet.h"
 #include "table/clsWorksheetSchema.h"
@@ -61,6 +66,24 @@ std::string clsSplitSheet::ValidSheetName(const std::string& label) {
   while (!name.empty() && name.front() == '\'') name.erase(name.begin());
   while (!name.empty() && name.back() == '\'') name.pop_back();
   if (name.find_first_not_of(' ') == std::string::npos) name = Msg(7430, "(Blank)");
+  return name;
+}
+
+std::string clsSplitSheet::ValidFileName(const std::string& label) {
+  std::string name;
+  for (char c : label) {
+    const bool refused = c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+                         c == '|' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    name += refused ? '_' : c;
+  }
+  if (name.size() > 120) {
+    std::size_t cut = 120;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    name.resize(cut);
+  }
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+  while (!name.empty() && name.front() == ' ') name.erase(name.begin());
+  if (name.empty()) name = Msg(7430, "(Blank)");
   return name;
 }
 
@@ -127,8 +150,18 @@ bool clsSplitSheet::Run() {
   Log("Begin: clsSplitSheet.Run");
   Ui& ui = CurrentUi();
   const host::WorksheetPtr source = Source->Worksheet();
-  const std::int32_t cols = Source->ColumnCount();
   const std::string status = Msg(7435, "Splitting ") + Source->SheetName();
+  std::string folder, stem;
+  std::vector<std::string> taken;
+  if (ToWorkbooks) {
+    folder = source->Parent()->Path();
+    if (folder.empty()) {
+      error_ = Msg(7750, "the workbook has never been saved, so there is no folder to write the workbooks in; save it first");
+      return false;
+    }
+    stem = source->Parent()->Name();
+    if (const std::size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
+  }
   try {
     source->Activate();
     for (std::size_t i = 0; i < parts_.size(); ++i) {
@@ -139,26 +172,15 @@ bool clsSplitSheet::Run() {
       }
       Part& part = parts_[i];
       ui.StatusShow(status, part.label, static_cast<int>(100.0 * static_cast<double>(i) / parts_.size()));
+      if (ToWorkbooks) {
+        if (!MakeWorkbook(part, folder, stem, taken)) break;
+        continue;
+      }
       host::WorksheetPtr to = AddUniqueSheet(*source->Parent(), ValidSheetName(part.label));
       if (!to) throw host::HostError("the sheet for " + part.label + " could not be added");
       part.sheetName = to->Name();
       ++made_;
-      auto copy = [&](std::int32_t from, std::int32_t through, std::int32_t at) {
-        const host::Area area{from, 1, through, cols};
-        source->CopyTo(area, *to, at, 1, host::PasteType::Formats);
-        source->CopyTo(area, *to, at, 1, host::PasteType::Values);
-      };
-      copy(1, 1, 1);
-      // Consecutive source rows go over in one block.
-      std::int32_t at = 2;
-      for (std::size_t k = 0; k < part.sourceRows.size();) {
-        std::size_t end = k;
-        while (end + 1 < part.sourceRows.size() && part.sourceRows[end + 1] == part.sourceRows[end] + 1) ++end;
-        copy(part.sourceRows[k], part.sourceRows[end], at);
-        at += static_cast<std::int32_t>(end - k + 1);
-        k = end + 1;
-      }
-      for (std::int32_t c = 1; c <= cols; ++c) to->SetColumnWidth(c, c, source->ColumnWidth(c));
+      CopyPart(part, *to);
     }
   } catch (const host::HostError& e) {
     error_ = e.what();
@@ -166,6 +188,78 @@ bool clsSplitSheet::Run() {
     return false;
   }
   Log("End: clsSplitSheet.Run");
+  return true;
+}
+
+void clsSplitSheet::CopyPart(const Part& part, host::Worksheet& to) const {
+  const host::WorksheetPtr source = Source->Worksheet();
+  const std::int32_t cols = Source->ColumnCount();
+  auto copy = [&](std::int32_t from, std::int32_t through, std::int32_t at) {
+    const host::Area area{from, 1, through, cols};
+    source->CopyTo(area, to, at, 1, host::PasteType::Formats);
+    source->CopyTo(area, to, at, 1, host::PasteType::Values);
+  };
+  copy(1, 1, 1);
+  // Consecutive source rows go over in one block.
+  std::int32_t at = 2;
+  for (std::size_t k = 0; k < part.sourceRows.size();) {
+    std::size_t end = k;
+    while (end + 1 < part.sourceRows.size() && part.sourceRows[end + 1] == part.sourceRows[end] + 1) ++end;
+    copy(part.sourceRows[k], part.sourceRows[end], at);
+    at += static_cast<std::int32_t>(end - k + 1);
+    k = end + 1;
+  }
+  for (std::int32_t c = 1; c <= cols; ++c) to.SetColumnWidth(c, c, source->ColumnWidth(c));
+}
+
+// Writes one group into a workbook of its own. False when the user cancelled at the question
+// about an existing file. The source workbook is active again afterwards.
+bool clsSplitSheet::MakeWorkbook(Part& part, const std::string& folder, const std::string& stem,
+                                 std::vector<std::string>& taken) {
+  const host::WorksheetPtr source = Source->Worksheet();
+  const host::WorkbookPtr home = source->Parent();
+  const std::string base = ValidFileName(stem + " - " + part.label);
+  const auto isTaken = [&](const std::string& name) {
+    return std::any_of(taken.begin(), taken.end(), [&](const std::string& t) { return EqualsNoCase(t, name); });
+  };
+  std::string name = base + ".xlsx";
+  for (int n = 2; isTaken(name); ++n) name = base + " (" + std::to_string(n) + ").xlsx";
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::path(folder) / name, ec)) {
+    const MsgBoxResult answer = CurrentUi().MsgBox(
+        Msg(7751, "The file ") + name + Msg(7752, " exists already in ") + folder + Msg(7753, ". Replace it?") + "\n" +
+            Msg(7757, "(No: write the workbook under a free name.)"),
+        MsgBoxButtons::YesNoCancel, Msg(1824, "Confirm"));
+    if (answer == MsgBoxResult::Cancel) {
+      cancelled_ = true;
+      Log("clsSplitSheet.Run: cancelled at the question about an existing file");
+      return false;
+    }
+    if (answer == MsgBoxResult::No) {
+      for (int n = 2; isTaken(name) || std::filesystem::exists(std::filesystem::path(folder) / name, ec); ++n) {
+        name = base + " (" + std::to_string(n) + ").xlsx";
+      }
+    }
+  }
+  taken.push_back(name);
+  host::Application& app = *gState().application;
+  host::WorkbookPtr book = app.AddWorkbook();
+  try {
+    host::WorksheetPtr to = book->ActiveSheet();
+    to->SetName(UniqueSheetName(*book, ValidSheetName(part.label), 31));
+    CopyPart(part, *to);
+    book->SaveAs((std::filesystem::path(folder) / name).string());
+  } catch (...) {
+    book->Close(false);
+    home->Activate();
+    throw;
+  }
+  book->Close(false);
+  home->Activate();
+  source->Activate();
+  part.fileName = name;
+  part.sheetName = name;
+  ++made_;
   return true;
 }
 

@@ -39,6 +39,7 @@ frmSplitSheet::frmSplitSheet(bool byDate)
     }
     Get("optPeriod", 1).SetValue(Variant(true));
   }
+  AddControl(ControlKind::CheckBox, "chkWorkbooks").SetCaption("One Workbook Per Group");
   AddSettingsButton();
   AddControl(ControlKind::CommandButton, "cmdDone").SetCaption("Done");
   AddControl(ControlKind::CommandButton, "cmdCancel").SetCaption("Cancel");
@@ -117,6 +118,7 @@ bool frmSplitSheet::Produce() {
                                              clsSplitSheet::Period::Quarter, clsSplitSheet::Period::Year};
     engine.ByPeriod = periods[period];
   }
+  engine.ToWorkbooks = Get("chkWorkbooks").Checked();
   if (!engine.Plan()) {
     ShowMessage(engine.Error());
     return false;
@@ -130,7 +132,10 @@ bool frmSplitSheet::Produce() {
   const host::WorksheetPtr source = schema_->Worksheet();
   host::WorksheetPtr summary;
   if (engine.SheetsMade() > 0) {
-    if (host::WorksheetPtr lastMade = source->Parent()->FindWorksheet(engine.Parts()[engine.SheetsMade() - 1].sheetName)) {
+    // Into workbooks, the summary goes after the source sheet; else after the last sheet made.
+    if (engine.ToWorkbooks) {
+      source->Activate();
+    } else if (host::WorksheetPtr lastMade = source->Parent()->FindWorksheet(engine.Parts()[engine.SheetsMade() - 1].sheetName)) {
       lastMade->Activate();
     }
     summary = AddUniqueSheet(*source->Parent(), Msg(7438, "Split ") + schema_->SheetName());
@@ -138,7 +143,7 @@ bool frmSplitSheet::Produce() {
   if (summary) {
     Block table(engine.SheetsMade() + 1, 3);
     table(1, 1) = Variant(byDate_ ? Msg(7439, "Period") : schema_->ColumnName(column, true));
-    table(1, 2) = Variant(Msg(7440, "Sheet"));
+    table(1, 2) = Variant(engine.ToWorkbooks ? Msg(7754, "Workbook") : Msg(7440, "Sheet"));
     table(1, 3) = Variant(Msg(7441, "Rows"));
     for (std::int32_t i = 1; i <= engine.SheetsMade(); ++i) {
       const clsSplitSheet::Part& part = engine.Parts()[static_cast<std::size_t>(i - 1)];
@@ -152,7 +157,12 @@ bool frmSplitSheet::Produce() {
                               "\n" + Msg(1789, "From ") + schema_->WorkbookName() + "!" + schema_->SheetName() + "\n" +
                               Msg(7444, "Split By ") + schema_->ColumnName(column);
     if (byDate_) description += std::string(" (") + kPeriods[period] + ")";
-    description.append("\n").append(Msg(7445, "# Sheets: ")).append(std::to_string(engine.SheetsMade()));
+    if (engine.ToWorkbooks) {
+      description.append("\n").append(Msg(7755, "Workbooks written in ")).append(source->Parent()->Path());
+      description.append("\n").append(Msg(7756, "# Workbooks: ")).append(std::to_string(engine.SheetsMade()));
+    } else {
+      description.append("\n").append(Msg(7445, "# Sheets: ")).append(std::to_string(engine.SheetsMade()));
+    }
     if (engine.Cancelled()) description.append("\n").append(Msg(7446, "Cancelled before the last sheets were made"));
     clsWorksheetSchema result;
     if (result.Init(summary->Parent()->Name(), summary->Name(), false, true)) {
@@ -165,6 +175,10 @@ bool frmSplitSheet::Produce() {
   if (!ran) {
     ShowMessage(Msg(7437, "The sheet could not be split: ") + engine.Error());
     return engine.SheetsMade() > 0;
+  }
+  if (engine.Cancelled() && engine.SheetsMade() == 0) {
+    ShowMessage(Msg(7758, "Cancelled: nothing was made."));
+    return false;
   }
   if (engine.Cancelled()) ShowMessage(Msg(7447, "Cancelled: the sheets made before the cancel are kept."));
   return true;

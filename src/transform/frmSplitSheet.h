@@ -1,11 +1,13 @@
 #pragma once
 // Split Sheet By Group and Split Sheet By Date: one dialog, two commands. By group, every
 // value of the chosen column gets a sheet of its own; by date, every day, month, quarter or
-// year of the chosen date column. A summary sheet "Split <sheet>" lists the sheets made.
+// year of the chosen date column. A summary sheet "Split <sheet>" lists the sheets (or the
+// workbooks) made.
 //
 // Controls, in dialog order:
 //   cmbPSortCol          the column to split by (date columns only when splitting by date)
 //   optPeriod(0)..(3)    by date: Day / Month / Quarter / Year (Month unless chosen)
+//   chkWorkbooks         one workbook per group, saved beside the source, instead of sheets
 //   cmdDone, cmdCancel
 
 #include <memory>

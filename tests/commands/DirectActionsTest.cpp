@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "CommandFixture.h"
+#include "addin/FormFactory.h"
 #include "addin/host/Window.h"
+#include "transform/frmArrangeColumns.h"
 
 namespace tf {
 namespace {
@@ -139,6 +141,11 @@ TEST_F(CommandTest, ActionsOfLaterPartsSayTheyAreNotAvailableByTheCaptionTheUser
       {"Columns && Order &Arrange", "Columns & Order Arrange"}, // "&&" is one "&"
       {"", "ArrangeColumns"},                         // no caption: the command's name
   };
+  // A command this build leaves out, as a host without the command would.
+  struct Unregistered {
+    Unregistered() { UnregisterForm("ArrangeColumns"); }
+    ~Unregistered() { RegisterForm("ArrangeColumns", MakeForm<frmArrangeColumns>); }
+  } leftOut;
   for (const Case& c : cases) {
     ui.ClearRecord();
     EXPECT_FALSE(DispatchCommand("ArrangeColumns", c.caption).ok);

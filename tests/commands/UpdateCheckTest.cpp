@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <thread>
 
 #include "CommandFixture.h"
 #include "addin/modPerUser.h"
+#include "commands/HostLookup.h"
 #include "commands/UpdateCheck.h"
 
 namespace tf {
@@ -153,6 +155,60 @@ TEST_F(CommandTest, UpdatesSaysWhetherANewerVersionExistsOrWhyItCannotTell) {
   // Nothing was downloaded beside the version file, and the workbook is as it was.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
   EXPECT_TRUE(book->Saved());
+}
+
+
+TEST(HostLookupDeadline, ASlowLookupIsLeftBehindAtTheDeadline) {
+  // A name server that takes 700 ms: the caller goes on after 100 ms.
+  const auto slow = [](const std::string& host, const std::string& port, addrinfo** found) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    return ::getaddrinfo(host.c_str(), port.c_str(), &hints, found);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  const HostLookup::Result late = HostLookup::Resolve("127.0.0.1", "80", 100, slow);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(late.status, HostLookup::Status::TimedOut);
+  EXPECT_EQ(late.addresses, nullptr);
+  EXPECT_LT(waited, std::chrono::milliseconds(600));
+  // In time: the addresses are the caller's.
+  const HostLookup::Result found = HostLookup::Resolve("127.0.0.1", "80", 5000);
+  ASSERT_EQ(found.status, HostLookup::Status::Found);
+  ASSERT_NE(found.addresses, nullptr);
+  ::freeaddrinfo(found.addresses);
+  EXPECT_EQ(HostLookup::Resolve("", "80", 5000).status, HostLookup::Status::NotFound);
+  // The abandoned lookup ends on its own and frees what it found.
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+}
+
+TEST_F(CommandTest, TheCheckAtStartUpNeverWaitsAndTellsANewerVersionOnce) {
+  const std::string dir = ::testing::TempDir() + "tf_update_background";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/latest.txt", std::ios::trunc) << "999.1\n";
+  // A server that accepts and never answers: starting the check does not wait for it.
+  {
+    LoopbackServer silent("");
+    modPerUser::SaveUserSetting("Settings", "UpdateAddress", silent.Address("/v"));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(UpdateCheck::StartBackgroundCheck(300));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_FALSE(UpdateCheck::TakeBackgroundNotice());  // still running, or not reached: nothing to tell
+    ASSERT_TRUE(UpdateCheck::WaitForBackgroundCheck(5000));
+    EXPECT_FALSE(UpdateCheck::TakeBackgroundNotice());  // could not tell: only logged
+  }
+  modPerUser::SaveUserSetting("Settings", "UpdateAddress", "file://" + dir + "/latest.txt");
+  ASSERT_TRUE(UpdateCheck::StartBackgroundCheck(2000));
+  ASSERT_TRUE(UpdateCheck::WaitForBackgroundCheck(5000));
+  // Told before the next command, once.
+  ui.ClearRecord();
+  DispatchCommand("Shortcuts", "");
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_EQ(Messages().front().rfind("A newer version of Tallyframe is available: 999.1 (this is ", 0), 0u) << Messages().front();
+  EXPECT_FALSE(UpdateCheck::TakeBackgroundNotice());
+  // No address: no check.
+  modPerUser::SaveUserSetting("Settings", "UpdateAddress", "");
+  EXPECT_FALSE(UpdateCheck::StartBackgroundCheck(100));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Split Sheet By Group / By Date: a sheet per group or period with the header, formats and
 // widths, valid and unique names, the summary sheet, the limit on sheets, and the source kept.
 
+#include <filesystem>
+
 #include "base/DateSerial.h"
 #include "commands/CommandFixture.h"
 #include "transform/clsSplitSheet.h"
@@ -107,6 +109,94 @@ TEST_F(SplitSheetTest, RefusalsMakeNoSheet) {
   EXPECT_FALSE(Open("SplitSheetByDate"));
   EXPECT_EQ(Messages().back(), "This worksheet does not contain any date columns.");
   EXPECT_EQ(book->WorksheetCount(), 2);
+}
+
+
+// Into workbooks: one .xlsx per group beside the source, valid and unique names, an existing
+// file replaced only when the user says so, and the source workbook left with its summary only.
+class SplitIntoWorkbooksTest : public SplitSheetTest {
+ protected:
+  void SetUp() override {
+    SplitSheetTest::SetUp();
+    dir = prefs.Folder() / "split";
+    std::filesystem::create_directories(dir);
+    book->SaveAs((dir / "source.xlsx").string());
+  }
+  bool Split() {
+    auto f = Open("SplitSheetByGroup");
+    if (!f) return false;
+    f->Get("cmbPSortCol").SetText("Region");
+    f->Get("chkWorkbooks").SetValue(Variant(1));
+    f->Run("cmdDone");
+    const bool done = !f->IsLoaded();
+    if (!done) f->Unload();  // refused: closed, as the user would, before the next try
+    return done;
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(SplitIntoWorkbooksTest, WritesAWorkbookPerGroupBesideTheSource) {
+  ASSERT_TRUE(Split()) << (Messages().empty() ? "" : Messages().back());
+  EXPECT_EQ(SheetNames(), (std::vector<std::string>{"Sales", "Split Sales"}));
+  EXPECT_EQ(app->WorkbookCount(), 1);
+  EXPECT_EQ(Shown(book->FindWorksheet("Split Sales"), 2),
+            (std::vector<std::string>{"Workbook", "source - East.xlsx", "source - We_st.xlsx", "source - (Blank).xlsx"}));
+  host::WorkbookPtr east = app->OpenWorkbook((dir / "source - East.xlsx").string());
+  const host::WorksheetPtr ws = east->WorksheetAt(1);
+  EXPECT_EQ(ws->Name(), "East");
+  EXPECT_EQ(Shown(ws, 3), (std::vector<std::string>{"Amount", "150.00", "-20.00"}));
+  EXPECT_NEAR(ws->ColumnWidth(1), 21.5, 0.1);  // a file keeps widths to the pixel
+  east->Close(false);
+}
+
+TEST_F(SplitIntoWorkbooksTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  const std::filesystem::path kept = dir / "source - East.xlsx";
+  {
+    host::WorkbookPtr other = app->AddWorkbook();
+    other->ActiveSheet()->Range("A1").SetValue(Variant("keep me"));
+    other->SaveAs(kept.string());
+    other->Close(false);
+    book->Activate();
+  }
+  ui.QueueAnswer(MsgBoxResult::No);
+  ASSERT_TRUE(Split()) << (Messages().empty() ? "" : Messages().back());
+  EXPECT_TRUE(std::filesystem::exists(dir / "source - East (2).xlsx"));
+  host::WorkbookPtr check = app->OpenWorkbook(kept.string());
+  EXPECT_EQ(check->WorksheetAt(1)->GetText(1, 1), "keep me");
+  check->Close(false);
+  // Cancel at the first question: the split stops and says so; nothing is written.
+  std::filesystem::remove(dir / "source - We_st.xlsx");
+  ui.QueueAnswer(MsgBoxResult::Cancel);
+  EXPECT_FALSE(Split());
+  EXPECT_EQ(Messages().back(), "Cancelled: nothing was made.");
+  EXPECT_FALSE(std::filesystem::exists(dir / "source - We_st.xlsx"));
+  // Yes: replaced.
+  ui.QueueAnswer(MsgBoxResult::Yes);  // East
+  ui.QueueAnswer(MsgBoxResult::Yes);  // (Blank)
+  ASSERT_TRUE(Split()) << (Messages().empty() ? "" : Messages().back());
+  check = app->OpenWorkbook(kept.string());
+  EXPECT_EQ(check->WorksheetAt(1)->GetText(1, 1), "Region");
+  check->Close(false);
+}
+
+TEST(SplitSheetFileNames, LabelsBecomeValidFileNames) {
+  EXPECT_EQ(clsSplitSheet::ValidFileName("a/b\\c:d*e?f\"g<h>i|j"), "a_b_c_d_e_f_g_h_i_j");
+  EXPECT_EQ(clsSplitSheet::ValidFileName(" dots... "), "dots");
+  EXPECT_EQ(clsSplitSheet::ValidFileName(".."), "(Blank)");
+  EXPECT_EQ(clsSplitSheet::ValidFileName(std::string(200, 'x')).size(), 120u);
+}
+
+TEST_F(SplitSheetTest, IntoWorkbooksNeedsASavedWorkbook) {
+  auto f = Open("SplitSheetByGroup");
+  ASSERT_TRUE(f);
+  f->Get("cmbPSortCol").SetText("Region");
+  f->Get("chkWorkbooks").SetValue(Variant(1));
+  f->Run("cmdDone");
+  EXPECT_TRUE(f->IsLoaded());
+  EXPECT_EQ(Messages().back(), "The sheet could not be split: the workbook has never been saved, so there is no folder to write "
+                               "the workbooks in; save it first");
+  EXPECT_EQ(book->WorksheetCount(), 1);
+  EXPECT_EQ(app->WorkbookCount(), 1);
 }
 
 }  // namespace

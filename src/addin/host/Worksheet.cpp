@@ -6,6 +6,10 @@
 
 namespace tf::host {
 
+void Worksheet::MoveColumns(std::int32_t, std::int32_t, std::int32_t) {
+  throw HostError("Cut method of Range class failed: this spreadsheet program cannot move columns");
+}
+
 tf::host::Range Worksheet::UsedRange() { return tf::host::Range(shared_from_this(), UsedArea()); }
 
 tf::host::Range Worksheet::Cells() { return tf::host::Range(shared_from_this(), Area{1, 1, kMaxRows, kMaxCols}); }

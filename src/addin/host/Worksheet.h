@@ -138,6 +138,10 @@ class Worksheet : public std::enable_shared_from_this<Worksheet> {
   // On a sheet with an active filter, deleting entire rows of the filter range deletes only
   // the rows the filter shows.
   virtual void Delete(const Area& area, Shift shift) = 0;
+  // Moves entire columns first..last so that they stand before column `before` (a cut and
+  // insert): cells, formats, widths, comments and links go with them, and every reference in
+  // the workbook to the moved cells follows them. A host that cannot move columns throws.
+  virtual void MoveColumns(std::int32_t first, std::int32_t last, std::int32_t before);
 
   virtual void Sort(const Area& area, const SortSpec& spec) = 0;
 

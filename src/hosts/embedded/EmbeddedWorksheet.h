@@ -78,6 +78,7 @@ class EmbeddedWorksheet final : public host::Worksheet, public host::LiteralValu
 
   void Insert(const host::Area& area, host::Shift shift) override;
   void Delete(const host::Area& area, host::Shift shift) override;
+  void MoveColumns(std::int32_t first, std::int32_t last, std::int32_t before) override;
   void Sort(const host::Area& area, const host::SortSpec& spec) override;
 
   void AutoFilter(const host::Area& area, std::int32_t field, const std::string& criteria1, host::FilterOperator op,

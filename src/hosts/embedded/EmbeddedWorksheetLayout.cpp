@@ -9,6 +9,7 @@
 #include "hosts/embedded/Book.h"
 #include "hosts/embedded/CellShifter.h"
 #include "hosts/embedded/CellText.h"
+#include "hosts/embedded/ColumnMover.h"
 #include "hosts/embedded/ColumnFitter.h"
 #include "hosts/embedded/FilterCriteria.h"
 #include "hosts/embedded/FormulaService.h"
@@ -271,6 +272,28 @@ void EmbeddedWorksheet::Delete(const Area& area, host::Shift shift) {
   DeleteCells(s, area, up);
   s.Parent().saved = false;
   if (service) service->CellsShifted(ShiftEvent{s.Id(), area, up ? ShiftEvent::Kind::DeleteUp : ShiftEvent::Kind::DeleteLeft});
+}
+
+void EmbeddedWorksheet::MoveColumns(std::int32_t first, std::int32_t last, std::int32_t before) {
+  Sheet& s = Model();
+  if (s.protection.contents) throw HostError("Cut method of Range class failed: the sheet " + s.Name() + " is protected");
+  const std::string problem = CheckMoveColumns(s, first, last, before);
+  if (!problem.empty()) throw HostError("Cut method of Range class failed: " + problem);
+  if (before >= first && before <= last + 1) return;  // already there
+  const std::int32_t n = last - first + 1;
+  FormulaService* service = s.Parent().Formulas();
+  const HeldBlocks held = BlocksAround(s, first, last, before);
+  // Insert room, carry the columns into it, delete where they were: every part of the sheet
+  // follows the host's rules for each step.
+  const Area room = Area::Columns(before, before + n - 1);
+  InsertCells(s, room, false);
+  const std::int32_t from = before <= first ? first + n : first;
+  CarryColumns(s, from, before, n);
+  DeleteCells(s, Area::Columns(from, from + n - 1), false);
+  RestoreBlocks(s, held, first, last, before);
+  // The formulas learn of the move once, with their texts already where the cells went.
+  if (service) service->ColumnsMoved(s.Id(), first, last, before);
+  s.Parent().saved = false;
 }
 
 void EmbeddedWorksheet::Sort(const Area& area, const host::SortSpec& spec) {

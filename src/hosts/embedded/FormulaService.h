@@ -69,6 +69,12 @@ class FormulaService {
   // loses only part of its cells shrinks), then recalculates what changed.
   virtual void CellsShifted(const ShiftEvent& shift) = 0;
 
+  // Entire columns first..last were cut and inserted before column `before`; the engine has
+  // moved the cells with their formula texts. References to the moved cells follow them, in
+  // every formula and defined name (formula::ColumnMove says how ranges change); moved formulas
+  // keep naming the cells they named. Then recalculates what changed.
+  virtual void ColumnsMoved(std::uint32_t sheet, std::int32_t first, std::int32_t last, std::int32_t before) = 0;
+
   // A sheet was renamed: references to it in formula texts and defined names take the new name.
   virtual void SheetRenamed(std::uint32_t sheet, std::string_view oldName, std::string_view newName) = 0;
   // A sheet was added to the workbook (new, or a copy carrying formulas): its formulas join the graph.

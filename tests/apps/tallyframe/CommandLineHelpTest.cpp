@@ -84,7 +84,7 @@ TEST_F(CommandLineHelpTest, RunHelpDescribesAndNeverRuns) {
 
   r = Run({"run", book, "ArrangeColumns", "--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(Has(r.out, "It is not available in this version of Tallyframe.")) << r.out;
+  EXPECT_TRUE(Has(r.out, "  txtOrder ")) << r.out;
 
   // Nothing was run, saved or recorded.
   EXPECT_EQ(test::ProgramRunner::Read(book), before);

@@ -133,8 +133,11 @@ TEST_F(RunCommandTest, HelpListsTheDialogsControlsAndCommandsListsCaptions) {
   EXPECT_NE(r.out.find("Sort To New Sheet"), std::string::npos);
   EXPECT_NE(r.out.find("TagRowsByColumnValue"), std::string::npos);
   EXPECT_NE(r.out.find("DefineCommentGroup      action  Define Comment Group\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("ArrangeColumns          dialog  Arrange Columns  (not available yet)"), std::string::npos)
-      << r.out;
+  for (const char* available : {"ArrangeColumns          dialog  Arrange Columns\n",
+                                "FindInWorkbooks         dialog  Global Find/Replace\n",
+                                "WorkbookIndex           dialog  Index Workbooks\n"}) {
+    EXPECT_NE(r.out.find(available), std::string::npos) << available << r.out;
+  }
   EXPECT_NE(r.out.find("FormatRows              action  Format Rows\n"), std::string::npos) << r.out;
 }
 

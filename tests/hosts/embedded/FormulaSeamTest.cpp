@@ -30,6 +30,9 @@ class RecordingService : public FormulaService {
     log_.push_back(std::string(kinds[static_cast<int>(e.kind)]) + " " +
                    std::to_string(e.area.row1) + "-" + std::to_string(e.area.row2));
   }
+  void ColumnsMoved(std::uint32_t, std::int32_t first, std::int32_t last, std::int32_t before) override {
+    log_.push_back("columns moved " + std::to_string(first) + "-" + std::to_string(last) + " before " + std::to_string(before));
+  }
   void SheetRenamed(std::uint32_t, std::string_view from, std::string_view to) override {
     log_.push_back("renamed " + std::string(from) + ">" + std::string(to));
   }

@@ -276,6 +276,71 @@ void EmbeddedFormulaService::CellsShifted(const embedded::ShiftEvent& shift) {
   });
 }
 
+void EmbeddedFormulaService::ColumnsMoved(std::uint32_t sheet, std::int32_t first, std::int32_t last,
+                                          std::int32_t before) {
+  Guarded([&] {
+    cells_.Refresh();
+    const int sid = static_cast<int>(sheet);
+    embedded::Sheet* moved = cells_.SheetOf(sid);
+    if (!moved) return;
+    ColumnMove move;
+    move.sheet = moved->Name();
+    move.first = first;
+    move.last = last;
+    move.before = before;
+    struct Change {
+      int sheet;
+      std::int32_t row, col, newRow, newCol;
+      FormulaPtr formula;
+      bool retargeted;
+    };
+    std::vector<Change> changes;
+    calc_.ForEach([&](int s, std::int32_t r, std::int32_t c, const FormulaPtr& f) {
+      std::int32_t nr = r, nc = c;
+      if (s == sid) MoveCell(move, nr, nc);
+      const embedded::Sheet* home = cells_.SheetOf(s);
+      if (!home) return;
+      std::vector<RefNode> refs = f->Tree().refs;
+      bool retargeted = false;
+      FormulaPtr next = f;
+      if (AdjustRefs(refs, home->Name(), r, c, nr, nc, move, &retargeted)) {
+        Ast ast = f->Tree();
+        ast.refs = std::move(refs);
+        next = Formula::FromTree(std::move(ast));
+      }
+      if (retargeted || nr != r || nc != c || next != f) changes.push_back({s, r, c, nr, nc, std::move(next), retargeted});
+    });
+    // The engine has moved the formula texts with their cells; each changed formula leaves its
+    // old cell before any takes its new one. An array formula moves whole with its first cell.
+    for (const Change& ch : changes) calc_.Remove(ch.sheet, ch.row, ch.col);
+    for (const Change& ch : changes) {
+      embedded::Sheet* target = cells_.SheetOf(ch.sheet);
+      auto model = target->formulas.find(embedded::CellPos{ch.newRow, ch.newCol});
+      if (model == target->formulas.end()) continue;
+      if (ch.retargeted) model->second.text = ch.formula->Text(ch.newRow, ch.newCol);
+      embedded::Formula& m = model->second;
+      if (m.array) {
+        m.arrayArea = embedded::Area{ch.newRow, ch.newCol, ch.newRow + m.arrayArea.RowCount() - 1,
+                                     ch.newCol + m.arrayArea.ColCount() - 1};
+        calc_.SetArray(ch.sheet, ch.newRow, ch.newCol, ch.formula, m.spill ? FormulaShape::Spill : FormulaShape::Array,
+                       m.arrayArea.RowCount(), m.arrayArea.ColCount(), true);
+      } else {
+        calc_.Set(ch.sheet, ch.newRow, ch.newCol, ch.formula, true);
+      }
+    }
+    bool namesMoved = false;
+    EditNames([&](Ast& ast, std::string_view scope) {
+      bool retargeted = false;
+      AdjustRefs(ast.refs, scope, 1, 1, 1, 1, move, &retargeted);
+      namesMoved = namesMoved || retargeted;
+      return retargeted;
+    });
+    if (namesMoved) calc_.RefreshPrecedents();
+    calc_.ValuesChanged(OnSheet(sid, HostArea::Columns(std::min(first, before), std::max(last, before - 1))));
+    calc_.Recalculate();
+  });
+}
+
 void EmbeddedFormulaService::SheetRenamed(std::uint32_t, std::string_view oldName, std::string_view newName) {
   Guarded([&] {
     cells_.Refresh();

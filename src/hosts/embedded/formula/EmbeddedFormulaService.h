@@ -26,6 +26,7 @@ class EmbeddedFormulaService : public embedded::FormulaService {
   std::string Translate(std::string_view text, std::int32_t rowOffset, std::int32_t colOffset) override;
   void CellsChanged(std::uint32_t sheet, const embedded::Area& area) override;
   void CellsShifted(const embedded::ShiftEvent& shift) override;
+  void ColumnsMoved(std::uint32_t sheet, std::int32_t first, std::int32_t last, std::int32_t before) override;
   void SheetRenamed(std::uint32_t sheet, std::string_view oldName, std::string_view newName) override;
   void SheetAdded(std::uint32_t sheet) override;
   void SheetRemoved(std::uint32_t sheet, std::string_view name) override;

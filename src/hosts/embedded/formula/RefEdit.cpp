@@ -146,3 +146,83 @@ bool DropSheetRefs(Ast& ast, std::string_view name) {
 }
 
 }  // namespace tf::formula
+
+namespace tf::formula {
+
+namespace {
+
+std::int32_t MovedColumn(const ColumnMove& m, std::int32_t c) {
+  const std::int32_t n = m.last - m.first + 1;
+  if (m.before < m.first) {
+    if (c >= m.first && c <= m.last) return c - (m.first - m.before);
+    if (c >= m.before && c < m.first) return c + n;
+    return c;
+  }
+  if (c >= m.first && c <= m.last) return c + (m.before - 1 - m.last);
+  if (c > m.last && c < m.before) return c - n;
+  return c;
+}
+
+// The columns c1..c2 of a reference after the move; false when none is left.
+bool MoveColumns(const ColumnMove& m, std::int64_t& c1, std::int64_t& c2, bool area) {
+  const std::int64_t n = m.last - m.first + 1;
+  if (c1 >= m.first && c2 <= m.last) {
+    c1 = MovedColumn(m, static_cast<std::int32_t>(c1));
+    c2 = MovedColumn(m, static_cast<std::int32_t>(c2));
+    return true;
+  }
+  if (c1 <= m.first && c2 >= m.last && m.before >= c1 && m.before <= c2 + 1) return true;
+  SheetEdit insert;
+  insert.axis = EditAxis::Cols;
+  insert.at = m.before;
+  insert.count = static_cast<std::int32_t>(n);
+  SheetEdit remove = insert;
+  remove.at = m.before <= m.first ? m.first + static_cast<std::int32_t>(n) : m.first;
+  remove.count = -static_cast<std::int32_t>(n);
+  return Shift(insert, c1, c2, area, kMaxCols) && Shift(remove, c1, c2, area, kMaxCols);
+}
+
+}  // namespace
+
+void MoveCell(const ColumnMove& move, std::int32_t& row, std::int32_t& col) {
+  (void)row;
+  col = MovedColumn(move, col);
+}
+
+bool AdjustRefs(std::vector<RefNode>& refs, std::string_view formulaSheet, std::int32_t row, std::int32_t col,
+                std::int32_t newRow, std::int32_t newCol, const ColumnMove& move, bool* retargeted) {
+  bool changed = false;
+  if (retargeted) *retargeted = false;
+  for (RefNode& ref : refs) {
+    if (ref.invalid) continue;
+    const RefNode before = ref;
+    std::int64_t r1 = ref.first.absRow ? ref.first.row : static_cast<std::int64_t>(ref.first.row) + row;
+    std::int64_t r2 = ref.last.absRow ? ref.last.row : static_cast<std::int64_t>(ref.last.row) + row;
+    std::int64_t c1 = ref.first.absCol ? ref.first.col : static_cast<std::int64_t>(ref.first.col) + col;
+    std::int64_t c2 = ref.last.absCol ? ref.last.col : static_cast<std::int64_t>(ref.last.col) + col;
+    const bool onSheet = ref.lastSheet.empty() &&
+                         SameSheetName(ref.hasSheet ? std::string_view(ref.sheet) : formulaSheet, move.sheet);
+    if (onSheet && !ref.wholeRows) {
+      const std::int64_t before1 = c1, before2 = c2;
+      if (!MoveColumns(move, c1, c2, ref.area)) {
+        ref.invalid = true;
+        changed = true;
+        if (retargeted) *retargeted = true;
+        continue;
+      }
+      if (retargeted && (c1 != before1 || c2 != before2)) *retargeted = true;
+    }
+    if (!ref.wholeCols) {
+      ref.first.row = static_cast<std::int32_t>(ref.first.absRow ? r1 : r1 - newRow);
+      ref.last.row = static_cast<std::int32_t>(ref.last.absRow ? r2 : r2 - newRow);
+    }
+    if (!ref.wholeRows) {
+      ref.first.col = static_cast<std::int32_t>(ref.first.absCol ? c1 : c1 - newCol);
+      ref.last.col = static_cast<std::int32_t>(ref.last.absCol ? c2 : c2 - newCol);
+    }
+    changed = changed || !(ref == before);
+  }
+  return changed;
+}
+
+}  // namespace tf::formula

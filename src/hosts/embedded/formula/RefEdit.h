@@ -46,3 +46,22 @@ bool DropSheetRefs(Ast& ast, std::string_view name);
 bool SameSheetName(std::string_view a, std::string_view b);
 
 }  // namespace tf::formula
+
+namespace tf::formula {
+
+// Entire columns first..last cut and inserted before column `before` (Arrange Columns). A
+// reference naming only moved cells follows them; one holding the moved columns and the place
+// they go keeps its extent (the move only reorders its columns); any other reference changes as
+// it would by inserting the columns at their new place and deleting them where they were.
+struct ColumnMove {
+  std::string sheet;
+  std::int32_t first = 1, last = 1, before = 1;
+};
+
+// Where a cell of the moved sheet goes.
+void MoveCell(const ColumnMove& move, std::int32_t& row, std::int32_t& col);
+
+bool AdjustRefs(std::vector<RefNode>& refs, std::string_view formulaSheet, std::int32_t row, std::int32_t col,
+                std::int32_t newRow, std::int32_t newCol, const ColumnMove& move, bool* retargeted = nullptr);
+
+}  // namespace tf::formula
