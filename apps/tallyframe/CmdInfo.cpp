@@ -90,7 +90,8 @@ int RunInfo(const Args& args) {
     std::printf("  Columns: %s\n", headers.c_str());
     std::string extras;
     auto size = [](const auto& container) { return static_cast<std::int64_t>(container.size()); };
-    if (!s.formulas.empty()) extras += ", " + Count(size(s.formulas), "formula", "formulas");
+    const std::int64_t formulaCells = size(s.formulas) + s.SharedFormulaCells();
+    if (formulaCells > 0) extras += ", " + Count(formulaCells, "formula", "formulas");
     if (!s.comments.empty()) extras += ", " + Count(size(s.comments), "comment", "comments");
     if (!s.hyperlinks.empty()) extras += ", " + Count(size(s.hyperlinks), "hyperlink", "hyperlinks");
     if (!s.merged.empty()) extras += ", " + Count(size(s.merged), "merged area", "merged areas");

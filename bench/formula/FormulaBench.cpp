@@ -4,10 +4,13 @@
 //                             65,536 rows, its references moving with the row
 //   QueryByFormula/HandWritten the same test coded directly against the same cells: the peer
 //   QueryByFormula/Engine     the whole query step in the embedded engine: the formula written to
-//                             a 65,536-row column (checked, filled, parsed, calculated)
+//                             a 65,536-row column (checked, stored once as a shared run,
+//                             calculated) and the column's values read back
 //   Recalc/Chain              A1 changes and 100,000 formulas A2=A1+1 ... recalculate in order
 //   Recalc/ChainBuild/n       a chain of n formulas entered in shuffled order and calculated
 //   Recalc/ChainEngine        the same through the engine, from writing A1 to the last result
+//   Recalc/RunEngine          A1 changes and a filled column of 100,000 formulas =$A$1*2+B1
+//                             that all read it recalculates, through the engine
 //   Parse                     reading the query formula's text
 //
 // Rates are rows (or formula cells) per second in items_per_second.
@@ -117,7 +120,9 @@ void QueryEngine(benchmark::State& state) {
   const tf::host::Range column = sheet->Range("D2").Resize(kRows, 1);
   for (auto _ : state) {
     column.SetFormula(kQuery);
-    benchmark::DoNotOptimize(sheet->Range("D" + std::to_string(kRows + 1)).Value());
+    const tf::Block values = column.Values();
+    if (!values(kRows, 1).IsBoolean()) state.SkipWithError("no result");
+    benchmark::DoNotOptimize(values);
     state.PauseTiming();
     column.ClearContents();
     state.ResumeTiming();
@@ -189,6 +194,29 @@ void RecalcChainEngine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (kChain - 1));
 }
 BENCHMARK(RecalcChainEngine)->Name("Recalc/ChainEngine")->Unit(benchmark::kMillisecond);
+
+void RecalcRunEngine(benchmark::State& state) {
+  tf::embedded::EngineServices services;
+  services.formulas = tf::formula::MakeFormulaService;
+  auto app = tf::embedded::CreateEmbeddedApplication(services);
+  auto book = app->AddWorkbook();
+  auto sheet = book->ActiveSheet();
+  tf::Block numbers(kChain, 1);
+  for (std::int32_t r = 1; r <= kChain; ++r) numbers(r, 1) = tf::Variant(r);
+  sheet->Range("B1").Resize(kChain, 1).SetValues(numbers);
+  sheet->Range("A1").SetValue(tf::Variant(1));
+  sheet->Range("C1").Resize(kChain, 1).SetFormula("=$A$1*2+B1");
+  const tf::host::Range first = sheet->Range("A1");
+  const tf::host::Range last = sheet->Range("C" + std::to_string(kChain));
+  double start = 1;
+  for (auto _ : state) {
+    first.SetValue(tf::Variant(++start));
+    benchmark::DoNotOptimize(last.Value());
+  }
+  if (last.Value().Number() != start * 2 + kChain) state.SkipWithError("wrong result");
+  state.SetItemsProcessed(state.iterations() * kChain);
+}
+BENCHMARK(RecalcRunEngine)->Name("Recalc/RunEngine")->Unit(benchmark::kMillisecond);
 
 void Parse(benchmark::State& state) {
   tf::formula::ParseError error;

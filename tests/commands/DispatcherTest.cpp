@@ -12,6 +12,7 @@
 #include "resources/clsMenuCommandHistory.h"
 #include "resources/clsMenuItem.h"
 #include "TestPaths.h"
+#include "transform/frmArrangeColumns.h"
 
 namespace tf {
 namespace {
@@ -277,7 +278,11 @@ TEST_F(CommandTest, UnknownNamesDoNothingAndUnbuiltDialogsSaySo) {
   FillSales();
   EXPECT_EQ(DispatchCommand("NoSuchCommand", "").step, Step::None);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_FALSE(DispatchCommand("ArrangeColumns", "Arrange Columns").ok);
+  // A command this build leaves out, as a host without the command would.
+  UnregisterForm("ArrangeColumns");
+  const bool ok = DispatchCommand("ArrangeColumns", "Arrange Columns").ok;
+  RegisterForm("ArrangeColumns", MakeForm<frmArrangeColumns>);
+  EXPECT_FALSE(ok);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Arrange Columns is not available in this version of Tallyframe."});
 }
 

@@ -28,6 +28,9 @@ enum class CellKind : std::uint8_t {
 
 // Cell flags.
 constexpr std::uint8_t kCellHasFormula = 1;  // the sheet's formula map holds this cell's formula
+// With kCellHasFormula: the formula is one of a column of the same relative formula, kept once
+// in the sheet's shared formulas rather than in its formula map.
+constexpr std::uint8_t kCellSharedFormula = 2;
 
 struct Cell {
   union {
@@ -88,6 +91,7 @@ struct Cell {
   bool Exists() const { return kind != CellKind::None; }
   bool HasValue() const { return kind > CellKind::Blank; }
   bool HasFormula() const { return (flags & kCellHasFormula) != 0; }
+  bool HasSharedFormula() const { return (flags & kCellSharedFormula) != 0; }
   // A cell counts in the used range when it holds a value or a formula or has a style other
   // than the default, as a spreadsheet program reports it.
   bool IsUsed() const { return kind > CellKind::Blank || style != 0 || flags != 0; }

@@ -64,7 +64,7 @@ Area CopyCells(const Sheet& src, const Area& from, Sheet& dst, std::int32_t dest
   const std::int32_t cols = std::max(0, lastCol - from.col1 + 1);
   std::vector<Cell> snap(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
   std::vector<Extra> extras;
-  const bool anyFormula = !src.formulas.empty();
+  const bool anyFormula = !src.formulas.empty() || !src.sharedFormulas.empty();
   const bool anyComment = comments && !src.comments.empty();
   for (std::int32_t c = 0; c < cols; ++c) {
     const std::int32_t col = from.col1 + c;
@@ -77,6 +77,12 @@ Area CopyCells(const Sheet& src, const Area& from, Sheet& dst, std::int32_t dest
       snap[i] = cell;
       const bool text = !same && cell.kind == CellKind::String;
       const Formula* f = anyFormula ? src.FindFormula(row, col) : nullptr;
+      Formula shared;
+      if (anyFormula && cell.HasSharedFormula()) {
+        shared.text = src.FormulaText(row, col);
+        shared.cached = src.FormulaCached(row, col);
+        f = &shared;
+      }
       auto comment = anyComment ? src.comments.find(CellPos{row, col}) : src.comments.end();
       if (!text && f == nullptr && comment == src.comments.end()) continue;
       Extra& e = extras.emplace_back();
@@ -243,6 +249,7 @@ void CopySheetContents(const Sheet& src, Sheet& dst) {
   dst.defaultRowHeight = src.defaultRowHeight;
   dst.defaultColWidth = src.defaultColWidth;
   dst.formulas = src.formulas;
+  dst.sharedFormulas = src.sharedFormulas;
   dst.comments = src.comments;
   dst.hyperlinks = src.hyperlinks;
   dst.merged = src.merged;

@@ -189,6 +189,8 @@ std::string CheckDelete(const Sheet& s, const Area& area, bool up) {
 }
 
 void InsertCells(Sheet& s, const Area& area, bool down) {
+  // Shared runs are cut by shifts; each cell's formula moves and is rewritten on its own.
+  s.ExpandSharedFormulas(Area{1, 1, kMaxRows, kMaxCols});
   const std::int32_t n = down ? area.RowCount() : area.ColCount();
   if (down) {
     for (std::int32_t c = area.col1; c <= std::min(area.col2, s.ColumnSlots()); ++c) {
@@ -282,6 +284,7 @@ void InsertCells(Sheet& s, const Area& area, bool down) {
 }
 
 void DeleteCells(Sheet& s, const Area& area, bool up) {
+  s.ExpandSharedFormulas(Area{1, 1, kMaxRows, kMaxCols});
   const std::int32_t n = up ? area.RowCount() : area.ColCount();
   if (up) {
     for (std::int32_t c = area.col1; c <= std::min(area.col2, s.ColumnSlots()); ++c) {
@@ -343,6 +346,7 @@ void DeleteCells(Sheet& s, const Area& area, bool up) {
 
 void DeleteRowSet(Sheet& s, const std::vector<std::int32_t>& rows) {
   if (rows.empty()) return;
+  s.ExpandSharedFormulas(Area{1, 1, kMaxRows, kMaxCols});
   // Rows deleted before a row, by binary search in the sorted list.
   const auto before = [&](std::int32_t r) {
     return static_cast<std::int32_t>(std::lower_bound(rows.begin(), rows.end(), r) - rows.begin());

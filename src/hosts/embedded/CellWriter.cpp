@@ -64,6 +64,8 @@ void CellWriter::Write(std::int32_t row, std::int32_t col, const Variant& v, con
 }
 
 void CellWriter::SetFormulaCell(std::int32_t row, std::int32_t col, const std::string& text, StyleId style) {
+  // A cell of a shared run leaves the run first.
+  if (s_.At(row, col).HasFormula()) s_.RemoveFormula(row, col);
   Store(row, col, Cell::Blank(style));
   s_.SetFormula(row, col, text, false);
 }

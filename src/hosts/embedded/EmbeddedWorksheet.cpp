@@ -338,7 +338,7 @@ Block EmbeddedWorksheet::GetFormulas(const Area& area) const {
       const embedded::Cell& cell = v[r - 1];
       Variant& out = cells[static_cast<std::size_t>(r - area.row1) * cols + static_cast<std::size_t>(c - area.col1)];
       if (cell.HasFormula()) {
-        if (const Formula* f = s.FindFormula(r, c)) out = Variant(f->text);
+        out = Variant(s.FormulaText(r, c));
       } else if (cell.HasValue()) {
         out = Variant(ConstantFormulaText(s.ValueOf(cell), styles.NumberFormatOf(cell.style)));
       }
@@ -365,6 +365,11 @@ void EmbeddedWorksheet::SetFormula(const Area& area, const std::string& formula)
   FormulaService* service = s.Parent().Formulas();
   s.MutableColumn(area.col2);
   for (std::int32_t c = area.col1; c <= area.col2; ++c) {
+    if (service && area.RowCount() > 1) {
+      // A column of the same relative formula is kept once.
+      s.SetSharedFormula(c, area.row1, area.row2, text, CellPos{area.row1, area.col1}, false);
+      continue;
+    }
     auto& column = s.MutableColumn(c);
     if (static_cast<std::int32_t>(column.size()) < area.row2) column.resize(area.row2);
     for (std::int32_t r = area.row1; r <= area.row2; ++r) {
@@ -385,6 +390,10 @@ std::optional<bool> EmbeddedWorksheet::HasFormula(const Area& area) const {
   std::int64_t count = 0;
   for (auto it = s.formulas.lower_bound(CellPos{area.row1, 1}); it != s.formulas.end() && it->first.row <= area.row2; ++it) {
     if (it->first.col >= area.col1 && it->first.col <= area.col2) ++count;
+  }
+  for (auto it = s.sharedFormulas.lower_bound({area.col1, 0}); it != s.sharedFormulas.end() && it->first.first <= area.col2; ++it) {
+    const std::int32_t first = std::max(area.row1, it->second.firstRow), last = std::min(area.row2, it->second.lastRow);
+    if (first <= last) count += last - first + 1;
   }
   if (count == 0) return false;
   if (count == area.CellCount()) return true;

@@ -301,6 +301,8 @@ void EmbeddedWorksheet::Sort(const Area& area, const host::SortSpec& spec) {
   RequireEditable(area, "sort the cells");
   const std::string problem = CheckSort(s, area, spec);
   if (!problem.empty()) throw HostError("Sort method of Range class failed: " + problem);
+  // Sorted rows move one by one, so shared runs in the block become one formula per cell.
+  s.ExpandSharedFormulas(area);
   const SortResult result = SortBlock(s, area, spec);
   FormulaService* service = s.Parent().Formulas();
   if (service) {

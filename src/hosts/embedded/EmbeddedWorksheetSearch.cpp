@@ -113,8 +113,8 @@ std::string SearchText(const Sheet& s, std::int32_t r, std::int32_t c, host::Fin
       return it == s.comments.end() ? std::string() : it->second.text;
     }
     case host::FindLookIn::Formulas: {
-      if (const Formula* f = s.FindFormula(r, c)) return f->text;
       const embedded::Cell& cell = s.At(r, c);
+      if (cell.HasFormula()) return s.FormulaText(r, c);
       return ConstantFormulaText(s.ValueOf(cell), s.Parent().styles.NumberFormatOf(cell.style));
     }
     default: {

@@ -2,6 +2,7 @@
 
 #include "base/DateSerial.h"
 #include "hosts/embedded/Book.h"
+#include "hosts/embedded/FormulaService.h"
 
 namespace tf::embedded {
 
@@ -38,10 +39,31 @@ const std::vector<Cell>& Sheet::Column(std::int32_t col) const {
 }
 
 namespace {
+// Takes one cell out of its shared run: the run splits into the part above and the part below,
+// both keeping the text and its origin, so neither needs its text rewritten.
+void LeaveSharedRun(Sheet& sheet, std::int32_t row, std::int32_t col) {
+  auto it = sheet.sharedFormulas.upper_bound({col, row});
+  if (it == sheet.sharedFormulas.begin()) return;
+  --it;
+  if (it->first.first != col || it->second.lastRow < row) return;
+  SharedFormula run = std::move(it->second);
+  sheet.sharedFormulas.erase(it);
+  if (run.firstRow < row) {
+    SharedFormula above = run;
+    above.lastRow = row - 1;
+    sheet.sharedFormulas.emplace(std::make_pair(col, above.firstRow), std::move(above));
+  }
+  if (run.lastRow > row) {
+    run.firstRow = row + 1;
+    sheet.sharedFormulas.emplace(std::make_pair(col, run.firstRow), std::move(run));
+  }
+}
+
 void DropFormula(Sheet& sheet, Cell& cell, std::int32_t row, std::int32_t col) {
   if (cell.HasFormula()) {
-    sheet.formulas.erase(CellPos{row, col});
-    cell.flags &= static_cast<std::uint8_t>(~kCellHasFormula);
+    if (cell.HasSharedFormula()) LeaveSharedRun(sheet, row, col);
+    else sheet.formulas.erase(CellPos{row, col});
+    cell.flags &= static_cast<std::uint8_t>(~(kCellHasFormula | kCellSharedFormula));
   }
 }
 }  // namespace
@@ -116,6 +138,7 @@ void Sheet::SetValue(std::int32_t row, std::int32_t col, const Variant& value) {
 void Sheet::SetFormula(std::int32_t row, std::int32_t col, std::string text, bool cached) {
   Cell& c = Slot(row, col);
   if (!c.Exists()) c = Cell::Blank(EffectiveStyle(row, col));
+  if (c.HasSharedFormula()) DropFormula(*this, c, row, col);
   c.flags |= kCellHasFormula;
   Formula& f = formulas[CellPos{row, col}];
   f.text = std::move(text);
@@ -126,8 +149,115 @@ void Sheet::SetFormulaResult(std::int32_t row, std::int32_t col, const Variant& 
   Cell& c = Slot(row, col);
   if (!c.Exists()) c = Cell::Blank(EffectiveStyle(row, col));
   Assign(c, value, book_->strings, book_->date1904);
+  if (c.HasSharedFormula()) {
+    auto it = sharedFormulas.upper_bound({col, row});
+    if (it != sharedFormulas.begin()) std::prev(it)->second.cached = true;
+    return;
+  }
   auto it = formulas.find(CellPos{row, col});
   if (it != formulas.end()) it->second.cached = true;
+}
+
+void Sheet::SetSharedFormula(std::int32_t col, std::int32_t row1, std::int32_t row2, std::string text, CellPos origin,
+                             bool cached) {
+  if (row2 < row1) return;
+  auto& column = MutableColumn(col);
+  if (static_cast<std::int32_t>(column.size()) < row2) column.resize(static_cast<std::size_t>(row2));
+  // Runs that reach into the rows are cut back to what lies outside them.
+  auto it = sharedFormulas.upper_bound({col, row1});
+  if (it != sharedFormulas.begin() && std::prev(it)->first.first == col) --it;
+  while (it != sharedFormulas.end() && it->first.first == col && it->second.firstRow <= row2) {
+    if (it->second.lastRow < row1) {
+      ++it;
+      continue;
+    }
+    SharedFormula run = std::move(it->second);
+    it = sharedFormulas.erase(it);
+    if (run.firstRow < row1) {
+      SharedFormula above = run;
+      above.lastRow = row1 - 1;
+      sharedFormulas.emplace(std::make_pair(col, above.firstRow), std::move(above));
+    }
+    if (run.lastRow > row2) {
+      run.firstRow = row2 + 1;
+      it = sharedFormulas.emplace(std::make_pair(col, run.firstRow), std::move(run)).first;
+      break;
+    }
+  }
+  for (std::int32_t r = row1; r <= row2; ++r) {
+    Cell& c = column[static_cast<std::size_t>(r - 1)];
+    if (c.HasFormula()) {
+      if (!c.HasSharedFormula()) formulas.erase(CellPos{r, col});
+    }
+    if (!c.Exists()) c = Cell::Blank(EffectiveStyle(r, col));
+    else if (!cached) c = Cell::Blank(c.style);
+    c.flags |= kCellHasFormula | kCellSharedFormula;
+  }
+  SharedFormula run;
+  run.text = std::move(text);
+  run.origin = origin;
+  run.firstRow = row1;
+  run.lastRow = row2;
+  run.cached = cached;
+  sharedFormulas.emplace(std::make_pair(col, row1), std::move(run));
+}
+
+const SharedFormula* Sheet::FindSharedFormula(std::int32_t row, std::int32_t col) const {
+  if (!At(row, col).HasSharedFormula()) return nullptr;
+  auto it = sharedFormulas.upper_bound({col, row});
+  if (it == sharedFormulas.begin()) return nullptr;
+  --it;
+  if (it->first.first != col || it->second.lastRow < row) return nullptr;
+  return &it->second;
+}
+
+std::string Sheet::FormulaText(std::int32_t row, std::int32_t col) const {
+  const Cell& c = At(row, col);
+  if (!c.HasFormula()) return {};
+  if (const SharedFormula* run = FindSharedFormula(row, col)) {
+    if (row == run->origin.row && col == run->origin.col) return run->text;
+    FormulaService* service = book_->Formulas();
+    return service ? service->Translate(run->text, row - run->origin.row, col - run->origin.col) : run->text;
+  }
+  const Formula* f = FindFormula(row, col);
+  return f ? f->text : std::string();
+}
+
+bool Sheet::FormulaCached(std::int32_t row, std::int32_t col) const {
+  if (const SharedFormula* run = FindSharedFormula(row, col)) return run->cached;
+  const Formula* f = FindFormula(row, col);
+  return f != nullptr && f->cached;
+}
+
+bool Sheet::ExpandSharedFormulas(const Area& area) {
+  std::vector<std::pair<std::int32_t, SharedFormula>> runs;
+  for (auto it = sharedFormulas.lower_bound({area.col1, 0}); it != sharedFormulas.end() && it->first.first <= area.col2;) {
+    if (it->second.lastRow >= area.row1 && it->second.firstRow <= area.row2) {
+      runs.emplace_back(it->first.first, std::move(it->second));
+      it = sharedFormulas.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  FormulaService* service = book_->Formulas();
+  for (auto& [col, run] : runs) {
+    auto& column = MutableColumn(col);
+    for (std::int32_t r = run.firstRow; r <= run.lastRow; ++r) {
+      Cell& c = column[static_cast<std::size_t>(r - 1)];
+      c.flags = static_cast<std::uint8_t>((c.flags & ~kCellSharedFormula) | kCellHasFormula);
+      Formula& f = formulas[CellPos{r, col}];
+      const bool home = r == run.origin.row && col == run.origin.col;
+      f.text = home || !service ? run.text : service->Translate(run.text, r - run.origin.row, col - run.origin.col);
+      f.cached = run.cached;
+    }
+  }
+  return !runs.empty();
+}
+
+std::int64_t Sheet::SharedFormulaCells() const {
+  std::int64_t n = 0;
+  for (const auto& [key, run] : sharedFormulas) n += run.lastRow - run.firstRow + 1;
+  return n;
 }
 
 void Sheet::RemoveFormula(std::int32_t row, std::int32_t col) {

@@ -65,7 +65,28 @@ class Sheet {
   void SetFormula(std::int32_t row, std::int32_t col, std::string text, bool cached);
   void SetFormulaResult(std::int32_t row, std::int32_t col, const Variant& value);
   void RemoveFormula(std::int32_t row, std::int32_t col);
+  // The formula of a cell kept in the formula map; nothing for a cell of a shared formula
+  // (FormulaText and FindSharedFormula cover both).
   const Formula* FindFormula(std::int32_t row, std::int32_t col) const;
+
+  // Shared formulas: one relative formula down rows row1..row2 of a column, kept once. Any
+  // formula or shared run already in those cells goes; the cells keep their styles and get no
+  // value until calculated (`cached` false) or keep the value they have (`cached` true).
+  void SetSharedFormula(std::int32_t col, std::int32_t row1, std::int32_t row2, std::string text, CellPos origin,
+                        bool cached);
+  // The shared run a cell belongs to, or nothing.
+  const SharedFormula* FindSharedFormula(std::int32_t row, std::int32_t col) const;
+  // The formula of a cell as the user reads it ("=A1+1"), from the formula map or its shared
+  // run; empty for a cell without a formula.
+  std::string FormulaText(std::int32_t row, std::int32_t col) const;
+  // Whether the cell's formula has a calculated (or stored) result.
+  bool FormulaCached(std::int32_t row, std::int32_t col) const;
+  // Turns the shared runs that have a cell in rows row1..row2 of columns col1..col2 into one
+  // formula per cell in the formula map, for edits that move cells one by one. Returns
+  // whether there was any.
+  bool ExpandSharedFormulas(const Area& area);
+  // Number of cells whose formula is shared.
+  std::int64_t SharedFormulaCells() const;
 
   // The cell's value as the host reports it: numbers whose effective number format shows
   // dates read as Date, texts as String, a cell without value as Empty.
@@ -136,6 +157,8 @@ class Sheet {
   // ---- Sparse parts (plain data) --------------------------------------------------------
   std::map<std::int32_t, BlankRun> blankRuns;  // row -> its run of formatted empty cells
   std::map<CellPos, Formula> formulas;
+  // Shared formula runs keyed by (column, first row); runs never overlap.
+  std::map<std::pair<std::int32_t, std::int32_t>, SharedFormula> sharedFormulas;
   std::map<CellPos, Comment> comments;
   std::vector<Hyperlink> hyperlinks;
   std::vector<Area> merged;

@@ -65,6 +65,18 @@ struct Formula {
   Area arrayArea;
 };
 
+// The same relative formula in rows firstRow..lastRow of one column, stored once: `text` is the
+// formula as it reads in its cell `origin` (normally the first cell), and each cell of the run
+// holds it moved by its offset from there, as a filled-down column or a file's shared formula
+// does. The cells carry kCellHasFormula | kCellSharedFormula; the formula map has no entry.
+struct SharedFormula {
+  std::string text;
+  CellPos origin;
+  std::int32_t firstRow = 1;
+  std::int32_t lastRow = 1;
+  bool cached = true;
+};
+
 struct Comment {
   std::string author;
   std::string text;  // lines separated by "\n"

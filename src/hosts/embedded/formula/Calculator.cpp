@@ -18,13 +18,35 @@ std::uint32_t Calculator::FindId(int sheet, std::int32_t row, std::int32_t col) 
   return it == byCell_.end() ? kNoEntry : it->second;
 }
 
-const Formula* Calculator::Find(int sheet, std::int32_t row, std::int32_t col) const {
+template <class F>
+void Calculator::ForEachFillIn(const Area& area, F&& f) const {
+  const auto sheet = fills_.find(area.sheet);
+  if (sheet == fills_.end()) return;
+  for (auto c = sheet->second.lower_bound(area.col1); c != sheet->second.end() && c->first <= area.col2; ++c) {
+    auto r = c->second.upper_bound(area.row1);
+    if (r != c->second.begin()) --r;
+    for (; r != c->second.end() && r->first <= area.row2; ++r) {
+      const Entry& e = entries_[r->second];
+      if (e.row + e.rows - 1 >= area.row1) f(r->second);
+    }
+  }
+}
+
+std::uint32_t Calculator::FindOwner(int sheet, std::int32_t row, std::int32_t col) const {
   const std::uint32_t id = FindId(sheet, row, col);
+  if (id != kNoEntry) return id;
+  std::uint32_t owner = kNoEntry;
+  ForEachFillIn(Area{sheet, row, col, row, col}, [&](std::uint32_t run) { owner = run; });
+  return owner;
+}
+
+const Formula* Calculator::Find(int sheet, std::int32_t row, std::int32_t col) const {
+  const std::uint32_t id = FindOwner(sheet, row, col);
   return id == kNoEntry ? nullptr : entries_[id].formula.get();
 }
 
 bool Calculator::IsCircular(int sheet, std::int32_t row, std::int32_t col) const {
-  const std::uint32_t id = FindId(sheet, row, col);
+  const std::uint32_t id = FindOwner(sheet, row, col);
   return id != kNoEntry && entries_[id].circular;
 }
 
@@ -57,14 +79,26 @@ std::uint32_t Calculator::NewEntry(int sheet, std::int32_t row, std::int32_t col
 // formulas that read them are calculated after it.
 void Calculator::PlaceCells(std::uint32_t id, bool place) {
   const Entry& e = entries_[id];
+  if (e.shape == FormulaShape::Fill) {
+    auto& columns = fills_[e.sheet];
+    if (place) {
+      columns[e.col][e.row] = id;
+    } else if (auto c = columns.find(e.col); c != columns.end()) {
+      c->second.erase(e.row);
+      if (c->second.empty()) columns.erase(c);
+    }
+    return;
+  }
   if (e.rows == 1 && e.cols == 1) return;
   auto& columns = cells_[e.sheet];
   for (std::int32_t c = e.col; c < e.col + e.cols; ++c) {
     auto& column = columns[c];
+    auto hint = column.end();
+    if (place) hint = column.upper_bound(e.row);
     for (std::int32_t r = e.row; r < e.row + e.rows; ++r) {
       if (r == e.row && c == e.col) continue;
       if (place) {
-        column.emplace(r, id);
+        hint = std::next(column.emplace_hint(hint, r, id));
       } else {
         const auto it = column.find(r);
         if (it != column.end() && it->second == id) column.erase(it);
@@ -104,6 +138,76 @@ void Calculator::SetArray(int sheet, std::int32_t row, std::int32_t col, Formula
   if (due) Dirty(id);
 }
 
+bool Calculator::SetFill(int sheet, std::int32_t row1, std::int32_t row2, std::int32_t col, FormulaPtr formula, bool due) {
+  if (!formula || row2 <= row1 || formula->IsVolatile() || formula->UsesNames()) return false;
+  // The blocks the run reads: each reference's block in the first cell joined with the same
+  // one in the last (a relative reference moves evenly between them). The run must not read
+  // itself, or its cells would depend on each other.
+  std::vector<Area> first, last;
+  formula->Precedents(host_, sheet, row1, col, first);
+  formula->Precedents(host_, sheet, row2, col, last);
+  if (first.size() != last.size()) return false;
+  const Area own{sheet, row1, col, row2, col};
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (first[i].sheet != last[i].sheet) return false;
+    Area& a = first[i];
+    a.row1 = std::min(a.row1, last[i].row1);
+    a.col1 = std::min(a.col1, last[i].col1);
+    a.row2 = std::max(a.row2, last[i].row2);
+    a.col2 = std::max(a.col2, last[i].col2);
+    if (a.sheet == own.sheet && a.row1 <= own.row2 && a.row2 >= own.row1 && a.col1 <= own.col2 && a.col2 >= own.col1) return false;
+  }
+  const std::uint32_t id = NewEntry(sheet, row1, col);
+  Entry& e = entries_[id];
+  ++e.version;
+  e.formula = std::move(formula);
+  e.circular = false;
+  e.shape = FormulaShape::Fill;
+  e.rows = row2 - row1 + 1;
+  e.cols = 1;
+  e.isVolatile = false;
+  PlaceCells(id, true);
+  e.precedents = std::move(first);
+  for (const Area& area : e.precedents) index_.Add(id, e.version, area);
+  if (due) Dirty(id);
+  return true;
+}
+
+std::vector<Area> Calculator::RemoveFillsIn(const Area& area) {
+  std::vector<std::uint32_t> runs;
+  ForEachFillIn(area, [&](std::uint32_t id) { runs.push_back(id); });
+  std::vector<Area> out;
+  for (std::uint32_t id : runs) {
+    const Entry& e = entries_[id];
+    out.push_back(e.Extent());
+    Remove(e.sheet, e.row, e.col);
+  }
+  return out;
+}
+
+void Calculator::SplitFill(std::uint32_t id) {
+  const Entry& e = entries_[id];
+  const int sheet = e.sheet;
+  const std::int32_t row1 = e.row, row2 = e.row + e.rows - 1, col = e.col;
+  const FormulaPtr formula = e.formula;
+  Remove(sheet, row1, col);
+  for (std::int32_t r = row1; r <= row2; ++r) Set(sheet, r, col, formula, true);
+}
+
+std::vector<Area> Calculator::SplitFills(const std::function<bool(int sheet, const Formula&)>& pick) {
+  std::vector<std::uint32_t> runs;
+  for (std::uint32_t id = 0; id < entries_.size(); ++id) {
+    const Entry& e = entries_[id];
+    if (e.alive && e.shape == FormulaShape::Fill && pick(e.sheet, *e.formula)) runs.push_back(id);
+  }
+  std::vector<Area> out;
+  for (std::uint32_t id : runs) {
+    out.push_back(entries_[id].Extent());
+    SplitFill(id);
+  }
+  return out;
+}
+
 void Calculator::Remove(int sheet, std::int32_t row, std::int32_t col) {
   const std::uint32_t id = FindId(sheet, row, col);
   if (id == kNoEntry) return;
@@ -132,6 +236,7 @@ void Calculator::Clear() {
   free_.clear();
   byCell_.clear();
   cells_.clear();
+  fills_.clear();
   index_.Clear();
   staleRegistrations_ = 0;
   due_.clear();
@@ -139,12 +244,28 @@ void Calculator::Clear() {
   volatile_.clear();
   again_.clear();
   spilled_.clear();
+  split_.clear();
 }
 
 void Calculator::Register(std::uint32_t id) {
   Entry& e = entries_[id];
   e.precedents.clear();
   e.formula->Precedents(host_, e.sheet, e.row, e.col, e.precedents);
+  if (e.shape == FormulaShape::Fill) {
+    std::vector<Area> last;
+    e.formula->Precedents(host_, e.sheet, e.row + e.rows - 1, e.col, last);
+    if (last.size() == e.precedents.size()) {
+      for (std::size_t i = 0; i < last.size(); ++i) {
+        Area& a = e.precedents[i];
+        a.row1 = std::min(a.row1, last[i].row1);
+        a.col1 = std::min(a.col1, last[i].col1);
+        a.row2 = std::max(a.row2, last[i].row2);
+        a.col2 = std::max(a.col2, last[i].col2);
+      }
+    } else {
+      e.precedents.insert(e.precedents.end(), last.begin(), last.end());
+    }
+  }
   e.precedents.insert(e.precedents.end(), e.dynamic.begin(), e.dynamic.end());
   for (const Area& area : e.precedents) index_.Add(id, e.version, area);
 }
@@ -230,6 +351,14 @@ void Calculator::Recalculate(bool withVolatile) {
     Order();
     due_.clear();
     changed_.clear();
+    // A run in a circle may only look circular as a whole: its cells go one by one and the
+    // circle, if real, is found again among them.
+    for (std::uint32_t id : split_) {
+      if (!entries_[id].alive || entries_[id].shape != FormulaShape::Fill) continue;
+      spilled_.push_back(entries_[id].Extent());
+      SplitFill(id);
+    }
+    split_.clear();
     if (again_.empty() && spilled_.empty()) break;
     // What read too early, or read cells a spill has since filled or left, goes again.
     for (std::uint32_t id : again_)
@@ -240,6 +369,7 @@ void Calculator::Recalculate(bool withVolatile) {
   }
   again_.clear();
   spilled_.clear();
+  split_.clear();
 }
 
 // Everything that reads a changed cell, or a formula that is due, is due too.
@@ -265,6 +395,11 @@ void Calculator::Propagate() {
 void Calculator::CollectDueIn(std::uint32_t id) {
   Entry& e = entries_[id];
   for (const Area& area : e.precedents) {
+    ForEachFillIn(area, [&](std::uint32_t other) {
+      if (!entries_[other].dirty) return;
+      if (other == id) e.selfLoop = true;
+      else pending_.push_back(other);
+    });
     auto sheet = cells_.find(area.sheet);
     if (sheet == cells_.end()) continue;
     for (auto c = sheet->second.lower_bound(area.col1); c != sheet->second.end() && c->first <= area.col2; ++c) {
@@ -329,10 +464,16 @@ void Calculator::Order() {
         while (tarjan_[first - 1] != id) --first;
         --first;
         const bool circle = tarjan_.size() - first > 1 || e.selfLoop;
+        bool withRun = false;
+        for (std::size_t i = first; circle && i < tarjan_.size(); ++i) withRun = withRun || entries_[tarjan_[i]].shape == FormulaShape::Fill;
         for (std::size_t i = first; i < tarjan_.size(); ++i) {
           Entry& m = entries_[tarjan_[i]];
           m.onStack = false;
-          if (circle) {
+          if (withRun) {
+            m.dirty = false;
+            if (m.shape == FormulaShape::Fill) split_.push_back(tarjan_[i]);
+            else again_.push_back(tarjan_[i]);
+          } else if (circle) {
             m.circular = true;
             m.dirty = false;
             host_.StoreResult(m.sheet, m.row, m.col, Variant::Error(kCircularError));
@@ -340,6 +481,7 @@ void Calculator::Order() {
         }
         tarjan_.resize(first);
         if (!circle) Calculate(id);
+        else if (withRun) spilled_.push_back(e.Extent());
       }
       if (!frames.empty()) {
         Entry& parent = entries_[frames.back().id];
@@ -362,6 +504,10 @@ void Calculator::Calculate(std::uint32_t id) {
       break;
     }
     case FormulaShape::Spill: CalculateSpill(e, id); break;
+    case FormulaShape::Fill:
+      for (std::int32_t r = e.row; r < e.row + e.rows; ++r)
+        host_.StoreResult(e.sheet, r, e.col, evaluator_.Evaluate(e.formula->Tree(), e.sheet, r, e.col));
+      break;
   }
   e.dirty = false;
   e.circular = false;
@@ -377,7 +523,7 @@ bool Calculator::Blocked(const Entry& e, std::uint32_t id, std::int32_t rows, st
     for (std::int32_t c = e.col; c < e.col + cols; ++c) {
       if (r == e.row && c == e.col) continue;
       if (r > kMaxRows || c > kMaxCols) return true;
-      const std::uint32_t other = FindId(e.sheet, r, c);
+      const std::uint32_t other = FindOwner(e.sheet, r, c);
       if (other != kNoEntry && other != id) return true;
       bool foreign = false;
       for (const Area& a : e.foreign) foreign = foreign || a.Contains(e.sheet, r, c);
@@ -456,6 +602,11 @@ void Calculator::NoteDynamicReads(std::uint32_t id) {
   }
   for (const Area& area : named) {
     bool stale = false;
+    ForEachFillIn(area, [&](std::uint32_t other) { stale = stale || (other != id && entries_[other].dirty); });
+    if (stale) {
+      again_.push_back(id);
+      return;
+    }
     auto sheet = cells_.find(area.sheet);
     if (sheet == cells_.end()) continue;
     for (auto c = sheet->second.lower_bound(area.col1); c != sheet->second.end() && c->first <= area.col2 && !stale; ++c)

@@ -40,8 +40,10 @@ class CalcHost : public CellSource {
 };
 
 // How a formula fills its cells: one cell; an array formula over a fixed block; a dynamic
-// array that spills into as many cells as its result has, from its own cell right and down.
-enum class FormulaShape : std::uint8_t { Cell, Array, Spill };
+// array that spills into as many cells as its result has, from its own cell right and down;
+// the same relative formula in every cell of a run down one column, each cell calculated on
+// its own (a filled-down column, kept as one entry).
+enum class FormulaShape : std::uint8_t { Cell, Array, Spill, Fill };
 
 // The value a formula that takes part in a circular reference shows.
 constexpr ErrorCode kCircularError = ErrorCode::Ref;
@@ -59,12 +61,21 @@ class Calculator {
   // last spill (read from a file) covered rows x cols cells.
   void SetArray(int sheet, std::int32_t row, std::int32_t col, FormulaPtr formula, FormulaShape shape,
                 std::int32_t rows, std::int32_t cols, bool due = true);
+  // Puts one relative formula in every cell of rows row1..row2 of a column as one entry. The
+  // cells must hold no formula. Refused (false, nothing changed) for a formula that reads its
+  // own run, is volatile or uses names: those go cell by cell.
+  bool SetFill(int sheet, std::int32_t row1, std::int32_t row2, std::int32_t col, FormulaPtr formula, bool due = true);
   // Takes the formula out of a cell; the cell keeps its last value, and the formulas that read
-  // it are recalculated.
+  // it are recalculated. A run is taken out by its first cell.
   void Remove(int sheet, std::int32_t row, std::int32_t col);
+  // The runs with a cell in the area, taken out whole (their cells keep their values).
+  std::vector<Area> RemoveFillsIn(const Area& area);
+  // Turns the runs `pick` chooses into one entry per cell, each due; returns their blocks.
+  std::vector<Area> SplitFills(const std::function<bool(int sheet, const Formula&)>& pick);
   // Removes every formula, e.g. before the structure of the workbook is read again.
   void Clear();
 
+  // The formula of a cell, also of a cell inside a run.
   const Formula* Find(int sheet, std::int32_t row, std::int32_t col) const;
   std::size_t Size() const { return byCell_.size(); }
   bool IsCircular(int sheet, std::int32_t row, std::int32_t col) const;
@@ -138,6 +149,9 @@ class Calculator {
            (static_cast<std::uint64_t>(row) << 16) | static_cast<std::uint64_t>(col);
   }
   std::uint32_t FindId(int sheet, std::int32_t row, std::int32_t col) const;
+  // The entry whose formula fills a cell: its own, or the run it lies in.
+  std::uint32_t FindOwner(int sheet, std::int32_t row, std::int32_t col) const;
+  void SplitFill(std::uint32_t id);
   std::uint32_t NewEntry(int sheet, std::int32_t row, std::int32_t col);
   void Register(std::uint32_t id);
   void PlaceCells(std::uint32_t id, bool place);
@@ -155,8 +169,14 @@ class Calculator {
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> free_;
   std::unordered_map<std::uint64_t, std::uint32_t> byCell_;
-  // Formula cells by sheet, column and row, for finding the formulas within a block.
+  // Formula cells by sheet, column and row, for finding the formulas within a block. A run
+  // (FormulaShape::Fill) is here by its first cell only, and whole in fills_.
   std::unordered_map<int, std::map<std::int32_t, std::map<std::int32_t, std::uint32_t>>> cells_;
+  // Runs by sheet, column and first row.
+  std::unordered_map<int, std::map<std::int32_t, std::map<std::int32_t, std::uint32_t>>> fills_;
+  // Calls f(id) for every run with a cell in the area.
+  template <class F>
+  void ForEachFillIn(const Area& area, F&& f) const;
   DependencyIndex index_;
   std::size_t staleRegistrations_ = 0;
   std::vector<std::uint32_t> due_;
@@ -167,6 +187,7 @@ class Calculator {
   std::vector<std::uint32_t> again_;
   std::vector<Area> spilled_;
   std::vector<Area> waiting_;  // the cells in the way of the spill just calculated
+  std::vector<std::uint32_t> split_;  // runs found in a circle, to calculate cell by cell
   std::uint32_t stamp_ = 0;
   // Scratch of the ordering walk, kept to reuse their memory.
   std::vector<std::uint32_t> pending_;

@@ -1,5 +1,6 @@
 #include "hosts/embedded/formula/EmbeddedFormulaService.h"
 
+#include <set>
 #include <tuple>
 #include <unordered_map>
 
@@ -107,28 +108,73 @@ void EmbeddedFormulaService::CellsChanged(std::uint32_t sheetId, const HostArea&
     embedded::Sheet* sheet = cells_.SheetOf(sid);
     if (!sheet) return;
     const formula::Area block = OnSheet(sid, area);
-    std::vector<std::pair<std::int32_t, std::int32_t>> gone;
-    calc_.ForEachIn(block, [&](std::int32_t r, std::int32_t c) {
-      if (!sheet->At(r, c).HasFormula()) gone.emplace_back(r, c);
-    });
-    for (const auto& [r, c] : gone) calc_.Remove(sid, r, c);
-    FillParser parser;
-    for (auto it = sheet->formulas.lower_bound(embedded::CellPos{block.row1, block.col1});
-         it != sheet->formulas.end() && it->first.row <= block.row2; ++it) {
-      const std::int32_t r = it->first.row, c = it->first.col;
-      if (c < block.col1 || c > block.col2 || !sheet->At(r, c).HasFormula()) continue;
-      const embedded::Formula& model = it->second;
-      const Formula* existing = calc_.Find(sid, r, c);
-      if (existing && !model.array && existing->Text(r, c) == model.text) {
-        calc_.MarkDirty(sid, r, c);
-        continue;
-      }
-      const FormulaPtr f = parser.Parse(model.text, r, c);
-      if (Place(*sheet, r, c, model, f, true) == Outcome::Calculated && !model.array) SetNumberFormatHint(*sheet, r, c, *f);
-    }
+    // Runs that reach into the block are taken out whole; what the sheet now holds in their
+    // cells outside the block (the rest of a split run, say) is placed again with the block.
+    std::vector<formula::Area> blocks{block};
+    for (const formula::Area& run : calc_.RemoveFillsIn(block)) blocks.push_back(run);
+    std::set<std::pair<std::int32_t, std::int32_t>> placedRuns;
+    for (const formula::Area& b : blocks) PlaceChanged(*sheet, b, placedRuns);
     calc_.ValuesChanged(block);
+    for (std::size_t i = 1; i < blocks.size(); ++i) calc_.ValuesChanged(blocks[i]);
     calc_.Recalculate();
   });
+}
+
+void EmbeddedFormulaService::PlaceRun(embedded::Sheet& sheet, std::int32_t col, const embedded::SharedFormula& run,
+                                      bool due, ParseError* failure) {
+  const int sid = static_cast<int>(sheet.Id());
+  const formula::Area cells{sid, run.firstRow, col, run.lastRow, col};
+  std::vector<std::pair<std::int32_t, std::int32_t>> old;
+  calc_.ForEachIn(cells, [&](std::int32_t r, std::int32_t c) { old.emplace_back(r, c); });
+  for (const auto& [r, c] : old) calc_.Remove(sid, r, c);
+  ParseError error;
+  const FormulaPtr f = Formula::Parse(run.text, run.origin.row, run.origin.col, error);
+  if (!f) {
+    if (failure) *failure = error;
+    lastRun_ = Outcome::Unreadable;
+    return;
+  }
+  const bool unknown = !f->UnknownFunctions().empty();
+  lastRun_ = unknown ? Outcome::UnknownFunction : Outcome::Calculated;
+  lastRunFormula_ = f;
+  if (unknown && run.cached) return;
+  if (!calc_.SetFill(sid, run.firstRow, run.lastRow, col, f, due)) {
+    for (std::int32_t r = run.firstRow; r <= run.lastRow; ++r) calc_.Set(sid, r, col, f, due);
+  }
+  if (!f->ResultFormatHint().empty() && due) {
+    for (std::int32_t r = run.firstRow; r <= run.lastRow; ++r) SetNumberFormatHint(sheet, r, col, *f);
+  }
+}
+
+void EmbeddedFormulaService::PlaceChanged(embedded::Sheet& sheet, const formula::Area& block,
+                                          std::set<std::pair<std::int32_t, std::int32_t>>& placedRuns) {
+  const int sid = static_cast<int>(sheet.Id());
+  std::vector<std::pair<std::int32_t, std::int32_t>> gone;
+  calc_.ForEachIn(block, [&](std::int32_t r, std::int32_t c) {
+    if (!sheet.At(r, c).HasFormula()) gone.emplace_back(r, c);
+  });
+  for (const auto& [r, c] : gone) calc_.Remove(sid, r, c);
+  for (auto it = sheet.sharedFormulas.lower_bound({block.col1, 0});
+       it != sheet.sharedFormulas.end() && it->first.first <= block.col2; ++it) {
+    const embedded::SharedFormula& run = it->second;
+    if (run.lastRow < block.row1 || run.firstRow > block.row2) continue;
+    if (placedRuns.insert(it->first).second) PlaceRun(sheet, it->first.first, run, true);
+  }
+  FillParser parser;
+  for (auto it = sheet.formulas.lower_bound(embedded::CellPos{block.row1, block.col1});
+       it != sheet.formulas.end() && it->first.row <= block.row2; ++it) {
+    const std::int32_t r = it->first.row, c = it->first.col;
+    const embedded::Cell& cell = sheet.At(r, c);
+    if (c < block.col1 || c > block.col2 || !cell.HasFormula() || cell.HasSharedFormula()) continue;
+    const embedded::Formula& model = it->second;
+    const Formula* existing = calc_.Find(sid, r, c);
+    if (existing && !model.array && existing->Text(r, c) == model.text) {
+      calc_.MarkDirty(sid, r, c);
+      continue;
+    }
+    const FormulaPtr f = parser.Parse(model.text, r, c);
+    if (Place(sheet, r, c, model, f, true) == Outcome::Calculated && !model.array) SetNumberFormatHint(sheet, r, c, *f);
+  }
 }
 
 void EmbeddedFormulaService::Replace(int sheet, std::int32_t row, std::int32_t col, Ast ast) {
@@ -149,6 +195,12 @@ void EmbeddedFormulaService::EditAll(Edit&& edit) {
   for (auto& [s, r, c, f] : all) {
     Ast ast = f->Tree();
     if (edit(ast)) Replace(s, r, c, std::move(ast));
+  }
+}
+
+void EmbeddedFormulaService::Unshare(const std::function<bool(int, const Formula&)>& pick) {
+  for (const formula::Area& run : calc_.SplitFills(pick)) {
+    if (embedded::Sheet* s = cells_.SheetOf(run.sheet)) s->ExpandSharedFormulas(HostArea{run.row1, run.col1, run.row2, run.col2});
   }
 }
 
@@ -175,6 +227,7 @@ void EmbeddedFormulaService::CellsShifted(const embedded::ShiftEvent& shift) {
     const int sid = static_cast<int>(shift.sheet);
     embedded::Sheet* sheet = cells_.SheetOf(sid);
     if (!sheet) return;
+    Unshare([&](int s, const Formula& f) { return s == sid || f.NamesSheets(); });
     const HostArea& a = shift.area;
     SheetEdit edit;
     edit.sheet = sheet->Name();
@@ -199,6 +252,7 @@ void EmbeddedFormulaService::CellsShifted(const embedded::ShiftEvent& shift) {
         moved = formula::Area{sid, a.row1, a.col1, a.row2, kMaxCols};
         break;
     }
+    if (edit.count > 0) ClearCutSpills(*sheet, edit);
     // Only the formulas that move or whose references change are taken out and put back: the
     // rest of the workbook (every other sheet, usually) keeps its entries and registrations,
     // so clearing a sheet costs what that sheet holds, not what the workbook holds.
@@ -283,6 +337,8 @@ void EmbeddedFormulaService::ColumnsMoved(std::uint32_t sheet, std::int32_t firs
     const int sid = static_cast<int>(sheet);
     embedded::Sheet* moved = cells_.SheetOf(sid);
     if (!moved) return;
+    // Runs are rewritten cell by cell below, as for any shift.
+    Unshare([&](int s, const Formula& f) { return s == sid || f.NamesSheets(); });
     ColumnMove move;
     move.sheet = moved->Name();
     move.first = first;
@@ -341,10 +397,39 @@ void EmbeddedFormulaService::ColumnsMoved(std::uint32_t sheet, std::int32_t firs
   });
 }
 
+// Cells inserted inside a dynamic array's spill push part of its results away; those results
+// are the formula's own, not values in its way, so they go and the formula spills afresh from
+// where it stands (a spill that moved whole with its cell is left alone).
+void EmbeddedFormulaService::ClearCutSpills(embedded::Sheet& sheet, const SheetEdit& edit) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> results;
+  for (const auto& [pos, model] : sheet.formulas) {
+    if (!model.array || !model.spill) continue;
+    const HostArea& a = model.arrayArea;
+    const bool rows = edit.axis == EditAxis::Rows;
+    const std::int32_t along1 = rows ? a.row1 : a.col1, along2 = rows ? a.row2 : a.col2;
+    const std::int32_t across1 = rows ? a.col1 : a.row1, across2 = rows ? a.col2 : a.row2;
+    const bool spanned = across1 <= (edit.spanLast == 0 ? kMaxRows : edit.spanLast) && across2 >= edit.spanFirst;
+    if (!spanned || edit.at <= along1 || edit.at > along2) continue;
+    for (std::int32_t r = a.row1; r <= a.row2; ++r)
+      for (std::int32_t c = a.col1; c <= a.col2; ++c) {
+        if (r == a.row1 && c == a.col1) continue;
+        std::int32_t nr = r, nc = c;
+        if (MoveCell(edit, nr, nc)) results.emplace_back(nr, nc);
+      }
+  }
+  for (const auto& [r, c] : results) {
+    const embedded::Cell& cell = sheet.At(r, c);
+    if (!cell.Exists() || cell.HasFormula()) continue;
+    if (cell.style == 0) sheet.ClearCell(r, c);
+    else sheet.SetBlank(r, c, cell.style);
+  }
+}
+
 void EmbeddedFormulaService::SheetRenamed(std::uint32_t, std::string_view oldName, std::string_view newName) {
   Guarded([&] {
     cells_.Refresh();
     const std::string from(oldName), to(newName);
+    Unshare([](int, const Formula& f) { return f.NamesSheets(); });
     EditAll([&](Ast& ast) { return RenameSheetRefs(ast, from, to); });
     EditNames([&](Ast& ast, std::string_view) { return RenameSheetRefs(ast, from, to); });
     RefreshSheetReaders();
@@ -378,17 +463,36 @@ EmbeddedFormulaService::Outcome EmbeddedFormulaService::Place(embedded::Sheet& s
   return unknown ? Outcome::UnknownFunction : Outcome::Calculated;
 }
 
-void EmbeddedFormulaService::Note(const embedded::Sheet& sheet, std::int32_t row, std::int32_t col, std::string reason) {
+void EmbeddedFormulaService::Note(const embedded::Sheet& sheet, std::int32_t row, std::int32_t col, std::string reason,
+                                  std::size_t cells) {
   for (Problem& p : problems_) {
     if (p.sheet == sheet.Name() && p.reason == reason) {
-      ++p.cells;
+      p.cells += cells;
       return;
     }
   }
-  problems_.push_back(Problem{sheet.Name(), std::move(reason), CellAddress(row, col), 1});
+  problems_.push_back(Problem{sheet.Name(), std::move(reason), CellAddress(row, col), cells});
 }
 
 void EmbeddedFormulaService::Load(embedded::Sheet& sheet) {
+  for (const auto& [key, run] : sheet.sharedFormulas) {
+    ParseError error;
+    PlaceRun(sheet, key.first, run, !run.cached, &error);
+    const std::string kept = run.cached ? "; the cell keeps the value stored in the file" : "; the cell has no value";
+    const std::int32_t cells = run.lastRow - run.firstRow + 1;
+    if (lastRun_ == Outcome::Unreadable) {
+      Note(sheet, run.firstRow, key.first,
+           "the formula cannot be read (" + error.message + ", at character " + std::to_string(error.position) + ")" + kept,
+           cells);
+    } else if (lastRun_ == Outcome::UnknownFunction) {
+      std::string names;
+      for (const std::string& n : lastRunFormula_->UnknownFunctions()) names += (names.empty() ? "" : ", ") + n;
+      Note(sheet, run.firstRow, key.first,
+           "the formula is not calculated: it uses " + names + ", which this program does not know" +
+               (run.cached ? kept : "; the cell shows #NAME?"),
+           cells);
+    }
+  }
   FillParser parser;
   for (const auto& [pos, model] : sheet.formulas) {
     if (!sheet.At(pos.row, pos.col).HasFormula()) continue;
@@ -443,6 +547,7 @@ void EmbeddedFormulaService::SheetRemoved(std::uint32_t sheetId, std::string_vie
     });
     for (const auto& [r, c] : gone) calc_.Remove(sid, r, c);
     const std::string dropped(name);
+    Unshare([](int, const Formula& f) { return f.NamesSheets(); });
     EditAll([&](Ast& ast) { return DropSheetRefs(ast, dropped); });
     EditNames([&](Ast& ast, std::string_view) { return DropSheetRefs(ast, dropped); });
     RefreshSheetReaders();

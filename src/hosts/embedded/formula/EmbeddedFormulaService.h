@@ -8,7 +8,9 @@
 // know), and formulas that call functions it does not know, stay as they are and keep the
 // result the file carried; Problems() says which, where and why.
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "hosts/embedded/FormulaService.h"
@@ -48,7 +50,18 @@ class EmbeddedFormulaService : public embedded::FormulaService {
   Outcome Place(embedded::Sheet& sheet, std::int32_t row, std::int32_t col, const embedded::Formula& model,
                 const FormulaPtr& parsed, bool due);
   void Load(embedded::Sheet& sheet);
-  void Note(const embedded::Sheet& sheet, std::int32_t row, std::int32_t col, std::string reason);
+  // Puts a shared run of the sheet into the calculator as one entry (cell by cell when it
+  // cannot be one); lastRun_ tells how it went.
+  void PlaceRun(embedded::Sheet& sheet, std::int32_t col, const embedded::SharedFormula& run, bool due,
+                ParseError* failure = nullptr);
+  // Re-reads the formulas of a block the engine wrote.
+  void PlaceChanged(embedded::Sheet& sheet, const formula::Area& block,
+                    std::set<std::pair<std::int32_t, std::int32_t>>& placedRuns);
+  // Runs that an edit rewrites cell by cell become one formula per cell, in the sheet and in
+  // the calculator alike.
+  void Unshare(const std::function<bool(int, const Formula&)>& pick);
+  void ClearCutSpills(embedded::Sheet& sheet, const SheetEdit& edit);
+  void Note(const embedded::Sheet& sheet, std::int32_t row, std::int32_t col, std::string reason, std::size_t cells = 1);
   // Writes an edited tree back as the cell's text and into the calculator.
   void Replace(int sheet, std::int32_t row, std::int32_t col, Ast ast);
   template <class Edit>
@@ -72,6 +85,8 @@ class EmbeddedFormulaService : public embedded::FormulaService {
     std::size_t cells = 0;
   };
   std::vector<Problem> problems_;
+  Outcome lastRun_ = Outcome::Calculated;
+  FormulaPtr lastRunFormula_;
 };
 
 // The factory for EngineServices.

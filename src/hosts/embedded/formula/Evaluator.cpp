@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/Address.h"
+#include "base/TextOrder.h"
 #include "base/Utf8.h"
 #include "hosts/embedded/formula/Coerce.h"
 #include "hosts/embedded/formula/FnSupport.h"
@@ -315,6 +316,10 @@ Value Evaluator::EvalName(const Node& node) {
     if (sheet < 0) return Value::Err(ErrorCode::Ref);
   }
   const std::string& name = ast_->texts[node.a];
+  if (node.aux == kNone) {
+    for (auto it = letNames_.rbegin(); it != letNames_.rend(); ++it)
+      if (it->ast == ast_ && EqualsNoCase(it->name, name)) return it->value;
+  }
   if (auto area = source_.DefinedName(name, sheet)) return Value::Reference(*area);
   if (auto constant = source_.DefinedConstant(name, sheet)) return Value(std::move(*constant));
   int scope = -1;
@@ -530,6 +535,26 @@ Value Evaluator::EvalLazy(const Node& node, int kind) {
       if ((node.n - 1) % 2 == 1) return Eval(ast_->KidIndex(node, node.n - 1));
       return Value::Err(ErrorCode::NA);
     }
+    case LazyKind::Let: {
+      // LET(name1, value1, [name2, value2, ...], calculation): each value may use the names
+      // bound before it; the calculation uses them all.
+      if (node.n % 2 == 0) return Value::Err(ErrorCode::Value);
+      const std::size_t base = letNames_.size();
+      Value result = Value::Err(ErrorCode::Value);
+      bool named = true;
+      for (std::uint32_t i = 0; i + 1 < node.n; i += 2) {
+        const Node& name = ast_->Kid(node, i);
+        if (name.kind != NodeKind::Name || name.aux != kNone) {
+          named = false;
+          break;
+        }
+        Value v = Eval(ast_->KidIndex(node, i + 1));
+        letNames_.push_back(LetName{ast_, ast_->texts[name.a], std::move(v)});
+      }
+      if (named) result = Eval(ast_->KidIndex(node, node.n - 1));
+      letNames_.erase(letNames_.begin() + static_cast<std::ptrdiff_t>(base), letNames_.end());
+      return result;
+    }
     case LazyKind::None: break;
   }
   return Value::Err(ErrorCode::Value);
@@ -614,6 +639,7 @@ Value Evaluator::ElementWise(const Node& node, int kind) {
           }
           break;
         }
+        case LazyKind::Let:  // binds names, never element by element
         case LazyKind::None: break;
       }
       (*out)(r, c) = std::move(cell);

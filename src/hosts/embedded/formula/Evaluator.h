@@ -78,6 +78,14 @@ class Evaluator {
   std::vector<Value> stack_;
   std::vector<std::uint32_t> spine_;
   std::vector<Area> dynamicReads_;
+  // Names LET binds while its arguments are evaluated, innermost last; each holds only
+  // within the formula text that binds it.
+  struct LetName {
+    const Ast* ast;
+    std::string_view name;
+    Value value;
+  };
+  std::vector<LetName> letNames_;
 };
 
 }  // namespace tf::formula

@@ -66,6 +66,7 @@ constexpr FunctionSpec kLogical[] = {
     {"CHOOSE", 2, 255, nullptr, "|r", kReturnsRef, LazyKind::Choose},
     {"IFS", 2, 254, nullptr, "|r", kReturnsRef, LazyKind::Ifs},
     {"SWITCH", 3, 254, nullptr, "|r", kReturnsRef, LazyKind::Switch},
+    {"LET", 3, 253, nullptr, "|r", kReturnsRef, LazyKind::Let},
     {"AND", 1, 255, And, "|R"},
     {"OR", 1, 255, Or, "|R"},
     {"XOR", 1, 254, Xor, "|R"},

@@ -19,7 +19,7 @@ struct EvalContext;
 using FunctionImpl = Value (*)(const EvalContext& cx, std::span<Value> args);
 
 // Functions whose arguments are evaluated only as needed; the evaluator runs these itself.
-enum class LazyKind : std::uint8_t { None, If, IfError, IfNa, Choose, Ifs, Switch };
+enum class LazyKind : std::uint8_t { None, If, IfError, IfNa, Choose, Ifs, Switch, Let };
 
 // How a function takes each argument, one letter per argument in its entry's `args`; the
 // letters after a "|" repeat for the arguments that follow ("r|rs": a range, then pairs).

@@ -11,7 +11,9 @@
 #include "addin/host/Range.h"
 #include "addin/host/Workbook.h"
 #include "addin/host/Worksheet.h"
+#include "hosts/embedded/Book.h"
 #include "hosts/embedded/EmbeddedApplication.h"
+#include "hosts/embedded/EmbeddedWorkbook.h"
 #include "hosts/embedded/formula/EmbeddedFormulaService.h"
 #include "hosts/embedded/io/FileLayer.h"
 #include "VariantPrinter.h"
@@ -89,6 +91,69 @@ TEST(EngineFile, SpillReferencesReadTheirDynamicArray) {
   data->Range("C2").SetValue(Variant(4));
   EXPECT_EQ(data->Range("E2").Value(), Variant::Error(ErrorCode::Ref));
   EXPECT_EQ(data->Range("E3").Value(), Variant::Error(ErrorCode::Ref));
+}
+
+// A filled column is written as the file's shared formula and read back as one run; a dynamic
+// array is written with its cell metadata and read back as a dynamic array, not a fixed one.
+TEST(EngineFile, SharedFormulasAndDynamicArraysAreWrittenAsSuch) {
+  static embedded::io::FileLayer files;
+  embedded::EngineServices services;
+  services.fileIo = &files;
+  services.formulas = formula::MakeFormulaService;
+  const std::filesystem::path saved = Scratch() / "shared-and-spill.xlsx";
+  std::filesystem::remove(saved);
+  {
+    auto app = embedded::CreateEmbeddedApplication(services);
+    auto book = app->OpenWorkbook(
+        (std::filesystem::path(tf::test::SourceDir()) / "tests/hosts/embedded/formula/fixtures/spill-references.xlsx").string());
+    auto data = book->Worksheet("Data");
+    for (int r = 1; r <= 6; ++r) data->Range("A" + std::to_string(r)).SetValue(Variant(r));
+    data->Range("G1:G6").SetFormula("=A1*2");
+    data->Range("G4").SetValue(Variant("own"));  // splits the run in two
+    book->SaveAs(saved.string());
+  }
+  auto app = embedded::CreateEmbeddedApplication(services);
+  auto book = app->OpenWorkbook(saved.string());
+  for (const std::string& w : app->LastFileWarnings()) ADD_FAILURE() << w;
+  auto data = book->Worksheet("Data");
+  const embedded::Sheet& model = dynamic_cast<embedded::EmbeddedWorkbook&>(*book).Model().SheetAt(0);
+  EXPECT_EQ(model.sharedFormulas.size(), 2u);  // G1:G3 and G5:G6
+  EXPECT_EQ(model.SharedFormulaCells(), 5);
+  EXPECT_EQ(data->Range("G6").Formula(), "=A6*2");
+  EXPECT_EQ(data->Range("G6").Value(), Variant(12.0));
+  EXPECT_EQ(data->Range("G4").Value(), Variant("own"));
+  data->Range("A2").SetValue(Variant(50));
+  EXPECT_EQ(data->Range("G2").Value(), Variant(100.0));
+  const embedded::Formula* spill = model.FindFormula(1, 3);
+  ASSERT_NE(spill, nullptr);
+  EXPECT_TRUE(spill->spill);
+  EXPECT_EQ(data->Range("C3").Value(), Variant(3.0));
+  EXPECT_EQ(data->Range("E1").Value(), Variant(6.0));
+}
+
+// Rows or columns inserted inside a spill push some of its results away: they are the dynamic
+// array's own, so it spills again from its cell rather than showing #SPILL!.
+TEST(EngineFile, CellsInsertedInsideASpillDoNotBlockIt) {
+  static embedded::io::FileLayer files;
+  embedded::EngineServices services;
+  services.fileIo = &files;
+  services.formulas = formula::MakeFormulaService;
+  auto app = embedded::CreateEmbeddedApplication(services);
+  auto book = app->OpenWorkbook(
+      (std::filesystem::path(tf::test::SourceDir()) / "tests/hosts/embedded/formula/fixtures/spill-references.xlsx").string());
+  auto data = book->Worksheet("Data");
+  const std::string anchor = data->Range("C1").Formula();
+  data->Insert(host::Area{2, 1, 2, 16384}, host::Shift::Down);
+  EXPECT_EQ(data->Range("C1").Formula(), anchor);
+  EXPECT_EQ(data->Range("C1").Value(), Variant(1.0));
+  EXPECT_EQ(data->Range("C2").Value(), Variant(2.0));
+  EXPECT_EQ(data->Range("C3").Value(), Variant(3.0));
+  EXPECT_EQ(data->Range("C4").Value(), Variant());
+  EXPECT_EQ(data->Range("E1").Value(), Variant(6.0));
+  // A value the user puts in the way still blocks it.
+  data->Range("C3").SetValue(Variant("mine"));
+  EXPECT_EQ(data->Range("C1").Value(), Variant::Error(ErrorCode::Spill));
+  EXPECT_EQ(data->Range("C3").Value(), Variant("mine"));
 }
 
 // Workbooks written by other programs (fixtures/make_outside_workbooks.py): openpyxl's holds

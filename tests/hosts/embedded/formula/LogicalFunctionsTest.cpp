@@ -105,6 +105,31 @@ TEST(LogicalFunctions, MoreBranchesAndExclusiveOr) {
                  });
 }
 
+// LET binds names for its own text only: later values and the calculation see them, a defined
+// name of the same spelling is hidden inside, and a named formula evaluated on the way does
+// not see them. Files spell the names with "_xlpm.".
+TEST(LogicalFunctions, LetNamesValuesForTheCalculation) {
+  TestGrid g;
+  g.Put("A1", 2);
+  g.Put("A2", 3);
+  g.Put("A3", 4);
+  g.names["x"] = Area{0, 3, 1, 3, 1};  // x is A3 outside LET
+  g.nameFormulas["twiceX"] = "=x*2";
+  ExpectCases(g, {
+                     {"=LET(x,5,x+1)", 6},
+                     {"=LET(a,A1,b,a*10,a+b)", 22},
+                     {"=LET(x,1,x)+x", 5},                                   // x outside is A3
+                     {"=LET(x,100,twiceX)", 8},                              // the name's own x
+                     {"=LET(r,A1:A3,SUM(r))", 9},                            // a bound reference
+                     {"=LET(X,2,LET(x,x*3,x+1))", 7},                        // inner binds over outer, any case
+                     {"=LET(_xlpm.n,A2,_xlpm.n*_xlpm.n)", 9},
+                     {"=LET(x,1,y,2)", Err(ErrorCode::Value)},               // no calculation
+                     {"=LET(1,2,3)", Err(ErrorCode::Value)},                 // not a name
+                     {"=LET(x,1/0,5)", 5},
+                     {"=LET(x,1/0,x)", Err(ErrorCode::Div0)},
+                 });
+}
+
 TEST(InfoFunctions, NumbersTextsTypesAndErrors) {
   TestGrid g;
   g.Put("A1", Variant::Date(45306));

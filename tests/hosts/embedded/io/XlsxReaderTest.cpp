@@ -318,7 +318,6 @@ TEST(XlsxReaderTest, SaysWhatItDoesNotKeep) {
       {"", "<dataValidations count=\"1\"><dataValidation type=\"list\" sqref=\"A1\"><formula1>\"a,b\"</formula1></dataValidation></dataValidations>",
        "data validation rules"},
       {"<row r=\"1\"><c r=\"A1\" vm=\"1\" t=\"e\"><v>#VALUE!</v></c></row>", "", "linked data types"},
-      {"<row r=\"1\"><c r=\"A1\" cm=\"1\"><f t=\"array\" ref=\"A1:A3\">SEQUENCE(3)</f><v>1</v></c></row>", "", "dynamic array"},
       {"<row r=\"1\"><c r=\"A1\" t=\"e\"><v>#FIELD!</v></c></row>", "", "#FIELD!"},
       {"", "<drawing r:id=\"rId9\"/>", "charts, pictures and shapes"},
       {"", "<extLst><ext uri=\"{x}\"><x14:sparklineGroups xmlns:x14=\"x\"/></ext></extLst>", "sparklines"},

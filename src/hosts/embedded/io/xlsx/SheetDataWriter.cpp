@@ -79,16 +79,21 @@ std::uint32_t SheetDataWriter::TextIndex(const Sheet& sheet, const Cell& cell) {
 
 std::string SheetDataWriter::FormulaCell(const Sheet& sheet, std::int32_t r, std::int32_t c, const Cell& cell, std::int32_t xf) {
   const Formula* f = sheet.FindFormula(r, c);
+  const SharedFormula* run = f == nullptr ? sheet.FindSharedFormula(r, c) : nullptr;
   std::string e = "<c r=\"" + CellAddress(r, c) + "\"";
   if (xf != 0) {
     e += " s=\"";
     AppendInt(e, xf);
     e += "\"";
   }
-  std::string_view body = f->text;
+  // A shared run's text is written once, on its first cell.
+  const bool follower = run != nullptr && r != run->firstRow;
+  const std::string formulaText = f != nullptr || follower ? std::string() : sheet.FormulaText(r, c);
+  std::string_view body = f != nullptr ? std::string_view(f->text) : std::string_view(formulaText);
   if (!body.empty() && body.front() == '=') body.remove_prefix(1);
-  const std::string text = AddFuturePrefixes(tables_.Plain(body, &sheet, r));
-  const bool hasResult = f->cached && cell.kind != CellKind::Blank && cell.kind != CellKind::None;
+  const std::string text = follower ? std::string() : AddFuturePrefixes(tables_.Plain(body, &sheet, r));
+  const bool cached = f != nullptr ? f->cached : run != nullptr && run->cached;
+  const bool hasResult = cached && cell.kind != CellKind::Blank && cell.kind != CellKind::None;
   std::string type, value;
   if (hasResult) {
     switch (cell.kind) {
@@ -117,10 +122,30 @@ std::string SheetDataWriter::FormulaCell(const Sheet& sheet, std::int32_t r, std
     }
   }
   if (!type.empty()) e += " t=\"" + type + "\"";
+  // A dynamic array carries the cell metadata that marks it as one (the workbook's metadata
+  // part, whose first cell entry is the dynamic-array property).
+  if (f != nullptr && f->array && f->spill) e += " cm=\"1\"";
   e += ">";
-  e += f->array ? "<f t=\"array\" ref=\"" + AreaRef(f->arrayArea) + "\">" : std::string("<f>");
-  AppendEscaped(e, text);
-  e += "</f>";
+  if (run != nullptr && run->lastRow > run->firstRow) {
+    const auto key = std::make_pair(c, run->firstRow);
+    auto index = sharedIndex_.find(key);
+    if (index == sharedIndex_.end()) index = sharedIndex_.emplace(key, static_cast<std::int32_t>(sharedIndex_.size())).first;
+    e += "<f t=\"shared\"";
+    if (!follower) e += " ref=\"" + AreaRef(Area{run->firstRow, c, run->lastRow, c}) + "\"";
+    e += " si=\"";
+    AppendInt(e, index->second);
+    if (follower) {
+      e += "\"/>";
+    } else {
+      e += "\">";
+      AppendEscaped(e, text);
+      e += "</f>";
+    }
+  } else {
+    e += f != nullptr && f->array ? "<f t=\"array\" ref=\"" + AreaRef(f->arrayArea) + "\">" : std::string("<f>");
+    AppendEscaped(e, text);
+    e += "</f>";
+  }
   if (hasResult && (!value.empty() || type == "str")) e += "<v>" + value + "</v>";
   e += "</c>";
   return e;
@@ -135,6 +160,7 @@ SheetDataWriter::SheetDataWriter(const Book& book, XlsxFormats& formats, const T
   for (std::int32_t i = 0; i < book.SheetCount(); ++i) {
     const Sheet& sheet = book.SheetAt(i);
     SheetCells& sc = sheets_[static_cast<std::size_t>(i)];
+    sharedIndex_.clear();  // shared formulas are numbered per sheet
     auto extend = [&](std::int32_t r, std::int32_t c1, std::int32_t c2) {
       if (sc.row1 == 0) {
         sc.row1 = sc.row2 = r;
@@ -165,7 +191,7 @@ SheetDataWriter::SheetDataWriter(const Book& book, XlsxFormats& formats, const T
         if (cell.kind == CellKind::None) continue;
         const auto r = static_cast<std::int32_t>(k + 1);
         const std::int32_t xf = Xf(cell.style);
-        if (cell.HasFormula() && sheet.FindFormula(r, c) != nullptr) {
+        if (cell.HasFormula() && (cell.HasSharedFormula() || sheet.FindFormula(r, c) != nullptr)) {
           sc.formulaCells.emplace(Key(r, c), FormulaCell(sheet, r, c, cell, xf));
         } else if (cell.kind == CellKind::String) {
           TextIndex(sheet, cell);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,6 +59,9 @@ class SheetDataWriter {
   std::int32_t Xf(StyleId style);
   std::uint32_t TextIndex(const Sheet& sheet, const Cell& cell);
   std::string FormulaCell(const Sheet& sheet, std::int32_t r, std::int32_t c, const Cell& cell, std::int32_t xf);
+  // The shared run a cell of a sheet belongs to is written as the file's shared formula: its
+  // text once on the first cell, a reference to it on the others. Index of the run by its key.
+  std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> sharedIndex_;
   std::int32_t XfOf(StyleId style) const { return style < xfs_.size() ? xfs_[style] : 0; }
   void AppendRef(std::string& out, std::int32_t col, std::string_view rowText) const;
 

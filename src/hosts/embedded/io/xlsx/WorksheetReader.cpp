@@ -747,10 +747,13 @@ void WorksheetReader::EndCell() {
     column.resize(static_cast<std::size_t>(row));
   }
   Cell& slot = column[static_cast<std::size_t>(row - 1)];
-  if (slot.HasFormula()) sheet_.formulas.erase(CellPos{row, col});
+  if (slot.HasFormula()) sheet_.RemoveFormula(row, col);
   slot = rec;
 
   if (!hasFormula_) return;
+  // Shared formulas stay shared where the workbook can calculate them (and so give each cell
+  // its own text when asked).
+  if (formulaType_ == "shared" && sheet_.Parent().Formulas() != nullptr && KeepShared(row, col, slot)) return;
   std::string text;
   Formula formula;
   if (formulaType_ == "shared") {
@@ -772,10 +775,8 @@ void WorksheetReader::EndCell() {
     if (!formulaRef_.empty() && !ParseAreaRef(formulaRef_, area)) area = Area::Cell(row, col);
     formula.array = true;
     formula.arrayArea = area;
-    // A dynamic array is calculated and spills again; it is saved as an array formula over
-    // the cells it covers then.
+    // A dynamic array is calculated and spills again, and is saved as a dynamic array.
     formula.spill = dynamicArray_;
-    if (dynamicArray_) NotKept("dynamic array formulas are saved as array formulas of the size they spill to");
   } else if (formulaType_ == "dataTable") {
     NotKept("what-if data tables were kept as their values");
     return;
@@ -972,7 +973,55 @@ void WorksheetReader::EndRule() {
   sheet_.conditionalFormats.push_back(std::move(cf));
 }
 
+bool WorksheetReader::KeepShared(std::int32_t row, std::int32_t col, Cell& slot) {
+  CellPos origin{row, col};
+  const std::string* text = nullptr;
+  if (!formulaText_.empty()) {
+    std::string master = StripFuturePrefixes(formulaText_);
+    if (formulaSi_ < 0 || master.size() > context_.limits->maxFormulaBytes) return false;
+    *context_.formulaBytes += master.size() + 1;
+    if (*context_.formulaBytes > context_.limits->maxAllFormulaBytes) {
+      Fail("its formulas take more than " + Thousands(static_cast<std::int64_t>(context_.limits->maxAllFormulaBytes)) + " bytes");
+      return true;
+    }
+    SharedFormula& s = shared_[formulaSi_];
+    s = SharedFormula{row, col, std::move(master)};
+    text = &s.text;
+  } else {
+    auto it = shared_.find(formulaSi_);
+    if (it == shared_.end()) return false;
+    origin = CellPos{it->second.row, it->second.col};
+    text = &it->second.text;
+  }
+  const bool cached = hasValue_ || type_ == 'i';
+  PendingRun& run = pendingRuns_[col];
+  if (run.si == formulaSi_ && run.lastRow == row - 1 && run.origin == origin) {
+    run.lastRow = row;
+    run.cached = run.cached && cached;
+  } else {
+    FlushRun(col);
+    PendingRun& next = pendingRuns_[col];
+    next.si = formulaSi_;
+    next.firstRow = next.lastRow = row;
+    next.cached = cached;
+    next.origin = origin;
+    next.text = "=";
+    next.text += *text;
+  }
+  slot.flags |= kCellHasFormula | kCellSharedFormula;
+  return true;
+}
+
+void WorksheetReader::FlushRun(std::int32_t col) {
+  auto it = pendingRuns_.find(col);
+  if (it == pendingRuns_.end() || it->second.si < 0) return;
+  PendingRun run = std::move(it->second);
+  pendingRuns_.erase(it);
+  sheet_.SetSharedFormula(col, run.firstRow, run.lastRow, std::move(run.text), run.origin, run.cached);
+}
+
 void WorksheetReader::Finish() {
+  while (!pendingRuns_.empty()) FlushRun(pendingRuns_.begin()->first);
   // Rows hidden inside a filtered auto-filter range are the filter's, not the user's.
   if (sheet_.autoFilter && !sheet_.autoFilter->columns.empty()) {
     const Area& range = sheet_.autoFilter->range;

@@ -148,6 +148,19 @@ class WorksheetReader : public XmlPartReader {
   std::int64_t formulaSi_ = -1;
   std::string formulaText_;
   std::map<std::int64_t, SharedFormula> shared_;
+  // Shared formula cells read so far down each column, kept as one run of the sheet.
+  struct PendingRun {
+    std::int64_t si = -1;
+    std::int32_t firstRow = 0, lastRow = 0;
+    bool cached = true;
+    CellPos origin;
+    std::string text;
+  };
+  std::map<std::int32_t, PendingRun> pendingRuns_;
+  // Takes the shared formula of a cell into the run of its column; false leaves the cell to
+  // be read formula by formula.
+  bool KeepShared(std::int32_t row, std::int32_t col, Cell& slot);
+  void FlushRun(std::int32_t col);
 
   // Auto-filter column and conditional-format rule being read.
   FilterColumn filterColumn_;

@@ -304,6 +304,11 @@ void XlsxReader::Read(Book& book, const FileProgress& progress, std::vector<std:
     for (std::int32_t i = 0; i < book.SheetCount(); ++i) {
       Sheet& sheet = book.SheetAt(i);
       std::vector<CellPos> linked;
+      std::vector<Area> linkedRuns;
+      for (const auto& [key, run] : sheet.sharedFormulas) {
+        if (UsesExternalLink(run.text)) linkedRuns.push_back(Area{run.firstRow, key.first, run.lastRow, key.first});
+      }
+      for (const Area& a : linkedRuns) sheet.ExpandSharedFormulas(a);
       for (const auto& [pos, f] : sheet.formulas) {
         if (UsesExternalLink(f.text)) linked.push_back(pos);
       }

@@ -131,6 +131,10 @@ void Run::Write(const std::string& path) {
     lxw_worksheet* ws = workbook_add_worksheet(wb_, sheet.Name().c_str());
     if (ws == nullptr) throw IoError("the sheet name \"" + sheet.Name() + "\" cannot be written");
     sheets.push_back(ws);
+    // libxlsxwriter then writes the metadata part that the cells of dynamic arrays refer to.
+    for (const auto& [pos, f] : sheet.formulas) {
+      if (f.array && f.spill) ws->has_dynamic_arrays = LXW_TRUE;
+    }
     sheetWriter.Write(sheet, ws, patches[static_cast<std::size_t>(i)]);
     ChartWriter::Write(wb_, ws, book_, sheet, warnings_);
   }
