@@ -18,7 +18,7 @@ INSERT INTO Messages (ID, Message, FRMessage) VALUES (7714, 'The columns could n
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (7715, 'The columns of the sheet have changed since the dialog was opened; open Arrange Columns again.', 'Les colonnes de la feuille ont changé depuis l''ouverture de la boîte de dialogue ; rouvrez Organiser les colonnes.');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (7716, 'Nothing to change: choose a new order, or columns to hide, show or delete.', 'Rien à changer : choisissez un nouvel ordre, ou des colonnes à masquer, afficher ou supprimer.');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (7717, 'Delete the columns ', 'Supprimer les colonnes ');
-INSERT INTO Messages (ID, Message, FRMessage) VALUES (7718, '? Formulas that refer to them will show #REF!.', ' ? Les formules qui y font référence afficheront #REF!.');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (7718, '? Formulas that refer to them will show #REF!.', ' ? Les formules qui y font référence afficheront #REF!.');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (7758, 'Cancelled: nothing was made.', 'Annulé : rien n''a été créé.');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (7759, 'the host name could not be looked up in time', 'le nom d''hôte n''a pas pu être résolu à temps');
 -- frmArrangeColumns
