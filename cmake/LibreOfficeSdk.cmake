@@ -23,6 +23,11 @@ if(TF_CPPUMAKER AND TF_UNO_INCLUDE AND EXISTS "${TF_LO_PROGRAM}/types/offapi.rdb
   # System include folders: the SDK's headers are not ours to warn about.
   target_include_directories(tf_uno SYSTEM INTERFACE "${TF_UNO_GENERATED}" "${TF_UNO_INCLUDE}")
   target_compile_definitions(tf_uno INTERFACE LINUX UNX CPPU_ENV=gcc3)
+  # The office's objects and the bridge's proxies carry type information of the office's own
+  # build, which the sanitizer's virtual-pointer check cannot match: that one check is off here.
+  if(TF_SANITIZE)
+    target_compile_options(tf_uno INTERFACE -fno-sanitize=vptr)
+  endif()
   target_link_directories(tf_uno INTERFACE "${TF_LO_SDK}/lib")
   target_link_libraries(tf_uno INTERFACE uno_cppuhelpergcc3 uno_cppu uno_sal uno_salhelpergcc3)
   target_link_options(tf_uno INTERFACE "LINKER:-rpath,${TF_LO_PROGRAM}")

@@ -11,6 +11,7 @@
 #include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XNamedRange.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
@@ -71,8 +72,12 @@ const Reference<css::sheet::XSpreadsheetDocument>& CalcWorkbook::Document() cons
 }
 
 std::shared_ptr<CalcWorksheet> CalcWorkbook::Handle(const Reference<css::sheet::XSpreadsheet>& sheet) const {
+  // The office gives a new object for each access to a sheet: handles are matched by the
+  // sheet's position, and handles of deleted sheets are dropped.
+  sal_Int16 pos = Reference<css::sheet::XCellRangeAddressable>(sheet, UNO_QUERY_THROW)->getRangeAddress().Sheet;
+  std::erase_if(handles_, [](const auto& h) { return !h->Exists(); });
   for (const auto& h : handles_)
-    if (h->Uno() == sheet) return h;
+    if (h->Position() == pos) return h;
   auto self = std::static_pointer_cast<CalcWorkbook>(std::const_pointer_cast<host::Workbook>(shared_from_this()));
   handles_.push_back(std::make_shared<CalcWorksheet>(self, sheet));
   return handles_.back();

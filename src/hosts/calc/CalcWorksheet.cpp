@@ -112,10 +112,17 @@ std::shared_ptr<CalcWorkbook> CalcWorksheet::Book() const {
 
 sal_Int16 CalcWorksheet::Position() const {
   auto book = Book();
-  Reference<container::XIndexAccess> sheets(book->Document()->getSheets(), UNO_QUERY_THROW);
-  for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
-    Reference<sheet::XSpreadsheet> s(sheets->getByIndex(i), UNO_QUERY_THROW);
-    if (s == sheet_) return static_cast<sal_Int16>(i);
+  if (deleted_) throw host::HostError("The sheet was deleted.", host::HostError::kObjectRequired);
+  // The office makes a new sheet object on each access, so sheets are told apart by the
+  // position each object keeps up to date, checked against the document's sheet there.
+  try {
+    sal_Int16 pos = Reference<sheet::XCellRangeAddressable>(sheet_, UNO_QUERY_THROW)->getRangeAddress().Sheet;
+    Reference<container::XIndexAccess> sheets(book->Document()->getSheets(), UNO_QUERY_THROW);
+    if (pos >= 0 && pos < sheets->getCount()) {
+      Reference<container::XNamed> there(sheets->getByIndex(pos), UNO_QUERY_THROW);
+      if (there->getName() == Reference<container::XNamed>(sheet_, UNO_QUERY_THROW)->getName()) return pos;
+    }
+  } catch (const uno::Exception&) {
   }
   throw host::HostError("The sheet was deleted.", host::HostError::kObjectRequired);
 }
@@ -190,6 +197,8 @@ void CalcWorksheet::Delete() {
   if (book->WorksheetCount() <= 1) throw host::HostError("The last sheet of a workbook cannot be deleted.");
   std::string name = Name();
   Office("Delete sheet", [&] { book->Document()->getSheets()->removeByName(ToOUString(name)); });
+  // The office's object of a deleted sheet moves on to a neighbour; this handle must not.
+  deleted_ = true;
 }
 
 std::shared_ptr<host::Worksheet> CalcWorksheet::Copy(const std::shared_ptr<host::Worksheet>& before,
@@ -372,8 +381,8 @@ void CalcWorksheet::SetValues(const host::Area& area, const Block& values) {
         auto* cellPtr = row.getArray();
         for (std::int32_t c = 1; c <= cols; ++c) {
           const Variant v = at(r, c);
-          // An empty Variant clears the cell (the office's block write keeps "" as a text).
-          cellPtr[c - 1] = v.IsEmpty() ? uno::Any() : ToCellAny(v);
+          // An empty text leaves the cell empty; a void would store #N/A.
+          cellPtr[c - 1] = ToCellAny(v);
         }
         rowPtr[r - 1] = row;
       }

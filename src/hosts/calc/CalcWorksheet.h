@@ -122,6 +122,7 @@ class CalcWorksheet final : public host::Worksheet {
   std::weak_ptr<CalcWorkbook> book_;
   css::uno::Reference<css::sheet::XSpreadsheet> sheet_;
   bool pageBreaks_ = false;
+  bool deleted_ = false;
 };
 
 }  // namespace tf::calc

@@ -21,7 +21,8 @@ OUString ToOUString(const std::string& text);
 std::string FromOUString(const OUString& text);
 
 // A constant of a block for setDataArray: numbers (dates and currency as their amounts), texts
-// and booleans as numbers 1/0; an empty cell as an empty text (Calc's empty cell in a block).
+// and booleans as numbers 1/0; an empty cell as an empty text (Calc's empty cell in a block;
+// a void would be stored as #N/A).
 css::uno::Any ToCellAny(const Variant& value);
 // The office's error code of a formula cell (XCell::getError) as an error value; #VALUE! for
 // codes that have no match.
