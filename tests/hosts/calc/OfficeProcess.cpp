@@ -2,7 +2,6 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +12,16 @@
 
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/deployment/DeploymentException.hpp>
+#include <com/sun/star/deployment/ExtensionManager.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/task/XAbortChannel.hpp>
+#include <com/sun/star/ucb/XCommandEnvironment.hpp>
+#include <com/sun/star/task/XInteractionApprove.hpp>
+#include <com/sun/star/task/XInteractionHandler.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase2.hxx>
 #include <rtl/bootstrap.hxx>
 
 extern char** environ;
@@ -24,19 +31,24 @@ namespace tf::test {
 namespace {
 constexpr const char* kProgramDir = "/usr/lib/libreoffice/program";
 
+// Says yes to the office's questions while it installs an extension, as a user clicking OK.
+class Approver : public cppu::WeakImplHelper2<css::ucb::XCommandEnvironment, css::task::XInteractionHandler> {
+ public:
+  css::uno::Reference<css::task::XInteractionHandler> SAL_CALL getInteractionHandler() override { return this; }
+  css::uno::Reference<css::ucb::XProgressHandler> SAL_CALL getProgressHandler() override { return nullptr; }
+  void SAL_CALL handle(const css::uno::Reference<css::task::XInteractionRequest>& request) override {
+    for (const auto& c : request->getContinuations()) {
+      css::uno::Reference<css::task::XInteractionApprove> approve(c, css::uno::UNO_QUERY);
+      if (approve.is()) {
+        approve->select();
+        return;
+      }
+    }
+  }
+};
+
 rtl::OUString U(const std::string& s) { return rtl::OUString::createFromAscii(s.c_str()); }
 
-// Runs a program and waits for it; its exit status, or -1.
-int Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 }  // namespace
 
 bool OfficeInstalled() { return std::filesystem::exists(std::string(kProgramDir) + "/soffice.bin"); }
@@ -53,14 +65,8 @@ bool OfficeProcess::Start(const std::vector<std::string>& extensions) {
   }
   profile_ = folder;
   const std::string profileUrl = "-env:UserInstallation=file://" + profile_;
-  for (const auto& oxt : extensions) {
-    int status = Run({std::string(kProgramDir) + "/unopkg", "add", "--suppress-license", profileUrl, oxt});
-    if (status != 0) {
-      why_ = "unopkg add " + oxt + " failed with status " + std::to_string(status);
-      return false;
-    }
-  }
-  const std::string pipe = "tf-office-" + std::to_string(getpid());
+  pipe_ = "tf-office-" + std::to_string(getpid());
+  const std::string& pipe = pipe_;
   std::vector<std::string> args = {std::string(kProgramDir) + "/soffice.bin", "--headless", "--invisible", "--nologo",
                                    "--norestore", "--nodefault", "--nolockcheck", profileUrl,
                                    "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"};
@@ -96,6 +102,14 @@ bool OfficeProcess::Start(const std::vector<std::string>& extensions) {
       try {
         context_.set(resolver->resolve(U("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext")),
                      css::uno::UNO_QUERY_THROW);
+        // Extensions go into the fresh profile through the office's extension manager, as
+        // "unopkg add" does (which refuses to run as root, as CI runs).
+        for (const auto& oxt : extensions) {
+          css::uno::Reference<css::deployment::XExtensionManager> manager = css::deployment::ExtensionManager::get(context_);
+          manager->addExtension(U("file://" + oxt), css::uno::Sequence<css::beans::NamedValue>(), U("user"),
+                                css::uno::Reference<css::task::XAbortChannel>(),
+                                new Approver);
+        }
         return true;
       } catch (const css::connection::NoConnectException&) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -115,8 +129,13 @@ bool OfficeProcess::Start(const std::vector<std::string>& extensions) {
       }
     }
     why_ = "the office did not answer on its pipe within 90 seconds";
+  } catch (const css::deployment::DeploymentException& e) {
+    // The reason is the exception the office carries inside.
+    css::uno::Exception cause;
+    why_ = "cannot install the extension: " + std::string(rtl::OUStringToOString(e.Message, RTL_TEXTENCODING_UTF8).getStr());
+    if (e.Cause >>= cause) why_ += ": " + std::string(rtl::OUStringToOString(cause.Message, RTL_TEXTENCODING_UTF8).getStr());
   } catch (const css::uno::Exception& e) {
-    why_ = "cannot connect to the office: " + std::string(rtl::OUStringToOString(e.Message, RTL_TEXTENCODING_UTF8).getStr());
+    why_ = "cannot connect to the office or install the extension: " + std::string(rtl::OUStringToOString(e.Message, RTL_TEXTENCODING_UTF8).getStr());
   }
   Stop();
   return false;

@@ -13,16 +13,19 @@ namespace tf::test {
 class OfficeProcess {
  public:
   // False, with the reason in Why(), when no office is installed or it did not answer.
-  // Extensions (paths of .oxt files) are installed into the fresh profile before the start.
+  // Extensions (paths of .oxt files) are installed into the fresh profile once it answers.
   bool Start(const std::vector<std::string>& extensions = {});
   void Stop();
   const std::string& Why() const { return why_; }
   const std::string& Profile() const { return profile_; }
+  // The connection other processes reach the office by ("pipe,name=...").
+  std::string Connection() const { return "pipe,name=" + pipe_; }
   const css::uno::Reference<css::uno::XComponentContext>& Context() const { return context_; }
 
  private:
   std::string why_;
   std::string profile_;
+  std::string pipe_;
   int pid_ = 0;
   css::uno::Reference<css::uno::XComponentContext> context_;
 };
