@@ -17,7 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include <com/sun/star/awt/MessageBoxButtons.hpp>
+#include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/XMessageBox.hpp>
+#include <com/sun/star/awt/XMessageBoxFactory.hpp>
+#include <com/sun/star/awt/XWindowPeer.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/XInstanceProvider.hpp>
 #include <com/sun/star/connection/Acceptor.hpp>
@@ -215,13 +222,32 @@ class ProtocolHandler
   }
 
   void Notify(const Reference<css::frame::XDispatchResultListener>& listener, bool ok, const std::string& said) {
-    if (!listener.is()) return;
+    if (!listener.is()) {
+      // From the menu: what the command said is shown to the user in a message box.
+      if (!said.empty()) ShowMessage(ok, said);
+      return;
+    }
     try {
       css::frame::DispatchResultEvent event;
       event.Source = static_cast<cppu::OWeakObject*>(this);
       event.State = ok ? css::frame::DispatchResultState::SUCCESS : css::frame::DispatchResultState::FAILURE;
       event.Result <<= U(said);
       listener->dispatchFinished(event);
+    } catch (const uno::Exception&) {
+    }
+  }
+
+  void ShowMessage(bool ok, const std::string& said) {
+    try {
+      Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(context_);
+      Reference<css::frame::XFrame> frame = desktop->getCurrentFrame();
+      if (!frame.is()) return;
+      Reference<css::awt::XWindowPeer> parent(frame->getContainerWindow(), uno::UNO_QUERY);
+      Reference<css::awt::XMessageBoxFactory> boxes(css::awt::Toolkit::create(context_), uno::UNO_QUERY_THROW);
+      Reference<css::awt::XMessageBox> box = boxes->createMessageBox(
+          parent, ok ? css::awt::MessageBoxType_INFOBOX : css::awt::MessageBoxType_WARNINGBOX,
+          css::awt::MessageBoxButtons::BUTTONS_OK, "Tallyframe", U(said));
+      box->execute();
     } catch (const uno::Exception&) {
     }
   }

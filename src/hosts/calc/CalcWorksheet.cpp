@@ -51,6 +51,11 @@
 #include <com/sun/star/util/XSortable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/ConditionOperator.hpp>
+#include <com/sun/star/sheet/XSheetConditionalEntries.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/awt/FontUnderline.hpp>
 #include <com/sun/star/util/CellProtection.hpp>
@@ -60,6 +65,7 @@
 #include "hosts/calc/CalcApplication.h"
 #include "hosts/calc/CalcWorkbook.h"
 #include "hosts/calc/UnoValues.h"
+#include "hosts/embedded/Palette.h"
 
 namespace tf::calc {
 
@@ -794,7 +800,7 @@ void CalcWorksheet::Sort(const host::Area& area, const host::SortSpec& spec) {
   });
 }
 
-// ---- Filters and conditional formats: not offered yet ------------------------------------
+// ---- Filters: not offered yet -------------------------------------------------------------
 
 void CalcWorksheet::AutoFilter(const host::Area&, std::int32_t, const std::string&, host::FilterOperator, const std::string&) {
   NotAvailable("AutoFilter");
@@ -806,15 +812,122 @@ bool CalcWorksheet::FilterMode() const { return false; }
 void CalcWorksheet::ShowAllData() {
   Office("ShowAllData", [&] { Position(); RowProps(sheet_, 1, kMaxRows)->setPropertyValue("IsVisible", uno::Any(true)); });
 }
-std::int32_t CalcWorksheet::FormatConditionCount(const host::Area&) const { return 0; }
-void CalcWorksheet::DeleteFormatConditions(const host::Area&) {}
-std::int32_t CalcWorksheet::AddFormatCondition(const host::Area&, host::FormatConditionType, host::FormatConditionOperator,
-                                               const std::string&, const std::string&) {
-  NotAvailable("Conditional formatting");
+
+// ---- Conditional formats ----------------------------------------------------------------
+// Each rule is an entry of the office's conditional format of its cells, drawn with a cell
+// style of its own ("Tallyframe Rule N") whose properties the rule's format sets. The sheet's
+// list of rules is the one this host made; rules made in the office by hand are not listed.
+
+std::int32_t CalcWorksheet::FormatConditionCount(const host::Area& area) const {
+  std::int32_t n = 0;
+  for (const Rule& r : rules_)
+    if (r.info.appliesTo.front().Intersects(area)) ++n;
+  return n;
 }
-std::vector<host::FormatConditionInfo> CalcWorksheet::FormatConditions() const { return {}; }
-void CalcWorksheet::SetFormatConditionStyle(std::int32_t, host::StyleProperty, const Variant&, host::BorderIndex) {
-  NotAvailable("Conditional formatting");
+
+void CalcWorksheet::DeleteFormatConditions(const host::Area& area) {
+  Office("Deleting conditional formats", [&] {
+    Reference<css::beans::XPropertySet> props(RangeOf(area), UNO_QUERY_THROW);
+    Reference<sheet::XSheetConditionalEntries> entries(props->getPropertyValue("ConditionalFormat"), UNO_QUERY_THROW);
+    entries->clear();
+    props->setPropertyValue("ConditionalFormat", uno::Any(entries));
+  });
+  std::erase_if(rules_, [&](const Rule& r) { return r.info.appliesTo.front().Intersects(area); });
+}
+
+std::int32_t CalcWorksheet::AddFormatCondition(const host::Area& area, host::FormatConditionType type,
+                                               host::FormatConditionOperator op, const std::string& formula1,
+                                               const std::string& formula2) {
+  auto book = Book();
+  static int styles = 0;
+  const std::string styleName = "Tallyframe Rule " + std::to_string(++styles);
+  auto strip = [](const std::string& f) { return FormulaToOffice(f.empty() || f[0] != '=' ? "=" + f : f).substr(1); };
+  sheet::ConditionOperator officeOp = sheet::ConditionOperator_FORMULA;
+  if (type == host::FormatConditionType::CellValue) {
+    switch (op) {
+      case host::FormatConditionOperator::Between: officeOp = sheet::ConditionOperator_BETWEEN; break;
+      case host::FormatConditionOperator::NotBetween: officeOp = sheet::ConditionOperator_NOT_BETWEEN; break;
+      case host::FormatConditionOperator::Equal: officeOp = sheet::ConditionOperator_EQUAL; break;
+      case host::FormatConditionOperator::NotEqual: officeOp = sheet::ConditionOperator_NOT_EQUAL; break;
+      case host::FormatConditionOperator::Greater: officeOp = sheet::ConditionOperator_GREATER; break;
+      case host::FormatConditionOperator::Less: officeOp = sheet::ConditionOperator_LESS; break;
+      case host::FormatConditionOperator::GreaterEqual: officeOp = sheet::ConditionOperator_GREATER_EQUAL; break;
+      case host::FormatConditionOperator::LessEqual: officeOp = sheet::ConditionOperator_LESS_EQUAL; break;
+      default: throw host::HostError("A cell value rule needs a comparison.");
+    }
+  }
+  Office("Adding a conditional format", [&] {
+    Reference<css::lang::XMultiServiceFactory> factory(book->Document(), UNO_QUERY_THROW);
+    Reference<css::style::XStyleFamiliesSupplier> families(book->Document(), UNO_QUERY_THROW);
+    Reference<container::XNameContainer> cellStyles(families->getStyleFamilies()->getByName("CellStyles"), UNO_QUERY_THROW);
+    if (!cellStyles->hasByName(ToOUString(styleName)))
+      cellStyles->insertByName(ToOUString(styleName), uno::Any(factory->createInstance("com.sun.star.style.CellStyle")));
+    Reference<css::beans::XPropertySet> props(RangeOf(area), UNO_QUERY_THROW);
+    Reference<sheet::XSheetConditionalEntries> entries(props->getPropertyValue("ConditionalFormat"), UNO_QUERY_THROW);
+    uno::Sequence<css::beans::PropertyValue> rule(5);
+    auto* r = rule.getArray();
+    r[0].Name = "Operator";
+    r[0].Value <<= officeOp;
+    r[1].Name = "Formula1";
+    r[1].Value <<= ToOUString(strip(formula1));
+    r[2].Name = "Formula2";
+    r[2].Value <<= ToOUString(formula2.empty() ? std::string() : strip(formula2));
+    r[3].Name = "StyleName";
+    r[3].Value <<= ToOUString(styleName);
+    r[4].Name = "SourcePosition";  // relative references count from the area's first cell
+    r[4].Value <<= table::CellAddress(Position(), area.col1 - 1, area.row1 - 1);
+    entries->addNew(rule);
+    props->setPropertyValue("ConditionalFormat", uno::Any(entries));
+  });
+  Rule added;
+  added.info.type = type;
+  added.info.op = op;
+  added.info.formula1 = formula1;
+  added.info.formula2 = formula2;
+  added.info.appliesTo = {area};
+  added.style = styleName;
+  rules_.push_back(added);
+  return static_cast<std::int32_t>(rules_.size());
+}
+
+std::vector<host::FormatConditionInfo> CalcWorksheet::FormatConditions() const {
+  std::vector<host::FormatConditionInfo> out;
+  for (const Rule& r : rules_) out.push_back(r.info);
+  return out;
+}
+
+void CalcWorksheet::SetFormatConditionStyle(std::int32_t index, host::StyleProperty property, const Variant& value,
+                                            host::BorderIndex) {
+  if (index < 1 || index > static_cast<std::int32_t>(rules_.size()))
+    throw host::HostError("Subscript out of range", host::HostError::kSubscriptOutOfRange);
+  auto book = Book();
+  const bool on = value.IsBoolean() ? value.Bool() : value.Number() != 0;
+  auto colour = [&](bool indexed) -> sal_Int32 {
+    if (!indexed) return ColorToOffice(value.Number());
+    embedded::Color c;
+    if (!embedded::FromHostColorIndex(static_cast<std::int32_t>(value.Number()), c) || c.kind == embedded::Color::Kind::Auto)
+      return -1;  // automatic
+    return static_cast<sal_Int32>(embedded::ResolveRgb(c, embedded::ColorRole::Fill));
+  };
+  const char* name = nullptr;
+  uno::Any v;
+  switch (property) {
+    case host::StyleProperty::FontBold: name = "CharWeight"; v <<= on ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL; break;
+    case host::StyleProperty::FontItalic: name = "CharPosture"; v <<= on ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE; break;
+    case host::StyleProperty::FontColor: name = "CharColor"; v <<= colour(false); break;
+    case host::StyleProperty::FontColorIndex: name = "CharColor"; v <<= colour(true); break;
+    case host::StyleProperty::InteriorColor: name = "CellBackColor"; v <<= colour(false); break;
+    case host::StyleProperty::InteriorColorIndex: name = "CellBackColor"; v <<= colour(true); break;
+    // A solid pattern is what a fill colour draws in the office; other patterns, pattern
+    // colours and the rule's borders have no counterpart in its cell styles here.
+    default: NotAvailable("This format of a conditional rule");
+  }
+  Office("Conditional format", [&] {
+    Reference<css::style::XStyleFamiliesSupplier> families(book->Document(), UNO_QUERY_THROW);
+    Reference<container::XNameAccess> cellStyles(families->getStyleFamilies()->getByName("CellStyles"), UNO_QUERY_THROW);
+    Reference<css::beans::XPropertySet> style(cellStyles->getByName(ToOUString(rules_[index - 1].style)), UNO_QUERY_THROW);
+    style->setPropertyValue(OUString::createFromAscii(name), v);
+  });
 }
 
 // ---- Comments ---------------------------------------------------------------------------

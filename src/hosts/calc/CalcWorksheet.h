@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
@@ -121,6 +122,12 @@ class CalcWorksheet final : public host::Worksheet {
 
   std::weak_ptr<CalcWorkbook> book_;
   css::uno::Reference<css::sheet::XSpreadsheet> sheet_;
+  // The conditional format rules this host made, in the order of the sheet's collection.
+  struct Rule {
+    host::FormatConditionInfo info;
+    std::string style;  // the office's cell style that draws it
+  };
+  std::vector<Rule> rules_;
   bool pageBreaks_ = false;
   bool deleted_ = false;
 };
