@@ -68,6 +68,10 @@ void CalcWindow::SetFreezePanes(bool on) {
   });
 }
 
+// The office marks its split interface deprecated but offers no other way to read where the
+// panes are split; the call is kept, its warning silenced here only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 std::int32_t CalcWindow::SplitRow() const {
   return Office("SplitRow", [&] { return Reference<css::sheet::XViewSplitable>(Controller(book_), UNO_QUERY_THROW)->getSplitRow(); });
 }
@@ -75,6 +79,7 @@ std::int32_t CalcWindow::SplitRow() const {
 std::int32_t CalcWindow::SplitColumn() const {
   return Office("SplitColumn", [&] { return Reference<css::sheet::XViewSplitable>(Controller(book_), UNO_QUERY_THROW)->getSplitColumn(); });
 }
+#pragma GCC diagnostic pop
 
 void CalcWindow::SetSplitRow(std::int32_t rows) {
   Office("SplitRow", [&] { Reference<css::sheet::XViewFreezable>(Controller(book_), UNO_QUERY_THROW)->freezeAtPosition(SplitColumn(), rows); });

@@ -1236,7 +1236,10 @@ Reference<sheet::XSpreadsheetView> ViewOf(const std::shared_ptr<CalcWorkbook>& b
 std::vector<host::Area> CalcWorksheet::SelectionAreas() const {
   return Office("Selection", [&]() -> std::vector<host::Area> {
     auto view = ViewOf(Book());
-    if (!view.is() || view->getActiveSheet() != sheet_) return {host::Area::Cell(1, 1)};
+    // Sheets compare by position: the office hands out a new object for each access.
+    if (!view.is() ||
+        Reference<sheet::XCellRangeAddressable>(view->getActiveSheet(), UNO_QUERY_THROW)->getRangeAddress().Sheet != Position())
+      return {host::Area::Cell(1, 1)};
     uno::Any sel = Reference<css::view::XSelectionSupplier>(view, UNO_QUERY_THROW)->getSelection();
     Reference<sheet::XCellRangeAddressable> one(sel, uno::UNO_QUERY);
     if (one.is()) return {FromAddress(one->getRangeAddress())};
