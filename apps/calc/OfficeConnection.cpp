@@ -22,7 +22,7 @@ std::string S(const rtl::OUString& s) { return rtl::OUStringToOString(s, RTL_TEX
 css::uno::Reference<css::uno::XComponentContext> ConnectToOffice(const std::string& connection,
                                                                  css::uno::Reference<css::uno::XComponentContext>& local) {
   if (connection.find(';') != std::string::npos)
-    throw std::runtime_error("the connection \"" + connection + "\" must be one part, such as pipe,name=tallyframe");
+    throw std::runtime_error(std::string("the connection \"") + connection + "\" must be one part, such as pipe,name=tallyframe");
   try {
     // The runtime's own types and the office API's, which the bridge needs to map calls.
     rtl::Bootstrap::set(U("URE_MORE_TYPES"), U(std::string("file://") + kProgramDir + "/types/offapi.rdb"));
@@ -32,7 +32,7 @@ css::uno::Reference<css::uno::XComponentContext> ConnectToOffice(const std::stri
     for (int attempt = 0;; ++attempt) {
       try {
         css::uno::Reference<css::uno::XComponentContext> office(
-            resolver->resolve(U("uno:" + connection + ";urp;StarOffice.ComponentContext")), css::uno::UNO_QUERY_THROW);
+            resolver->resolve(U(std::string("uno:") + connection + ";urp;StarOffice.ComponentContext")), css::uno::UNO_QUERY_THROW);
         return office;
       } catch (const css::connection::NoConnectException&) {
         if (attempt >= 40) throw;
@@ -40,7 +40,7 @@ css::uno::Reference<css::uno::XComponentContext> ConnectToOffice(const std::stri
       }
     }
   } catch (const css::uno::Exception& e) {
-    throw std::runtime_error("cannot connect to LibreOffice at " + connection + ": " + S(e.Message));
+    throw std::runtime_error(std::string("cannot connect to LibreOffice at ") + connection + ": " + S(e.Message));
   }
 }
 

@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
       else parsed.presses.push_back(v);
       continue;
     }
-    if (a.size() > 1 && a[0] == '-') return Usage("unknown option " + a);
+    if (a.size() > 1 && a[0] == '-') return Usage(std::string("unknown option ") + a);
     positional.push_back(a);
   }
   if (const std::string p = tf::app::AnswerFlagsProblem(parsed.answers); !p.empty()) return Usage(p);

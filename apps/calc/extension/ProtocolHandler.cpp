@@ -76,14 +76,14 @@ class ContextProvider : public cppu::WeakImplHelper1<css::bridge::XInstanceProvi
 // The office's pipe for the program, opened once per office process on the first dispatch.
 std::string OpenPipe(const Reference<uno::XComponentContext>& context) {
   static std::once_flag once;
-  static std::string name = "tallyframe-" + std::to_string(getuid()) + "-" + std::to_string(getpid());
+  static std::string name = std::string("tallyframe-") + std::to_string(getuid()) + "-" + std::to_string(getpid());
   std::call_once(once, [&] {
     Reference<css::connection::XAcceptor> acceptor = css::connection::Acceptor::create(context);
     Reference<css::bridge::XBridgeFactory2> bridges = css::bridge::BridgeFactory::create(context);
     Reference<css::bridge::XInstanceProvider> provider(new ContextProvider(context));
     // The pipe lives in the user's own temporary folder of the office; only this user reaches it.
     std::thread([acceptor, bridges, provider] {
-      const OUString description = U("pipe,name=" + name);
+      const OUString description = U(std::string("pipe,name=") + name);
       for (;;) {
         try {
           Reference<css::connection::XConnection> connection = acceptor->accept(description);
@@ -95,7 +95,7 @@ std::string OpenPipe(const Reference<uno::XComponentContext>& context) {
       }
     }).detach();
   });
-  return "pipe,name=" + name;
+  return std::string("pipe,name=") + name;
 }
 
 uno::Sequence<OUString> ServiceNames() {
@@ -167,7 +167,7 @@ class ProtocolHandler
     try {
       connection = OpenPipe(context_);
     } catch (const uno::Exception& e) {
-      Notify(listener, false, "Tallyframe: the office could not open its pipe: " + S(e.Message));
+      Notify(listener, false, std::string("Tallyframe: the office could not open its pipe: ") + S(e.Message));
       return;
     }
     std::vector<std::string> argv = {"--office", connection};
@@ -197,7 +197,7 @@ class ProtocolHandler
     for (const std::string& a : argv) keep.push_back(U(a));
     for (OUString& k : keep) args.push_back(k.pData);
     // The program's folder (tally.dat, the language database) is the extension's data folder.
-    OUString home = U("TALLYFRAME_HOME=" + extension + "/data");
+    OUString home = U(std::string("TALLYFRAME_HOME=") + extension + "/data");
     rtl_uString* env[] = {home.pData};
     oslProcess process = nullptr;
     oslFileHandle errorPipe = nullptr;
@@ -205,7 +205,7 @@ class ProtocolHandler
                                                            osl_Process_NORMAL, nullptr, nullptr, env, 1, &process,
                                                            nullptr, nullptr, &errorPipe);
     if (rc != osl_Process_E_None) {
-      said = "Tallyframe: the program " + extension + "/bin/tallyframe-calc could not be started.";
+      said = std::string("Tallyframe: the program ") + extension + "/bin/tallyframe-calc could not be started.";
       return false;
     }
     char buffer[4096];

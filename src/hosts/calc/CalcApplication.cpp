@@ -37,7 +37,7 @@ auto Office(const char* what, F&& call) -> decltype(call()) {
     throw;
   } catch (const uno::Exception& e) {
     std::string reason = FromOUString(e.Message);
-    throw host::HostError(std::string(what) + " failed in LibreOffice Calc" + (reason.empty() ? "" : ": " + reason));
+    throw host::HostError(std::string(what) + " failed in LibreOffice Calc" + (reason.empty() ? "" : std::string(": ") + reason));
   }
 }
 }  // namespace
@@ -150,14 +150,14 @@ host::WorkbookPtr CalcApplication::OpenWorkbook(const std::string& path) {
       b->Activate();
       return b;
     }
-  if (!std::filesystem::is_regular_file(full, ec)) throw host::HostError("Cannot open \"" + path + "\": there is no such file.");
+  if (!std::filesystem::is_regular_file(full, ec)) throw host::HostError(std::string("Cannot open \"") + path + "\": there is no such file.");
   OUString url;
   osl::FileBase::getFileURLFromSystemPath(ToOUString(full), url);
   host::WorkbookPtr book;
   try {
     book = Load(FromOUString(url));
   } catch (const host::HostError& e) {
-    throw host::HostError("Cannot open \"" + path + "\": " + e.what());
+    throw host::HostError(std::string("Cannot open \"") + path + "\": " + e.what());
   }
   if (enableEvents_)
     for (auto* l : listeners_) {
@@ -236,14 +236,14 @@ void CalcApplication::Goto(const std::string& reference, bool scroll) {
   if (!book) throw host::HostError("Goto method of Application class failed: no workbook is open");
   std::optional<RangeRef> ref = ParseA1(reference);
   if (!ref) ref = ParseR1C1(reference);
-  if (!ref) throw host::HostError("Reference is not valid: \"" + reference + "\"");
+  if (!ref) throw host::HostError(std::string("Reference is not valid: \"") + reference + "\"");
   host::WorksheetPtr sheet = ref->sheet.empty() ? book->ActiveSheet() : book->FindWorksheet(ref->sheet);
-  if (!sheet) throw host::HostError("Reference is not valid: there is no sheet named \"" + ref->sheet + "\"");
+  if (!sheet) throw host::HostError(std::string("Reference is not valid: there is no sheet named \"") + ref->sheet + "\"");
   Goto(host::Range(sheet, host::Area{ref->first.row, ref->first.col, ref->last.row, ref->last.col}), scroll);
 }
 
 Variant CalcApplication::Run(const std::string& procedure, const std::vector<Variant>&) {
-  throw host::HostError("Cannot run the macro \"" + procedure + "\": the office's own macros are not run by the add-in");
+  throw host::HostError(std::string("Cannot run the macro \"") + procedure + "\": the office's own macros are not run by the add-in");
 }
 
 host::CommandBars& CalcApplication::CommandBars() {

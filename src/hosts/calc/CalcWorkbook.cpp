@@ -44,7 +44,7 @@ auto Office(const char* what, F&& call) -> decltype(call()) {
     throw;
   } catch (const uno::Exception& e) {
     std::string reason = FromOUString(e.Message);
-    throw host::HostError(std::string(what) + " failed in LibreOffice Calc" + (reason.empty() ? "" : ": " + reason));
+    throw host::HostError(std::string(what) + " failed in LibreOffice Calc" + (reason.empty() ? "" : std::string(": ") + reason));
   }
 }
 
@@ -61,7 +61,7 @@ CalcWorkbook::CalcWorkbook(std::weak_ptr<CalcApplication> app, Reference<css::sh
     : app_(std::move(app)), doc_(std::move(doc)) {
   // A new document has no file; the office titles it "Untitled N", the host "BookN".
   static int untitled = 0;
-  untitledName_ = "Book" + std::to_string(++untitled);
+  untitledName_ = std::string("Book") + std::to_string(++untitled);
 }
 
 CalcWorkbook::~CalcWorkbook() = default;
@@ -147,7 +147,7 @@ void CalcWorkbook::StoreTo(const std::string& path) {
   else if (ext == ".xlsm") filter = "Calc MS Excel 2007 VBA XML";
   else if (ext == ".csv") filter = "Text - txt - csv (StarCalc)";
   else if (ext == ".ods") filter = "calc8";
-  else throw host::HostError("Cannot save \"" + path + "\": the file type must be .xlsx, .xlsm, .csv or .ods.");
+  else throw host::HostError(std::string("Cannot save \"") + path + "\": the file type must be .xlsx, .xlsm, .csv or .ods.");
   bool cancel = false;
   auto self = std::static_pointer_cast<CalcWorkbook>(shared_from_this());
   if (auto app = App(); app && app->EnableEvents())
@@ -160,7 +160,7 @@ void CalcWorkbook::StoreTo(const std::string& path) {
   if (cancel) return;
   // Written beside the target, then renamed over it: a failed save leaves the user's file.
   std::filesystem::path temp = target;
-  temp += ".tf-saving" + ext;
+  temp += std::string(".tf-saving") + ext;
   Office("Save", [&] {
     OUString url;
     osl::FileBase::getFileURLFromSystemPath(ToOUString(std::filesystem::absolute(temp).string()), url);
@@ -176,13 +176,13 @@ void CalcWorkbook::StoreTo(const std::string& path) {
   std::filesystem::rename(temp, target, ec);
   if (ec) {
     std::filesystem::remove(temp, ec);
-    throw host::HostError("Cannot save \"" + path + "\": the file could not be replaced.");
+    throw host::HostError(std::string("Cannot save \"") + path + "\": the file could not be replaced.");
   }
 }
 
 void CalcWorkbook::Save() {
   std::string full = FullName();
-  if (Path().empty()) throw host::HostError("The workbook \"" + Name() + "\" was never saved: use SaveAs.");
+  if (Path().empty()) throw host::HostError(std::string("The workbook \"") + Name() + "\" was never saved: use SaveAs.");
   StoreTo(full);
   SetSaved(true);
 }
@@ -252,7 +252,7 @@ host::WorksheetPtr CalcWorkbook::AddWorksheet(const host::WorksheetPtr& before, 
   if (ProtectStructure()) throw host::HostError("The workbook is protected: sheets cannot be added.");
   std::string name;
   for (int n = WorksheetCount() + 1;; ++n) {
-    name = "Sheet" + std::to_string(n);
+    name = std::string("Sheet") + std::to_string(n);
     if (!FindWorksheet(name)) break;
   }
   sal_Int16 pos;
@@ -332,14 +332,14 @@ void CalcWorkbook::SetBuiltinDocumentProperty(const std::string& name, const Var
     else if (TextEqualsNoCase(name, "Subject")) p->setSubject(v);
     else if (TextEqualsNoCase(name, "Author")) p->setAuthor(v);
     else if (TextEqualsNoCase(name, "Comments")) p->setDescription(v);
-    else throw host::HostError("The document property \"" + name + "\" cannot be set on this host.");
+    else throw host::HostError(std::string("The document property \"") + name + "\" cannot be set on this host.");
   });
 }
 
 std::vector<host::DocumentProperty> CalcWorkbook::CustomDocumentProperties() const { return {}; }
 
 void CalcWorkbook::SetCustomDocumentProperty(const std::string& name, const Variant&) {
-  throw host::HostError("The custom document property \"" + name + "\" cannot be set on this host.");
+  throw host::HostError(std::string("The custom document property \"") + name + "\" cannot be set on this host.");
 }
 
 std::vector<std::pair<std::string, std::string>> CalcWorkbook::Names() const {
@@ -349,7 +349,7 @@ std::vector<std::pair<std::string, std::string>> CalcWorkbook::Names() const {
     std::vector<std::pair<std::string, std::string>> out;
     for (const OUString& n : names->getElementNames()) {
       Reference<css::sheet::XNamedRange> r(names->getByName(n), UNO_QUERY_THROW);
-      out.emplace_back(FromOUString(n), "=" + FormulaFromOffice("=" + FromOUString(r->getContent())).substr(1));
+      out.emplace_back(FromOUString(n), std::string("=") + FormulaFromOffice(std::string("=") + FromOUString(r->getContent())).substr(1));
     }
     return out;
   });
@@ -360,7 +360,7 @@ void CalcWorkbook::AddName(const std::string& name, const std::string& refersTo)
   Office("Add name", [&] {
     Reference<css::beans::XPropertySet> props(Document(), UNO_QUERY_THROW);
     Reference<css::sheet::XNamedRanges> names(props->getPropertyValue("NamedRanges"), UNO_QUERY_THROW);
-    std::string content = FormulaToOffice(refersTo.empty() || refersTo[0] != '=' ? "=" + refersTo : refersTo).substr(1);
+    std::string content = FormulaToOffice(refersTo.empty() || refersTo[0] != '=' ? std::string("=") + refersTo : refersTo).substr(1);
     if (names->hasByName(ToOUString(name))) names->removeByName(ToOUString(name));
     names->addNewByName(ToOUString(name), ToOUString(content), css::table::CellAddress(0, 0, 0), 0);
   });

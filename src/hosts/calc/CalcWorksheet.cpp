@@ -96,7 +96,7 @@ auto Office(const char* what, F&& call) -> decltype(call()) {
     throw;
   } catch (const uno::Exception& e) {
     std::string reason = FromOUString(e.Message);
-    throw host::HostError(std::string(what) + " failed in LibreOffice Calc" + (reason.empty() ? "" : ": " + reason));
+    throw host::HostError(std::string(what) + " failed in LibreOffice Calc" + (reason.empty() ? "" : std::string(": ") + reason));
   }
 }
 
@@ -164,10 +164,10 @@ std::string CalcWorksheet::Name() const {
 void CalcWorksheet::SetName(const std::string& name) {
   if (name.empty() || name.size() > 31 || name.find_first_of(":\\/?*[]") != std::string::npos ||
       name.front() == '\'' || name.back() == '\'')
-    throw host::HostError("\"" + name + "\" is not a valid sheet name.");
+    throw host::HostError(std::string("\"") + name + "\" is not a valid sheet name.");
   auto book = Book();
   auto other = book->FindWorksheet(name);
-  if (other && other.get() != this) throw host::HostError("A sheet named \"" + name + "\" already exists.");
+  if (other && other.get() != this) throw host::HostError(std::string("A sheet named \"") + name + "\" already exists.");
   Office("Rename sheet", [&] { Reference<container::XNamed>(sheet_, UNO_QUERY_THROW)->setName(ToOUString(name)); });
 }
 
@@ -332,7 +332,7 @@ Block CalcWorksheet::GetValues(const host::Area& area) const {
 void CalcWorksheet::SetValues(const host::Area& area, const Block& values) {
   const std::int32_t rows = area.RowCount(), cols = area.ColCount();
   if (static_cast<std::int64_t>(rows) * cols > 50'000'000)
-    throw host::HostError("The block of " + std::to_string(rows) + " x " + std::to_string(cols) + " cells is too large to write at once.");
+    throw host::HostError(std::string("The block of ") + std::to_string(rows) + " x " + std::to_string(cols) + " cells is too large to write at once.");
   auto at = [&](std::int32_t r, std::int32_t c) -> Variant {
     if (r > values.Rows() || c > values.Cols()) return Variant::Error(ErrorCode::NA);
     return values(r, c);
@@ -840,8 +840,8 @@ std::int32_t CalcWorksheet::AddFormatCondition(const host::Area& area, host::For
                                                const std::string& formula2) {
   auto book = Book();
   static int styles = 0;
-  const std::string styleName = "Tallyframe Rule " + std::to_string(++styles);
-  auto strip = [](const std::string& f) { return FormulaToOffice(f.empty() || f[0] != '=' ? "=" + f : f).substr(1); };
+  const std::string styleName = std::string("Tallyframe Rule ") + std::to_string(++styles);
+  auto strip = [](const std::string& f) { return FormulaToOffice(f.empty() || f[0] != '=' ? std::string("=") + f : f).substr(1); };
   sheet::ConditionOperator officeOp = sheet::ConditionOperator_FORMULA;
   if (type == host::FormatConditionType::CellValue) {
     switch (op) {
@@ -994,7 +994,7 @@ std::vector<host::CommentInfo> CalcWorksheet::Comments() const {
 void CalcWorksheet::AddHyperlink(const host::Area& area, const host::HyperlinkInfo& link) {
   // A cell hyperlink in the office is a HYPERLINK formula: it shows the text and follows the
   // address, which is what the add-in's links are for.
-  std::string target = link.address.empty() ? "#" + link.subAddress : link.address;
+  std::string target = link.address.empty() ? std::string("#") + link.subAddress : link.address;
   std::string shown = link.textToDisplay.empty() ? target : link.textToDisplay;
   auto quote = [](const std::string& s) {
     std::string q = "\"";
@@ -1005,7 +1005,7 @@ void CalcWorksheet::AddHyperlink(const host::Area& area, const host::HyperlinkIn
     q += '"';
     return q;
   };
-  SetFormula(area, "=HYPERLINK(" + quote(target) + "," + quote(shown) + ")");
+  SetFormula(area, std::string("=HYPERLINK(") + quote(target) + "," + quote(shown) + ")");
 }
 void CalcWorksheet::DeleteHyperlinks(const host::Area& area) { ClearContents(area); }
 std::vector<host::HyperlinkInfo> CalcWorksheet::Hyperlinks() const { return {}; }
