@@ -1,5 +1,6 @@
 #include "analysis/clsDuplicates.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "addin/TraceLog.h"
@@ -9,6 +10,8 @@
 #include "addin/modPerUser.h"
 #include "base/Compare.h"
 #include "resources/Messages.h"
+#include "table/AreaCheck.h"
+#include "table/RowOrder.h"
 #include "table/TableSettings.h"
 #include "table/clsWorksheetSchema.h"
 
@@ -51,67 +54,84 @@ bool clsDuplicates::Run() {
       return false;
     }
     // Keys are data columns, before the tag column, so the new column leaves them where they are.
-    const std::int32_t originalCol = copy.CreateOriginalRowColumn();
-    clsSortColumns byOriginal;
-    byOriginal.Add(originalCol, clsSortColumns::kAscending);
-    clsSortColumns keys = Keys;
-    copy.Sort(keys);
+    copy.CreateOriginalRowColumn();
+    const std::int32_t n = std::max(copy.LastRow() - 1, 0);
 
-    const std::int32_t last = copy.LastRow();
-    const std::int32_t n = last - 1;
+    // The key values, and the order the host's sort by the keys gives the rows.
     Block keyValues(n, K);
-    for (int k = 1; k <= K; ++k) {
-      const Block column = copy.ColumnValues(keys.ColumnNo(k), 2, last);
-      for (std::int32_t r = 1; r <= n; ++r) keyValues(r, k) = column(r, 1);
+    RowOrder order;
+    for (int k = 1; k <= K && n > 0; ++k) {
+      Block column = copy.ColumnValues(Keys.ColumnNo(k), 2, n + 1);
+      for (std::int32_t r = 1; r <= n; ++r) keyValues(r, k) = std::move(column(r, 1));
+      order.AddKey(keyValues, k, Keys.KeyOrders(k) == clsSortColumns::kDescending);
+    }
+    const std::vector<std::int32_t> sorted = order.Sorted();
+    // The key values in that order, for a walk from one row to the next.
+    Block sortedKeys(n, K);
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const std::int32_t from = sorted[static_cast<std::size_t>(i - 1)] + 1;
+      for (int k = 1; k <= K; ++k) sortedKeys(i, k) = std::move(keyValues(from, k));
     }
 
-    // The walk: rows are numbered 1..n in sorted order.
+    // The walk over the rows in sorted order; tags[i] marks the i-th of them (1..n).
     std::vector<char> tags(static_cast<std::size_t>(n) + 1, 0);
     const std::string title = Msg(1989, "Identifying Duplicate Items");
     const int every = modPerUser::StatusFrequency(n);
-    for (std::int32_t r = 2; r <= n; ++r) {
-      if (r % every == 0) {
+    for (std::int32_t i = 2; i <= n; ++i) {
+      if (i % every == 0) {
         if (ui.StatusCancelRequested()) {
           cancelled_ = true;
           Log("clsDuplicates.Run: cancelled by the user; the rows tagged so far stay tagged in the copy");
           break;
         }
-        ui.StatusShow(title + " (" + std::to_string(r) + Msg(1990, " rows processed)"), std::string(),
-                      static_cast<int>(100.0 * r / n));
+        ui.StatusShow(title + " (" + std::to_string(i) + Msg(1990, " rows processed)"), std::string(),
+                      static_cast<int>(100.0 * i / n));
       }
-      if (!Match(keyValues, r - 1, r)) continue;
+      if (!Match(sortedKeys, i - 1, i)) continue;
       ++duplicates_;
       switch (Action) {
-        case KeepFirst: tags[static_cast<std::size_t>(r)] = 1; break;
-        case KeepLast: tags[static_cast<std::size_t>(r - 1)] = 1; break;
+        case KeepFirst: tags[static_cast<std::size_t>(i)] = 1; break;
+        case KeepLast: tags[static_cast<std::size_t>(i - 1)] = 1; break;
         default:
-          tags[static_cast<std::size_t>(r - 1)] = 1;
-          tags[static_cast<std::size_t>(r)] = 1;
+          tags[static_cast<std::size_t>(i - 1)] = 1;
+          tags[static_cast<std::size_t>(i)] = 1;
           break;
       }
     }
 
-    auto writeTags = [&](bool invert) {
-      Block block(last, 1);
-      for (std::int32_t r = 1; r <= n; ++r) {
-        const bool on = (tags[static_cast<std::size_t>(r)] != 0) != invert;
-        if (on) block(r + 1, 1) = Variant(TagMark());
+    // The tag column's cells for the rows as they stand: in sorted order, or in source order.
+    auto tagBlock = [&](bool inSortedOrder) {
+      Block block(n + 1, 1);
+      for (std::int32_t i = 1; i <= n; ++i) {
+        if (tags[static_cast<std::size_t>(i)] == 0) continue;
+        const std::int32_t row = inSortedOrder ? i : sorted[static_cast<std::size_t>(i - 1)] + 1;
+        block(row + 1, 1) = Variant(TagMark());
       }
-      copy.SetTagValues(block);
+      return block;
     };
     if (cancelled_) {
-      writeTags(false);
-    } else if (duplicates_ > 0) {
-      if (Action == TagDuplicates) {
-        writeTags(false);
-        copy.Sort(byOriginal);
-        CarryTags(copy, originalCol);
-      } else {
-        writeTags(Action == ExtractDuplicates);
-        copy.DeleteTaggedRows(false);
+      Arrange(copy, sorted, n);
+      copy.SetTagValues(tagBlock(true));
+    } else if (duplicates_ == 0) {
+      if (!KeepOriginalOrder || Action == TagDuplicates) Arrange(copy, sorted, n);
+    } else if (Action == TagDuplicates) {
+      // The copy stays in source order; the tags go to it and to the source.
+      const Block block = tagBlock(false);
+      copy.SetTagValues(block);
+      CarryTags(block);
+    } else {
+      // The rows that remain, in sorted order or, on request, in source order.
+      const bool removeTagged = Action != ExtractDuplicates;
+      std::vector<std::int32_t> kept;
+      for (std::int32_t i = 1; i <= n; ++i) {
+        if ((tags[static_cast<std::size_t>(i)] != 0) != removeTagged) kept.push_back(sorted[static_cast<std::size_t>(i - 1)]);
       }
+      if (KeepOriginalOrder) std::sort(kept.begin(), kept.end());
+      Arrange(copy, kept, n);
+      // The source's tag column and its highlighting do not belong to the result.
+      copy.RemoveTagHighlighting();
+      if (copy.TagColumn() > 0) copy.DeleteColumnsAt({copy.TagColumn()});
     }
-    if (KeepOriginalOrder && Action != TagDuplicates && !cancelled_) copy.Sort(byOriginal);
     copy.UpdateUsedRange();
     resultRows_ = std::max(copy.LastRow() - 1, 0);
   } catch (const host::HostError& e) {
@@ -123,21 +143,37 @@ bool clsDuplicates::Run() {
   return true;
 }
 
-void clsDuplicates::CarryTags(clsWorksheetSchema& copy, std::int32_t originalCol) {
-  const Block origin = copy.ColumnValues(originalCol, 2, copy.LastRow());
-  const Block copied = copy.Values(2, copy.TagColumn(), copy.LastRow(), copy.TagColumn());
+void clsDuplicates::Arrange(clsWorksheetSchema& copy, const std::vector<std::int32_t>& rows, std::int32_t n) {
+  bool unchanged = static_cast<std::int32_t>(rows.size()) == n;
+  for (std::size_t i = 0; i < rows.size() && unchanged; ++i) unchanged = rows[i] == static_cast<std::int32_t>(i);
+  if (unchanged) return;
+  // One host sort by a scratch column holding each row's new place; the rows left out have no
+  // place, sort last and are removed in one block.
+  host::Worksheet& sheet = *OutputSheet;
+  const std::int32_t last = n + 1;
+  const std::int32_t scratch = sheet.UsedArea().col2 + 1;
+  Block place(n, 1);
+  for (std::size_t i = 0; i < rows.size(); ++i) place(rows[i] + 1, 1) = Variant(static_cast<double>(i + 1));
+  sheet.SetValues(CheckedArea(host::Area{2, scratch, last, scratch}), place);
+  host::SortSpec spec;
+  spec.header = host::SortHeader::No;
+  spec.keys.push_back(host::SortKey{scratch, host::SortOrder::Ascending});
+  sheet.Sort(host::Area{2, 1, last, scratch}, spec);
+  sheet.Delete(host::Area::Columns(scratch, scratch), host::Shift::ToLeft);
+  const auto keptRows = static_cast<std::int32_t>(rows.size());
+  if (keptRows < n) sheet.Delete(host::Area::Rows(keptRows + 2, last), host::Shift::Up);
+  copy.UpdateUsedRange();
+}
+
+void clsDuplicates::CarryTags(const Block& tags) {
   Source->tagRange();  // appends the source's tag column when it has none
-  Block tags = Source->TagValues();
-  for (std::int32_t i = 1; i <= origin.Rows(); ++i) {
-    const Variant& row = origin(i, 1);
-    if (!row.IsNumber()) continue;
-    const auto r = static_cast<std::int32_t>(row.Number());
-    if (r < 2 || r > tags.Rows()) continue;
-    const bool on = clsWorksheetSchema::IsTagged(copied(i, 1));
-    tags(r, 1) = on ? Variant(TagMark()) : Variant();
+  Block sourceTags = Source->TagValues();
+  for (std::int32_t r = 2; r <= tags.Rows() && r <= sourceTags.Rows(); ++r) {
+    const bool on = !tags(r, 1).IsEmpty();
+    sourceTags(r, 1) = on ? Variant(TagMark()) : Variant();
     if (on) ++tagged_;
   }
-  Source->SetTagValues(tags);
+  Source->SetTagValues(sourceTags);
   Source->ConditionalFormat();
 }
 

@@ -1,20 +1,25 @@
 #pragma once
 // The engine of the Duplicates command. The source sheet is copied to the output sheet with an
-// "OriginalRow" column (each row's source row number) and the copy is sorted by the key
-// columns; runs of rows whose keys compare equal are sets of duplicates ("first" and "last" in
-// that sort, where equal keys keep their source order). Then, by action:
-//   0 TagDuplicates         every member of a set is tagged in the copy and the tags are
-//                           carried to the source sheet's tag column (and highlighted there)
+// "OriginalRow" column (each row's source row number). The rows are taken in the order the
+// host's sort by the key columns gives them (computed from the key values: the sheet is
+// arranged once, at the end); runs of rows whose keys compare equal are sets of duplicates
+// ("first" and "last" in that order, where equal keys keep their source order). Then, by action:
+//   0 TagDuplicates         every member of a set is tagged in the copy (in source order) and
+//                           the tags are carried to the source sheet's tag column (and
+//                           highlighted there)
 //   1 ExtractDuplicates     only the rows that have a duplicate remain
 //   2 KeepFirst             every row of a set but the first is removed
 //   3 KeepLast              every row of a set but the last is removed
 //   4 ExtractNonDuplicates  only the rows without a duplicate remain
 // The "Same, Same, Different" test (action 1, three keys) instead pairs consecutive rows whose
 // first two keys are equal and whose third differs. With KeepOriginalOrder the remaining rows
-// are put back in source order. When no duplicate is found the copy stays as it is.
+// stay in source order; the rows removed, actions 1 to 4 leave no tag column. When no
+// duplicate is found the copy is left in sorted order (in source order with KeepOriginalOrder,
+// for actions 1 to 4).
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "addin/host/Worksheet.h"
 #include "base/Block.h"
@@ -63,7 +68,11 @@ class clsDuplicates {
 
  private:
   bool Match(const Block& keys, std::int32_t a, std::int32_t b) const;
-  void CarryTags(clsWorksheetSchema& copy, std::int32_t originalCol);
+  // Puts the copy's n data rows in a new order: rows[i] (0-based data row) becomes data row
+  // i + 1; the rows not listed are removed.
+  void Arrange(clsWorksheetSchema& copy, const std::vector<std::int32_t>& rows, std::int32_t n);
+  // Carries the tag column's cells of the copy in source order (sheet rows) to the source.
+  void CarryTags(const Block& tags);
 
   std::int32_t duplicates_ = 0;
   std::int32_t resultRows_ = 0;

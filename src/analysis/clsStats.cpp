@@ -158,8 +158,7 @@ void clsStats::Clear() {
   MinText.clear();
   MaxText.clear();
   TextCount = 0;
-  buffer_.clear();
-  buffer_.shrink_to_fit();
+  ReleaseBuffer();
   haveNumber_ = false;
   min_ = max_ = 0.0;
 }
@@ -243,8 +242,15 @@ void clsStats::Complete() {
     MinimumValue = min_;
     MaximumValue = max_;
   }
+  ReleaseBuffer();
+}
+
+void clsStats::ReleaseBuffer() {
+  // A small buffer stays for the next group or band (Summarize fills one per group and total
+  // column); a column's worth of values is given back.
+  constexpr std::size_t kKept = 4096;
   buffer_.clear();
-  buffer_.shrink_to_fit();
+  if (buffer_.capacity() > kKept) buffer_.shrink_to_fit();
 }
 
 bool clsStats::ColumnStats(std::int32_t col, const clsWorksheetSchema& schema) {

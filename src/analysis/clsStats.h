@@ -164,6 +164,7 @@ class clsStats {
 
  private:
   void Number(double x);
+  void ReleaseBuffer();
   // Statistic 1..27 as computed, which may be a number out of range.
   Variant RawValue(int index) const;
 

@@ -5,17 +5,13 @@
 
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
-#include "addin/host/Application.h"
 #include "addin/host/HostError.h"
-#include "addin/host/Workbook.h"
 #include "addin/modPerUser.h"
-#include "analysis/WorkingSheet.h"
-#include "analysis/clsGroupBy.h"
 #include "base/Compare.h"
 #include "resources/Messages.h"
 #include "table/AreaCheck.h"
 #include "table/CellInput.h"
-#include "table/TableHost.h"
+#include "table/RowOrder.h"
 #include "table/clsWorksheetSchema.h"
 
 namespace tf {
@@ -40,53 +36,40 @@ clsSummarize::clsSummarize() { Log("+clsSummarize"); }
 
 clsSummarize::~clsSummarize() { Log("-clsSummarize"); }
 
-bool clsSummarize::ReadRows(bool sortFirst, Block& rows, std::vector<std::string>& headers) {
+void clsSummarize::ReadRows(bool sortFirst, std::vector<Block>& columns, std::vector<std::string>& headers) {
   clsWorksheetSchema& schema = *Schema;
   const int K = Keys.nKeys();
   headers.clear();
   formats_.clear();
+  columns.clear();
   for (int i = 1; i <= K; ++i) headers.push_back(schema.sOrigColNames(Keys.ColumnNo(i)));
   for (std::int32_t j = 1; j <= T(); ++j) {
     headers.push_back(schema.sOrigColNames(Columns.ColumnNo(j)));
     formats_.push_back(schema.sNumberFormat(Columns.ColumnNo(j)));
   }
   const std::int32_t last = schema.LastRow();
-  const std::int32_t width = K + T();
-  if (last < 2) {
-    rows = Block(0, width);
-    return true;
-  }
-  if (!sortFirst) {
-    // The rows in sheet order, one column read at a time.
-    rows = Block(last - 1, width);
-    host::Worksheet& source = *schema.Worksheet();
-    auto take = [&](std::int32_t from, std::int32_t to) {
-      Block col = source.GetValues(CheckedArea(host::Area{2, from, last, from}));
-      for (std::int32_t r = 1; r <= col.Rows(); ++r) rows(r, to) = std::move(col(r, 1));
-    };
-    for (int i = 1; i <= K; ++i) take(Keys.ColumnNo(i), i);
-    for (std::int32_t j = 1; j <= T(); ++j) take(Columns.ColumnNo(j), K + j);
-    return true;
-  }
-  // A sorted working copy of the key and total columns, keys first.
+  if (last < 2) return;
+  // The key and total columns, keys first, one column read at a time.
+  host::Worksheet& source = *schema.Worksheet();
+  auto take = [&](std::int32_t col) { columns.push_back(source.GetValues(CheckedArea(host::Area{2, col, last, col}))); };
+  for (int i = 1; i <= K; ++i) take(Keys.ColumnNo(i));
+  for (std::int32_t j = 1; j <= T(); ++j) take(Columns.ColumnNo(j));
+  if (!sortFirst) return;
+  // The rows in the order the host's sort by the keys gives them; the sheet stays as it is.
   CurrentUi().StatusShow(Msg(1875, "Sorting ") + schema.SheetName());
-  const host::WorksheetPtr active = HostApp().ActiveSheet();
-  host::WorksheetPtr working = schema.Worksheet()->Parent()->AddWorksheet();
-  clsSortColumns keys = Keys;
-  clsColumns columns = Columns;
-  const bool sorted = schema.SortToSheet(*working, keys, columns);
-  if (sorted) {
-    try {
-      rows = working->GetValues(host::Area{2, 1, last, width});
-    } catch (const host::HostError&) {
-      DeleteWorkingSheet(working, "clsSummarize");
-      if (active && active->Exists()) active->Activate();
-      throw;
-    }
+  RowOrder sorted;
+  for (int i = 1; i <= K; ++i) {
+    sorted.AddKey(columns[static_cast<std::size_t>(i - 1)], 1, Keys.KeyOrders(i) == clsSortColumns::kDescending);
   }
-  DeleteWorkingSheet(working, "clsSummarize");
-  if (active && active->Exists()) active->Activate();
-  return sorted;
+  const std::vector<std::int32_t> order = sorted.Sorted();
+  // Each column put in that order once, so that the walk reads rows one after the other.
+  for (Block& column : columns) {
+    Block inOrder(column.Rows(), 1);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      inOrder(static_cast<std::int32_t>(i) + 1, 1) = std::move(column(order[i] + 1, 1));
+    }
+    column = std::move(inOrder);
+  }
 }
 
 void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool& result) {
@@ -108,34 +91,36 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
   statsPerColumn_ = static_cast<int>(statNames.size());
   const std::int32_t width = K + nT + 1 + nT * statsPerColumn_;
 
-  Block rows;
+  // The key columns, then the total columns, in walking order.
+  std::vector<Block> columns;
   std::vector<std::string> headers;
   try {
-    if (!ReadRows(sortFirst, rows, headers)) {
-      Log("End: clsSummarize.Summarize (the rows could not be sorted)");
-      return;
-    }
+    ReadRows(sortFirst, columns, headers);
   } catch (const host::HostError& e) {
     Log({"*** Error: clsSummarize.Summarize: ", e.what()});
     return;
   }
-  dataRows_ = rows.Rows();
+  const std::int32_t rowCount = columns.empty() ? 0 : columns.front().Rows();
+  dataRows_ = rowCount;
+  auto cell = [&](std::int32_t i, std::int32_t c) -> const Variant& { return columns[static_cast<std::size_t>(c - 1)](i, 1); };
 
-  // The groups, from the key columns of the (sorted) rows.
-  Block keyBlock(rows.Rows(), K);
-  for (std::int32_t r = 1; r <= rows.Rows(); ++r) {
-    for (int k = 1; k <= K; ++k) keyBlock(r, k) = rows(r, k);
+  // The groups: runs of rows whose keys compare equal, as the commands compare values.
+  const bool normalize = Keys.NormalizeText();
+  std::vector<std::int32_t> groupStart;  // first row of each group, then one past the last row
+  for (std::int32_t i = 1; i <= rowCount; ++i) {
+    bool same = i > 1;
+    for (int k = 1; k <= K && same; ++k) same = CompareValues(cell(i, k), cell(i - 1, k), normalize) == 0;
+    if (!same) groupStart.push_back(i);
   }
-  clsGroupBy groups;
-  groups.InitFromValues(std::move(keyBlock), Keys, 1);
+  groupStart.push_back(rowCount + 1);
 
   Ui& ui = CurrentUi();
   const std::string status = Msg(2707, "Summarizing");
   ui.StatusShow(status, std::string(), 0);
-  const int every = modPerUser::StatusFrequency(rows.Rows());
+  const int every = modPerUser::StatusFrequency(rowCount);
   std::vector<clsStats> stats(addStats ? static_cast<std::size_t>(nT) : 0);
 
-  const std::int32_t nGroups = groups.GroupCount();
+  const auto nGroups = static_cast<std::int32_t>(groupStart.size()) - 1;
   Block table(nGroups + 1 + (addTotals ? 1 : 0), width);
   std::int32_t c = 1;
   for (const std::string& h : headers) table(1, c++) = Variant(h);
@@ -158,16 +143,16 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
         Log("clsSummarize.Summarize: cancelled by the user; the groups done so far are kept");
         break;
       }
-      ui.StatusShow(status, std::to_string(done) + " / " + std::to_string(rows.Rows()),
-                    static_cast<int>(100.0 * done / std::max<std::int32_t>(rows.Rows(), 1)));
+      ui.StatusShow(status, std::to_string(done) + " / " + std::to_string(rowCount),
+                    static_cast<int>(100.0 * done / std::max<std::int32_t>(rowCount, 1)));
     }
-    const std::int32_t first = groups.GroupStartRow(g);
-    const std::int32_t n = groups.GroupRowCount(g);
+    const std::int32_t first = groupStart[static_cast<std::size_t>(g - 1)];
+    const std::int32_t n = groupStart[static_cast<std::size_t>(g)] - first;
     const std::int32_t out = groupRows_ + 2;
-    for (int k = 1; k <= K; ++k) table(out, k) = rows(first, k);
+    for (int k = 1; k <= K; ++k) table(out, k) = cell(first, k);
     for (std::int32_t j = 1; j <= nT; ++j) {
       Variant total;
-      for (std::int32_t r = first; r < first + n; ++r) AddTo(total, rows(r, K + j));
+      for (std::int32_t r = first; r < first + n; ++r) AddTo(total, cell(r, K + j));
       if (total.IsEmpty()) total = Variant(0.0);
       AddTo(grand[static_cast<std::size_t>(j - 1)], total);
       table(out, K + j) = Finite(total);
@@ -180,7 +165,7 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
         clsStats& s = stats[static_cast<std::size_t>(j - 1)];
         s.Clear();
         for (std::int32_t r = 0; r < n; ++r) {
-          const Variant& v = rows(first + r, K + j);
+          const Variant& v = cell(first + r, K + j);
           s.Add(v);
           column(r + 1, 1) = v;
         }

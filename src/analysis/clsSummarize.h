@@ -43,9 +43,9 @@ class clsSummarize {
   StatsSelection Selection = clsStats::RestoreSelectedValues("Summary");
 
   // Summarises the schema's rows into the output sheet: from row 1 of a blank sheet, otherwise
-  // from two rows below its used range. With sortFirst the key and total columns are copied to a
-  // working sheet, sorted there by the keys and the working sheet deleted afterwards; without it
-  // the rows are taken in sheet order (a key that comes back starts a group of its own). result
+  // from two rows below its used range. With sortFirst the rows are taken in the order the
+  // host's sort by the keys would give them (the sheet itself is not sorted); without it the
+  // rows are taken in sheet order (a key that comes back starts a group of its own). result
   // is false when nothing was written: no key or total column, the sheet closed, a host error.
   // A cancel request keeps the groups finished so far (Cancelled() then tells).
   void Summarize(bool sortFirst, bool addTotals, bool addStats, bool& result);
@@ -74,7 +74,8 @@ class clsSummarize {
   const Block& MergedCells() const { return merged_; }
 
  private:
-  bool ReadRows(bool sortFirst, Block& rows, std::vector<std::string>& headers);
+  // The key columns' and then the total columns' data rows, in walking order.
+  void ReadRows(bool sortFirst, std::vector<Block>& columns, std::vector<std::string>& headers);
   int T() const { return Columns.Count(); }
 
   Block output_;

@@ -209,5 +209,28 @@ TEST_F(DuplicatesTest, DrillDownSelectsTheSetOfDuplicates) {
   EXPECT_EQ(error, "The source sheet is not open: " + book->Name() + "!Sales");
 }
 
+// Rows move with their formats; a source's own tag column is not carried into a result whose
+// rows were removed, even when nothing had to be removed (every row a duplicate, extracted).
+TEST_F(DuplicatesTest, RowsKeepTheirFormatsAndTheResultNoTagColumn) {
+  sheet->Range("C1").SetValue(Variant(TagColumnName()));
+  sheet->Range("C3").SetValue(Variant(TagMark()));
+  sheet->Range("B5").SetStyle(host::StyleProperty::FontBold, Variant(true));  // C, Id 4
+  EXPECT_EQ(Ids(2, false, "Deduped Sales"), (std::vector<double>{1, 2, 4}));
+  host::WorksheetPtr out = book->FindWorksheet("Deduped Sales");
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->Range("C1").Value(), Variant("OriginalRow"));
+  EXPECT_TRUE(out->Range("D1").Value().IsEmpty());
+  EXPECT_EQ(out->GetStyle(host::Area::Cell(4, 2), host::StyleProperty::FontBold), Variant(true));
+  EXPECT_EQ(out->GetStyle(host::Area::Cell(2, 2), host::StyleProperty::FontBold), Variant(false));
+
+  sheet->Clear(host::Area{1, 1, 6, 3});
+  Fill({{"Key", "Id", TagColumnName()}, {"A", 1, Variant()}, {"a", 2, TagMark()}, {"A", 3, Variant()}});
+  EXPECT_EQ(Ids(1, false, "Duplicates From Sales"), (std::vector<double>{1, 2, 3}));
+  out = book->FindWorksheet("Duplicates From Sales");
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->Range("C1").Value(), Variant("OriginalRow"));
+  EXPECT_TRUE(out->Range("D1").Value().IsEmpty());
+}
+
 }  // namespace
 }  // namespace tf::test
