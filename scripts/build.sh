@@ -4,12 +4,19 @@
 #   scripts/build.sh test      tests under AddressSanitizer + UBSan (build/test)
 #   scripts/build.sh bench     optimised program and benchmarks (build/bench)
 #   scripts/build.sh fuzz      libFuzzer targets with clang (build/fuzz)
+#   scripts/build.sh oxt       the LibreOffice Calc extension, build/release/tallyframe.oxt
+#                              (needs the LibreOffice SDK: libreoffice-dev)
 # Further arguments are ninja targets. TF_JOBS sets the parallel jobs; TF_WERROR=1 makes
 # compiler warnings errors (CI builds the release tree so).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 flavour="${1:-release}"
 shift || true
+# The extension is a target of the release tree.
+if [ "$flavour" = oxt ]; then
+  flavour=release
+  set -- tallyframe_oxt "$@"
+fi
 jobs="${TF_JOBS:-$(nproc)}"
 case "$flavour" in
   release) args=(-DCMAKE_BUILD_TYPE=Release -DTF_TESTS=OFF) ;;
@@ -17,7 +24,7 @@ case "$flavour" in
   bench)   args=(-DCMAKE_BUILD_TYPE=Release -DTF_TESTS=OFF -DTF_BENCH=ON) ;;
   fuzz)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTF_FUZZ=ON -DTF_TESTS=ON
                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
-  *) echo "usage: scripts/build.sh release|test|bench|fuzz [ninja targets...]" >&2; exit 2 ;;
+  *) echo "usage: scripts/build.sh release|test|bench|fuzz|oxt [ninja targets...]" >&2; exit 2 ;;
 esac
 dir="build/$flavour"
 if [ ! -f "$dir/build.ninja" ]; then

@@ -26,7 +26,8 @@ case "${1:-all}" in
   all)
     packages=("${program[@]}" "${tools[@]}")
     if [ "${TF_WITH_LIBREOFFICE:-1}" = 1 ]; then
-      packages+=(libreoffice-calc-nogui)
+      # The office the file tests compare with, and its SDK for the Calc host and extension.
+      packages+=(libreoffice-calc-nogui libreoffice-dev libreoffice-dev-common)
     fi
     ;;
   *) echo "usage: scripts/install-deps.sh [program|all]" >&2; exit 2 ;;

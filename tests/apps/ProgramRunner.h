@@ -51,6 +51,8 @@ class ProgramRunner {
   const std::string& Folder() const { return folder_; }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
   std::string Preferences() const { return env_.at("TALLYFRAME_CONFIG"); }
+  // Runs another program of the build tree (tallyframe-calc) in place of tallyframe.
+  void SetProgram(const std::string& path) { program_ = path; }
   // Sets (or, with an empty value, removes) a variable of the program's environment.
   void SetEnv(const std::string& name, const std::string& value) { env_[name] = value; }
 
@@ -71,7 +73,7 @@ class ProgramRunner {
     posix_spawn_file_actions_addopen(&actions, 0, inFile.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, p.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, p.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{tf::test::ProgramPath()};
+    std::vector<std::string> all{program_.empty() ? std::string(tf::test::ProgramPath()) : program_};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -127,6 +129,7 @@ class ProgramRunner {
   }
 
   std::string folder_;
+  std::string program_;
   std::map<std::string, std::string> env_;
   int next_ = 0;
 };

@@ -1,0 +1,214 @@
+// The add-in on LibreOffice Calc: tallyframe-calc connects to a headless office and runs
+// commands on the document open there; the test checks the document's cells, sheets and
+// comments through the host interface over UNO, as a user would see them in Calc.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/DispatchResultState.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
+#include <com/sun/star/frame/XDispatchResultListener.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XNotifyingDispatch.hpp>
+#include <com/sun/star/util/URLTransformer.hpp>
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/ref.hxx>
+
+#include "TestPaths.h"
+#include "addin/host/Range.h"
+#include "hosts/calc/CalcWorkbook.h"
+#include "apps/ProgramRunner.h"
+#include "hosts/calc/CalcApplication.h"
+#include "hosts/calc/OfficeProcess.h"
+
+namespace tf::calc {
+namespace {
+
+class OfficeEnvironment : public ::testing::Environment {
+ public:
+  // The office gets the extension built beside the tests, as a user installs it.
+  void SetUp() override { started = office.Start({std::string(test::BinaryDir()) + "/tallyframe.oxt"}); }
+  void TearDown() override { office.Stop(); }
+  static inline test::OfficeProcess office;
+  static inline bool started = false;
+};
+[[maybe_unused]] auto* const kOffice = ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
+
+// Waits for the end a dispatch reports.
+class ResultListener : public cppu::WeakImplHelper1<css::frame::XDispatchResultListener> {
+ public:
+  void SAL_CALL dispatchFinished(const css::frame::DispatchResultEvent& event) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_ = event.State;
+    rtl::OUString text;
+    event.Result >>= text;
+    said_ = rtl::OUStringToOString(text, RTL_TEXTENCODING_UTF8).getStr();
+    done_ = true;
+    cv_.notify_all();
+  }
+  void SAL_CALL disposing(const css::lang::EventObject&) override {}
+  // False when nothing was reported within the time.
+  bool Wait(std::chrono::seconds limit, sal_Int16& state, std::string& said) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!cv_.wait_for(lock, limit, [&] { return done_; })) return false;
+    state = state_;
+    said = said_;
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  sal_Int16 state_ = 0;
+  std::string said_;
+};
+
+class CalcAddIn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::OfficeInstalled()) GTEST_SKIP() << "LibreOffice is not installed: " << OfficeEnvironment::office.Why();
+    ASSERT_TRUE(OfficeEnvironment::started) << OfficeEnvironment::office.Why();
+    const char* program = std::getenv("TF_CALC_PROGRAM");
+    ASSERT_NE(program, nullptr) << "TF_CALC_PROGRAM names tallyframe-calc";
+    runner.SetProgram(program);
+    app = std::make_shared<CalcApplication>(OfficeEnvironment::office.Context(), true);
+    book = app->AddWorkbook();
+    sheet = book->WorksheetAt(1);
+    sheet->SetName("Sales");
+    // A small sales table: a header row and twelve rows of two numeric columns and a text.
+    Block data(13, 3);
+    data(1, 1) = Variant("Region");
+    data(1, 2) = Variant("Amount");
+    data(1, 3) = Variant("Qty");
+    for (int r = 2; r <= 13; ++r) {
+      data(r, 1) = Variant(r % 2 ? "North" : "South");
+      data(r, 2) = Variant(100.0 * (r - 1));
+      data(r, 3) = Variant(static_cast<double>(r % 5));
+    }
+    sheet->SetValues({1, 1, 13, 3}, data);
+  }
+  // The documents stay open until the office ends: a hidden document that a second UNO client
+  // has worked on brings the headless office down when it is closed (in its clipboard check).
+  test::ProgramResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--office", OfficeEnvironment::office.Connection()});
+    return runner.Run(args);
+  }
+  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+  // The row whose first cell is the label, in the first column of the sheet's used range.
+  static Variant ValueBeside(const host::WorksheetPtr& s, const std::string& label, int col) {
+    Block b = s->GetValues(s->UsedArea());
+    for (int r = 1; r <= b.Rows(); ++r)
+      if (b(r, 1) == Variant(label)) return b(r, col);
+    return Variant();
+  }
+
+  test::ProgramRunner runner;
+  std::shared_ptr<CalcApplication> app;
+  host::WorkbookPtr book;
+  host::WorksheetPtr sheet;
+};
+
+TEST_F(CalcAddIn, StatsWritesItsResultSheetIntoTheOfficeDocument) {
+  test::ProgramResult r = Run({"--set", "lstColumns=Amount,Qty", "Stats"});
+  ASSERT_EQ(r.status, 0) << r.All();
+  host::WorksheetPtr result = book->FindWorksheet("Stats Sales");
+  ASSERT_NE(result, nullptr) << r.All();
+  EXPECT_EQ(ValueBeside(result, "ColumnName", 2), Variant("Amount"));
+  EXPECT_EQ(ValueBeside(result, "NetValue", 2), Variant(7800.0));  // 100 + 200 + ... + 1200
+  EXPECT_EQ(ValueBeside(result, "TotalItems", 3), Variant(12.0));
+  EXPECT_EQ(book->WorksheetAt(1)->Name(), "Sales");  // the data sheet is untouched
+  EXPECT_EQ(sheet->GetValues({13, 2, 13, 2})(1, 1), Variant(1200.0));
+}
+
+TEST_F(CalcAddIn, ADialogRefusesWithItsMessageAndChangesNothing) {
+  test::ProgramResult r = Run({"Stats"});
+  EXPECT_EQ(r.status, 1) << r.All();
+  EXPECT_TRUE(Has(r.All(), "You have not selected any columns to analyze.")) << r.All();
+  EXPECT_EQ(book->WorksheetCount(), 1);
+  r = Run({"--set", "lstColumns=Nowhere", "Stats"});
+  EXPECT_EQ(r.status, 2) << r.All();
+  EXPECT_TRUE(Has(r.All(), "Nowhere")) << r.All();
+  r = Run({"NoSuchCommand"});
+  EXPECT_NE(r.status, 0) << r.All();
+  EXPECT_EQ(book->WorksheetCount(), 1);
+}
+
+TEST_F(CalcAddIn, SortToANewSheetAndInPlace) {
+  test::ProgramResult r = Run({"--set", "cmbPSortCol=Amount", "--set", "chkNewSheet=1", "--set", "lstColumns=Region,Amount,Qty", "Sort"});
+  ASSERT_EQ(r.status, 0) << r.All();
+  host::WorksheetPtr sorted = book->FindWorksheet("Sorted Sales");
+  ASSERT_NE(sorted, nullptr) << r.All();
+  EXPECT_EQ(sorted->GetValues({2, 2, 2, 2})(1, 1), Variant(100.0));
+  EXPECT_TRUE(sorted->GetComment(1, 1).has_value());  // the description comment on A1
+  EXPECT_EQ(sheet->GetValues({2, 2, 2, 2})(1, 1), Variant(100.0));  // the source keeps its order
+
+  r = Run({"--sheet", "Sales", "--set", "cmbPSortCol=Qty", "--set", "chkNewSheet=0", "Sort"});
+  ASSERT_EQ(r.status, 0) << r.All();
+  Block qty = sheet->GetValues({2, 3, 13, 3});
+  for (int i = 2; i <= 12; ++i) EXPECT_LE(qty(i - 1, 1).Number(), qty(i, 1).Number()) << "row " << i;
+  EXPECT_EQ(sheet->GetValues({1, 1, 1, 3})(1, 2), Variant("Amount"));  // the header stays on top
+}
+
+TEST_F(CalcAddIn, TaggingMarksTheSelectedRows) {
+  test::ProgramResult r = Run({"--sheet", "Sales", "--select", "B3:B4", "TagCells"});
+  ASSERT_EQ(r.status, 0) << r.All();
+  Block b = sheet->GetValues(sheet->UsedArea());
+  ASSERT_GT(b.Cols(), 3) << "no tag column was added\n" << r.All();
+  const int tag = b.Cols();
+  EXPECT_FALSE(b(3, tag).IsEmpty());
+  EXPECT_FALSE(b(4, tag).IsEmpty());
+  EXPECT_TRUE(b(5, tag).IsEmpty());
+}
+
+TEST_F(CalcAddIn, TheMenusUrlRunsTheCommandThroughTheExtensionsProtocolHandler) {
+  auto* calcBook = dynamic_cast<CalcWorkbook*>(book.get());
+  auto context = OfficeEnvironment::office.Context();
+  css::uno::Reference<css::frame::XModel> model(calcBook->Uno(), css::uno::UNO_QUERY_THROW);
+  css::uno::Reference<css::frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(), css::uno::UNO_QUERY_THROW);
+  css::util::URL url;
+  url.Complete = "tallyframe:Stats";
+  css::util::URLTransformer::create(context)->parseStrict(url);
+  css::uno::Reference<css::frame::XNotifyingDispatch> dispatch(frame->queryDispatch(url, "", 0), css::uno::UNO_QUERY);
+  ASSERT_TRUE(dispatch.is()) << "the extension's protocol handler does not answer tallyframe: URLs";
+
+  rtl::Reference<ResultListener> listener(new ResultListener);
+  css::beans::PropertyValue options;
+  options.Name = "Arguments";
+  css::uno::Sequence<rtl::OUString> words(2);
+  words.getArray()[0] = "--set";
+  words.getArray()[1] = "lstColumns=Amount";
+  options.Value <<= words;
+  css::uno::Sequence<css::beans::PropertyValue> arguments(1);
+  arguments.getArray()[0] = options;
+  dispatch->dispatchWithNotification(url, arguments, css::uno::Reference<css::frame::XDispatchResultListener>(listener.get()));
+  sal_Int16 state = -1;
+  std::string said;
+  ASSERT_TRUE(listener->Wait(std::chrono::seconds(120), state, said)) << "the command did not finish";
+  ASSERT_EQ(state, css::frame::DispatchResultState::SUCCESS) << said;
+  host::WorksheetPtr result = book->FindWorksheet("Stats Sales");
+  ASSERT_NE(result, nullptr) << said;
+  EXPECT_EQ(ValueBeside(result, "NetValue", 2), Variant(7800.0));
+
+  // A refused command reports FAILURE with the dialog's message.
+  rtl::Reference<ResultListener> refused(new ResultListener);
+  dispatch->dispatchWithNotification(url, css::uno::Sequence<css::beans::PropertyValue>(),
+                                     css::uno::Reference<css::frame::XDispatchResultListener>(refused.get()));
+  ASSERT_TRUE(refused->Wait(std::chrono::seconds(120), state, said));
+  EXPECT_EQ(state, css::frame::DispatchResultState::FAILURE);
+  EXPECT_TRUE(Has(said, "You have not selected any columns to analyze.")) << said;
+}
+
+}  // namespace
+}  // namespace tf::calc

@@ -1,0 +1,213 @@
+// The Calc host against a real LibreOffice: block transfers, typed input, formulas, the used
+// range, sorting, comments, rows, sheets and saving, each checked through the host interface
+// and where it matters through the office's own view of the cells.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XCell.hpp>
+
+#include "OfficeProcess.h"
+#include "addin/host/HostError.h"
+#include "addin/host/Range.h"
+#include "hosts/calc/CalcApplication.h"
+#include "hosts/calc/CalcWorkbook.h"
+#include "hosts/calc/CalcWorksheet.h"
+#include "hosts/calc/UnoValues.h"
+
+namespace tf::calc {
+namespace {
+
+// One office for the whole executable: starting it takes seconds.
+class OfficeEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { started = office.Start(); }
+  void TearDown() override { office.Stop(); }
+  static inline test::OfficeProcess office;
+  static inline bool started = false;
+};
+[[maybe_unused]] auto* const kOffice = ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
+
+class CalcHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Only a machine without the office skips; an office that is there but fails is a failure.
+    if (!test::OfficeInstalled()) GTEST_SKIP() << "LibreOffice is not installed: " << OfficeEnvironment::office.Why();
+    ASSERT_TRUE(OfficeEnvironment::started) << OfficeEnvironment::office.Why();
+    app = std::make_shared<CalcApplication>(OfficeEnvironment::office.Context(), true);
+    book = app->AddWorkbook();
+    sheet = book->WorksheetAt(1);
+  }
+  void TearDown() override {
+    if (book && book->Exists()) book->Close(false);
+  }
+  // The office's own reading of one cell, past the host layer.
+  double OfficeNumber(int row, int col) {
+    auto* calc = dynamic_cast<CalcWorksheet*>(sheet.get());
+    return calc->Uno()->getCellByPosition(col - 1, row - 1)->getValue();
+  }
+
+  std::shared_ptr<CalcApplication> app;
+  host::WorkbookPtr book;
+  host::WorksheetPtr sheet;
+};
+
+TEST_F(CalcHostTest, BlockWriteAndReadKeepEveryValueType) {
+  Block in(2, 4);
+  in(1, 1) = Variant(1.5);
+  in(1, 2) = Variant("text");
+  in(1, 3) = Variant::Date(45000);
+  in(1, 4) = Variant();
+  in(2, 1) = Variant("12");     // typed input: becomes a number
+  in(2, 2) = Variant("'007");   // the apostrophe keeps a text
+  in(2, 3) = Variant::Error(ErrorCode::NA);
+  in(2, 4) = Variant("=A1*2");
+  sheet->SetValues({1, 1, 2, 4}, in);
+  Block out = sheet->GetValues({1, 1, 3, 5});
+  EXPECT_EQ(out(1, 1), Variant(1.5));
+  EXPECT_EQ(out(1, 2), Variant("text"));
+  EXPECT_EQ(out(1, 3), Variant::Date(45000));
+  EXPECT_TRUE(out(1, 4).IsEmpty());
+  EXPECT_EQ(out(2, 1), Variant(12.0));
+  EXPECT_EQ(out(2, 2), Variant("007"));
+  EXPECT_EQ(out(2, 3), Variant::Error(ErrorCode::NA));
+  EXPECT_EQ(out(2, 4), Variant(3.0));
+  EXPECT_TRUE(out(3, 1).IsEmpty());
+  EXPECT_TRUE(out(1, 5).IsEmpty());
+  EXPECT_DOUBLE_EQ(OfficeNumber(2, 4), 3.0);
+  EXPECT_EQ(sheet->GetText(1, 3), "3/15/2023");
+  // An empty Variant written over a value clears the cell.
+  Block clear(1, 1);
+  sheet->SetValues({1, 1, 1, 1}, clear);
+  EXPECT_TRUE(sheet->GetValues({1, 1, 1, 1})(1, 1).IsEmpty());
+}
+
+TEST_F(CalcHostTest, FormulasUseTheAddInsNotationAndMoveWithTheirCells) {
+  Block nums(3, 1);
+  nums(1, 1) = Variant(1.0);
+  nums(2, 1) = Variant(2.0);
+  nums(3, 1) = Variant(3.0);
+  sheet->SetValues({1, 1, 3, 1}, nums);
+  sheet->SetFormula({1, 2, 3, 2}, "=IF(A1>1,A1*10,\"small, really\")");
+  Block f = sheet->GetFormulas({1, 2, 3, 2});
+  EXPECT_EQ(f(1, 1), Variant("=IF(A1>1,A1*10,\"small, really\")"));
+  EXPECT_EQ(f(3, 1), Variant("=IF(A3>1,A3*10,\"small, really\")"));
+  Block v = sheet->GetValues({1, 2, 3, 2});
+  EXPECT_EQ(v(1, 1), Variant("small, really"));
+  EXPECT_EQ(v(3, 1), Variant(30.0));
+  EXPECT_EQ(sheet->HasFormula({1, 2, 3, 2}), std::optional<bool>(true));
+  EXPECT_EQ(sheet->HasFormula({1, 1, 3, 2}), std::nullopt);
+  EXPECT_EQ(sheet->HasFormula({1, 1, 3, 1}), std::optional<bool>(false));
+  // A constant reads back as its text, an empty cell as "".
+  Block c = sheet->GetFormulas({1, 1, 1, 3});
+  EXPECT_EQ(c(1, 1), Variant("1"));
+  EXPECT_EQ(c(1, 3), Variant(""));
+}
+
+TEST_F(CalcHostTest, UsedRangeBoundsReadsOfEntireColumns) {
+  EXPECT_EQ(sheet->UsedArea(), host::Area::Cell(1, 1));
+  sheet->SetValue({3, 2, 5, 3}, Variant(7.0));
+  EXPECT_EQ(sheet->UsedArea(), (host::Area{3, 2, 5, 3}));
+  Block col = sheet->GetValues(host::Area::Columns(2, 2));
+  EXPECT_EQ(col.Rows(), kMaxRows);
+  EXPECT_EQ(col(5, 1), Variant(7.0));
+  EXPECT_TRUE(col(6, 1).IsEmpty());
+  EXPECT_EQ(sheet->End(3, 2, host::Direction::Down).row, 5);
+  EXPECT_EQ(sheet->CurrentRegion(4, 2), (host::Area{3, 2, 5, 3}));
+}
+
+TEST_F(CalcHostTest, SortPutsNumbersBeforeTextsAndBlanksLastWithTheHeaderKept) {
+  Block in(6, 2);
+  const Variant keys[] = {Variant("Key"), Variant("b"), Variant(2.0), Variant(), Variant("A"), Variant(1.0)};
+  for (int r = 1; r <= 6; ++r) {
+    in(r, 1) = keys[r - 1];
+    in(r, 2) = Variant(static_cast<double>(r));
+  }
+  sheet->SetValues({1, 1, 6, 2}, in);
+  host::SortSpec spec;
+  spec.keys = {{1, host::SortOrder::Ascending}};
+  spec.header = host::SortHeader::Yes;
+  sheet->Sort({1, 1, 6, 2}, spec);
+  Block out = sheet->GetValues({1, 1, 6, 2});
+  EXPECT_EQ(out(1, 1), Variant("Key"));
+  EXPECT_EQ(out(2, 1), Variant(1.0));
+  EXPECT_EQ(out(3, 1), Variant(2.0));
+  EXPECT_EQ(out(4, 1), Variant("A"));
+  EXPECT_EQ(out(5, 1), Variant("b"));
+  EXPECT_TRUE(out(6, 1).IsEmpty());
+  EXPECT_EQ(out(6, 2), Variant(4.0));  // the row travels with its key
+  spec.keys = {{3, host::SortOrder::Ascending}};
+  EXPECT_THROW(sheet->Sort({1, 1, 6, 2}, spec), host::HostError);
+}
+
+TEST_F(CalcHostTest, CommentsRowsAndSheets) {
+  sheet->SetComment(2, 3, "first");
+  sheet->SetComment(2, 3, "second");  // replaces
+  ASSERT_EQ(sheet->Comments().size(), 1u);
+  EXPECT_EQ(sheet->GetComment(2, 3)->text, "second");
+  EXPECT_FALSE(sheet->GetComment(1, 1).has_value());
+
+  sheet->SetValue(host::Area::Cell(2, 1), Variant("moved"));
+  sheet->Insert(host::Area::Rows(1, 2), host::Shift::Auto);
+  EXPECT_EQ(sheet->GetValues(host::Area::Cell(4, 1))(1, 1), Variant("moved"));
+  EXPECT_EQ(sheet->GetComment(4, 3)->text, "second");
+  sheet->Delete(host::Area::Rows(1, 3), host::Shift::Auto);
+  EXPECT_EQ(sheet->GetValues(host::Area::Cell(1, 1))(1, 1), Variant("moved"));
+  sheet->DeleteComments(host::Area::Rows(1, 1));
+  EXPECT_TRUE(sheet->Comments().empty());
+
+  auto added = book->AddWorksheet(nullptr, sheet);
+  EXPECT_EQ(added->Index(), 2);
+  EXPECT_EQ(book->ActiveSheet(), added);
+  added->SetName("Results");
+  EXPECT_EQ(book->Worksheet("results"), added);  // one handle per sheet, found without case
+  EXPECT_THROW(added->SetName("Bad/Name"), host::HostError);
+  EXPECT_THROW(added->SetName(sheet->Name()), host::HostError);
+  added->Delete();
+  EXPECT_FALSE(added->Exists());
+  EXPECT_THROW(added->Name(), host::HostError);
+  EXPECT_THROW(book->WorksheetAt(2), host::HostError);
+  EXPECT_THROW(sheet->Delete(), host::HostError);  // the last sheet stays
+}
+
+TEST_F(CalcHostTest, FormatsAndColumnWidths) {
+  host::Area a{1, 1, 2, 2};
+  sheet->SetValue(a, Variant(1234.5));
+  sheet->SetStyle(a, host::StyleProperty::NumberFormat, Variant("#,##0.00"));
+  EXPECT_EQ(sheet->GetText(1, 1), "1,234.50");
+  EXPECT_EQ(sheet->GetStyle(a, host::StyleProperty::NumberFormat), std::optional<Variant>(Variant("#,##0.00")));
+  sheet->SetStyle({1, 1, 1, 1}, host::StyleProperty::FontBold, Variant(true));
+  EXPECT_EQ(sheet->GetStyle({1, 1, 1, 1}, host::StyleProperty::FontBold), std::optional<Variant>(Variant(true)));
+  EXPECT_EQ(sheet->GetStyle(a, host::StyleProperty::FontBold), std::nullopt);  // the cells differ
+  sheet->SetStyle(a, host::StyleProperty::InteriorColor, Variant(255.0));  // red in the host's colour order
+  EXPECT_EQ(sheet->GetStyle(a, host::StyleProperty::InteriorColor), std::optional<Variant>(Variant(255.0)));
+  sheet->SetColumnWidth(2, 3, 20);
+  EXPECT_NEAR(sheet->ColumnWidth(3), 20, 0.1);
+  EXPECT_THROW(sheet->SetColumnWidth(1, 1, 300), host::HostError);
+  sheet->SetRowsHidden(2, 2, true);
+  EXPECT_TRUE(sheet->RowHidden(2));
+}
+
+TEST_F(CalcHostTest, SaveAsWritesBesideAndReopens) {
+  auto dir = std::filesystem::path(OfficeEnvironment::office.Profile()) / "saved";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "Out.xlsx").string();
+  sheet->SetValue({1, 1, 2, 2}, Variant(42.0));
+  book->SaveAs(path);
+  EXPECT_TRUE(book->Saved());
+  EXPECT_EQ(book->Name(), "Out.xlsx");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // no temporary left
+  book->Close(false);
+  EXPECT_FALSE(book->Exists());
+  EXPECT_THROW(sheet->GetValues({1, 1, 1, 1}), host::HostError);
+  book = app->OpenWorkbook(path);
+  EXPECT_EQ(book->WorksheetAt(1)->GetValues({2, 2, 2, 2})(1, 1), Variant(42.0));
+  EXPECT_THROW(app->OpenWorkbook((dir / "missing.xlsx").string()), host::HostError);
+  EXPECT_THROW(book->SaveAs((dir / "Out.txt").string()), host::HostError);
+}
+
+}  // namespace
+}  // namespace tf::calc
