@@ -19,6 +19,7 @@
 #include "hosts/calc/CalcWindow.h"
 #include "hosts/calc/CalcWorkbook.h"
 #include "hosts/calc/CalcWorksheet.h"
+#include "hosts/calc/OfficeCall.h"
 #include "hosts/calc/UnoValues.h"
 #include "hosts/embedded/EmbeddedCommandBars.h"
 
@@ -27,20 +28,6 @@ namespace tf::calc {
 namespace uno = css::uno;
 using uno::Reference;
 using uno::UNO_QUERY_THROW;
-
-namespace {
-template <typename F>
-auto Office(const char* what, F&& call) -> decltype(call()) {
-  try {
-    return call();
-  } catch (const host::HostError&) {
-    throw;
-  } catch (const uno::Exception& e) {
-    std::string reason = FromOUString(e.Message);
-    throw host::HostError(std::string(what) + " failed in LibreOffice Calc" + (reason.empty() ? "" : std::string(": ") + reason));
-  }
-}
-}  // namespace
 
 CalcApplication::CalcApplication(Reference<uno::XComponentContext> context, bool hidden)
     : context_(std::move(context)), hidden_(hidden) {

@@ -11,6 +11,7 @@
 
 #include "addin/host/HostError.h"
 #include "hosts/calc/CalcWorkbook.h"
+#include "hosts/calc/OfficeCall.h"
 #include "hosts/calc/UnoValues.h"
 
 namespace tf::calc {
@@ -28,16 +29,6 @@ Reference<css::frame::XController> Controller(const std::weak_ptr<CalcWorkbook>&
   return c;
 }
 
-template <typename F>
-auto Office(const char* what, F&& call) -> decltype(call()) {
-  try {
-    return call();
-  } catch (const host::HostError&) {
-    throw;
-  } catch (const uno::Exception& e) {
-    throw host::HostError(std::string(what) + " failed in LibreOffice Calc: " + FromOUString(e.Message));
-  }
-}
 }  // namespace
 
 host::WorksheetPtr CalcWindow::ActiveSheet() const {

@@ -27,6 +27,7 @@
 #include "hosts/calc/CalcApplication.h"
 #include "hosts/calc/CalcWindow.h"
 #include "hosts/calc/CalcWorksheet.h"
+#include "hosts/calc/OfficeCall.h"
 #include "hosts/calc/UnoValues.h"
 
 namespace tf::calc {
@@ -36,17 +37,6 @@ using uno::Reference;
 using uno::UNO_QUERY_THROW;
 
 namespace {
-template <typename F>
-auto Office(const char* what, F&& call) -> decltype(call()) {
-  try {
-    return call();
-  } catch (const host::HostError&) {
-    throw;
-  } catch (const uno::Exception& e) {
-    std::string reason = FromOUString(e.Message);
-    throw host::HostError(std::string(what) + " failed in LibreOffice Calc" + (reason.empty() ? "" : std::string(": ") + reason));
-  }
-}
 
 bool TextEqualsNoCase(const std::string& a, const std::string& b) { return FoldCase(a) == FoldCase(b); }
 

@@ -64,6 +64,7 @@
 #include "addin/host/Range.h"
 #include "hosts/calc/CalcApplication.h"
 #include "hosts/calc/CalcWorkbook.h"
+#include "hosts/calc/OfficeCall.h"
 #include "hosts/calc/UnoValues.h"
 #include "hosts/embedded/Palette.h"
 
@@ -88,17 +89,6 @@ double CharsToPoints(double chars) { return chars <= 0 ? 0 : chars * 5.25 + 3.75
 double PointsToChars(double points) { return points <= 3.75 ? 0 : std::round((points - 3.75) / 5.25 * 100) / 100; }
 
 // Runs an office call, turning its exceptions into the host's refusal naming what failed.
-template <typename F>
-auto Office(const char* what, F&& call) -> decltype(call()) {
-  try {
-    return call();
-  } catch (const host::HostError&) {
-    throw;
-  } catch (const uno::Exception& e) {
-    std::string reason = FromOUString(e.Message);
-    throw host::HostError(std::string(what) + " failed in LibreOffice Calc" + (reason.empty() ? "" : std::string(": ") + reason));
-  }
-}
 
 std::vector<table::CellRangeAddress> Addresses(const Reference<sheet::XSheetCellRanges>& ranges) {
   uno::Sequence<table::CellRangeAddress> seq = ranges->getRangeAddresses();
