@@ -35,15 +35,12 @@
 namespace tf::calc {
 namespace {
 
-class OfficeEnvironment : public ::testing::Environment {
- public:
-  // The office gets the extension built beside the tests, as a user installs it.
-  void SetUp() override { started = office.Start({std::string(test::BinaryDir()) + "/tallyframe.oxt"}); }
-  void TearDown() override { office.Stop(); }
+// Each case gets an office of its own: a headless office that opens the program's templates
+// workbook a second time, after another run closed it, aborts in its clipboard check.
+struct OfficeEnvironment {
   static inline test::OfficeProcess office;
   static inline bool started = false;
 };
-[[maybe_unused]] auto* const kOffice = ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
 
 // Waits for the end a dispatch reports.
 class ResultListener : public cppu::WeakImplHelper1<css::frame::XDispatchResultListener> {
@@ -79,6 +76,8 @@ class CalcAddIn : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test::OfficeInstalled()) GTEST_SKIP() << "LibreOffice is not installed: " << OfficeEnvironment::office.Why();
+    // The office gets the extension built beside the tests, as a user installs it.
+    OfficeEnvironment::started = OfficeEnvironment::office.Start({std::string(test::BinaryDir()) + "/tallyframe.oxt"});
     ASSERT_TRUE(OfficeEnvironment::started) << OfficeEnvironment::office.Why();
     const char* program = std::getenv("TF_CALC_PROGRAM");
     ASSERT_NE(program, nullptr) << "TF_CALC_PROGRAM names tallyframe-calc";
@@ -115,6 +114,13 @@ class CalcAddIn : public ::testing::Test {
   }
 
   test::ProgramRunner runner;
+  void TearDown() override {
+    sheet.reset();
+    book.reset();
+    app.reset();
+    OfficeEnvironment::office.Stop();
+  }
+
   std::shared_ptr<CalcApplication> app;
   host::WorkbookPtr book;
   host::WorksheetPtr sheet;
