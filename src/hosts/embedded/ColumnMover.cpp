@@ -96,7 +96,7 @@ void CarryColumns(Sheet& s, std::int32_t from, std::int32_t to, std::int32_t cou
       if (onSource && !onTarget && !s.At(row, dst).Exists()) s.Slot(row, dst) = Cell::Blank(run.style);
     }
   }
-  const auto move = [&](std::map<CellPos, auto>& m) {
+  const auto move = [&](auto& m) {  // a map keyed by cell: formulas or comments
     std::vector<std::pair<CellPos, typename std::remove_reference_t<decltype(m)>::mapped_type>> carried;
     for (auto it = m.begin(); it != m.end();) {
       if (it->first.col >= from && it->first.col <= fromLast) {
