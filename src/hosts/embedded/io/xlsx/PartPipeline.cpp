@@ -1,4 +1,5 @@
 #include "hosts/embedded/io/xlsx/PartPipeline.h"
+#include "hosts/embedded/io/xlsx/WorkerJoin.h"
 
 #include <atomic>
 #include <exception>
@@ -55,16 +56,7 @@ void PartPipeline::Run(std::vector<PipelinePart>& parts, PackageEditor& editor) 
     std::vector<std::thread> threads;
     threads.reserve(helpers);
     // Whatever leaves this scope (a failed thread start, a throwing progress), the helpers stop first.
-    struct JoinAll {
-      std::vector<std::thread>& threads;
-      std::atomic<bool>& stop;
-      ~JoinAll() {
-        stop = true;
-        for (std::thread& t : threads) {
-          if (t.joinable()) t.join();
-        }
-      }
-    } joinAll{threads, stop};
+    WorkerJoin joinAll{threads, stop};
     for (unsigned t = 0; t < helpers; ++t) {
       threads.emplace_back([&] {
         while (formatNext()) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "hosts/embedded/io/xlsx/PartPipeline.h"
+#include "hosts/embedded/io/xlsx/WorkerJoin.h"
 
 namespace tf::embedded::io {
 
@@ -78,16 +79,7 @@ void SheetReads::ReadSideBySide(std::vector<SheetJob>& jobs, const std::function
   std::vector<std::thread> threads;
   threads.reserve(workers);
   // Whatever leaves this scope (a cancel, a failed thread start), the workers stop first.
-  struct JoinAll {
-    std::vector<std::thread>& threads;
-    std::atomic<bool>& stop;
-    ~JoinAll() {
-      stop = true;
-      for (std::thread& t : threads) {
-        if (t.joinable()) t.join();
-      }
-    }
-  } joinAll{threads, stop};
+  WorkerJoin joinAll{threads, stop};
   for (std::size_t t = 0; t < workers; ++t) {
     {
       std::lock_guard<std::mutex> guard(lock);
