@@ -245,7 +245,8 @@ bool Parser::TryFold(std::uint32_t left, const Token& right) {
   if (node.kind != NodeKind::Ref || right.kind != TokenKind::Ref) return false;
   RefNode& ref = ast_->refs[node.a];
   const RefNode& other = right.ref;
-  if (ref.area || ref.invalid || other.area || other.invalid) return false;
+  // A spill's extent is known only when calculated: "A1#:C5" stays a range of two references.
+  if (ref.area || ref.invalid || other.area || other.invalid || ref.spill || other.spill) return false;
   if (other.hasSheet && (!ref.hasSheet || !SameSheetName(ref.sheet, other.sheet))) return false;
   // Back to sheet coordinates, put the corners in order, then anchor again.
   RefCorner a = ref.first;
