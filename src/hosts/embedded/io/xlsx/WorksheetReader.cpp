@@ -436,7 +436,7 @@ void WorksheetReader::End(std::string_view name) {
       switch (name[0]) {
         case 'v':
           if (inValue_) {
-            value_ = parser_->TakeText();
+            parser_->TakeTextInto(value_);
             hasValue_ = true;
             inValue_ = false;
           }
