@@ -139,8 +139,8 @@ void FormDialog::OnEvent(const std::string& name) {
 }
 
 void FormDialog::Press(const std::string& name) {
-  // Every value as the user left it: texts typed last, and changes whose events the office
-  // reported while another was handled, have not reached the form yet.
+  // Every value as the user left it: the events of the last keystrokes may still be on their
+  // way when a button is pressed.
   for (const auto& [control, c] : controls_)
     if (c->Kind() != ControlKind::CommandButton) Take(control);
   std::vector<std::shared_ptr<Form>> before = Form::LoadedForms();

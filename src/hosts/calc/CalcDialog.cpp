@@ -1,7 +1,10 @@
 #include "hosts/calc/CalcDialog.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XActionListener.hpp>
@@ -41,9 +44,12 @@ class DialogListener
     : public cppu::WeakImplHelper3<css::awt::XActionListener, css::awt::XItemListener, css::awt::XTextListener> {
  public:
   explicit DialogListener(CalcDialog* dialog) : dialog_(dialog) {}
+  // Waits for an event being handled on another thread, then forwards nothing more.
   void Detach() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);  // waits for an event being handled
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [&] { return !busy_ || busyThread_ == std::this_thread::get_id(); });
     dialog_ = nullptr;
+    queue_.clear();
   }
   void SAL_CALL actionPerformed(const css::awt::ActionEvent& e) override { Forward(e.ActionCommand); }
   void SAL_CALL itemStateChanged(const css::awt::ItemEvent& e) override { Forward(NameOf(e.Source)); }
@@ -59,17 +65,42 @@ class DialogListener
     if (model.is()) model->getPropertyValue("Name") >>= name;
     return name;
   }
+  // One event at a time, in the order they came. An event that comes while another is handled
+  // (the office calls from several threads) is queued for the thread that handles, not waited
+  // for: that handler may be calling the office, whose thread waits for this call.
   void Forward(const OUString& name) {
-    // One event at a time. An event that comes while another is handled (from another thread
-    // of the office) is dropped rather than waited for: the handler may be calling the office,
-    // whose thread waits for this call, and waiting would deadlock both. The owner reads every
-    // value again before it acts.
-    std::unique_lock<std::recursive_mutex> lock(mutex_, std::try_to_lock);
-    if (!lock.owns_lock()) return;
-    if (dialog_ && !name.isEmpty()) dialog_->Fire(FromOUString(name));
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!dialog_ || name.isEmpty()) return;
+      queue_.push_back(FromOUString(name));
+      if (busy_) return;
+      busy_ = true;
+      busyThread_ = std::this_thread::get_id();
+    }
+    for (;;) {
+      std::string next;
+      CalcDialog* dialog = nullptr;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (queue_.empty() || !dialog_) {
+          queue_.clear();
+          busy_ = false;
+          idle_.notify_all();
+          return;
+        }
+        next = std::move(queue_.front());
+        queue_.pop_front();
+        dialog = dialog_;
+      }
+      dialog->Fire(next);
+    }
   }
 
-  std::recursive_mutex mutex_;
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  std::deque<std::string> queue_;
+  bool busy_ = false;
+  std::thread::id busyThread_;
   CalcDialog* dialog_;
 };
 

@@ -6,10 +6,11 @@
 // typed) by the control's name, reads the values back and pushes changed state; only what
 // differs from what the office already shows is sent.
 //
-// Threading: while Execute waits in the office's modal loop, the office calls the listeners
-// back on the executing thread (UNO keeps the caller's thread identity), so a handler may touch
-// the owner's state without a lock. A modeless dialog's listeners run on the bridge's own
-// threads: their handlers must only set flags.
+// Threading: the office reports user actions on the bridge's threads, one event handled at a
+// time in the order they came (an event arriving meanwhile is queued, never dropped). While
+// Execute waits in the office's modal loop the owner's thread is blocked there, so a handler
+// may touch the owner's state; a modeless dialog's handlers run beside the owner's work and
+// must only set flags.
 
 #include <functional>
 #include <map>

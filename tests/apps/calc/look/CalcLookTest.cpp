@@ -26,6 +26,7 @@
 #include <com/sun/star/accessibility/XAccessibleAction.hpp>
 #include <com/sun/star/accessibility/XAccessibleComponent.hpp>
 #include <com/sun/star/accessibility/XAccessibleContext.hpp>
+#include <com/sun/star/accessibility/XAccessibleSelection.hpp>
 #include <com/sun/star/accessibility/XAccessibleStateSet.hpp>
 #include <com/sun/star/accessibility/XAccessibleText.hpp>
 #include <com/sun/star/awt/Toolkit.hpp>
@@ -189,6 +190,8 @@ class CalcLook : public ::testing::Test {
     sheet->Range("A1").Select();
   }
   void TearDown() override {
+    // What the screen showed when a check failed, for the one who reads the report.
+    if (HasFailure() && !display.Name().empty()) Screenshot("calc-failure.png");
     // A changed document would make the office ask whether to save it when it ends.
     if (auto* calcBook = dynamic_cast<CalcWorkbook*>(book.get())) {
       try {
@@ -322,11 +325,11 @@ TEST_F(CalcLook, TheMenuAndTheStatsDialogAreOnTheScreenAndWork) {
         return true;
       }
     return false;
-  })) << "the dialog's validation message was not shown" << (Screenshot("calc-failure.png"), "");
+  })) << "the dialog's validation message was not shown";
   Screenshot("calc-stats-message.png");
   Reference<a11y::XAccessibleContext> ok = Find(message, Role(a11y::AccessibleRole::PUSH_BUTTON));
   ASSERT_TRUE(ok.is());
-  Click(ok);
+  Reference<a11y::XAccessibleAction>(ok, uno::UNO_QUERY_THROW)->doAccessibleAction(0);
   dialog = WaitForWindow(a11y::AccessibleRole::DIALOG, "Descriptive Statistics");
   ASSERT_TRUE(dialog.is()) << "the dialog did not come back after its message";
   EXPECT_EQ(book->WorksheetCount(), 1);
@@ -335,7 +338,10 @@ TEST_F(CalcLook, TheMenuAndTheStatsDialogAreOnTheScreenAndWork) {
   list = Find(dialog, Role(a11y::AccessibleRole::LIST));
   Reference<a11y::XAccessibleContext> amount = Find(list, Role(a11y::AccessibleRole::LIST_ITEM, "Amount"));
   ASSERT_TRUE(amount.is()) << "the column list does not offer Amount";
-  Click(amount);
+  // Chosen as the list's accessible selection does it (the list's own select handler runs).
+  Reference<a11y::XAccessibleSelection> choose(list, uno::UNO_QUERY_THROW);
+  choose->selectAccessibleChild(amount->getAccessibleIndexInParent());
+  ASSERT_TRUE(choose->isAccessibleChildSelected(amount->getAccessibleIndexInParent()));
   Click(Find(dialog, Role(a11y::AccessibleRole::PUSH_BUTTON, "Done")));
   ASSERT_TRUE(WaitUntil([&] { return book->FindWorksheet("Stats Sales") != nullptr; })) << "no result sheet";
   host::WorksheetPtr result = book->FindWorksheet("Stats Sales");
