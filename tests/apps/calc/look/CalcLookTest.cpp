@@ -342,7 +342,12 @@ TEST_F(CalcLook, TheMenuAndTheStatsDialogAreOnTheScreenAndWork) {
   Reference<a11y::XAccessibleSelection> choose(list, uno::UNO_QUERY_THROW);
   choose->selectAccessibleChild(amount->getAccessibleIndexInParent());
   ASSERT_TRUE(choose->isAccessibleChildSelected(amount->getAccessibleIndexInParent()));
-  Click(Find(dialog, Role(a11y::AccessibleRole::PUSH_BUTTON, "Done")));
+  // Pressed through the button's accessible action this time: the pointer still rests on
+  // Done from the first press, and a window shown again under a resting pointer may not take
+  // a click at once.
+  Reference<a11y::XAccessibleContext> doneAgain = Find(dialog, Role(a11y::AccessibleRole::PUSH_BUTTON, "Done"));
+  ASSERT_TRUE(doneAgain.is());
+  Reference<a11y::XAccessibleAction>(doneAgain, uno::UNO_QUERY_THROW)->doAccessibleAction(0);
   ASSERT_TRUE(WaitUntil([&] { return book->FindWorksheet("Stats Sales") != nullptr; })) << "no result sheet";
   host::WorksheetPtr result = book->FindWorksheet("Stats Sales");
   Block b = result->GetValues(result->UsedArea());
