@@ -348,16 +348,17 @@ TEST_F(CalcLook, TheMenuAndTheStatsDialogAreOnTheScreenAndWork) {
   Reference<a11y::XAccessibleContext> doneAgain = Find(dialog, Role(a11y::AccessibleRole::PUSH_BUTTON, "Done"));
   ASSERT_TRUE(doneAgain.is());
   Reference<a11y::XAccessibleAction>(doneAgain, uno::UNO_QUERY_THROW)->doAccessibleAction(0);
-  ASSERT_TRUE(WaitUntil([&] { return book->FindWorksheet("Stats Sales") != nullptr; })) << "no result sheet";
-  host::WorksheetPtr result = book->FindWorksheet("Stats Sales");
-  Block b = result->GetValues(result->UsedArea());
-  bool found = false;
-  for (int r = 1; r <= b.Rows(); ++r)
-    if (b(r, 1) == Variant("NetValue")) {
-      EXPECT_EQ(b(r, 2), Variant(210.0));  // 10 + 20 + ... + 60
-      found = true;
-    }
-  EXPECT_TRUE(found);
+  // The sheet appears before the command has written it: wait for its NetValue row.
+  Variant net;
+  EXPECT_TRUE(WaitUntil([&] {
+    host::WorksheetPtr result = book->FindWorksheet("Stats Sales");
+    if (!result) return false;
+    Block b = result->GetValues(result->UsedArea());
+    for (int r = 1; r <= b.Rows(); ++r)
+      if (b(r, 1) == Variant("NetValue") && b.Cols() >= 2) net = b(r, 2);
+    return !net.IsEmpty();
+  })) << "no result sheet with its NetValue";
+  EXPECT_EQ(net, Variant(210.0));  // 10 + 20 + ... + 60
   EXPECT_TRUE(WaitUntil([&] { return !WindowShowing(a11y::AccessibleRole::DIALOG, "Descriptive Statistics"); }, 20))
       << "the dialog stayed open";
 }
