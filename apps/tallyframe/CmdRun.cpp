@@ -120,7 +120,7 @@ struct RunArgs {
 };
 
 // The commands that run on a database table in place.
-const char* const kInPlaceCommands[] = {"Stats", "Summarize", "Top10", "Duplicates"};
+const char* const kInPlaceCommands[] = {"Stats", "Summarize", "Top10", "Duplicates", "Benford"};
 
 int Usage(const std::string& problem) { return UsageError(kRunSubcommand, problem); }
 

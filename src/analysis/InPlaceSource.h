@@ -59,6 +59,13 @@ class InPlaceSource {
   // table's order, with tableRows as above: every row the command can find duplicated.
   virtual bool LoadDuplicateRows(host::Worksheet& sheet, const std::vector<std::int32_t>& keyColumns,
                                  std::vector<std::int64_t>& tableRows) = 0;
+  // The digit tests' counts of one column with the sheet's digit rule (the absolute value
+  // rendered with four decimals; a blank or a value that is no number reads as 0): test 0
+  // first digit, 1 second digit, 2 first two digits, 3 first three digits. counts[d] (1000
+  // entries) is the rows whose digit value is d; `rows` every row, `blanks` those without a
+  // value. False on a failure or a cancel (LastError, Cancelled).
+  virtual bool DigitCounts(std::int32_t column, int test, std::vector<std::int64_t>& counts, std::int64_t& rows,
+                           std::int64_t& blanks) = 0;
   virtual std::string LastError() const = 0;
   virtual bool Cancelled() const = 0;
 };

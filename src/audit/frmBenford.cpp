@@ -11,6 +11,7 @@
 #include "addin/Ui.h"
 #include "addin/host/Application.h"
 #include "addin/host/Workbook.h"
+#include "analysis/InPlaceSource.h"
 #include "audit/BenfordReport.h"
 #include "audit/frmBenfordRoundNumbers.h"
 #include "audit/frmBenfordSameSame.h"
@@ -43,6 +44,7 @@ enum Test {
   kProfile, kFirst, kSecond, kFirstTwo, kFirstThree, kLastTwo, kDuplication,
   kNff, kSubsetDuplication, kRound, kRsf, kSss, kSsd, kTestCount
 };
+static_assert(kTestCount == frmBenford::kRunFlags);
 
 std::string StatusLabel(int test) {
   switch (test) {
@@ -207,6 +209,23 @@ bool frmBenford::Produce() {
     ShowMessage(Msg(1261, "You have not selected any tests to perform."));
     return false;
   }
+  // On a database table the server counts the digits; the other tests look at every amount
+  // (or every row of a subset) and stay with the sheet.
+  InPlaceSource* source = CurrentInPlaceSource();
+  if (source) {
+    bool other = subsetMode;
+    for (int test = 0; test < kTestCount; ++test) {
+      if (test >= kFirst && test <= kFirstThree) continue;
+      other = other || run[static_cast<std::size_t>(test)];
+    }
+    if (other) {
+      ShowMessage(Msg(8117, "On a database table in place, the digital analysis runs the first digit, second digit, "
+                            "first two digits and first three digits tests: clear the data profile, the last two "
+                            "digits, the number duplication and the subset tests (they need every amount on a "
+                            "worksheet)."));
+      return false;
+    }
+  }
   clsSortColumns keys;
   if (subsetMode) {
     if (const std::optional<std::string> problem =
@@ -277,6 +296,8 @@ bool frmBenford::Produce() {
   Ui& ui = CurrentUi();
   StatusGuard status;
   const std::string statusTitle = Msg(1263, "Digital Analysis For") + " " + sourceSheet;
+
+  if (source) return ProduceInPlace(*source, run, valueColumn, columnName, out, append, madeSheet);
 
   // The items: subset values and amount of every data row, in sheet order.
   ui.StatusShow(statusTitle, Msg(1876, "Analyzing "));
@@ -455,6 +476,75 @@ bool frmBenford::Produce() {
   if (cancelled) {
     description += "\n";
     description += Msg(1289, "Cancelled after ") + std::to_string(subsetsDone) + Msg(1290, " subsets");
+  }
+  AddCellComment(out->Cell(1, 1), description, append);
+  out->Activate();
+  out->Range("A1").Select();
+  CurrentUi().StatusClose();
+  if (cancelled) ShowMessage(Msg(1291, "Cancelled: the output holds the tests done before the cancel."));
+  return true;
+}
+
+bool frmBenford::ProduceInPlace(InPlaceSource& source, const std::array<bool, kRunFlags>& run, std::int32_t valueColumn,
+                                const std::string& columnName, const host::WorksheetPtr& out, bool append,
+                                bool madeSheet) {
+  const auto abandon = [&] {
+    if (madeSheet) DeleteQuietly(out);
+  };
+  Ui& ui = CurrentUi();
+  StatusGuard status;
+  const std::string statusTitle = Msg(1263, "Digital Analysis For") + " " + schema_->SheetName();
+  const std::int32_t firstRow = append ? out->UsedArea().row2 + 2 : 1;
+  BenfordReport report(out, firstRow, columnName, Get("chkCondensed").Checked() && !append, Get("chkChart").Checked());
+  bool cancelled = false;
+  bool asked = false;
+  std::int32_t done = 0;
+  for (int test = kFirst; test <= kFirstThree && !cancelled; ++test) {
+    if (!run[static_cast<std::size_t>(test)]) continue;
+    ui.StatusShow(statusTitle, StatusLabel(test) + Msg(1876, "Analyzing "));
+    std::vector<std::int64_t> counts;
+    std::int64_t rows = 0;
+    std::int64_t blanks = 0;
+    if (!source.DigitCounts(valueColumn, test - kFirst, counts, rows, blanks)) {
+      if (source.Cancelled()) {
+        cancelled = true;
+        break;
+      }
+      abandon();
+      ShowMessage(Msg(1259, "The digital analysis could not be completed: ") + source.LastError());
+      return false;
+    }
+    // The report counts items in 32 bits, as a sheet's rows fit in them.
+    if (rows > 2147483647) {
+      abandon();
+      ShowMessage(Msg(8118, "The table has more rows than the digital analysis counts (2,147,483,647): ") +
+                  std::to_string(rows));
+      return false;
+    }
+    if (!asked && blanks > 0) {
+      const std::string question = Msg(1264, "Warning: There are ") + std::to_string(blanks) +
+                                   Msg(1265, " empty/blank cell values in column ") + columnName +
+                                   Msg(1266, ". Would you like to continue?");
+      if (ui.MsgBox(question, MsgBoxButtons::YesNo) != MsgBoxResult::Yes) {
+        abandon();
+        return false;
+      }
+    }
+    asked = true;
+    std::vector<std::int32_t> counts32(counts.size());
+    for (std::size_t d = 0; d < counts.size(); ++d) counts32[d] = static_cast<std::int32_t>(counts[d]);
+    const std::string title = std::to_string(rows) + Msg(1283, " items");
+    report.DigitTestOutput(title, modBenford::DigitTestFromCounts(static_cast<modBenford::DigitTest>(test - kFirst),
+                                                                  counts32, static_cast<std::int32_t>(rows)));
+    ++done;
+  }
+  ui.StatusShow(Msg(1788, "Formatting"));
+  report.Finish();
+  std::string description = "Tallyframe" + Msg(1287, " Digital Analysis") + "\n" + source.SourceLine() + "\n" +
+                            Msg(1288, "ProfiledColumn ") + columnName;
+  if (cancelled) {
+    description += "\n";
+    description += Msg(8119, "Cancelled after ") + std::to_string(done) + Msg(8120, " tests");
   }
   AddCellComment(out->Cell(1, 1), description, append);
   out->Activate();

@@ -16,6 +16,7 @@
 // passes it to the server with SQLCancel.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -60,6 +61,8 @@ class DbTableSource : public InPlaceSource {
                       bool top, std::int32_t items, std::vector<std::int64_t>& tableRows) override;
   bool LoadDuplicateRows(host::Worksheet& sheet, const std::vector<std::int32_t>& keyColumns,
                          std::vector<std::int64_t>& tableRows) override;
+  bool DigitCounts(std::int32_t column, int test, std::vector<std::int64_t>& counts, std::int64_t& rows,
+                   std::int64_t& blanks) override;
   std::string LastError() const override { return error_; }
   bool Cancelled() const override { return cancelled_; }
 
@@ -75,6 +78,10 @@ class DbTableSource : public InPlaceSource {
   // Runs a statement with its parameters and reads its rows (at most maxRows; all when 0).
   bool Query(const std::string& sql, const std::vector<SqlParameter>& parameters, std::vector<Variant>& cells,
              std::int32_t& columns, std::int64_t maxRows = 0);
+  // Runs a statement and hands its rows to onBlock a block at a time (row after row, the
+  // block's values moved out as wanted), so that a whole table never sits in memory.
+  bool Stream(const std::string& sql, const std::vector<SqlParameter>& parameters, std::int32_t& columns,
+              std::int64_t maxRows, const std::function<void(std::vector<Variant>&)>& onBlock);
   bool Fail(std::string text);
 
   odbc::OdbcConnections connections_;
@@ -94,7 +101,8 @@ class DbTableSource : public InPlaceSource {
   // with VAR_POP); empty (error set) for a column that is not numeric.
   std::string AggregateStatement(const std::vector<std::int32_t>& columns);
   // Runs a statement giving every column and then a row number, and writes its rows on the
-  // sheet with their numbers (plus one) in tableRows; at most a worksheet's rows.
+  // sheet with their numbers (plus one) in tableRows; at most a worksheet's rows, the first of
+  // them with the result writer's truncation warning when more come (tooMany goes to the log).
   bool LoadNumberedRows(const std::string& sql, const std::vector<SqlParameter>& parameters, host::Worksheet& sheet,
                         std::vector<std::int64_t>& tableRows, const std::string& tooMany);
   std::string AllColumns() const;

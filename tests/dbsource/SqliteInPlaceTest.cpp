@@ -71,6 +71,37 @@ TEST_F(SqliteInPlace, TopAndBottomItemsInPlaceEqualThoseOnTheImportedSheet) {
   ExpectSameResult();
 }
 
+TEST_F(SqliteInPlace, DigitTestsInPlaceEqualThoseOnTheImportedSheet) {
+  // Missing amounts (digit 0, asked about), zeros, negatives, amounts under 1 and a repeated one.
+  RunBoth("Benford", {"lstColumns=amount", "chkTests(0)=1", "chkTests(1)=1", "chkTests(2)=1", "chkTests(3)=1"}, {"--yes"});
+  ExpectSameResult();
+  RunBoth("Benford", {"lstColumns=tax", "chkTests(0)=1", "chkCondensed=1"}, {"--yes"});
+  ExpectSameResult();
+}
+
+TEST_F(SqliteInPlace, ADuplicateListLongerThanASheetKeepsItsFirstRowsWithTheWritersWarning) {
+  const ProgramResult r =
+      Run({"run", "--source", Connect(), "--sql",
+           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 70000) SELECT x % 3 AS k, x FROM c",
+           "Duplicates", "--set", "cmbPSortCol=k", "--set", "Option1(1)=True", "-o", InPlaceOut()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("exceeds 65534"), std::string::npos) << r.err;
+  auto app = embedded::CreateEmbeddedApplication(Services());
+  host::WorkbookPtr book = app->OpenWorkbook(InPlaceOut());
+  ASSERT_TRUE(book);
+  const host::Area used = book->WorksheetAt(1)->UsedArea();
+  EXPECT_GE(used.row2, 65000);
+  EXPECT_LE(used.row2, 65535);
+  // The rows kept are the table's first 65,534 (every row is a duplicate here), whatever order
+  // the command lists them in.
+  const Block x = book->WorksheetAt(1)->GetValues(host::Area{2, 2, used.row2, 2});
+  double largest = 0;
+  for (std::int32_t r = 1; r <= x.Rows(); ++r) {
+    if (x(r, 1).IsNumber()) largest = std::max(largest, x(r, 1).Number());
+  }
+  EXPECT_EQ(largest, 65534.0);
+}
+
 TEST_F(SqliteInPlace, AStatementAsTheSource) {
   const ProgramResult r = Run({"run", "--source", Connect(), "--sql", "SELECT amount * 2 AS doubled FROM payments WHERE id <= 10;",
                                "Stats", "--set", "lstColumns=doubled", "--print"});
@@ -91,7 +122,7 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
     Exec(c, "CREATE TABLE empty (amount REAL)");
   }
   const Case cases[] = {
-      {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize, Top10, Duplicates"},
+      {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize, Top10, Duplicates, Benford"},
       {{"--table", "payments", "Stats", "--set", "lstColumns=amount", "--set", "chkOutliers=1"}, 1, "clear both outlier options"},
       {{"--table", "payments", "Summarize", "--set", "cmbPSortCol=vendor", "--set", "lstTotals=amount", "--set",
         "chkStats=1"},
@@ -100,6 +131,9 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
       {{"--table", "empty", "Stats"}, 1, "The table has no rows: empty"},
       {{"--table", "payments", "Duplicates", "--set", "cmbPSortCol=vendor", "--set", "Option1(2)=True"}, 1,
        "choose Extract Duplicates"},
+      {{"--table", "payments", "Benford", "--set", "lstColumns=amount", "--set", "chkProfile=1", "--set",
+        "chkTests(0)=1"},
+       1, "clear the data profile"},
       {{"--sql", "DELETE FROM payments", "Stats"}, 1, "must be one SELECT"},
       {{"--table", "payments", "--sql", "SELECT 1", "Stats"}, 2, "one of them"},
       {{"--table", "payments", "Stats", "--in-place"}, 2, "never changed"},

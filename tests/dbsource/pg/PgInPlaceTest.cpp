@@ -74,6 +74,14 @@ TEST_F(PgInPlace, TopAndBottomItemsInPlaceEqualThoseOnTheImportedSheet) {
   ExpectSameResult();
 }
 
+TEST_F(PgInPlace, DigitTestsInPlaceEqualThoseOnTheImportedSheet) {
+  // Missing amounts (digit 0, asked about), zeros, negatives, amounts under 1 and a repeated one.
+  RunBoth("Benford", {"lstColumns=amount", "chkTests(0)=1", "chkTests(1)=1", "chkTests(2)=1", "chkTests(3)=1"}, {"--yes"});
+  ExpectSameResult();
+  RunBoth("Benford", {"lstColumns=tax", "chkTests(0)=1", "chkCondensed=1"}, {"--yes"});
+  ExpectSameResult();
+}
+
 TEST_F(PgInPlace, ATextColumnIsRefusedAsATotalByName) {
   const ProgramResult r = Run({"run", "--source", Connect(), "--table", "payments", "Summarize", "--set",
                                "cmbPSortCol=region", "--set", "lstTotals=vendor", "-o", InPlaceOut()});
