@@ -80,6 +80,16 @@ TEST_F(PgInPlace, DigitTestsInPlaceEqualThoseOnTheImportedSheet) {
   ExpectSameResult();
   RunBoth("Benford", {"lstColumns=tax", "chkTests(0)=1", "chkCondensed=1"}, {"--yes"});
   ExpectSameResult();
+  // Doubles whose four-decimal rendering carries into another digit, or rounds to nothing.
+  odbc::OdbcConnections c;
+  ASSERT_TRUE(c.Open(0, Connect())) << c.LastErrorText(0);
+  Exec(c, "DROP TABLE payments");
+  Exec(c, "CREATE TABLE payments (id INTEGER, amount DOUBLE PRECISION)");
+  Exec(c, "INSERT INTO payments VALUES (1, 9.99995), (2, 9.99994), (3, 99.99995), (4, 999.99995), (5, 0.99996), "
+          "(6, 0.00004), (7, 0.00005), (8, -9.99996), (9, 1234567890123456789), (10, 1e-300), (11, 0.5), (12, 19.99995), "
+          "(13, 0), (14, 123.45675), (15, 5e20)");
+  RunBoth("Benford", {"lstColumns=amount", "chkTests(0)=1", "chkTests(1)=1", "chkTests(2)=1", "chkTests(3)=1"});
+  ExpectSameResult();
 }
 
 TEST_F(PgInPlace, ATextColumnIsRefusedAsATotalByName) {
