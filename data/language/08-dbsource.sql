@@ -23,4 +23,5 @@ INSERT INTO Messages (ID, Message, FRMessage) VALUES (8118, 'The table has more 
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (8119, 'Cancelled after ', 'Annulé après ');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (8120, ' tests', ' tests');
 INSERT INTO Messages (ID, Message, FRMessage) VALUES (8121, 'There is no such digit test: ', 'Ce test de chiffres n''existe pas : ');
+INSERT INTO Messages (ID, Message, FRMessage) VALUES (8122, 'On a database table in place, Duplicates extracts the duplicated rows (with or without the Same, Same, Different test): Tag Duplicates, Remove Duplicates and Extract Non Duplicates give back every row of the table, which a worksheet cannot hold.', 'Sur une table de base de données sur place, Doublons extrait les lignes en double (avec ou sans le test Même, Même, Différent) : Marquer les doublons, Supprimer les doublons et Extraire les non-doublons rendent toutes les lignes de la table, qu''une feuille ne peut contenir.');
 COMMIT;

@@ -61,6 +61,9 @@ TEST_F(SqliteInPlace, ExtractedDuplicatesInPlaceEqualThoseOnTheImportedSheet) {
   ExpectSameResult();
   RunBoth("Duplicates", {"cmbPSortCol=region", "cmbSSortCol=amount", "Option1(1)=True", "chkSortOrder=1"});
   ExpectSameResult();
+  // Same, Same, Different: the server sends the rows equal in the first two columns.
+  RunBoth("Duplicates", {"cmbPSortCol=region", "cmbSSortCol=vendor", "cmbTSortCol=amount", "Option1(1)=True", "chkSSD=1"});
+  ExpectSameResult();
 }
 
 TEST_F(SqliteInPlace, TopAndBottomItemsInPlaceEqualThoseOnTheImportedSheet) {
@@ -130,7 +133,7 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
       {{"--table", "no_such_table", "Stats"}, 1, "The table cannot be read: no_such_table"},
       {{"--table", "empty", "Stats"}, 1, "The table has no rows: empty"},
       {{"--table", "payments", "Duplicates", "--set", "cmbPSortCol=vendor", "--set", "Option1(2)=True"}, 1,
-       "choose Extract Duplicates"},
+       "give back every row of the table"},
       {{"--table", "payments", "Benford", "--set", "lstColumns=amount", "--set", "chkProfile=1", "--set",
         "chkTests(0)=1"},
        1, "clear the data profile"},

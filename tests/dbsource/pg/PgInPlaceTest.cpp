@@ -64,6 +64,9 @@ TEST_F(PgInPlace, ExtractedDuplicatesInPlaceEqualThoseOnTheImportedSheet) {
   ExpectSameResult();
   RunBoth("Duplicates", {"cmbPSortCol=region", "cmbSSortCol=amount", "Option1(1)=True", "chkSortOrder=1"});
   ExpectSameResult();
+  // Same, Same, Different: the server sends the rows equal in the first two columns.
+  RunBoth("Duplicates", {"cmbPSortCol=region", "cmbSSortCol=vendor", "cmbTSortCol=amount", "Option1(1)=True", "chkSSD=1"});
+  ExpectSameResult();
 }
 
 TEST_F(PgInPlace, TopAndBottomItemsInPlaceEqualThoseOnTheImportedSheet) {
