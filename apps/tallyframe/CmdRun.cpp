@@ -120,7 +120,7 @@ struct RunArgs {
 };
 
 // The commands that run on a database table in place.
-const char* const kInPlaceCommands[] = {"Stats", "Summarize", "Top10", "Duplicates", "Benford"};
+const char* const kInPlaceCommands[] = {"Stats", "Summarize", "Top10", "Duplicates", "Benford", "Stratify"};
 
 int Usage(const std::string& problem) { return UsageError(kRunSubcommand, problem); }
 

@@ -631,4 +631,70 @@ bool DbTableSource::DigitCounts(std::int32_t column, int test, std::vector<std::
   return true;
 }
 
+bool DbTableSource::NumberRange(std::int32_t column, std::optional<double>& low, std::optional<double>& high) {
+  for (const auto& [c, l, h] : ranges_) {
+    if (c == column) {
+      low = l;
+      high = h;
+      return true;
+    }
+  }
+  low.reset();
+  high.reset();
+  const std::string v = NumberExpression(column);
+  if (v.empty()) return false;
+  std::vector<Variant> r;
+  std::int32_t n = 0;
+  if (!Query("SELECT MIN(" + v + "), MAX(" + v + ") FROM " + from_, {}, r, n, 1)) return false;
+  if (r.size() >= 2) {
+    low = NumberOf(r[0]);
+    high = NumberOf(r[1]);
+  }
+  ranges_.emplace_back(column, low, high);
+  return true;
+}
+
+bool DbTableSource::StratumFigures(std::int32_t column, std::int32_t totalColumn, double firstLower,
+                                   const std::vector<double>& uppers, std::vector<InPlaceStratum>& strata) {
+  strata.assign(uppers.size() + 2, InPlaceStratum{});
+  const std::string q = ColumnName(column);
+  const std::string v = NumberExpression(column);
+  if (v.empty()) return false;
+  const std::string tq = ColumnName(totalColumn);
+  const std::string tv = NumberExpression(totalColumn);
+  if (tv.empty()) return false;
+  const std::string above = std::to_string(uppers.size() + 1);
+  // A blank compares as 0 and a text above every number, as the sheet compares them; the
+  // limits are bound.
+  const std::string x = "COALESCE(" + v + ", 0)";
+  std::string stratum = "CASE WHEN " + q + " IS NOT NULL AND " + v + " IS NULL THEN " + above + " WHEN " + x + " < ? THEN 0";
+  std::vector<SqlParameter> limits{firstLower};
+  for (std::size_t i = 0; i < uppers.size(); ++i) {
+    stratum += " WHEN " + x + " < ? THEN " + std::to_string(i + 1);
+    limits.emplace_back(uppers[i]);
+  }
+  stratum += " ELSE " + above + " END";
+  const std::string s = Quote("tf_s"), t = Quote("tf_t"), tn = Quote("tf_tn");
+  const std::string sql = "SELECT " + s + ", COUNT(*), SUM(" + tn + "), COUNT(*) - COUNT(" + t + "), COUNT(" + tn +
+                          "), SUM(" + tn + " * " + tn + "), MIN(" + tn + "), MAX(" + tn + ") FROM (SELECT " + stratum +
+                          " AS " + s + ", " + tq + " AS " + t + ", " + tv + " AS " + tn + " FROM " + from_ + ") " +
+                          Quote("tf_strata") + " GROUP BY " + s;
+  std::vector<Variant> cells;
+  std::int32_t n = 0;
+  if (!Query(sql, limits, cells, n)) return false;
+  for (std::size_t at = 0; at + 8 <= cells.size(); at += 8) {
+    const double index = NumberOr(cells[at], -1.0);
+    if (index < 0 || index >= static_cast<double>(strata.size())) continue;
+    InPlaceStratum& one = strata[static_cast<std::size_t>(index)];
+    one.rows = static_cast<std::int64_t>(NumberOr(cells[at + 1], 0.0));
+    one.total = NumberOr(cells[at + 2], 0.0);
+    one.blanks = static_cast<std::int64_t>(NumberOr(cells[at + 3], 0.0));
+    one.numbers = static_cast<std::int64_t>(NumberOr(cells[at + 4], 0.0));
+    one.squares = NumberOr(cells[at + 5], 0.0);
+    one.low = NumberOf(cells[at + 6]);
+    one.high = NumberOf(cells[at + 7]);
+  }
+  return true;
+}
+
 }  // namespace tf::dbsource

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <string>
 #include <variant>
 #include <vector>
@@ -63,6 +65,9 @@ class DbTableSource : public InPlaceSource {
                          std::vector<std::int64_t>& tableRows) override;
   bool DigitCounts(std::int32_t column, int test, std::vector<std::int64_t>& counts, std::int64_t& rows,
                    std::int64_t& blanks) override;
+  bool NumberRange(std::int32_t column, std::optional<double>& low, std::optional<double>& high) override;
+  bool StratumFigures(std::int32_t column, std::int32_t totalColumn, double firstLower, const std::vector<double>& uppers,
+                      std::vector<InPlaceStratum>& strata) override;
   std::string LastError() const override { return error_; }
   bool Cancelled() const override { return cancelled_; }
 
@@ -95,6 +100,8 @@ class DbTableSource : public InPlaceSource {
   std::vector<odbc::ColumnInfo> columns_;
   std::vector<Variant> sample_;
   std::int64_t rowCount_ = -1;
+  // The extremes of the columns asked for: a dialog asks again at each step.
+  std::vector<std::tuple<std::int32_t, std::optional<double>, std::optional<double>>> ranges_;
   // The sums of the prepared columns, read in one pass: column -> its aggregates.
   std::vector<std::pair<std::int32_t, std::vector<Variant>>> prepared_;
   // The sums, counts and extremes of the columns in one statement (12 values a column, 13

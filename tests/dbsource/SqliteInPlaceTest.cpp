@@ -74,6 +74,16 @@ TEST_F(SqliteInPlace, TopAndBottomItemsInPlaceEqualThoseOnTheImportedSheet) {
   ExpectSameResult();
 }
 
+TEST_F(SqliteInPlace, StrataInPlaceEqualThoseOnTheImportedSheet) {
+  // Typed bands with blanks (stratum of 0) and values below and above them; a total column
+  // with blanks of its own.
+  RunBoth("Stratify", {"lstTotals=amount", "lstTotals1=tax", "txtBands=-10;0;25;50;75"}, {"--press", "cmdDone"});
+  ExpectSameResult();
+  // Bands laid over the whole column's range.
+  RunBoth("Stratify", {"lstTotals=amount", "lstTotals1=amount"}, {"--press", "cmdAutoFill", "--answer", "4", "--press", "cmdDone"});
+  ExpectSameResult();
+}
+
 TEST_F(SqliteInPlace, DigitTestsInPlaceEqualThoseOnTheImportedSheet) {
   // Missing amounts (digit 0, asked about), zeros, negatives, amounts under 1 and a repeated one.
   RunBoth("Benford", {"lstColumns=amount", "chkTests(0)=1", "chkTests(1)=1", "chkTests(2)=1", "chkTests(3)=1"}, {"--yes"});
@@ -125,7 +135,7 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
     Exec(c, "CREATE TABLE empty (amount REAL)");
   }
   const Case cases[] = {
-      {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize, Top10, Duplicates, Benford"},
+      {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize, Top10, Duplicates, Benford, Stratify"},
       {{"--table", "payments", "Stats", "--set", "lstColumns=amount", "--set", "chkOutliers=1"}, 1, "clear both outlier options"},
       {{"--table", "payments", "Summarize", "--set", "cmbPSortCol=vendor", "--set", "lstTotals=amount", "--set",
         "chkStats=1"},
@@ -137,6 +147,9 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
       {{"--table", "payments", "Benford", "--set", "lstColumns=amount", "--set", "chkProfile=1", "--set",
         "chkTests(0)=1"},
        1, "clear the data profile"},
+      {{"--table", "payments", "Stratify", "--set", "lstTotals=amount", "--set", "lstTotals1=tax", "--set",
+        "txtBands=0;50;100", "--set", "chkStratOriginal=1", "--press", "cmdDone"},
+       1, "write each row's stratum"},
       {{"--sql", "DELETE FROM payments", "Stats"}, 1, "must be one SELECT"},
       {{"--table", "payments", "--sql", "SELECT 1", "Stats"}, 2, "one of them"},
       {{"--table", "payments", "Stats", "--in-place"}, 2, "never changed"},

@@ -77,6 +77,16 @@ TEST_F(PgInPlace, TopAndBottomItemsInPlaceEqualThoseOnTheImportedSheet) {
   ExpectSameResult();
 }
 
+TEST_F(PgInPlace, StrataInPlaceEqualThoseOnTheImportedSheet) {
+  // Typed bands with blanks (stratum of 0) and values below and above them; a total column
+  // with blanks of its own.
+  RunBoth("Stratify", {"lstTotals=amount", "lstTotals1=tax", "txtBands=-10;0;25;50;75"}, {"--press", "cmdDone"});
+  ExpectSameResult();
+  // Bands laid over the whole column's range.
+  RunBoth("Stratify", {"lstTotals=amount", "lstTotals1=amount"}, {"--press", "cmdAutoFill", "--answer", "4", "--press", "cmdDone"});
+  ExpectSameResult();
+}
+
 TEST_F(PgInPlace, DigitTestsInPlaceEqualThoseOnTheImportedSheet) {
   // Missing amounts (digit 0, asked about), zeros, negatives, amounts under 1 and a repeated one.
   RunBoth("Benford", {"lstColumns=amount", "chkTests(0)=1", "chkTests(1)=1", "chkTests(2)=1", "chkTests(3)=1"}, {"--yes"});
