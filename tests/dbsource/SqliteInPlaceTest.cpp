@@ -153,6 +153,7 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
       {{"--sql", "DELETE FROM payments", "Stats"}, 1, "must be one SELECT"},
       {{"--table", "payments", "--sql", "SELECT 1", "Stats"}, 2, "one of them"},
       {{"--table", "payments", "Stats", "--in-place"}, 2, "never changed"},
+      {{"--table", "payments", "Stats", "--set", "lstColumns=amount", "--record", "Steps"}, 2, "is not recorded"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"run", "--source", Connect()};
