@@ -46,6 +46,31 @@ enum Test {
 };
 static_assert(kTestCount == frmBenford::kRunFlags);
 
+// Asks whether to go on when the column has blanks (they count as amounts of 0).
+bool ContinueWithBlanks(std::int64_t blanks, const std::string& columnName) {
+  if (blanks <= 0) return true;
+  const std::string question = Msg(1264, "Warning: There are ") + std::to_string(blanks) +
+                               Msg(1265, " empty/blank cell values in column ") + columnName +
+                               Msg(1266, ". Would you like to continue?");
+  return CurrentUi().MsgBox(question, MsgBoxButtons::YesNo) == MsgBoxResult::Yes;
+}
+
+// The description of the output (cancelLine when the run was cancelled), and the output shown.
+void FinishOutput(const host::WorksheetPtr& out, const std::string& fromLine, const std::string& columnName,
+                  const std::string& cancelLine, bool append) {
+  std::string description = "Tallyframe" + Msg(1287, " Digital Analysis") + "\n" + fromLine + "\n" +
+                            Msg(1288, "ProfiledColumn ") + columnName;
+  if (!cancelLine.empty()) {
+    description += "\n";
+    description += cancelLine;
+  }
+  AddCellComment(out->Cell(1, 1), description, append);
+  out->Activate();
+  out->Range("A1").Select();
+  CurrentUi().StatusClose();
+  if (!cancelLine.empty()) ShowMessage(Msg(1291, "Cancelled: the output holds the tests done before the cancel."));
+}
+
 std::string StatusLabel(int test) {
   switch (test) {
     case kProfile: return Msg(1270, "Profiling. ");
@@ -319,14 +344,9 @@ bool frmBenford::Produce() {
   for (std::int32_t r = 1; r <= rows; ++r) {
     if (amounts(r, 1).IsEmpty()) ++empties;
   }
-  if (empties > 0) {
-    const std::string question = Msg(1264, "Warning: There are ") + std::to_string(empties) +
-                                 Msg(1265, " empty/blank cell values in column ") + columnName +
-                                 Msg(1266, ". Would you like to continue?");
-    if (ui.MsgBox(question, MsgBoxButtons::YesNo) != MsgBoxResult::Yes) {
-      abandon();
-      return false;
-    }
+  if (!ContinueWithBlanks(empties, columnName)) {
+    abandon();
+    return false;
   }
 
   // Subsets are runs of equal subset values; the rows are put in subset order here, not on
@@ -471,17 +491,10 @@ bool frmBenford::Produce() {
     ShowMessage(Msg(1285, "There is only enough room for ") + std::to_string(subsetsDone) +
                 Msg(1286, " subsets in the target worksheet"));
   }
-  std::string description = "Tallyframe" + Msg(1287, " Digital Analysis") + "\n" + Msg(1789, "From ") + sourceSheet +
-                            "\n" + Msg(1288, "ProfiledColumn ") + columnName;
-  if (cancelled) {
-    description += "\n";
-    description += Msg(1289, "Cancelled after ") + std::to_string(subsetsDone) + Msg(1290, " subsets");
-  }
-  AddCellComment(out->Cell(1, 1), description, append);
-  out->Activate();
-  out->Range("A1").Select();
-  CurrentUi().StatusClose();
-  if (cancelled) ShowMessage(Msg(1291, "Cancelled: the output holds the tests done before the cancel."));
+  FinishOutput(out, Msg(1789, "From ") + sourceSheet, columnName,
+               cancelled ? Msg(1289, "Cancelled after ") + std::to_string(subsetsDone) + Msg(1290, " subsets")
+                         : std::string(),
+               append);
   return true;
 }
 
@@ -521,14 +534,9 @@ bool frmBenford::ProduceInPlace(InPlaceSource& source, const std::array<bool, kR
                   std::to_string(rows));
       return false;
     }
-    if (!asked && blanks > 0) {
-      const std::string question = Msg(1264, "Warning: There are ") + std::to_string(blanks) +
-                                   Msg(1265, " empty/blank cell values in column ") + columnName +
-                                   Msg(1266, ". Would you like to continue?");
-      if (ui.MsgBox(question, MsgBoxButtons::YesNo) != MsgBoxResult::Yes) {
-        abandon();
-        return false;
-      }
+    if (!asked && !ContinueWithBlanks(blanks, columnName)) {
+      abandon();
+      return false;
     }
     asked = true;
     std::vector<std::int32_t> counts32(counts.size());
@@ -540,17 +548,9 @@ bool frmBenford::ProduceInPlace(InPlaceSource& source, const std::array<bool, kR
   }
   ui.StatusShow(Msg(1788, "Formatting"));
   report.Finish();
-  std::string description = "Tallyframe" + Msg(1287, " Digital Analysis") + "\n" + source.SourceLine() + "\n" +
-                            Msg(1288, "ProfiledColumn ") + columnName;
-  if (cancelled) {
-    description += "\n";
-    description += Msg(8119, "Cancelled after ") + std::to_string(done) + Msg(8120, " tests");
-  }
-  AddCellComment(out->Cell(1, 1), description, append);
-  out->Activate();
-  out->Range("A1").Select();
-  CurrentUi().StatusClose();
-  if (cancelled) ShowMessage(Msg(1291, "Cancelled: the output holds the tests done before the cancel."));
+  FinishOutput(out, source.SourceLine(), columnName,
+               cancelled ? Msg(8119, "Cancelled after ") + std::to_string(done) + Msg(8120, " tests") : std::string(),
+               append);
   return true;
 }
 
