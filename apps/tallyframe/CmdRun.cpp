@@ -87,8 +87,8 @@ constexpr const char* kUsage =
     "  --help        describe the command (its controls, values, choices and questions) without\n"
     "                running it\n"
     "  --source      an ODBC data source (\"DSN=payments\" or a connection string): the command runs\n"
-    "                on the database table in place (Stats, Summarize, Top10, Duplicates);\n"
-    "                the server computes it\n"
+    "                on the database table in place (Stats, Summarize, Top10, Duplicates,\n"
+    "                Benford, Stratify); the server computes it\n"
     "  --table       the table of the source; --sql a SELECT whose rows are the table\n"
     "  --settings FILE         load saved settings into the dialog first (a file, or the description\n"
     "                          of settings saved for the command)\n"
@@ -120,7 +120,7 @@ struct RunArgs {
 };
 
 // The commands that run on a database table in place.
-const char* const kInPlaceCommands[] = {"Stats", "Summarize", "Top10", "Duplicates"};
+const char* const kInPlaceCommands[] = {"Stats", "Summarize", "Top10", "Duplicates", "Benford", "Stratify"};
 
 int Usage(const std::string& problem) { return UsageError(kRunSubcommand, problem); }
 
@@ -166,6 +166,9 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
     if (out.table.empty() == out.query.empty()) return Usage("--source needs --table TABLE or --sql SELECT (one of them)");
     if (positional.size() != 1) return Usage("with --source give the command line only, no workbook");
     if (out.inPlace) return Usage("--in-place: a database table is never changed; save the results with -o OUT");
+    // A macro's steps replay on a workbook's sheets, and a step would have to keep the source's
+    // connection (and ask its password again): a run on a table is not recorded.
+    if (!out.record.empty()) return Usage("--record: a command on a database table (--source) is not recorded; macros replay on workbooks");
     out.commandLine = positional[0];
     const std::string name = SplitCommandLine(out.commandLine)[0];
     std::string names;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Commands on a payments table in place in a local PostgreSQL server (ROWS x 6 columns,
 # generated on the server): "tallyframe run --source ... --table payments" for Stats of three
-# columns and Summarize by one key, timed with the program's peak memory, against pandas
+# columns, Summarize by one key, Duplicates on two keys and the first-digit test, timed with the program's peak memory, against pandas
 # (read_sql of the table through psycopg2, then the same computation) in the same run.
 # Not part of the tests: it takes minutes and gigabytes.
 #   bench/dbsource/run_inplace_vs_pandas.sh [BUILD=build/release] [ROWS=10000000]
@@ -35,6 +35,10 @@ src=(--source "DSN=tfpg;PWD=$TF_PG_PASSWORD" --table payments)
 echo "tallyframe Stats amount,tax,id:   $(timed run "${src[@]}" Stats --set lstColumns=amount,tax,id -o "$work/stats.xlsx")"
 echo "tallyframe Summarize by vendor:   $(timed run "${src[@]}" Summarize --set cmbPSortCol=vendor --set lstTotals=amount \
                                              --set chkTotals=1 -o "$work/summary.xlsx")"
+echo "tallyframe Duplicates paid,amount: $(timed run "${src[@]}" Duplicates --set cmbPSortCol=paid --set cmbSSortCol=amount \
+                                             --set "Option1(1)=True" -o "$work/duplicates.xlsx")"
+echo "tallyframe first digit of amount: $(timed run "${src[@]}" Benford --set lstColumns=amount --set "chkTests(0)=1" \
+                                             -o "$work/benford.xlsx")"
 
 /usr/bin/python3 - <<'PY'
 import os, time, resource, warnings
@@ -53,8 +57,16 @@ def stats(s):
             d / n, d / (n - 1), v.min(), v.max(), (v == 0).sum(), (v > 0).sum(), (v < 0).sum(), n, s.isna().sum()]
 t = time.perf_counter(); [stats(df[c]) for c in ("amount", "tax", "id")]; st = time.perf_counter() - t
 t = time.perf_counter(); df.groupby("vendor")["amount"].agg(["sum", "count"]); sm = time.perf_counter() - t
+t = time.perf_counter(); df[df.duplicated(["paid", "amount"], keep=False)]; du = time.perf_counter() - t
+t = time.perf_counter()
+first = df["amount"].abs().round(4)
+digits = np.where(first >= 1, (first // 10 ** np.floor(np.log10(first.where(first >= 1, 1)))).astype(int), 0)
+np.bincount(digits, minlength=10)
+fd = time.perf_counter() - t
 peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss // 1024
 print(f"pandas read_sql:                  {read:.2f} s (peak {peak} MB)")
 print(f"pandas read_sql + Stats:          {read + st:.2f} s")
 print(f"pandas read_sql + Summarize:      {read + sm:.2f} s")
+print(f"pandas read_sql + Duplicates:     {read + du:.2f} s")
+print(f"pandas read_sql + first digit:    {read + fd:.2f} s")
 PY

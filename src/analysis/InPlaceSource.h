@@ -9,6 +9,7 @@
 // Columns are named by their position in the sheet, which is their position in the table.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,18 @@ struct InPlaceGroup {
   std::vector<Variant> keys;
   std::vector<Variant> totals;
   std::int64_t rows = 0;
+};
+
+// One stratum of a stratification: its rows, and the numbers of the total column in it (their
+// sum, count, sum of squares and extremes; its rows without a value apart).
+struct InPlaceStratum {
+  std::int64_t rows = 0;
+  double total = 0;
+  std::int64_t blanks = 0;
+  std::int64_t numbers = 0;
+  double squares = 0;
+  std::optional<double> low;
+  std::optional<double> high;
 };
 
 class InPlaceSource {
@@ -59,6 +72,20 @@ class InPlaceSource {
   // table's order, with tableRows as above: every row the command can find duplicated.
   virtual bool LoadDuplicateRows(host::Worksheet& sheet, const std::vector<std::int32_t>& keyColumns,
                                  std::vector<std::int64_t>& tableRows) = 0;
+  // The digit tests' counts of one column with the sheet's digit rule (the absolute value
+  // rendered with four decimals; a blank or a value that is no number reads as 0): test 0
+  // first digit, 1 second digit, 2 first two digits, 3 first three digits. counts[d] (1000
+  // entries) is the rows whose digit value is d; `rows` every row, `blanks` those without a
+  // value. False on a failure or a cancel (LastError, Cancelled).
+  virtual bool DigitCounts(std::int32_t column, int test, std::vector<std::int64_t>& counts, std::int64_t& rows,
+                           std::int64_t& blanks) = 0;
+  // The smallest and largest number of a column (none when it holds no number).
+  virtual bool NumberRange(std::int32_t column, std::optional<double>& low, std::optional<double>& high) = 0;
+  // The strata of `column` as the sheet's stratification forms them (under firstLower: 0;
+  // under uppers[i - 1]: i; else uppers.size() + 1; a blank as 0, a text above every band),
+  // with the figures of `totalColumn`: strata[s] for s = 0 .. uppers.size() + 1.
+  virtual bool StratumFigures(std::int32_t column, std::int32_t totalColumn, double firstLower,
+                              const std::vector<double>& uppers, std::vector<InPlaceStratum>& strata) = 0;
   virtual std::string LastError() const = 0;
   virtual bool Cancelled() const = 0;
 };

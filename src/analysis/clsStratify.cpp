@@ -126,6 +126,59 @@ bool clsStratify::Fill(const Block& values, const Block& totals, bool showProgre
   return !cancelled;
 }
 
+namespace {
+
+std::int32_t Clamp32(std::int64_t n) { return n > 2147483647 ? 2147483647 : static_cast<std::int32_t>(n); }
+
+// A band's statistics of the total column, as clsStats::Add and Complete leave them.
+void SetStratumStats(const InPlaceStratum& s, clsStats& stats) {
+  stats.Clear();
+  stats.TotalItems = Clamp32(s.rows);
+  stats.BlankItems = Clamp32(s.blanks);
+  stats.Errors = Clamp32(s.rows - s.blanks - s.numbers);
+  stats.ValueSum = stats.NetValue = s.total;
+  if (s.low) stats.MinimumValue = *s.low;
+  if (s.high) stats.MaximumValue = *s.high;
+  const double items = static_cast<double>(s.rows);
+  stats.MeanValue = s.rows > 0 ? s.total / items : 0.0;
+  // The deviations of the numbers about the mean of every row.
+  const double m = stats.MeanValue;
+  const double d = std::max(0.0, s.squares - 2.0 * m * s.total + static_cast<double>(s.numbers) * m * m);
+  stats.SquaredDeviations = std::isfinite(d) ? d : 0.0;
+  if (s.rows >= 2 && std::isfinite(d)) {
+    stats.PopVariance = d / items;
+    stats.PopStdDev = std::sqrt(stats.PopVariance);
+    stats.SampleVariance = d / (items - 1.0);
+    stats.SampleStdDev = std::sqrt(stats.SampleVariance);
+  }
+}
+
+}  // namespace
+
+void clsStratify::FillFromStrata(const std::vector<InPlaceStratum>& strata) {
+  Reset();
+  const int all = n_ + 2;
+  InPlaceStratum sum;
+  for (int i = 0; i <= n_ + 1; ++i) {
+    const InPlaceStratum s = static_cast<std::size_t>(i) < strata.size() ? strata[static_cast<std::size_t>(i)] : InPlaceStratum{};
+    clsStratifyBand& b = Bands(i);
+    b.Count = Clamp32(s.rows);
+    b.Total = s.total;
+    SetStratumStats(s, b.Stats);
+    sum.rows += s.rows;
+    sum.total += s.total;
+    sum.blanks += s.blanks;
+    sum.numbers += s.numbers;
+    sum.squares += s.squares;
+    if (s.low) sum.low = sum.low ? std::min(*sum.low, *s.low) : *s.low;
+    if (s.high) sum.high = sum.high ? std::max(*sum.high, *s.high) : *s.high;
+  }
+  Bands(all).Count = Clamp32(sum.rows);
+  Bands(all).Total = sum.total;
+  SetStratumStats(sum, Bands(all).Stats);
+  BuildOutput();
+}
+
 void clsStratify::BuildOutput() {
   const int rows = n_ + 4;
   output_ = Block(rows, 6);

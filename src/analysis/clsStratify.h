@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/InPlaceSource.h"
 #include "analysis/clsStratifyBand.h"
 #include "base/Block.h"
 
@@ -51,6 +52,9 @@ class clsStratify {
   bool Stratify(bool showProgress);
   // The same over given values (rows x 1 each): the rows of one group.
   bool StratifyKey(const Block& values, const Block& totals, bool showProgress);
+  // The bands from the strata a database formed (strata[s] for s = 0 .. N+1), the totals band
+  // their sum; no row keeps its stratum, so there is nothing to sample.
+  void FillFromStrata(const std::vector<InPlaceStratum>& strata);
   // N + 4 rows x 6: the header, strata 0 .. N+1 and the totals.
   const Block& Output() const { return output_; }
   // The stratum of each data row, after Stratify (index 0 is row 2).

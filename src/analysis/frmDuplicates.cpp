@@ -124,13 +124,18 @@ bool frmDuplicates::Produce() {
   InPlaceSource* source = CurrentInPlaceSource();
   std::vector<std::int64_t> tableRows;
   if (source) {
-    if (action != clsDuplicates::ExtractDuplicates || ssd) {
-      ShowMessage(Msg(8115, "On a database table in place, Duplicates extracts the duplicated rows: choose Extract "
-                            "Duplicates without the Same, Same, Different test (the other options need every row)."));
+    // Tagging, removing and extracting the rows that are not duplicated each give back (nearly)
+    // every row of the table, which no worksheet holds.
+    if (action != clsDuplicates::ExtractDuplicates) {
+      ShowMessage(Msg(8122, "On a database table in place, Duplicates extracts the duplicated rows (with or without "
+                            "the Same, Same, Different test): Tag Duplicates, Remove Duplicates and Extract Non "
+                            "Duplicates give back every row of the table, which a worksheet cannot hold."));
       return false;
     }
+    // Same, Same, Different looks within the rows equal in the first two columns: those are the
+    // rows the server sends.
     std::vector<std::int32_t> keyColumns;
-    for (int i = 1; i <= keys.nKeys(); ++i) keyColumns.push_back(keys.ColumnNo(i));
+    for (int i = 1; i <= (ssd ? 2 : keys.nKeys()); ++i) keyColumns.push_back(keys.ColumnNo(i));
     CurrentUi().StatusShow(Msg(1989, "Identifying Duplicate Items"));
     if (!source->LoadDuplicateRows(*schema_->Worksheet(), keyColumns, tableRows) ||
         !schema_->Init(schema_->WorkbookName(), schema_->SheetName(), false, true)) {

@@ -8,6 +8,7 @@
 #include "addin/Ui.h"
 #include "addin/host/Workbook.h"
 #include "addin/modPerUser.h"
+#include "analysis/InPlaceSource.h"
 #include "analysis/ResultTarget.h"
 #include "analysis/clsStratify.h"
 #include "analysis/frmSelectGroupColumns.h"
@@ -159,6 +160,8 @@ bool frmStratify::Initialize() {
     for (std::int32_t c = 1; c <= schema_->nDataCols(); ++c) {
       const int type = schema_->iColTypes(c);
       if (type != kColNumber && type != kColDate) continue;
+      // A database's dates are its own type in each dialect: in place only numbers are banded.
+      if (type == kColDate && CurrentInPlaceSource()) continue;
       column.AddItem(schema_->ColumnName(c));
       column.SetItemData(column.ListCount() - 1, c);
       if (type == kColNumber) {
@@ -192,6 +195,16 @@ std::optional<ColumnRange> frmStratify::Range() const {
   ColumnRange range;
   range.isDate = schema_->iColTypes(col) == kColDate;
   range.isNumber = schema_->iColTypes(col) == kColNumber;
+  if (InPlaceSource* source = CurrentInPlaceSource()) {
+    std::optional<double> low, high;
+    if (!source->NumberRange(col, low, high)) {
+      Log({"frmStratify: ", source->LastError()});
+      return std::nullopt;
+    }
+    range.low = low.value_or(0.0);
+    range.high = high.value_or(0.0);
+    return range;
+  }
   const Block values = schema_->ColumnValues(col, 2, schema_->LastRow());
   bool any = false;
   for (std::int32_t r = 1; r <= values.Rows(); ++r) {
@@ -213,7 +226,9 @@ void frmStratify::ProfileColumn() {
   if (col <= 0) return;
   clsStats stats;
   const bool date = schema_->iColTypes(col) == kColDate;
-  if (date) {
+  if (InPlaceSource* source = CurrentInPlaceSource()) {
+    if (!source->ColumnStats(col, stats)) Log({"frmStratify: ", source->LastError()});
+  } else if (date) {
     stats.DateColumnStats(col, *schema_);
   } else {
     stats.ColumnStats(col, *schema_);
@@ -427,7 +442,20 @@ bool frmStratify::Profile() {
   ui.StatusShow(Msg(2404, "Resetting..."));
   auto engine = std::make_unique<clsStratify>();
   engine->Init(static_cast<int>(lowers.size()), lowers, uppers, column, false, total, *schema_);
-  if (!engine->Stratify(true)) {
+  if (InPlaceSource* source = CurrentInPlaceSource()) {
+    // The server forms the strata; the bands are contiguous, so the first lower limit and the
+    // upper limits place every value.
+    std::vector<double> limits;
+    for (const Variant& u : uppers) limits.push_back(u.Number());
+    std::vector<InPlaceStratum> strata;
+    ui.StatusShow(Msg(3500, "Stratifying"));
+    if (!source->StratumFigures(column, total, lowers.front().Number(), limits, strata)) {
+      ShowMessage(source->Cancelled() ? Msg(3503, "Cancelled: nothing was stratified.")
+                                      : Msg(8123, "The strata could not be formed by the database: ") + source->LastError());
+      return false;
+    }
+    engine->FillFromStrata(strata);
+  } else if (!engine->Stratify(true)) {
     ShowMessage(Msg(3503, "Cancelled: nothing was stratified."));
     return false;
   }
@@ -482,6 +510,11 @@ void frmStratify::cmdProfile_Click() {
 }
 
 bool frmStratify::SampleRows() {
+  if (CurrentInPlaceSource()) {
+    ShowMessage(Msg(8124, "On a database table in place, Stratify counts and totals the strata: a stratified sample "
+                          "draws rows of a worksheet (import the table, or a SELECT of it, to sample it)."));
+    return false;
+  }
   // A replayed step presses Sample on a fresh dialog: the bands it was given are stratified first.
   if (!stratify_) {
     if (Chosen("lstTotals") == 0) {
@@ -622,6 +655,13 @@ bool frmStratify::Save() {
     if (!Profile()) return false;
   }
   clsStratify& engine = *stratify_;
+  InPlaceSource* source = CurrentInPlaceSource();
+  if (source && (Get("chkStratOriginal").Checked() || Get("chkGroup").Checked())) {
+    ShowMessage(Msg(8125, "On a database table in place, Stratify writes the strata of the whole table: clear the "
+                          "options that write each row's stratum on the table and that stratify each group."));
+    return false;
+  }
+  const std::string from = source ? source->SourceLine() : Msg(1789, "From ") + schema_->WorkbookName() + "!" + schema_->SheetName();
   if (Get("chkStratOriginal").Checked()) {
     // The stratum of each row into a new column of the source sheet.
     const std::int32_t col = schema_->CreateColumn(Msg(3519, "Stratum"));
@@ -667,7 +707,7 @@ bool frmStratify::Save() {
       return false;
     }
     target.Finish();
-    std::vector<std::string> lines = {Msg(1789, "From ") + schema_->WorkbookName() + "!" + schema_->SheetName(),
+    std::vector<std::string> lines = {from,
                                       Msg(3513, "Column ") + schema_->ColumnName(engine.Column()),
                                       Msg(3524, "Total ") + schema_->ColumnName(engine.TotalColumn()),
                                       Msg(3514, "Bands ") + std::to_string(n),
@@ -693,7 +733,7 @@ bool frmStratify::Save() {
   const std::string columnName = schema_->ColumnName(engine.Column());
   target.Describe(DescriptionText(
       Msg(3523, "Stratification"),
-      {Msg(1789, "From ") + schema_->WorkbookName() + "!" + schema_->SheetName(), Msg(3513, "Column ") + columnName,
+      {from, Msg(3513, "Column ") + columnName,
        Msg(3524, "Total ") + schema_->ColumnName(engine.TotalColumn()), Msg(3514, "Bands ") + std::to_string(n),
        Msg(3525, "CountColumn ") + Msg(2701, "StratumCount"),
        Msg(1796, "# Rows: ") + std::to_string(table.Rows() - 1)}));

@@ -11,6 +11,7 @@
 #include "addin/Ui.h"
 #include "addin/host/Application.h"
 #include "addin/host/Workbook.h"
+#include "analysis/InPlaceSource.h"
 #include "audit/BenfordReport.h"
 #include "audit/frmBenfordRoundNumbers.h"
 #include "audit/frmBenfordSameSame.h"
@@ -43,6 +44,32 @@ enum Test {
   kProfile, kFirst, kSecond, kFirstTwo, kFirstThree, kLastTwo, kDuplication,
   kNff, kSubsetDuplication, kRound, kRsf, kSss, kSsd, kTestCount
 };
+static_assert(kTestCount == frmBenford::kRunFlags);
+
+// Asks whether to go on when the column has blanks (they count as amounts of 0).
+bool ContinueWithBlanks(std::int64_t blanks, const std::string& columnName) {
+  if (blanks <= 0) return true;
+  const std::string question = Msg(1264, "Warning: There are ") + std::to_string(blanks) +
+                               Msg(1265, " empty/blank cell values in column ") + columnName +
+                               Msg(1266, ". Would you like to continue?");
+  return CurrentUi().MsgBox(question, MsgBoxButtons::YesNo) == MsgBoxResult::Yes;
+}
+
+// The description of the output (cancelLine when the run was cancelled), and the output shown.
+void FinishOutput(const host::WorksheetPtr& out, const std::string& fromLine, const std::string& columnName,
+                  const std::string& cancelLine, bool append) {
+  std::string description = "Tallyframe" + Msg(1287, " Digital Analysis") + "\n" + fromLine + "\n" +
+                            Msg(1288, "ProfiledColumn ") + columnName;
+  if (!cancelLine.empty()) {
+    description += "\n";
+    description += cancelLine;
+  }
+  AddCellComment(out->Cell(1, 1), description, append);
+  out->Activate();
+  out->Range("A1").Select();
+  CurrentUi().StatusClose();
+  if (!cancelLine.empty()) ShowMessage(Msg(1291, "Cancelled: the output holds the tests done before the cancel."));
+}
 
 std::string StatusLabel(int test) {
   switch (test) {
@@ -207,6 +234,23 @@ bool frmBenford::Produce() {
     ShowMessage(Msg(1261, "You have not selected any tests to perform."));
     return false;
   }
+  // On a database table the server counts the digits; the other tests look at every amount
+  // (or every row of a subset) and stay with the sheet.
+  InPlaceSource* source = CurrentInPlaceSource();
+  if (source) {
+    bool other = subsetMode;
+    for (int test = 0; test < kTestCount; ++test) {
+      if (test >= kFirst && test <= kFirstThree) continue;
+      other = other || run[static_cast<std::size_t>(test)];
+    }
+    if (other) {
+      ShowMessage(Msg(8117, "On a database table in place, the digital analysis runs the first digit, second digit, "
+                            "first two digits and first three digits tests: clear the data profile, the last two "
+                            "digits, the number duplication and the subset tests (they need every amount on a "
+                            "worksheet)."));
+      return false;
+    }
+  }
   clsSortColumns keys;
   if (subsetMode) {
     if (const std::optional<std::string> problem =
@@ -278,6 +322,8 @@ bool frmBenford::Produce() {
   StatusGuard status;
   const std::string statusTitle = Msg(1263, "Digital Analysis For") + " " + sourceSheet;
 
+  if (source) return ProduceInPlace(*source, run, valueColumn, columnName, out, append, madeSheet);
+
   // The items: subset values and amount of every data row, in sheet order.
   ui.StatusShow(statusTitle, Msg(1876, "Analyzing "));
   const std::int32_t rows = schema_->DataRowCount();
@@ -298,14 +344,9 @@ bool frmBenford::Produce() {
   for (std::int32_t r = 1; r <= rows; ++r) {
     if (amounts(r, 1).IsEmpty()) ++empties;
   }
-  if (empties > 0) {
-    const std::string question = Msg(1264, "Warning: There are ") + std::to_string(empties) +
-                                 Msg(1265, " empty/blank cell values in column ") + columnName +
-                                 Msg(1266, ". Would you like to continue?");
-    if (ui.MsgBox(question, MsgBoxButtons::YesNo) != MsgBoxResult::Yes) {
-      abandon();
-      return false;
-    }
+  if (!ContinueWithBlanks(empties, columnName)) {
+    abandon();
+    return false;
   }
 
   // Subsets are runs of equal subset values; the rows are put in subset order here, not on
@@ -450,17 +491,66 @@ bool frmBenford::Produce() {
     ShowMessage(Msg(1285, "There is only enough room for ") + std::to_string(subsetsDone) +
                 Msg(1286, " subsets in the target worksheet"));
   }
-  std::string description = "Tallyframe" + Msg(1287, " Digital Analysis") + "\n" + Msg(1789, "From ") + sourceSheet +
-                            "\n" + Msg(1288, "ProfiledColumn ") + columnName;
-  if (cancelled) {
-    description += "\n";
-    description += Msg(1289, "Cancelled after ") + std::to_string(subsetsDone) + Msg(1290, " subsets");
+  FinishOutput(out, Msg(1789, "From ") + sourceSheet, columnName,
+               cancelled ? Msg(1289, "Cancelled after ") + std::to_string(subsetsDone) + Msg(1290, " subsets")
+                         : std::string(),
+               append);
+  return true;
+}
+
+bool frmBenford::ProduceInPlace(InPlaceSource& source, const std::array<bool, kRunFlags>& run, std::int32_t valueColumn,
+                                const std::string& columnName, const host::WorksheetPtr& out, bool append,
+                                bool madeSheet) {
+  const auto abandon = [&] {
+    if (madeSheet) DeleteQuietly(out);
+  };
+  Ui& ui = CurrentUi();
+  StatusGuard status;
+  const std::string statusTitle = Msg(1263, "Digital Analysis For") + " " + schema_->SheetName();
+  const std::int32_t firstRow = append ? out->UsedArea().row2 + 2 : 1;
+  BenfordReport report(out, firstRow, columnName, Get("chkCondensed").Checked() && !append, Get("chkChart").Checked());
+  bool cancelled = false;
+  bool asked = false;
+  std::int32_t done = 0;
+  for (int test = kFirst; test <= kFirstThree && !cancelled; ++test) {
+    if (!run[static_cast<std::size_t>(test)]) continue;
+    ui.StatusShow(statusTitle, StatusLabel(test) + Msg(1876, "Analyzing "));
+    std::vector<std::int64_t> counts;
+    std::int64_t rows = 0;
+    std::int64_t blanks = 0;
+    if (!source.DigitCounts(valueColumn, test - kFirst, counts, rows, blanks)) {
+      if (source.Cancelled()) {
+        cancelled = true;
+        break;
+      }
+      abandon();
+      ShowMessage(Msg(1259, "The digital analysis could not be completed: ") + source.LastError());
+      return false;
+    }
+    // The report counts items in 32 bits, as a sheet's rows fit in them.
+    if (rows > 2147483647) {
+      abandon();
+      ShowMessage(Msg(8118, "The table has more rows than the digital analysis counts (2,147,483,647): ") +
+                  std::to_string(rows));
+      return false;
+    }
+    if (!asked && !ContinueWithBlanks(blanks, columnName)) {
+      abandon();
+      return false;
+    }
+    asked = true;
+    std::vector<std::int32_t> counts32(counts.size());
+    for (std::size_t d = 0; d < counts.size(); ++d) counts32[d] = static_cast<std::int32_t>(counts[d]);
+    const std::string title = std::to_string(rows) + Msg(1283, " items");
+    report.DigitTestOutput(title, modBenford::DigitTestFromCounts(static_cast<modBenford::DigitTest>(test - kFirst),
+                                                                  counts32, static_cast<std::int32_t>(rows)));
+    ++done;
   }
-  AddCellComment(out->Cell(1, 1), description, append);
-  out->Activate();
-  out->Range("A1").Select();
-  CurrentUi().StatusClose();
-  if (cancelled) ShowMessage(Msg(1291, "Cancelled: the output holds the tests done before the cancel."));
+  ui.StatusShow(Msg(1788, "Formatting"));
+  report.Finish();
+  FinishOutput(out, source.SourceLine(), columnName,
+               cancelled ? Msg(8119, "Cancelled after ") + std::to_string(done) + Msg(8120, " tests") : std::string(),
+               append);
   return true;
 }
 

@@ -25,20 +25,26 @@
 // macro or the command line sets them with the dialog's other controls; their refusal ends the
 // run with their message.
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "addin/Form.h"
+#include "addin/host/Worksheet.h"
 #include "addin/ScriptEmission.h"
 
 namespace tf {
 
 class clsWorksheetSchema;
+class InPlaceSource;
 
 class frmBenford : public Form {
  public:
   static constexpr int kDigitTests = 6;
   static constexpr int kSubsetTests = 6;
+  static constexpr int kRunFlags = 13;  // the profile, the digit tests and the subset tests
 
   frmBenford();
   ~frmBenford() override;
@@ -56,6 +62,9 @@ class frmBenford : public Form {
  private:
   void CheckGroup(const char* name, int count, bool on);
   bool Produce();
+  // The digit tests of a database table, counted by its server, on the output sheet made.
+  bool ProduceInPlace(InPlaceSource& source, const std::array<bool, kRunFlags>& run, std::int32_t valueColumn,
+                      const std::string& columnName, const host::WorksheetPtr& out, bool append, bool madeSheet);
 
   std::unique_ptr<clsWorksheetSchema> schema_;
   std::vector<RequiredColumn> needed_;  // the columns of the last run, for its recorded step

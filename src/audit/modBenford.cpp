@@ -121,15 +121,19 @@ DigitTestResult RunDigitTest(DigitTest test, std::span<const double> amounts, bo
     const int d = DigitValue(test, a, wholeNumbers);
     if (d >= 0 && d < 1000) ++counts[static_cast<std::size_t>(d)];
   }
+  return DigitTestFromCounts(test, counts, static_cast<std::int32_t>(amounts.size()));
+}
+
+DigitTestResult DigitTestFromCounts(DigitTest test, std::span<const std::int32_t> counts, std::int32_t n) {
   DigitTestResult result;
   result.test = test;
-  result.n = static_cast<std::int32_t>(amounts.size());
+  result.n = n;
   const auto [first, last] = TableRange(test);
   double sum = 0;
   for (int d = first; d <= last; ++d) {
     DigitRow row;
     row.digit = d;
-    row.count = counts[static_cast<std::size_t>(d)];
+    row.count = static_cast<std::size_t>(d) < counts.size() ? counts[static_cast<std::size_t>(d)] : 0;
     row.actual = result.n > 0 ? static_cast<double>(row.count) / result.n : 0.0;
     row.expected = Expected(test, d);
     row.difference = std::fabs(row.expected - row.actual);

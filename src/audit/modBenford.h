@@ -61,6 +61,9 @@ struct DigitTestResult {
 // The first and last table row of a test (1..9, 0..9, 10..99, 100..999, 0..99).
 std::pair<int, int> TableRange(DigitTest test);
 DigitTestResult RunDigitTest(DigitTest test, std::span<const double> amounts, bool wholeNumbers = false);
+// The same result from counts already made: counts[d] items have digit value d (1000 entries),
+// n items in all.
+DigitTestResult DigitTestFromCounts(DigitTest test, std::span<const std::int32_t> counts, std::int32_t n);
 
 // The conformity of a MAD by the published ranges for first-digit, second-digit, first-two and
 // first-three digit tests; the last-two-digits test has no published ranges.

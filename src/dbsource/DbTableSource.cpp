@@ -8,12 +8,14 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <thread>
 
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "analysis/clsStats.h"
+#include "audit/modBenford.h"
 #include "dbsource/SourceSheet.h"
 #include "base/Convert.h"
 #include "base/TextCase.h"
@@ -22,6 +24,7 @@
 #include "import/TableStatements.h"
 #include "import/WideText.h"
 #include "resources/Messages.h"
+#include "table/TableHost.h"
 
 namespace tf::dbsource {
 
@@ -169,6 +172,13 @@ bool DbTableSource::Open(const std::string& connect, const std::string& table, c
 bool DbTableSource::Query(const std::string& sql, const std::vector<SqlParameter>& parameters,
                           std::vector<Variant>& cells, std::int32_t& columns, std::int64_t maxRows) {
   cells.clear();
+  return Stream(sql, parameters, columns, maxRows, [&](std::vector<Variant>& block) {
+    cells.insert(cells.end(), std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
+  });
+}
+
+bool DbTableSource::Stream(const std::string& sql, const std::vector<SqlParameter>& parameters, std::int32_t& columns,
+                           std::int64_t maxRows, const std::function<void(std::vector<Variant>&)>& onBlock) {
   columns = 0;
   statements_.push_back(sql);
   Log({"DbTableSource: ", sql});
@@ -251,7 +261,7 @@ bool DbTableSource::Query(const std::string& sql, const std::vector<SqlParameter
     if (got < 0) return Fail(connections_.LastErrorText(slot_));
     if (got == 0) break;
     rows += got;
-    cells.insert(cells.end(), std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
+    onBlock(block);
     if (ui.StatusCancelRequested()) {
       SQLCancel(stmt);
       cancelled_ = true;
@@ -516,7 +526,13 @@ bool DbTableSource::LoadNumberedRows(const std::string& sql, const std::vector<S
   std::int32_t n = 0;
   if (!Query(sql, parameters, cells, n, kMaxSheetRows + 1)) return false;
   const std::size_t width = columns_.size() + 1;
-  if (cells.size() > static_cast<std::size_t>(kMaxSheetRows) * width) return Fail(tooMany);
+  // A list longer than a sheet holds keeps its first rows, as the result writer keeps them,
+  // with the writer's warning.
+  if (cells.size() > static_cast<std::size_t>(kMaxSheetRows) * width) {
+    cells.resize(static_cast<std::size_t>(kMaxSheetRows) * width);
+    Log({"DbTableSource: ", tooMany});
+    ShowMessage(Msg(2640, "Warning: The number of rows generated exceeds 65534. All subsequent output will be truncated"));
+  }
   std::vector<Variant> values;
   values.reserve(cells.size());
   for (std::size_t at = 0; at + width <= cells.size(); at += width) {
@@ -551,6 +567,134 @@ bool DbTableSource::LoadDuplicateRows(host::Worksheet& sheet, const std::vector<
                               Quote("tf_count") + " > 1 ORDER BY " + row,
                           {}, sheet, tableRows,
                           Msg(8116, "More rows are duplicated than a worksheet holds: choose more key columns."));
+}
+
+bool DbTableSource::DigitCounts(std::int32_t column, int test, std::vector<std::int64_t>& counts, std::int64_t& rows,
+                                std::int64_t& blanks) {
+  counts.assign(1000, 0);
+  rows = 0;
+  blanks = 0;
+  if (test < 0 || test > 3) return Fail(Msg(8121, "There is no such digit test: ") + std::to_string(test));
+  const std::string q = ColumnName(column);
+  if (q.empty()) return Fail(Msg(8107, "The table has no column number ") + std::to_string(column));
+  std::int32_t n = 0;
+  if (dialect_ == Dialect::PostgreSQL) {
+    const std::string v = NumberExpression(column);
+    if (v.empty()) return false;
+    // The sheet renders the absolute amount with four decimals from its 15 significant digits,
+    // rounding half away from zero, and reads the digits of that text: a NUMERIC rounds so,
+    // and a double becomes a NUMERIC of its 15 significant digits.
+    const std::string r = "ROUND(ABS(COALESCE(CAST(" + q + " AS NUMERIC), 0)), 4)";
+    const std::string a = "ABS(COALESCE(CAST(" + q + " AS NUMERIC), 0))";
+    const std::string t = "CAST(TRUNC(" + r + ") AS TEXT)";
+    const auto digits = [&](int from, int count) {
+      return "CAST(SUBSTR(" + t + ", " + std::to_string(from) + ", " + std::to_string(count) + ") AS INTEGER)";
+    };
+    const std::string first = "CASE WHEN " + r + " < 1 THEN 0 ELSE " + digits(1, 1) + " END";
+    std::string digit;
+    switch (test) {
+      case 0: digit = first; break;
+      case 1: digit = "CASE WHEN " + a + " >= 10 THEN " + digits(2, 1) + " ELSE 0 END"; break;
+      case 2: digit = "CASE WHEN " + a + " < 10 THEN " + first + " ELSE " + digits(1, 2) + " END"; break;
+      default:
+        digit = "CASE WHEN " + a + " < 10 THEN " + first + " WHEN " + a + " < 100 THEN " + digits(1, 2) + " ELSE " +
+                digits(1, 3) + " END";
+        break;
+    }
+    std::vector<Variant> cells;
+    if (!Query("SELECT " + digit + ", COUNT(*), COUNT(*) - COUNT(" + q + ") FROM " + from_ + " GROUP BY 1", {}, cells, n)) {
+      return false;
+    }
+    for (std::size_t at = 0; at + 3 <= cells.size(); at += 3) {
+      const double d = NumberOr(cells[at], -1.0);
+      const auto count = static_cast<std::int64_t>(NumberOr(cells[at + 1], 0.0));
+      if (d >= 0 && d < 1000) counts[static_cast<std::size_t>(d)] += count;
+      rows += count;
+      blanks += static_cast<std::int64_t>(NumberOr(cells[at + 2], 0.0));
+    }
+    rowCount_ = rows;
+    return true;
+  }
+  // Other drivers send the column in blocks and the program reads each value's digits as the
+  // sheet command does; only the counts are kept.
+  const auto digitTest = static_cast<modBenford::DigitTest>(test);
+  const bool streamed = Stream("SELECT " + q + " FROM " + from_, {}, n, 0, [&](std::vector<Variant>& block) {
+    for (const Variant& value : block) {
+      ++rows;
+      if (value.IsEmpty()) ++blanks;
+      const int d = modBenford::DigitValue(digitTest, modBenford::AmountOf(value));
+      if (d >= 0 && d < 1000) ++counts[static_cast<std::size_t>(d)];
+    }
+  });
+  if (!streamed) return false;
+  rowCount_ = rows;
+  return true;
+}
+
+bool DbTableSource::NumberRange(std::int32_t column, std::optional<double>& low, std::optional<double>& high) {
+  for (const auto& [c, l, h] : ranges_) {
+    if (c == column) {
+      low = l;
+      high = h;
+      return true;
+    }
+  }
+  low.reset();
+  high.reset();
+  const std::string v = NumberExpression(column);
+  if (v.empty()) return false;
+  std::vector<Variant> r;
+  std::int32_t n = 0;
+  if (!Query("SELECT MIN(" + v + "), MAX(" + v + ") FROM " + from_, {}, r, n, 1)) return false;
+  if (r.size() >= 2) {
+    low = NumberOf(r[0]);
+    high = NumberOf(r[1]);
+  }
+  ranges_.emplace_back(column, low, high);
+  return true;
+}
+
+bool DbTableSource::StratumFigures(std::int32_t column, std::int32_t totalColumn, double firstLower,
+                                   const std::vector<double>& uppers, std::vector<InPlaceStratum>& strata) {
+  strata.assign(uppers.size() + 2, InPlaceStratum{});
+  const std::string q = ColumnName(column);
+  const std::string v = NumberExpression(column);
+  if (v.empty()) return false;
+  const std::string tq = ColumnName(totalColumn);
+  const std::string tv = NumberExpression(totalColumn);
+  if (tv.empty()) return false;
+  const std::string above = std::to_string(uppers.size() + 1);
+  // A blank compares as 0 and a text above every number, as the sheet compares them; the
+  // limits are bound.
+  const std::string x = "COALESCE(" + v + ", 0)";
+  std::string stratum = "CASE WHEN " + q + " IS NOT NULL AND " + v + " IS NULL THEN " + above + " WHEN " + x + " < ? THEN 0";
+  std::vector<SqlParameter> limits{firstLower};
+  for (std::size_t i = 0; i < uppers.size(); ++i) {
+    stratum += " WHEN " + x + " < ? THEN " + std::to_string(i + 1);
+    limits.emplace_back(uppers[i]);
+  }
+  stratum += " ELSE " + above + " END";
+  const std::string s = Quote("tf_s"), t = Quote("tf_t"), tn = Quote("tf_tn");
+  const std::string sql = "SELECT " + s + ", COUNT(*), SUM(" + tn + "), COUNT(*) - COUNT(" + t + "), COUNT(" + tn +
+                          "), SUM(" + tn + " * " + tn + "), MIN(" + tn + "), MAX(" + tn + ") FROM (SELECT " + stratum +
+                          " AS " + s + ", " + tq + " AS " + t + ", " + tv + " AS " + tn + " FROM " + from_ + ") " +
+                          Quote("tf_strata") + " GROUP BY " + s;
+  std::vector<Variant> cells;
+  std::int32_t n = 0;
+  if (!Query(sql, limits, cells, n)) return false;
+  for (std::size_t at = 0; at + 8 <= cells.size(); at += 8) {
+    const double index = NumberOr(cells[at], -1.0);
+    if (index < 0 || index >= static_cast<double>(strata.size())) continue;
+    InPlaceStratum& one = strata[static_cast<std::size_t>(index)];
+    one.rows = static_cast<std::int64_t>(NumberOr(cells[at + 1], 0.0));
+    one.total = NumberOr(cells[at + 2], 0.0);
+    one.blanks = static_cast<std::int64_t>(NumberOr(cells[at + 3], 0.0));
+    one.numbers = static_cast<std::int64_t>(NumberOr(cells[at + 4], 0.0));
+    one.squares = NumberOr(cells[at + 5], 0.0);
+    one.low = NumberOf(cells[at + 6]);
+    one.high = NumberOf(cells[at + 7]);
+  }
+  return true;
 }
 
 }  // namespace tf::dbsource

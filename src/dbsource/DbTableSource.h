@@ -16,6 +16,9 @@
 // passes it to the server with SQLCancel.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <tuple>
 #include <string>
 #include <variant>
 #include <vector>
@@ -60,6 +63,11 @@ class DbTableSource : public InPlaceSource {
                       bool top, std::int32_t items, std::vector<std::int64_t>& tableRows) override;
   bool LoadDuplicateRows(host::Worksheet& sheet, const std::vector<std::int32_t>& keyColumns,
                          std::vector<std::int64_t>& tableRows) override;
+  bool DigitCounts(std::int32_t column, int test, std::vector<std::int64_t>& counts, std::int64_t& rows,
+                   std::int64_t& blanks) override;
+  bool NumberRange(std::int32_t column, std::optional<double>& low, std::optional<double>& high) override;
+  bool StratumFigures(std::int32_t column, std::int32_t totalColumn, double firstLower, const std::vector<double>& uppers,
+                      std::vector<InPlaceStratum>& strata) override;
   std::string LastError() const override { return error_; }
   bool Cancelled() const override { return cancelled_; }
 
@@ -75,6 +83,10 @@ class DbTableSource : public InPlaceSource {
   // Runs a statement with its parameters and reads its rows (at most maxRows; all when 0).
   bool Query(const std::string& sql, const std::vector<SqlParameter>& parameters, std::vector<Variant>& cells,
              std::int32_t& columns, std::int64_t maxRows = 0);
+  // Runs a statement and hands its rows to onBlock a block at a time (row after row, the
+  // block's values moved out as wanted), so that a whole table never sits in memory.
+  bool Stream(const std::string& sql, const std::vector<SqlParameter>& parameters, std::int32_t& columns,
+              std::int64_t maxRows, const std::function<void(std::vector<Variant>&)>& onBlock);
   bool Fail(std::string text);
 
   odbc::OdbcConnections connections_;
@@ -88,13 +100,16 @@ class DbTableSource : public InPlaceSource {
   std::vector<odbc::ColumnInfo> columns_;
   std::vector<Variant> sample_;
   std::int64_t rowCount_ = -1;
+  // The extremes of the columns asked for: a dialog asks again at each step.
+  std::vector<std::tuple<std::int32_t, std::optional<double>, std::optional<double>>> ranges_;
   // The sums of the prepared columns, read in one pass: column -> its aggregates.
   std::vector<std::pair<std::int32_t, std::vector<Variant>>> prepared_;
   // The sums, counts and extremes of the columns in one statement (12 values a column, 13
   // with VAR_POP); empty (error set) for a column that is not numeric.
   std::string AggregateStatement(const std::vector<std::int32_t>& columns);
   // Runs a statement giving every column and then a row number, and writes its rows on the
-  // sheet with their numbers (plus one) in tableRows; at most a worksheet's rows.
+  // sheet with their numbers (plus one) in tableRows; at most a worksheet's rows, the first of
+  // them with the result writer's truncation warning when more come (tooMany goes to the log).
   bool LoadNumberedRows(const std::string& sql, const std::vector<SqlParameter>& parameters, host::Worksheet& sheet,
                         std::vector<std::int64_t>& tableRows, const std::string& tooMany);
   std::string AllColumns() const;

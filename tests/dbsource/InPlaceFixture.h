@@ -15,6 +15,7 @@
 #include "addin/host/Workbook.h"
 #include "addin/host/Worksheet.h"
 #include "apps/ProgramRunner.h"
+#include "base/Block.h"
 #include "hosts/embedded/EmbeddedApplication.h"
 #include "hosts/embedded/io/FileLayer.h"
 #include "import/OdbcConnections.h"
@@ -57,7 +58,8 @@ class InPlaceTest : public ::testing::Test {
   ProgramResult Run(const std::vector<std::string>& args) { return runner.Run(args); }
 
   // The command on the imported sheet and in place; both must succeed.
-  void RunBoth(const std::string& command, const std::vector<std::string>& sets) {
+  // `flags` (such as the answer to a question) go to both runs.
+  void RunBoth(const std::string& command, const std::vector<std::string>& sets, const std::vector<std::string>& flags = {}) {
     ProgramResult r = Run({"import", runner.Path("new.xlsx"), "--connect", Connect(), "--table", "payments", "-o",
                            runner.Path("imported.xlsx")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -69,6 +71,7 @@ class InPlaceTest : public ::testing::Test {
         v->push_back(s);
       }
     }
+    for (auto* v : {&onSheet, &inPlace}) v->insert(v->end(), flags.begin(), flags.end());
     onSheet.insert(onSheet.end(), {"-o", SheetOut()});
     inPlace.insert(inPlace.end(), {"-o", InPlaceOut()});
     r = Run(onSheet);
@@ -134,7 +137,6 @@ class InPlaceTest : public ::testing::Test {
   embedded::io::FileLayer fileLayer;
   std::string inPlaceErr;
 
- private:
   embedded::EngineServices Services() {
     embedded::EngineServices services;
     services.fileIo = &fileLayer;

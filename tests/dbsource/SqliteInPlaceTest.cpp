@@ -61,6 +61,9 @@ TEST_F(SqliteInPlace, ExtractedDuplicatesInPlaceEqualThoseOnTheImportedSheet) {
   ExpectSameResult();
   RunBoth("Duplicates", {"cmbPSortCol=region", "cmbSSortCol=amount", "Option1(1)=True", "chkSortOrder=1"});
   ExpectSameResult();
+  // Same, Same, Different: the server sends the rows equal in the first two columns.
+  RunBoth("Duplicates", {"cmbPSortCol=region", "cmbSSortCol=vendor", "cmbTSortCol=amount", "Option1(1)=True", "chkSSD=1"});
+  ExpectSameResult();
 }
 
 TEST_F(SqliteInPlace, TopAndBottomItemsInPlaceEqualThoseOnTheImportedSheet) {
@@ -69,6 +72,47 @@ TEST_F(SqliteInPlace, TopAndBottomItemsInPlaceEqualThoseOnTheImportedSheet) {
   ExpectSameResult();
   RunBoth("Top10", {"cmbTSortCol=tax", "optPrimarySort(1)=True", "cmbPSortCol=None", "txtTop10=5"});
   ExpectSameResult();
+}
+
+TEST_F(SqliteInPlace, StrataInPlaceEqualThoseOnTheImportedSheet) {
+  // Typed bands with blanks (stratum of 0) and values below and above them; a total column
+  // with blanks of its own.
+  RunBoth("Stratify", {"lstTotals=amount", "lstTotals1=tax", "txtBands=-10;0;25;50;75"}, {"--press", "cmdDone"});
+  ExpectSameResult();
+  // Bands laid over the whole column's range.
+  RunBoth("Stratify", {"lstTotals=amount", "lstTotals1=amount"}, {"--press", "cmdAutoFill", "--answer", "4", "--press", "cmdDone"});
+  ExpectSameResult();
+}
+
+TEST_F(SqliteInPlace, DigitTestsInPlaceEqualThoseOnTheImportedSheet) {
+  // Missing amounts (digit 0, asked about), zeros, negatives, amounts under 1 and a repeated one.
+  RunBoth("Benford", {"lstColumns=amount", "chkTests(0)=1", "chkTests(1)=1", "chkTests(2)=1", "chkTests(3)=1"}, {"--yes"});
+  ExpectSameResult();
+  RunBoth("Benford", {"lstColumns=tax", "chkTests(0)=1", "chkCondensed=1"}, {"--yes"});
+  ExpectSameResult();
+}
+
+TEST_F(SqliteInPlace, ADuplicateListLongerThanASheetKeepsItsFirstRowsWithTheWritersWarning) {
+  const ProgramResult r =
+      Run({"run", "--source", Connect(), "--sql",
+           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 70000) SELECT x % 3 AS k, x FROM c",
+           "Duplicates", "--set", "cmbPSortCol=k", "--set", "Option1(1)=True", "-o", InPlaceOut()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("exceeds 65534"), std::string::npos) << r.err;
+  auto app = embedded::CreateEmbeddedApplication(Services());
+  host::WorkbookPtr book = app->OpenWorkbook(InPlaceOut());
+  ASSERT_TRUE(book);
+  const host::Area used = book->WorksheetAt(1)->UsedArea();
+  EXPECT_GE(used.row2, 65000);
+  EXPECT_LE(used.row2, 65535);
+  // The rows kept are the table's first 65,534 (every row is a duplicate here), whatever order
+  // the command lists them in.
+  const Block x = book->WorksheetAt(1)->GetValues(host::Area{2, 2, used.row2, 2});
+  double largest = 0;
+  for (std::int32_t r = 1; r <= x.Rows(); ++r) {
+    if (x(r, 1).IsNumber()) largest = std::max(largest, x(r, 1).Number());
+  }
+  EXPECT_EQ(largest, 65534.0);
 }
 
 TEST_F(SqliteInPlace, AStatementAsTheSource) {
@@ -91,7 +135,7 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
     Exec(c, "CREATE TABLE empty (amount REAL)");
   }
   const Case cases[] = {
-      {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize, Top10, Duplicates"},
+      {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize, Top10, Duplicates, Benford, Stratify"},
       {{"--table", "payments", "Stats", "--set", "lstColumns=amount", "--set", "chkOutliers=1"}, 1, "clear both outlier options"},
       {{"--table", "payments", "Summarize", "--set", "cmbPSortCol=vendor", "--set", "lstTotals=amount", "--set",
         "chkStats=1"},
@@ -99,10 +143,17 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
       {{"--table", "no_such_table", "Stats"}, 1, "The table cannot be read: no_such_table"},
       {{"--table", "empty", "Stats"}, 1, "The table has no rows: empty"},
       {{"--table", "payments", "Duplicates", "--set", "cmbPSortCol=vendor", "--set", "Option1(2)=True"}, 1,
-       "choose Extract Duplicates"},
+       "give back every row of the table"},
+      {{"--table", "payments", "Benford", "--set", "lstColumns=amount", "--set", "chkProfile=1", "--set",
+        "chkTests(0)=1"},
+       1, "clear the data profile"},
+      {{"--table", "payments", "Stratify", "--set", "lstTotals=amount", "--set", "lstTotals1=tax", "--set",
+        "txtBands=0;50;100", "--set", "chkStratOriginal=1", "--press", "cmdDone"},
+       1, "write each row's stratum"},
       {{"--sql", "DELETE FROM payments", "Stats"}, 1, "must be one SELECT"},
       {{"--table", "payments", "--sql", "SELECT 1", "Stats"}, 2, "one of them"},
       {{"--table", "payments", "Stats", "--in-place"}, 2, "never changed"},
+      {{"--table", "payments", "Stats", "--set", "lstColumns=amount", "--record", "Steps"}, 2, "is not recorded"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"run", "--source", Connect()};

@@ -64,6 +64,9 @@ TEST_F(PgInPlace, ExtractedDuplicatesInPlaceEqualThoseOnTheImportedSheet) {
   ExpectSameResult();
   RunBoth("Duplicates", {"cmbPSortCol=region", "cmbSSortCol=amount", "Option1(1)=True", "chkSortOrder=1"});
   ExpectSameResult();
+  // Same, Same, Different: the server sends the rows equal in the first two columns.
+  RunBoth("Duplicates", {"cmbPSortCol=region", "cmbSSortCol=vendor", "cmbTSortCol=amount", "Option1(1)=True", "chkSSD=1"});
+  ExpectSameResult();
 }
 
 TEST_F(PgInPlace, TopAndBottomItemsInPlaceEqualThoseOnTheImportedSheet) {
@@ -71,6 +74,34 @@ TEST_F(PgInPlace, TopAndBottomItemsInPlaceEqualThoseOnTheImportedSheet) {
   RunBoth("Top10", {"cmbTSortCol=amount", "cmbPSortCol=region", "txtTop10=3"});
   ExpectSameResult();
   RunBoth("Top10", {"cmbTSortCol=tax", "optPrimarySort(1)=True", "cmbPSortCol=None", "txtTop10=5"});
+  ExpectSameResult();
+}
+
+TEST_F(PgInPlace, StrataInPlaceEqualThoseOnTheImportedSheet) {
+  // Typed bands with blanks (stratum of 0) and values below and above them; a total column
+  // with blanks of its own.
+  RunBoth("Stratify", {"lstTotals=amount", "lstTotals1=tax", "txtBands=-10;0;25;50;75"}, {"--press", "cmdDone"});
+  ExpectSameResult();
+  // Bands laid over the whole column's range.
+  RunBoth("Stratify", {"lstTotals=amount", "lstTotals1=amount"}, {"--press", "cmdAutoFill", "--answer", "4", "--press", "cmdDone"});
+  ExpectSameResult();
+}
+
+TEST_F(PgInPlace, DigitTestsInPlaceEqualThoseOnTheImportedSheet) {
+  // Missing amounts (digit 0, asked about), zeros, negatives, amounts under 1 and a repeated one.
+  RunBoth("Benford", {"lstColumns=amount", "chkTests(0)=1", "chkTests(1)=1", "chkTests(2)=1", "chkTests(3)=1"}, {"--yes"});
+  ExpectSameResult();
+  RunBoth("Benford", {"lstColumns=tax", "chkTests(0)=1", "chkCondensed=1"}, {"--yes"});
+  ExpectSameResult();
+  // Doubles whose four-decimal rendering carries into another digit, or rounds to nothing.
+  odbc::OdbcConnections c;
+  ASSERT_TRUE(c.Open(0, Connect())) << c.LastErrorText(0);
+  Exec(c, "DROP TABLE payments");
+  Exec(c, "CREATE TABLE payments (id INTEGER, amount DOUBLE PRECISION)");
+  Exec(c, "INSERT INTO payments VALUES (1, 9.99995), (2, 9.99994), (3, 99.99995), (4, 999.99995), (5, 0.99996), "
+          "(6, 0.00004), (7, 0.00005), (8, -9.99996), (9, 1234567890123456789), (10, 1e-300), (11, 0.5), (12, 19.99995), "
+          "(13, 0), (14, 123.45675), (15, 5e20)");
+  RunBoth("Benford", {"lstColumns=amount", "chkTests(0)=1", "chkTests(1)=1", "chkTests(2)=1", "chkTests(3)=1"});
   ExpectSameResult();
 }
 
