@@ -95,6 +95,11 @@ bool clsGlobalFind::SearchBook(host::Workbook& book, const std::string& label, i
     ui.StatusShow(Msg(7722, "Searching ") + bookName, sheet->Name(), percent);
     const std::string key = bookName + "!" + sheet->Name();
     if (std::any_of(Skip.begin(), Skip.end(), [&](const std::string& s) { return EqualsNoCase(s, key); })) continue;
+    const std::string& prefix = SkipSheetsStartingWith;
+    if (!prefix.empty() && sheet->Name().size() >= prefix.size() &&
+        EqualsNoCase(std::string_view(sheet->Name()).substr(0, prefix.size()), prefix)) {
+      continue;
+    }
     SearchSheet(*sheet, label);
   }
   return true;

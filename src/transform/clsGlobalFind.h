@@ -50,6 +50,9 @@ class clsGlobalFind {
   std::vector<WorkbookIndexFile::Entry> Indexed;
   // Sheets never searched (the result sheet of an earlier run, say): "book!sheet".
   std::vector<std::string> Skip;
+  // Sheets whose names start with this (without regard to case) are never searched, in any
+  // book: the result lists of earlier searches, saved in a book or not.
+  std::string SkipSheetsStartingWith;
 
   // Searches (and replaces); false when nothing could be searched, with why in Error().
   bool Run(host::Application& app);

@@ -125,6 +125,7 @@ bool frmFindInWorkbooks::Produce() {
     find.Indexed = index.Entries();
   }
   // The lists of earlier searches hold the texts found: they are not searched again.
+  find.SkipSheetsStartingWith = ResultSheetName();
   for (std::int32_t b = 1; b <= app->WorkbookCount(); ++b) {
     const host::WorkbookPtr book = app->WorkbookAt(b);
     for (std::int32_t i = 1; i <= book->WorksheetCount(); ++i) {

@@ -2,6 +2,7 @@
 // folder, indexed by Index Workbooks, searched and changed through the host. A changed book
 // is saved over its file; one that is read-only, locked, changed since it was indexed or
 // unreadable is listed and left as it is; a book open in the session is searched in memory;
+// the result lists of earlier searches are never searched;
 // a cancel keeps the books saved before it.
 
 #include <filesystem>
@@ -38,6 +39,15 @@ class IndexedFindTest : public CommandTest {
     MakeBook("locked.xlsx", {"acme"});
     MakeBook("readonly.xlsx", {"acme"});
     std::ofstream(folder / "broken.xlsx") << "not a zip file";
+    {
+      // The list of an earlier search, saved in a book: never searched.
+      host::WorkbookPtr a = app->OpenWorkbook((folder / "a.xlsx").string());
+      host::WorksheetPtr list = a->AddWorksheet(nullptr, a->WorksheetAt(1));
+      list->SetName("Find Results");
+      list->SetValue(host::Area::Cell(1, 1), Variant("acme found before"));
+      a->Save();
+      a->Close(false);
+    }
     ASSERT_TRUE(Index());
     // After indexing: one book is written again (a second larger), one locked, one read-only.
     MakeBook("changed.xlsx", {"acme", "acme again"});
@@ -166,8 +176,8 @@ TEST_F(IndexedFindTest, ABookOpenInTheSessionIsChangedInMemoryOnly) {
 }
 
 TEST_F(IndexedFindTest, ACancelKeepsTheBooksSavedBeforeIt) {
-  // Polls: before a.xlsx, its sheet, before b.xlsx, its sheet: the cancel comes inside b.xlsx.
-  ui.CancelAfterPolls(4);
+  // Polls: before a.xlsx, its two sheets, before b.xlsx, its sheet: the cancel comes inside b.xlsx.
+  ui.CancelAfterPolls(5);
   const std::string bOnDisk = Bytes(folder / "b.xlsx");
   const std::string zeta = "Zeta";
   ASSERT_TRUE(Find("acme", &zeta)) << (Messages().empty() ? "" : Messages().back());
