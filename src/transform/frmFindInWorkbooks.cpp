@@ -16,6 +16,7 @@
 #include "table/UniqueSheet.h"
 #include "table/clsWorksheetSchema.h"
 #include "transform/clsGlobalFind.h"
+#include "workbooks/index/WorkbookIndexFile.h"
 
 namespace tf {
 
@@ -31,6 +32,7 @@ std::string OutcomeText(const clsGlobalFind::Hit& hit) {
   switch (hit.outcome) {
     case clsGlobalFind::Outcome::Replaced: return Msg(7727, "Replaced");
     case clsGlobalFind::Outcome::Refused: return Msg(7728, "Not replaced: ") + hit.why;
+    case clsGlobalFind::Outcome::Skipped: return Msg(9061, "Not searched: ") + hit.why;
     default: return Msg(7729, "Found");
   }
 }
@@ -52,8 +54,8 @@ frmFindInWorkbooks::frmFindInWorkbooks() : Form("frmFindInWorkbooks", "Global Fi
     option.SetCaption(lookIn[i]);
   }
   Get("optLookIn", 0).SetValue(Variant(true));
-  const char* scope[] = {"Active Workbook", "All Open Workbooks"};
-  for (int i = 0; i < 2; ++i) {
+  const char* scope[] = {"Active Workbook", "All Open Workbooks", "Indexed Workbooks"};
+  for (int i = 0; i < 3; ++i) {
     Control& option = AddControl(ControlKind::OptionButton, "optScope", i);
     option.SetGroup("fraScope");
     option.SetCaption(scope[i]);
@@ -106,11 +108,24 @@ bool frmFindInWorkbooks::Produce() {
   find.WholeCell = Get("chkWholeCell").Checked();
   find.InFormulas = Get("optLookIn", 1).Checked();
   find.AllWorkbooks = Get("optScope", 1).Checked();
+  find.InIndexedWorkbooks = Get("optScope", 2).Checked();
   if (find.What.empty()) {
     ShowMessage(Msg(7720, "Enter the text to find."));
     return false;
   }
+  const std::string indexPath = WorkbookIndexFile::PathIn(gState().sDataFolder);
+  if (find.InIndexedWorkbooks) {
+    WorkbookIndexFile index;
+    const bool read = !gState().sDataFolder.empty() && index.Read(*app, indexPath);
+    active->Activate();
+    if (!read) {
+      ShowMessage(gState().sDataFolder.empty() ? Msg(7763, "The data folder is not known, so the index has nowhere to go.") : index.Error());
+      return false;
+    }
+    find.Indexed = index.Entries();
+  }
   // The lists of earlier searches hold the texts found: they are not searched again.
+  find.SkipSheetsStartingWith = ResultSheetName();
   for (std::int32_t b = 1; b <= app->WorkbookCount(); ++b) {
     const host::WorkbookPtr book = app->WorkbookAt(b);
     for (std::int32_t i = 1; i <= book->WorksheetCount(); ++i) {
@@ -121,13 +136,25 @@ bool frmFindInWorkbooks::Produce() {
     }
   }
   StatusGuard status;
-  if (!find.Run(*app)) {
+  const bool ran = find.Run(*app);
+  // Books opened and closed on the way leave another one active.
+  if (active->Exists()) active->Activate();
+  if (!ran) {
     ShowMessage(find.Error());
     return false;
   }
+  std::string indexProblem;
+  if (!find.SavedBooks().empty()) {
+    // The saved books are no longer the size and age indexed: the index learns their new ones.
+    WorkbookIndexFile index;
+    if (!index.Restamp(*app, indexPath, find.SavedBooks())) indexProblem = index.Error();
+    if (active->Exists()) active->Activate();
+  }
   CurrentUi().StatusClose();
-  const auto found = static_cast<std::int32_t>(find.Hits().size());
-  if (found == 0) {
+  const auto rows = static_cast<std::int32_t>(find.Hits().size());
+  const std::int64_t skipped = find.Count(clsGlobalFind::Outcome::Skipped);
+  const auto found = static_cast<std::int32_t>(rows - skipped);
+  if (rows == 0) {
     ShowMessage(Msg(7731, "The text was not found: ") + find.What);
     return false;
   }
@@ -136,11 +163,11 @@ bool frmFindInWorkbooks::Produce() {
     ShowMessage(Msg(7732, "The result sheet could not be added to ") + active->Name() + ".");
     return false;
   }
-  Block table(found + 1, 6);
+  Block table(rows + 1, 6);
   const char* heads[] = {"Workbook", "Sheet", "Cell", "Before", "After", "Status"};
   const int headIds[] = {7733, 7734, 7735, 7736, 7737, 7738};
   for (int c = 0; c < 6; ++c) table(1, c + 1) = Variant(Msg(headIds[c], heads[c]));
-  for (std::int32_t i = 0; i < found; ++i) {
+  for (std::int32_t i = 0; i < rows; ++i) {
     const clsGlobalFind::Hit& hit = find.Hits()[static_cast<std::size_t>(i)];
     table(i + 2, 1) = Variant(hit.book);
     table(i + 2, 2) = Variant(hit.sheet);
@@ -162,6 +189,10 @@ bool frmFindInWorkbooks::Produce() {
     description.append("\n").append(Msg(7743, "# Replaced: ")).append(std::to_string(replaced));
     description.append("\n").append(Msg(7744, "# Not Replaced: ")).append(std::to_string(refused));
   }
+  if (find.InIndexedWorkbooks) {
+    description.append("\n").append(Msg(9062, "# Workbooks Saved: ")).append(std::to_string(find.SavedBooks().size()));
+    description.append("\n").append(Msg(9063, "# Workbooks Not Searched: ")).append(std::to_string(skipped));
+  }
   if (find.Cancelled()) description.append("\n").append(Msg(7745, "Cancelled before every sheet was searched"));
   clsWorksheetSchema result;
   if (result.Init(active->Name(), list->Name(), false, true)) result.FormatSheet(1, 1, true, description);
@@ -174,7 +205,12 @@ bool frmFindInWorkbooks::Produce() {
     summary.append("; ").append(std::to_string(replaced)).append(Msg(7747, " replaced"));
     if (refused > 0) summary.append("; ").append(std::to_string(refused)).append(Msg(7748, " not replaced (see the list)"));
   }
+  if (!find.SavedBooks().empty()) {
+    summary.append("; ").append(std::to_string(find.SavedBooks().size())).append(Msg(9064, " workbooks saved"));
+  }
+  if (skipped > 0) summary.append("; ").append(std::to_string(skipped)).append(Msg(9065, " workbooks not searched (see the list)"));
   summary.append(".");
+  if (!indexProblem.empty()) summary.append(" ").append(indexProblem);
   if (find.Cancelled()) summary.append(" ").append(Msg(7749, "Cancelled: the sheets searched before the cancel are listed."));
   ShowMessage(summary);
   return true;

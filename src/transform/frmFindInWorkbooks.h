@@ -1,6 +1,7 @@
 #pragma once
-// Global Find/Replace: finds a text in every sheet of the active workbook or of all open
-// workbooks and, when asked, replaces it; a result sheet "Find Results" lists each cell found
+// Global Find/Replace: finds a text ("*", "?" and "~" as wildcards) in every sheet of the
+// active workbook, of all open workbooks or of the workbooks in the workbook index and, when
+// asked, replaces it (indexed books are saved over their files when changed); a result sheet "Find Results" lists each cell found
 // (book, sheet, cell, the text before and after, what happened) and its comment the counts.
 //
 // Controls, in dialog order:
@@ -8,7 +9,7 @@
 //   chkReplace               replace (else only find)
 //   chkMatchCase, chkWholeCell
 //   optLookIn(0)..(1)        in the cells' values / in their formulas (values unless chosen)
-//   optScope(0)..(1)         the active workbook / every open workbook
+//   optScope(0)..(2)         the active workbook / every open workbook / the indexed workbooks
 //   cmdDone, cmdCancel
 
 #include "addin/Form.h"

@@ -37,6 +37,41 @@ TEST(GlobalFindText, ReplacesEveryMatchOrTheWholeCell) {
   }
 }
 
+TEST(GlobalFindText, WildcardsMatchAsInASpreadsheet) {
+  struct Case {
+    const char* what;
+    const char* text;
+    bool matchCase, wholeCell;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a*c", "xabcabcy", false, false, "x#y"},         // longest from the leftmost start
+      {"a?c", "abc aXc ac", false, false, "# # ac"},    // ? is exactly one character
+      {"a?c", "aéc", false, false, "#"},                // one character, not one byte
+      {"*", "anything", false, false, "#"},
+      {"*Ltd", "Acme Ltd", false, true, "#"},           // whole cell
+      {"*Ltd", "Acme Ltd.", false, true, "Acme Ltd."},
+      {"A*", "acme", true, true, "acme"},               // match case
+      {"A*", "acme", false, true, "#"},
+      {"~*", "5*3", false, false, "5#3"},               // escaped: a literal star
+      {"~?", "why? no", false, false, "why# no"},
+      {"~~", "a~b", false, false, "a#b"},
+      {"a~b", "a~b", false, false, "#"},                // a tilde before anything else is itself
+      {"?", "", false, false, ""},
+      {"x*", "no match", false, false, "no match"},
+      {"*b", "aaab aab", false, false, "#"},
+  };
+  for (const Case& c : cases) {
+    clsGlobalFind find;
+    find.What = c.what;
+    find.Replacement = "#";
+    find.MatchCase = c.matchCase;
+    find.WholeCell = c.wholeCell;
+    bool matched = false;
+    EXPECT_EQ(find.ReplaceIn(c.text, matched), c.expected) << c.what << " in " << c.text;
+  }
+}
+
 class GlobalFindTest : public CommandTest {
  protected:
   void SetUp() override {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "hosts/embedded/Book.h"
+
 namespace tf::embedded {
 
 namespace {
@@ -179,6 +181,59 @@ void RestoreBlocks(Sheet& s, const HeldBlocks& h, std::int32_t first, std::int32
     s.autoFilter->range = *h.filter;
     const std::int32_t base = h.filter->col1;
     for (FilterColumn& f : s.autoFilter->columns) f.field = NewColumn(base + f.field - 1, first, last, before) - base + 1;
+  }
+}
+
+bool MoveColumnSpan(Area& area, std::int32_t first, std::int32_t last, std::int32_t before) {
+  const std::int32_t n = last - first + 1;
+  std::int32_t c1 = area.col1, c2 = area.col2;
+  if (c1 >= first && c2 <= last) {
+    area.col1 = NewColumn(c1, first, last, before);
+    area.col2 = NewColumn(c2, first, last, before);
+    return true;
+  }
+  if (c1 <= first && c2 >= last && before >= c1 && before <= c2 + 1) return true;
+  // Inserted before `before`: a block the new columns fall inside grows.
+  if (c1 >= before) c1 += n;
+  if (c2 >= before) c2 += n;
+  // Deleted where they were: a block loses the deleted columns it held.
+  const std::int32_t from = before <= first ? first + n : first, to = from + n - 1;
+  if (c1 > to) {
+    c1 -= n;
+  } else if (c1 >= from) {
+    c1 = from;
+  }
+  if (c2 > to) {
+    c2 -= n;
+  } else if (c2 >= from) {
+    c2 = from - 1;
+  }
+  if (c1 > c2) return false;
+  area.col1 = c1;
+  area.col2 = c2;
+  return true;
+}
+
+void MoveObjectRanges(Sheet& moved, std::int32_t first, std::int32_t last, std::int32_t before) {
+  Book& book = moved.Parent();
+  for (std::int32_t i = 0; i < book.SheetCount(); ++i) {
+    Sheet& s = book.SheetAt(i);
+    for (ChartPart& chart : s.charts) {
+      if (&s == &moved) MoveColumnSpan(chart.placement, first, last, before);
+      for (ChartSeriesPart& series : chart.series) {
+        const Sheet* target = series.sheetId == 0 ? &s : book.SheetById(series.sheetId);
+        if (target != &moved) continue;
+        MoveColumnSpan(series.categories, first, last, before);
+        MoveColumnSpan(series.values, first, last, before);
+      }
+    }
+    for (PivotTablePart& pivot : s.pivotTables) {
+      if (pivot.sourceSheetId == moved.Id()) MoveColumnSpan(pivot.source, first, last, before);
+      if (&s == &moved) {
+        MoveColumnSpan(pivot.area, first, last, before);
+        MoveColumnSpan(pivot.dataArea, first, last, before);
+      }
+    }
   }
 }
 

@@ -40,4 +40,15 @@ HeldBlocks BlocksAround(const Sheet& sheet, std::int32_t first, std::int32_t las
 // the filter range the columns moved within (names, totals, filter fields) follow the columns.
 void RestoreBlocks(Sheet& sheet, const HeldBlocks& held, std::int32_t first, std::int32_t last, std::int32_t before);
 
+// The columns col1..col2 of a block of the moved sheet after the move, by the rule references
+// follow: a block of moved columns only follows them, one holding the moved columns and the
+// place they go keeps its extent, any other changes as by inserting the columns at their new
+// place and deleting them where they were. False when no column of it is left.
+bool MoveColumnSpan(Area& area, std::int32_t first, std::int32_t last, std::int32_t before);
+
+// The chart series (of any sheet of the workbook) and pivot-table sources that name cells of
+// the moved sheet follow the moved columns, as formulas do; so do the places of the charts and
+// pivot tables that sit on it.
+void MoveObjectRanges(Sheet& moved, std::int32_t first, std::int32_t last, std::int32_t before);
+
 }  // namespace tf::embedded

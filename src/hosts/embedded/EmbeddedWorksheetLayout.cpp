@@ -291,6 +291,7 @@ void EmbeddedWorksheet::MoveColumns(std::int32_t first, std::int32_t last, std::
   CarryColumns(s, from, before, n);
   DeleteCells(s, Area::Columns(from, from + n - 1), false);
   RestoreBlocks(s, held, first, last, before);
+  MoveObjectRanges(s, first, last, before);
   // The formulas learn of the move once, with their texts already where the cells went.
   if (service) service->ColumnsMoved(s.Id(), first, last, before);
   s.Parent().saved = false;

@@ -88,6 +88,11 @@ host::PivotTableInfo EmbeddedWorksheet::AddPivotTable(const host::Worksheet& sou
   PivotTablePart part;
   part.name = name;
   part.sourceSheet = source.Name();
+  // Only a source in this workbook can move with its columns: names alone cannot tell books apart.
+  if (const auto* embeddedSource = dynamic_cast<const EmbeddedWorksheet*>(&source);
+      embeddedSource && &embeddedSource->Model().Parent() == &s.Parent()) {
+    part.sourceSheetId = embeddedSource->Model().Id();
+  }
   part.source = spec.source;
   part.area = area;
   part.dataArea = data;

@@ -217,6 +217,7 @@ struct ChartPart {
 struct PivotTablePart {
   std::string name;
   std::string sourceSheet;
+  std::uint32_t sourceSheetId = 0;  // the source sheet's id when it is in this workbook, else 0
   Area source;
   Area area;
   Area dataArea;
