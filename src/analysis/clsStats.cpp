@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "addin/TraceLog.h"
 #include "addin/host/HostError.h"
 #include "addin/host/Worksheet.h"
+#include "addin/host/WorksheetFunction.h"
 #include "addin/modPerUser.h"
 #include "base/Compare.h"
 #include "base/Convert.h"
@@ -201,6 +203,17 @@ void clsStats::Add(const Variant& value) {
     return;
   }
   Number(*x);
+  MinimumValue = min_;
+  MaximumValue = max_;
+}
+
+void clsStats::AddNumber(double x) {
+  ++TotalItems;
+  if (!std::isfinite(x)) {
+    ++Errors;
+    return;
+  }
+  Number(x);
   MinimumValue = min_;
   MaximumValue = max_;
 }
@@ -443,6 +456,14 @@ void clsStats::MedianMode(const Block& values, std::int32_t col) {
     ModeValue = HostApp().Functions().Mode(*column);
   } catch (const host::HostError&) {
   }
+}
+
+void clsStats::MedianModeOf(std::vector<double>& numbers, bool hasError) {
+  if (hasError || numbers.empty()) return;
+  // Mode first: the median reorders the numbers, and the mode is the first to reach its count.
+  const std::optional<double> mode = host::WorksheetFunction::ModeOf(numbers);
+  MedianValue = host::WorksheetFunction::MedianOf(numbers);
+  if (mode) ModeValue = *mode;
 }
 
 std::vector<std::string> clsStats::Names() {
