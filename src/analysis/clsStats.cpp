@@ -532,6 +532,7 @@ std::vector<std::string> clsStats::GetSelectedNames(const StatsSelection& select
 
 std::vector<Variant> clsStats::GetSelectedValues(const StatsSelection& selection) const {
   std::vector<Variant> out;
+  out.reserve(static_cast<std::size_t>(SelectedCount(selection)));
   for (int i = 1; i <= kStatCount; ++i) {
     if (selection[static_cast<std::size_t>(i)]) out.push_back(Value(i));
   }
