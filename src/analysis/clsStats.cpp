@@ -458,10 +458,10 @@ void clsStats::MedianMode(const Block& values, std::int32_t col) {
   }
 }
 
-void clsStats::MedianModeOf(std::vector<double>& numbers, bool hasError) {
+void clsStats::MedianModeOf(std::vector<double>& numbers, bool hasError, bool withMode) {
   if (hasError || numbers.empty()) return;
   // Mode first: the median reorders the numbers, and the mode is the first to reach its count.
-  const std::optional<double> mode = host::WorksheetFunction::ModeOf(numbers);
+  const std::optional<double> mode = withMode ? host::WorksheetFunction::ModeOf(numbers) : std::nullopt;
   MedianValue = host::WorksheetFunction::MedianOf(numbers);
   if (mode) ModeValue = *mode;
 }

@@ -148,8 +148,8 @@ class clsStats {
   void MedianMode(const Block& values, std::int32_t col);
   // The same for values already sorted out: the numbers (and dates) among them in their order,
   // and whether they held an error value (which leaves median and mode as they were). The
-  // numbers are reordered.
-  void MedianModeOf(std::vector<double>& numbers, bool hasError);
+  // numbers are reordered. Without withMode the mode is not sought.
+  void MedianModeOf(std::vector<double>& numbers, bool hasError, bool withMode = true);
 
   // ---- Names and values in list order (27 entries, statistic i at position i - 1) ----------
   static std::vector<std::string> Names();  // localised

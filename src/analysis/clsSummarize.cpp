@@ -209,8 +209,10 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
           hasError = hasError || kind == TypedColumn::kError;
         }
         s.Complete();
-        if (wantMedianMode) s.MedianModeOf(numbers, hasError);
-        for (Variant& v : s.GetSelectedValues(Selection)) table(out, c++) = std::move(v);
+        if (wantMedianMode) s.MedianModeOf(numbers, hasError, Selection[kStatModeValue]);
+        for (int stat = 1; stat <= kStatCount; ++stat) {
+          if (Selection[static_cast<std::size_t>(stat)]) table(out, c++) = s.Value(stat);
+        }
       }
     }
     ++groupRows_;
@@ -237,7 +239,21 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
     area_ = CheckedArea(host::Area{top, 1, top + used - 1, width});
     // The values as they are: a text that typed input would take for something else (a
     // number, a formula) stays that text.
-    host::SetLiteralValues(sheet, area_, output_);
+    // In bands of rows: the host stores a block column by column, and a band's cells stay in
+    // the processor's cache while it does.
+    constexpr std::int32_t kBand = 256;
+    if (output_.Rows() <= kBand) {
+      host::SetLiteralValues(sheet, area_, output_);
+    } else {
+      for (std::int32_t first = 1; first <= output_.Rows(); first += kBand) {
+        const std::int32_t rows = std::min(kBand, output_.Rows() - first + 1);
+        Block band(rows, width);
+        for (std::int32_t r = 0; r < rows; ++r) {
+          for (std::int32_t col = 1; col <= width; ++col) band(r + 1, col) = output_(first + r, col);
+        }
+        host::SetLiteralValues(sheet, host::Area{top + first - 1, 1, top + first + rows - 2, width}, band);
+      }
+    }
     if (addTotals) {
       sheet.SetStyle(host::Area{area_.row2, 1, area_.row2, width}, host::StyleProperty::FontBold, Variant(true));
     }

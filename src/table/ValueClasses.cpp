@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
-#include <unordered_map>
 
 #include "base/Compare.h"
 
@@ -32,13 +31,38 @@ std::vector<std::uint32_t> ValueClasses::Of(const TypedColumn& column, bool norm
   }
   if (nTexts > 0) ++textClasses;
 
-  // Magnitudes numbered in the order first met (-0 as 0); texts after them, error codes last.
-  std::unordered_map<std::uint64_t, std::uint32_t> magnitudes;
+  // Magnitudes numbered in the order first met (-0 as 0), in an open-addressing table: a key
+  // holds far fewer distinct values than cells. Texts after them, error codes last.
+  constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+  std::vector<std::uint64_t> distinct;
+  std::vector<std::uint32_t> slots(64, kFree);
+  const auto slotOf = [&](std::uint64_t bits) {
+    std::uint64_t h = bits ^ (bits >> 33);
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h) & (slots.size() - 1);
+  };
   const auto magnitude = [&](double v) {
     if (v == 0.0) v = 0.0;
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    return magnitudes.try_emplace(bits, static_cast<std::uint32_t>(magnitudes.size())).first->second;
+    std::size_t i = slotOf(bits);
+    while (slots[i] != kFree) {
+      if (distinct[slots[i]] == bits) return slots[i];
+      i = (i + 1) & (slots.size() - 1);
+    }
+    const auto id = static_cast<std::uint32_t>(distinct.size());
+    distinct.push_back(bits);
+    slots[i] = id;
+    if (distinct.size() * 2 > slots.size()) {
+      slots.assign(slots.size() * 2, kFree);
+      for (std::uint32_t d = 0; d < distinct.size(); ++d) {
+        std::size_t j = slotOf(distinct[d]);
+        while (slots[j] != kFree) j = (j + 1) & (slots.size() - 1);
+        slots[j] = d;
+      }
+    }
+    return id;
   };
   std::vector<std::uint8_t> isText(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
@@ -51,7 +75,7 @@ std::vector<std::uint32_t> ValueClasses::Of(const TypedColumn& column, bool norm
       case TypedColumn::kError: isText[i] = 1; break;
     }
   }
-  const auto base = static_cast<std::uint32_t>(magnitudes.size());
+  const auto base = static_cast<std::uint32_t>(distinct.size());
   for (std::size_t i = 0; i < n; ++i) {
     if (isText[i] == 0) continue;
     if (column.kind[i] == TypedColumn::kText) out[i] = base + textClass[column.text[i]];
