@@ -7,7 +7,7 @@
 #include "addin/TraceLog.h"
 #include "addin/host/HostError.h"
 #include "addin/host/Worksheet.h"
-#include "addin/host/WorksheetFunction.h"
+#include "addin/host/ArrayFunctions.h"
 #include "addin/modPerUser.h"
 #include "base/Compare.h"
 #include "base/Convert.h"
@@ -461,8 +461,8 @@ void clsStats::MedianMode(const Block& values, std::int32_t col) {
 void clsStats::MedianModeOf(std::vector<double>& numbers, bool hasError, bool withMode) {
   if (hasError || numbers.empty()) return;
   // Mode first: the median reorders the numbers, and the mode is the first to reach its count.
-  const std::optional<double> mode = withMode ? host::WorksheetFunction::ModeOf(numbers) : std::nullopt;
-  MedianValue = host::WorksheetFunction::MedianOf(numbers);
+  const std::optional<double> mode = withMode ? host::ArrayFunctions::ModeOf(numbers) : std::nullopt;
+  MedianValue = host::ArrayFunctions::MedianOf(numbers);
   if (mode) ModeValue = *mode;
 }
 

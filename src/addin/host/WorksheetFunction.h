@@ -6,9 +6,6 @@
 // "Unable to get the Median property of the WorksheetFunction class"), as the host raises it
 // where the worksheet function would return an error value.
 
-#include <optional>
-#include <vector>
-
 #include "base/Block.h"
 #include "base/Variant.h"
 
@@ -22,11 +19,6 @@ class WorksheetFunction {
   // MODE: the most frequent number, the first to reach that frequency when several tie.
   // Fails (#N/A) when no number occurs twice.
   double Mode(const Block& values) const;
-
-  // The same over numbers already taken from the values (in their order): MedianOf reorders
-  // them and gives 0 for none; ModeOf gives nothing when no number occurs twice.
-  static double MedianOf(std::vector<double>& numbers);
-  static std::optional<double> ModeOf(const std::vector<double>& numbers);
 };
 
 }  // namespace tf::host
