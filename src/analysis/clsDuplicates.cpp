@@ -6,12 +6,13 @@
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "addin/host/HostError.h"
+#include "addin/host/TypedColumnReader.h"
 #include "addin/host/Workbook.h"
 #include "addin/modPerUser.h"
-#include "base/Compare.h"
 #include "resources/Messages.h"
 #include "table/AreaCheck.h"
 #include "table/RowOrder.h"
+#include "table/ValueClasses.h"
 #include "table/TableSettings.h"
 #include "table/clsWorksheetSchema.h"
 
@@ -21,14 +22,10 @@ clsDuplicates::clsDuplicates() { Log("+clsDuplicates"); }
 
 clsDuplicates::~clsDuplicates() { Log("-clsDuplicates"); }
 
-bool clsDuplicates::Match(const Block& keys, std::int32_t a, std::int32_t b) const {
-  const bool normalize = Keys.NormalizeText();
-  if (SameSameDifferent) {
-    return CompareValues(keys(a, 1), keys(b, 1), normalize) == 0 && CompareValues(keys(a, 2), keys(b, 2), normalize) == 0 &&
-           CompareValues(keys(a, 3), keys(b, 3), normalize) != 0;
-  }
-  for (std::int32_t k = 1; k <= keys.Cols(); ++k) {
-    if (CompareValues(keys(a, k), keys(b, k), normalize) != 0) return false;
+bool clsDuplicates::Match(const std::vector<std::vector<std::uint32_t>>& classes, std::size_t a, std::size_t b) const {
+  if (SameSameDifferent) return classes[0][a] == classes[0][b] && classes[1][a] == classes[1][b] && classes[2][a] != classes[2][b];
+  for (const std::vector<std::uint32_t>& key : classes) {
+    if (key[a] != key[b]) return false;
   }
   return true;
 }
@@ -57,20 +54,21 @@ bool clsDuplicates::Run() {
     copy.CreateOriginalRowColumn();
     const std::int32_t n = std::max(copy.LastRow() - 1, 0);
 
-    // The key values, and the order the host's sort by the keys gives the rows.
-    Block keyValues(n, K);
+    // The key values, and the order the host's sort by the keys gives the rows. Each key's
+    // cells are compared as their equality classes (as the commands compare values).
     RowOrder order;
+    std::vector<std::vector<std::uint32_t>> classes;
     for (int k = 1; k <= K && n > 0; ++k) {
-      Block column = copy.ColumnValues(Keys.ColumnNo(k), 2, n + 1);
-      for (std::int32_t r = 1; r <= n; ++r) keyValues(r, k) = std::move(column(r, 1));
-      order.AddKey(keyValues, k, Keys.KeyOrders(k) == clsSortColumns::kDescending);
+      const TypedColumn column = host::ReadTypedColumn(*OutputSheet, Keys.ColumnNo(k), 2, n + 1);
+      order.AddKey(column, Keys.KeyOrders(k) == clsSortColumns::kDescending);
+      classes.push_back(ValueClasses::Of(column, Keys.NormalizeText()));
     }
     const std::vector<std::int32_t> sorted = order.Sorted();
-    // The key values in that order, for a walk from one row to the next.
-    Block sortedKeys(n, K);
-    for (std::int32_t i = 1; i <= n; ++i) {
-      const std::int32_t from = sorted[static_cast<std::size_t>(i - 1)] + 1;
-      for (int k = 1; k <= K; ++k) sortedKeys(i, k) = std::move(keyValues(from, k));
+    // The classes in that order, key by key, for a walk from one row to the next.
+    for (std::vector<std::uint32_t>& keyClasses : classes) {
+      std::vector<std::uint32_t> inOrder(keyClasses.size());
+      for (std::size_t i = 0; i < inOrder.size(); ++i) inOrder[i] = keyClasses[static_cast<std::size_t>(sorted[i])];
+      keyClasses = std::move(inOrder);
     }
 
     // The walk over the rows in sorted order; tags[i] marks the i-th of them (1..n).
@@ -87,7 +85,7 @@ bool clsDuplicates::Run() {
         ui.StatusShow(title + " (" + std::to_string(i) + Msg(1990, " rows processed)"), std::string(),
                       static_cast<int>(100.0 * i / n));
       }
-      if (!Match(sortedKeys, i - 1, i)) continue;
+      if (!Match(classes, static_cast<std::size_t>(i - 2), static_cast<std::size_t>(i - 1))) continue;
       ++duplicates_;
       switch (Action) {
         case KeepFirst: tags[static_cast<std::size_t>(i)] = 1; break;

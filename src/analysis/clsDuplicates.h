@@ -67,7 +67,9 @@ class clsDuplicates {
   const std::string& Error() const { return error_; }
 
  private:
-  bool Match(const Block& keys, std::int32_t a, std::int32_t b) const;
+  // Whether walk positions a and b (0-based) are duplicates, from each key's equality classes
+  // in walking order.
+  bool Match(const std::vector<std::vector<std::uint32_t>>& classes, std::size_t a, std::size_t b) const;
   // Puts the copy's n data rows in a new order: rows[i] (0-based data row) becomes data row
   // i + 1; the rows not listed are removed.
   void Arrange(clsWorksheetSchema& copy, const std::vector<std::int32_t>& rows, std::int32_t n);

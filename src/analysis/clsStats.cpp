@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "addin/TraceLog.h"
 #include "addin/host/HostError.h"
 #include "addin/host/Worksheet.h"
+#include "addin/host/ArrayFunctions.h"
 #include "addin/modPerUser.h"
 #include "base/Compare.h"
 #include "base/Convert.h"
@@ -201,6 +203,17 @@ void clsStats::Add(const Variant& value) {
     return;
   }
   Number(*x);
+  MinimumValue = min_;
+  MaximumValue = max_;
+}
+
+void clsStats::AddNumber(double x) {
+  ++TotalItems;
+  if (!std::isfinite(x)) {
+    ++Errors;
+    return;
+  }
+  Number(x);
   MinimumValue = min_;
   MaximumValue = max_;
 }
@@ -445,6 +458,14 @@ void clsStats::MedianMode(const Block& values, std::int32_t col) {
   }
 }
 
+void clsStats::MedianModeOf(std::vector<double>& numbers, bool hasError, bool withMode) {
+  if (hasError || numbers.empty()) return;
+  // Mode first: the median reorders the numbers, and the mode is the first to reach its count.
+  const std::optional<double> mode = withMode ? host::ArrayFunctions::ModeOf(numbers) : std::nullopt;
+  MedianValue = host::ArrayFunctions::MedianOf(numbers);
+  if (mode) ModeValue = *mode;
+}
+
 std::vector<std::string> clsStats::Names() {
   std::vector<std::string> out;
   out.reserve(kStatCount);
@@ -511,6 +532,7 @@ std::vector<std::string> clsStats::GetSelectedNames(const StatsSelection& select
 
 std::vector<Variant> clsStats::GetSelectedValues(const StatsSelection& selection) const {
   std::vector<Variant> out;
+  out.reserve(static_cast<std::size_t>(SelectedCount(selection)));
   for (int i = 1; i <= kStatCount; ++i) {
     if (selection[static_cast<std::size_t>(i)]) out.push_back(Value(i));
   }

@@ -127,6 +127,8 @@ class clsStats {
   // Classifies one value: blank, error (an error value or a value that does not convert to a
   // number, such as "abc"), or number (numbers, dates, booleans and numeric text).
   void Add(const Variant& value);
+  // Add for a cell that holds a plain number (no Variant made).
+  void AddNumber(double x);
   // Mean, squared-deviation sum, variances and deviations; releases the buffered values.
   void Complete();
   // One numeric column of the schema over its data rows, median and mode included; Completes.
@@ -144,6 +146,10 @@ class clsStats {
   void DateColumnStats(std::int32_t col, const clsWorksheetSchema& schema);
   // Median and mode of one column of a value array, by the host's MEDIAN and MODE.
   void MedianMode(const Block& values, std::int32_t col);
+  // The same for values already sorted out: the numbers (and dates) among them in their order,
+  // and whether they held an error value (which leaves median and mode as they were). The
+  // numbers are reordered. Without withMode the mode is not sought.
+  void MedianModeOf(std::vector<double>& numbers, bool hasError, bool withMode = true);
 
   // ---- Names and values in list order (27 entries, statistic i at position i - 1) ----------
   static std::vector<std::string> Names();  // localised

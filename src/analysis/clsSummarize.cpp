@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "addin/host/HostError.h"
+#include "addin/host/LiteralValueWriter.h"
+#include "addin/host/TypedColumnReader.h"
 #include "addin/modPerUser.h"
-#include "base/Compare.h"
+#include "base/Convert.h"
 #include "resources/Messages.h"
 #include "table/AreaCheck.h"
-#include "table/CellInput.h"
 #include "table/RowOrder.h"
+#include "table/ValueClasses.h"
 #include "table/clsWorksheetSchema.h"
 
 namespace tf {
@@ -19,15 +22,18 @@ namespace tf {
 namespace {
 
 // A sum that left the range of numbers is the spreadsheet's #NUM!, as a formula would show it.
-Variant Finite(Variant v) {
-  if (v.IsNumber() && !std::isfinite(v.Number())) return Variant::Error(ErrorCode::Num);
-  return v;
+Variant Finite(double v) {
+  if (!std::isfinite(v)) return Variant::Error(ErrorCode::Num);
+  return Variant(v);
 }
 
-// Adds a total the VB way, with error values left out of it.
-void AddTo(Variant& sum, const Variant& cell) {
-  if (cell.IsError()) return;
-  sum = VariantAdd(sum, cell);
+// What each distinct text of a total column adds to a total (VB addition: numeric text as its
+// number, other text nothing).
+std::vector<std::optional<double>> TextAddends(const TypedColumn& column) {
+  std::vector<std::optional<double>> out;
+  out.reserve(column.texts.size());
+  for (const std::string& t : column.texts) out.push_back(ParseNumber(t));
+  return out;
 }
 
 }  // namespace
@@ -36,12 +42,14 @@ clsSummarize::clsSummarize() { Log("+clsSummarize"); }
 
 clsSummarize::~clsSummarize() { Log("-clsSummarize"); }
 
-void clsSummarize::ReadRows(bool sortFirst, std::vector<Block>& columns, std::vector<std::string>& headers) {
+void clsSummarize::ReadRows(bool sortFirst, std::vector<TypedColumn>& columns, std::vector<std::int32_t>& order,
+                            std::vector<std::string>& headers) {
   clsWorksheetSchema& schema = *Schema;
   const int K = Keys.nKeys();
   headers.clear();
   formats_.clear();
   columns.clear();
+  order.clear();
   for (int i = 1; i <= K; ++i) headers.push_back(schema.sOrigColNames(Keys.ColumnNo(i)));
   for (std::int32_t j = 1; j <= T(); ++j) {
     headers.push_back(schema.sOrigColNames(Columns.ColumnNo(j)));
@@ -49,27 +57,26 @@ void clsSummarize::ReadRows(bool sortFirst, std::vector<Block>& columns, std::ve
   }
   const std::int32_t last = schema.LastRow();
   if (last < 2) return;
-  // The key and total columns, keys first, one column read at a time.
+  // The key and total columns, keys first, one typed column read at a time.
   host::Worksheet& source = *schema.Worksheet();
-  auto take = [&](std::int32_t col) { columns.push_back(source.GetValues(CheckedArea(host::Area{2, col, last, col}))); };
+  auto take = [&](std::int32_t col) {
+    CheckedArea(host::Area{2, col, last, col});
+    columns.push_back(host::ReadTypedColumn(source, col, 2, last));
+  };
   for (int i = 1; i <= K; ++i) take(Keys.ColumnNo(i));
   for (std::int32_t j = 1; j <= T(); ++j) take(Columns.ColumnNo(j));
-  if (!sortFirst) return;
+  if (!sortFirst) {
+    order.resize(static_cast<std::size_t>(last - 1));
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
+    return;
+  }
   // The rows in the order the host's sort by the keys gives them; the sheet stays as it is.
   CurrentUi().StatusShow(Msg(1875, "Sorting ") + schema.SheetName());
   RowOrder sorted;
   for (int i = 1; i <= K; ++i) {
-    sorted.AddKey(columns[static_cast<std::size_t>(i - 1)], 1, Keys.KeyOrders(i) == clsSortColumns::kDescending);
+    sorted.AddKey(columns[static_cast<std::size_t>(i - 1)], Keys.KeyOrders(i) == clsSortColumns::kDescending);
   }
-  const std::vector<std::int32_t> order = sorted.Sorted();
-  // Each column put in that order once, so that the walk reads rows one after the other.
-  for (Block& column : columns) {
-    Block inOrder(column.Rows(), 1);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      inOrder(static_cast<std::int32_t>(i) + 1, 1) = std::move(column(order[i] + 1, 1));
-    }
-    column = std::move(inOrder);
-  }
+  order = sorted.Sorted();
 }
 
 void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool& result) {
@@ -91,34 +98,41 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
   statsPerColumn_ = static_cast<int>(statNames.size());
   const std::int32_t width = K + nT + 1 + nT * statsPerColumn_;
 
-  // The key columns, then the total columns, in walking order.
-  std::vector<Block> columns;
+  // The key columns, then the total columns, and the order in which the rows are walked.
+  std::vector<TypedColumn> columns;
+  std::vector<std::int32_t> order;
   std::vector<std::string> headers;
   try {
-    ReadRows(sortFirst, columns, headers);
+    ReadRows(sortFirst, columns, order, headers);
   } catch (const host::HostError& e) {
     Log({"*** Error: clsSummarize.Summarize: ", e.what()});
     return;
   }
-  const std::int32_t rowCount = columns.empty() ? 0 : columns.front().Rows();
+  const auto rowCount = static_cast<std::int32_t>(order.size());
   dataRows_ = rowCount;
-  auto cell = [&](std::int32_t i, std::int32_t c) -> const Variant& { return columns[static_cast<std::size_t>(c - 1)](i, 1); };
 
-  // The groups: runs of rows whose keys compare equal, as the commands compare values.
+  // The groups: runs of rows whose keys compare equal, as the commands compare values; the
+  // keys' cells are compared as their equality classes.
   const bool normalize = Keys.NormalizeText();
-  std::vector<std::int32_t> groupStart;  // first row of each group, then one past the last row
-  for (std::int32_t i = 1; i <= rowCount; ++i) {
-    bool same = i > 1;
-    for (int k = 1; k <= K && same; ++k) same = CompareValues(cell(i, k), cell(i - 1, k), normalize) == 0;
+  std::vector<std::vector<std::uint32_t>> classes;
+  for (int k = 0; k < K && rowCount > 0; ++k) classes.push_back(ValueClasses::Of(columns[static_cast<std::size_t>(k)], normalize));
+  std::vector<std::int32_t> groupStart;  // first walk position of each group, then one past the last
+  for (std::int32_t i = 0; i < rowCount; ++i) {
+    bool same = i > 0;
+    const auto row = static_cast<std::size_t>(order[static_cast<std::size_t>(i)]);
+    const auto previous = same ? static_cast<std::size_t>(order[static_cast<std::size_t>(i - 1)]) : 0;
+    for (int k = 0; k < K && same; ++k) same = classes[static_cast<std::size_t>(k)][row] == classes[static_cast<std::size_t>(k)][previous];
     if (!same) groupStart.push_back(i);
   }
-  groupStart.push_back(rowCount + 1);
+  groupStart.push_back(rowCount);
 
   Ui& ui = CurrentUi();
   const std::string status = Msg(2707, "Summarizing");
   ui.StatusShow(status, std::string(), 0);
   const int every = modPerUser::StatusFrequency(rowCount);
   std::vector<clsStats> stats(addStats ? static_cast<std::size_t>(nT) : 0);
+  // Median and mode sort the group's numbers: only when one of them is shown.
+  const bool wantMedianMode = addStats && (Selection[kStatMedianValue] || Selection[kStatModeValue]);
 
   const auto nGroups = static_cast<std::int32_t>(groupStart.size()) - 1;
   Block table(nGroups + 1 + (addTotals ? 1 : 0), width);
@@ -130,11 +144,13 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
     for (const std::string& name : statNames) table(1, c++) = Variant(name + "_" + headers[static_cast<std::size_t>(K + j - 1)]);
   }
 
-  std::vector<Variant> grand(static_cast<std::size_t>(nT));
+  std::vector<std::vector<std::optional<double>>> addends;
+  for (std::int32_t j = 0; j < nT && rowCount > 0; ++j) addends.push_back(TextAddends(columns[static_cast<std::size_t>(K + j)]));
+  std::vector<double> grand(static_cast<std::size_t>(nT), 0.0);
+  std::vector<double> numbers;
   std::int32_t counted = 0;
   std::int32_t done = 0;
   std::int32_t nextReport = every;
-  Block column;
   for (std::int32_t g = 1; g <= nGroups; ++g) {
     if (done >= nextReport) {
       nextReport = done + every;
@@ -147,31 +163,56 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
                     static_cast<int>(100.0 * done / std::max<std::int32_t>(rowCount, 1)));
     }
     const std::int32_t first = groupStart[static_cast<std::size_t>(g - 1)];
-    const std::int32_t n = groupStart[static_cast<std::size_t>(g)] - first;
+    const std::int32_t end = groupStart[static_cast<std::size_t>(g)];
+    const std::int32_t n = end - first;
     const std::int32_t out = groupRows_ + 2;
-    for (int k = 1; k <= K; ++k) table(out, k) = cell(first, k);
+    const auto firstRow = static_cast<std::size_t>(order[static_cast<std::size_t>(first)]);
+    for (int k = 1; k <= K; ++k) table(out, k) = columns[static_cast<std::size_t>(k - 1)].ValueAt(firstRow);
     for (std::int32_t j = 1; j <= nT; ++j) {
-      Variant total;
-      for (std::int32_t r = first; r < first + n; ++r) AddTo(total, cell(r, K + j));
-      if (total.IsEmpty()) total = Variant(0.0);
-      AddTo(grand[static_cast<std::size_t>(j - 1)], total);
+      const TypedColumn& column = columns[static_cast<std::size_t>(K + j - 1)];
+      const std::vector<std::optional<double>>& textAddend = addends[static_cast<std::size_t>(j - 1)];
+      // The total the VB way: blanks and errors left out, booleans as -1/0, numeric text as its number.
+      double total = 0.0;
+      for (std::int32_t i = first; i < end; ++i) {
+        const auto r = static_cast<std::size_t>(order[static_cast<std::size_t>(i)]);
+        switch (column.kind[r]) {
+          case TypedColumn::kNumber:
+          case TypedColumn::kDate: total += column.number[r]; break;
+          case TypedColumn::kBoolean: total += column.number[r] != 0.0 ? -1.0 : 0.0; break;
+          case TypedColumn::kText:
+            if (const std::optional<double>& x = textAddend[column.text[r]]) total += *x;
+            break;
+          default: break;
+        }
+      }
+      grand[static_cast<std::size_t>(j - 1)] += total;
       table(out, K + j) = Finite(total);
     }
     table(out, K + nT + 1) = Variant(n);
     if (addStats) {
       c = K + nT + 2;
-      column = Block(n, 1);
       for (std::int32_t j = 1; j <= nT; ++j) {
+        const TypedColumn& column = columns[static_cast<std::size_t>(K + j - 1)];
         clsStats& s = stats[static_cast<std::size_t>(j - 1)];
         s.Clear();
-        for (std::int32_t r = 0; r < n; ++r) {
-          const Variant& v = cell(first + r, K + j);
-          s.Add(v);
-          column(r + 1, 1) = v;
+        numbers.clear();
+        bool hasError = false;
+        for (std::int32_t i = first; i < end; ++i) {
+          const auto r = static_cast<std::size_t>(order[static_cast<std::size_t>(i)]);
+          const TypedColumn::Kind kind = column.kind[r];
+          if (kind == TypedColumn::kNumber) {
+            s.AddNumber(column.number[r]);
+          } else {
+            s.Add(column.ValueAt(r));
+          }
+          if (kind == TypedColumn::kNumber || kind == TypedColumn::kDate) numbers.push_back(column.number[r]);
+          hasError = hasError || kind == TypedColumn::kError;
         }
         s.Complete();
-        s.MedianMode(column, 1);
-        for (Variant& v : s.GetSelectedValues(Selection)) table(out, c++) = std::move(v);
+        if (wantMedianMode) s.MedianModeOf(numbers, hasError, Selection[kStatModeValue]);
+        for (int stat = 1; stat <= kStatCount; ++stat) {
+          if (Selection[static_cast<std::size_t>(stat)]) table(out, c++) = s.Value(stat);
+        }
       }
     }
     ++groupRows_;
@@ -184,10 +225,7 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
   if (addTotals) {
     const std::int32_t out = ++used;
     table(out, 1) = Variant(Msg(1803, "Totals"));
-    for (std::int32_t j = 1; j <= nT; ++j) {
-      Variant total = grand[static_cast<std::size_t>(j - 1)];
-      table(out, K + j) = Finite(total.IsEmpty() ? Variant(0.0) : total);
-    }
+    for (std::int32_t j = 1; j <= nT; ++j) table(out, K + j) = Finite(grand[static_cast<std::size_t>(j - 1)]);
     table(out, K + nT + 1) = Variant(counted);
   }
   if (used != table.Rows()) table.Resize(used, width);  // cancelled: fewer groups
@@ -199,16 +237,22 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
     const bool blank = usedArea.row2 == 1 && usedArea.col2 == 1 && sheet.GetValues(host::Area{1, 1, 1, 1})(1, 1).IsEmpty();
     const std::int32_t top = blank ? 1 : usedArea.row2 + 2;
     area_ = CheckedArea(host::Area{top, 1, top + used - 1, width});
-    // Texts the host would enter as something else are written quoted; the block kept for
-    // Merge holds the values themselves. Most summaries have no such text: no copy then.
-    const bool quote = std::any_of(output_.Cells().begin(), output_.Cells().end(),
-                                   [](const Variant& v) { return v.IsString() && TextNeedsQuote(v.Text()); });
-    if (quote) {
-      Block quoted = output_;
-      QuoteTexts(quoted);
-      sheet.SetValues(area_, quoted);
+    // The values as they are: a text that typed input would take for something else (a
+    // number, a formula) stays that text.
+    // In bands of rows: the host stores a block column by column, and a band's cells stay in
+    // the processor's cache while it does.
+    constexpr std::int32_t kBand = 256;
+    if (output_.Rows() <= kBand) {
+      host::SetLiteralValues(sheet, area_, output_);
     } else {
-      sheet.SetValues(area_, output_);
+      for (std::int32_t first = 1; first <= output_.Rows(); first += kBand) {
+        const std::int32_t rows = std::min(kBand, output_.Rows() - first + 1);
+        Block band(rows, width);
+        for (std::int32_t r = 0; r < rows; ++r) {
+          for (std::int32_t col = 1; col <= width; ++col) band(r + 1, col) = output_(first + r, col);
+        }
+        host::SetLiteralValues(sheet, host::Area{top + first - 1, 1, top + first + rows - 2, width}, band);
+      }
     }
     if (addTotals) {
       sheet.SetStyle(host::Area{area_.row2, 1, area_.row2, width}, host::StyleProperty::FontBold, Variant(true));

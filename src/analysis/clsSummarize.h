@@ -20,6 +20,7 @@
 #include "addin/host/Worksheet.h"
 #include "analysis/clsStats.h"
 #include "base/Block.h"
+#include "base/TypedColumn.h"
 #include "table/clsColumns.h"
 #include "table/clsSortColumns.h"
 
@@ -74,8 +75,10 @@ class clsSummarize {
   const Block& MergedCells() const { return merged_; }
 
  private:
-  // The key columns' and then the total columns' data rows, in walking order.
-  void ReadRows(bool sortFirst, std::vector<Block>& columns, std::vector<std::string>& headers);
+  // The key columns' and then the total columns' data rows, and the order in which to walk
+  // them (0-based data rows).
+  void ReadRows(bool sortFirst, std::vector<TypedColumn>& columns, std::vector<std::int32_t>& order,
+                std::vector<std::string>& headers);
   int T() const { return Columns.Count(); }
 
   Block output_;

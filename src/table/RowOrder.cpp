@@ -81,33 +81,16 @@ class DistinctValues {
 
 }  // namespace
 
-void RowOrder::AddKey(const Block& values, std::int32_t col, bool descending) {
-  const auto n = static_cast<std::size_t>(values.Rows());
-  enum Kind : std::uint8_t { kNumber, kText, kFalse, kTrue, kError, kEmpty };
-  std::vector<Kind> kind(n, kEmpty);
-  Key key;
-  key.rank.assign(n, 0);  // the distinct value's number until the ranks are known
+namespace {
 
-  DistinctValues<std::uint64_t, NumberHash> numbers;
-  DistinctValues<std::string_view, TextHash> texts;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Variant& v = values(static_cast<std::int32_t>(i) + 1, col);
-    const VarType t = v.Type();
-    if (IsNumberType(t)) {
-      kind[i] = kNumber;
-      key.rank[i] = numbers.Id(OrderedBits(v.Number()));
-    } else if (t == VarType::String) {
-      kind[i] = kText;
-      key.rank[i] = texts.Id(v.Text());
-    } else if (t == VarType::Boolean) {
-      kind[i] = v.Bool() ? kTrue : kFalse;
-    } else if (t == VarType::Error) {
-      kind[i] = kError;
-    }
-  }
+enum Kind : std::uint8_t { kNumber, kText, kFalse, kTrue, kError, kEmpty };
 
+// The ranks of one key's rows from each row's kind and, for numbers and texts, the number of
+// its distinct value (in `rank` on entry).
+std::uint32_t RankRows(const std::vector<Kind>& kind, std::vector<std::uint32_t>& rank,
+                       const std::vector<std::uint64_t>& distinctNumbers,
+                       const std::vector<std::string_view>& distinctTexts, bool descending) {
   // The numbers' ranks: their keys sort as the numbers do.
-  const std::vector<std::uint64_t>& distinctNumbers = numbers.Values();
   std::vector<std::uint32_t> byNumber(distinctNumbers.size());
   std::iota(byNumber.begin(), byNumber.end(), 0u);
   std::sort(byNumber.begin(), byNumber.end(),
@@ -116,7 +99,6 @@ void RowOrder::AddKey(const Block& values, std::int32_t col, bool descending) {
   for (std::size_t i = 0; i < byNumber.size(); ++i) numberRank[byNumber[i]] = static_cast<std::uint32_t>(i);
 
   // The texts' ranks by their collation keys; texts equal but for case share a rank.
-  const std::vector<std::string_view>& distinctTexts = texts.Values();
   bool ascii = true;
   for (std::string_view t : distinctTexts) ascii = ascii && IsAscii(t);
   std::vector<std::string> orderKeys(distinctTexts.size());
@@ -139,19 +121,74 @@ void RowOrder::AddKey(const Block& values, std::int32_t col, bool descending) {
   const std::uint32_t boolBase = numberCount + textCount;
   const std::uint32_t errorBase = boolBase + 2;
   const std::uint32_t filled = errorBase + 1;  // ranks of cells that hold a value
-  key.count = filled + 1;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::uint32_t rank = 0;
+  for (std::size_t i = 0; i < kind.size(); ++i) {
+    std::uint32_t r = 0;
     switch (kind[i]) {
-      case kNumber: rank = numberRank[key.rank[i]]; break;
-      case kText: rank = numberCount + textRank[key.rank[i]]; break;
-      case kFalse: rank = boolBase; break;
-      case kTrue: rank = boolBase + 1; break;
-      case kError: rank = errorBase; break;  // all error values sort as equals
-      case kEmpty: key.rank[i] = filled; continue;  // last in either direction
+      case kNumber: r = numberRank[rank[i]]; break;
+      case kText: r = numberCount + textRank[rank[i]]; break;
+      case kFalse: r = boolBase; break;
+      case kTrue: r = boolBase + 1; break;
+      case kError: r = errorBase; break;  // all error values sort as equals
+      case kEmpty: rank[i] = filled; continue;  // last in either direction
     }
-    key.rank[i] = descending ? filled - 1 - rank : rank;
+    rank[i] = descending ? filled - 1 - r : r;
   }
+  return filled + 1;
+}
+
+}  // namespace
+
+void RowOrder::AddKey(const Block& values, std::int32_t col, bool descending) {
+  const auto n = static_cast<std::size_t>(values.Rows());
+  std::vector<Kind> kind(n, kEmpty);
+  Key key;
+  key.rank.assign(n, 0);  // the distinct value's number until the ranks are known
+
+  DistinctValues<std::uint64_t, NumberHash> numbers;
+  DistinctValues<std::string_view, TextHash> texts;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Variant& v = values(static_cast<std::int32_t>(i) + 1, col);
+    const VarType t = v.Type();
+    if (IsNumberType(t)) {
+      kind[i] = kNumber;
+      key.rank[i] = numbers.Id(OrderedBits(v.Number()));
+    } else if (t == VarType::String) {
+      kind[i] = kText;
+      key.rank[i] = texts.Id(v.Text());
+    } else if (t == VarType::Boolean) {
+      kind[i] = v.Bool() ? kTrue : kFalse;
+    } else if (t == VarType::Error) {
+      kind[i] = kError;
+    }
+  }
+  key.count = RankRows(kind, key.rank, numbers.Values(), texts.Values(), descending);
+  keys_.push_back(std::move(key));
+}
+
+void RowOrder::AddKey(const TypedColumn& values, bool descending) {
+  const std::size_t n = values.Size();
+  std::vector<Kind> kind(n, kEmpty);
+  Key key;
+  key.rank.assign(n, 0);
+  DistinctValues<std::uint64_t, NumberHash> numbers;
+  for (std::size_t i = 0; i < n; ++i) {
+    switch (values.kind[i]) {
+      case TypedColumn::kNumber:
+      case TypedColumn::kDate:
+        kind[i] = kNumber;
+        key.rank[i] = numbers.Id(OrderedBits(values.number[i]));
+        break;
+      case TypedColumn::kText:
+        kind[i] = kText;
+        key.rank[i] = values.text[i];  // the column's texts are distinct already
+        break;
+      case TypedColumn::kBoolean: kind[i] = values.number[i] != 0.0 ? kTrue : kFalse; break;
+      case TypedColumn::kError: kind[i] = kError; break;
+      case TypedColumn::kEmpty: break;
+    }
+  }
+  const std::vector<std::string_view> texts(values.texts.begin(), values.texts.end());
+  key.count = RankRows(kind, key.rank, numbers.Values(), texts, descending);
   keys_.push_back(std::move(key));
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/Block.h"
+#include "base/TypedColumn.h"
 
 namespace tf {
 
@@ -22,6 +23,8 @@ class RowOrder {
   // Adds the next key: the values of column `col` of `values`, one per row (block row i is
   // table row i). Every key must have the same number of rows.
   void AddKey(const Block& values, std::int32_t col, bool descending);
+  // The same from a typed column (one cell per row).
+  void AddKey(const TypedColumn& values, bool descending);
   // The rows (0-based block rows) in sorted order.
   std::vector<std::int32_t> Sorted() const;
 

@@ -1,9 +1,9 @@
 #include "addin/host/WorksheetFunction.h"
 
-#include <algorithm>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
+#include "addin/host/ArrayFunctions.h"
 #include "addin/host/HostError.h"
 
 namespace tf::host {
@@ -27,26 +27,14 @@ std::vector<double> Numbers(const Block& values, const char* function) {
 double WorksheetFunction::Median(const Block& values) const {
   std::vector<double> n = Numbers(values, "Median");
   if (n.empty()) throw HostError("Unable to get the Median property of the WorksheetFunction class (no numbers)");
-  const std::size_t mid = n.size() / 2;
-  std::nth_element(n.begin(), n.begin() + static_cast<std::ptrdiff_t>(mid), n.end());
-  const double upper = n[mid];
-  if (n.size() % 2 == 1) return upper;
-  const double lower = *std::max_element(n.begin(), n.begin() + static_cast<std::ptrdiff_t>(mid));
-  return (lower + upper) / 2.0;
+  return ArrayFunctions::MedianOf(n);
 }
 
 double WorksheetFunction::Mode(const Block& values) const {
   const std::vector<double> n = Numbers(values, "Mode");
-  std::unordered_map<double, std::size_t> counts;
-  counts.reserve(n.size());
-  std::size_t best = 0;
-  for (double x : n) best = std::max(best, ++counts[x == 0.0 ? 0.0 : x]);  // -0 and 0 are one value
-  if (best < 2) throw HostError("Unable to get the Mode property of the WorksheetFunction class (#N/A: no value repeats)");
-  // Among numbers of equal frequency the host reports the one that comes first.
-  for (double x : n) {
-    if (counts[x == 0.0 ? 0.0 : x] == best) return x;
-  }
-  return 0.0;
+  const std::optional<double> mode = ArrayFunctions::ModeOf(n);
+  if (!mode) throw HostError("Unable to get the Mode property of the WorksheetFunction class (#N/A: no value repeats)");
+  return *mode;
 }
 
 }  // namespace tf::host

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "addin/host/LiteralValueWriter.h"
+#include "addin/host/TypedColumnReader.h"
 #include "addin/host/Worksheet.h"
 #include "hosts/embedded/Sheet.h"
 
@@ -15,7 +16,7 @@ namespace tf::embedded {
 
 class EmbeddedWorkbook;
 
-class EmbeddedWorksheet final : public host::Worksheet, public host::LiteralValueWriter {
+class EmbeddedWorksheet final : public host::Worksheet, public host::LiteralValueWriter, public host::TypedColumnReader {
  public:
   EmbeddedWorksheet(std::weak_ptr<EmbeddedWorkbook> book, Sheet* sheet);
 
@@ -50,6 +51,7 @@ class EmbeddedWorksheet final : public host::Worksheet, public host::LiteralValu
   void SetValue(const host::Area& area, const Variant& value) override;
   // Texts go to the string pool in one batch per column, never through typed input.
   void SetLiteralValues(const host::Area& area, const Block& values) override;
+  TypedColumn ReadTypedColumn(std::int32_t col, std::int32_t row1, std::int32_t row2) const override;
   Block GetFormulas(const host::Area& area) const override;
   void SetFormulas(const host::Area& area, const Block& formulas) override;
   void SetFormula(const host::Area& area, const std::string& formula) override;
