@@ -1,6 +1,7 @@
 #include "hosts/embedded/formula/BookCells.h"
 
 #include "base/Text.h"
+#include "hosts/embedded/formula/TableRef.h"
 
 namespace tf::formula {
 
@@ -195,6 +196,34 @@ void BookCells::SpillChanged(int sheet, std::int32_t row, std::int32_t col, std:
   if (it == s->formulas.end()) return;
   it->second.arrayArea = embedded::Area{row, col, row + rows - 1, col + cols - 1};
   extents_.erase(sheet);
+}
+
+bool BookCells::TableCells(const TableRef& ref, int sheet, std::int32_t row, std::int32_t col, Area& out,
+                           ErrorCode& error) const {
+  error = ErrorCode::Ref;
+  const embedded::Table* table = nullptr;
+  int home = -1;
+  for (const auto& [sid, s] : sheets_) {
+    for (const embedded::Table& t : s->tables) {
+      const bool hit = ref.table.empty() ? (sid == sheet && t.range.Contains(row, col)) : EqualsNoCase(t.name, ref.table);
+      if (!hit) continue;
+      table = &t;
+      home = sid;
+      break;
+    }
+    if (table) break;
+  }
+  if (!table) return false;
+  auto position = [&](const std::string& name) {
+    for (std::size_t k = 0; k < table->columns.size(); ++k)
+      if (EqualsNoCase(table->columns[k].name, name)) return static_cast<std::int32_t>(k);
+    return std::int32_t{-1};
+  };
+  const std::int32_t first = ref.firstColumn.empty() ? 0 : position(ref.firstColumn);
+  const std::int32_t last = ref.lastColumn.empty() ? 0 : position(ref.lastColumn);
+  const embedded::Area& r = table->range;
+  const TableShape shape{Area{home, r.row1, r.col1, r.row2, r.col2}, table->headerRow, table->totalsRow};
+  return TableRefCells(shape, ref, first, last, row, out, error);
 }
 
 }  // namespace tf::formula
