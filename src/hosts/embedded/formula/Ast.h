@@ -12,7 +12,7 @@
 
 #include "base/Block.h"
 #include "base/Variant.h"
-#include "hosts/embedded/formula/TableRef.h"
+#include "hosts/embedded/TableRef.h"
 
 namespace tf::formula {
 
@@ -67,7 +67,7 @@ struct RefNode {
 // A structured reference, with its text as written: it is printed back as it was typed, since
 // it names a table and its columns, not cells that move.
 struct TableRefNode {
-  TableRef ref;
+  embedded::TableRef ref;
   std::string text;
 };
 

@@ -1,7 +1,7 @@
 #include "hosts/embedded/formula/BookCells.h"
 
 #include "base/Text.h"
-#include "hosts/embedded/formula/TableRef.h"
+#include "hosts/embedded/TableRef.h"
 
 namespace tf::formula {
 
@@ -198,32 +198,20 @@ void BookCells::SpillChanged(int sheet, std::int32_t row, std::int32_t col, std:
   extents_.erase(sheet);
 }
 
-bool BookCells::TableCells(const TableRef& ref, int sheet, std::int32_t row, std::int32_t col, Area& out,
+bool BookCells::TableCells(const embedded::TableRef& ref, int sheet, std::int32_t row, std::int32_t col, Area& out,
                            ErrorCode& error) const {
   error = ErrorCode::Ref;
-  const embedded::Table* table = nullptr;
-  int home = -1;
   for (const auto& [sid, s] : sheets_) {
     for (const embedded::Table& t : s->tables) {
       const bool hit = ref.table.empty() ? (sid == sheet && t.range.Contains(row, col)) : EqualsNoCase(t.name, ref.table);
       if (!hit) continue;
-      table = &t;
-      home = sid;
-      break;
+      embedded::Area cells;
+      if (!embedded::TableRefCells(t, ref, row, cells, error)) return false;
+      out = Area{sid, cells.row1, cells.col1, cells.row2, cells.col2};
+      return true;
     }
-    if (table) break;
   }
-  if (!table) return false;
-  auto position = [&](const std::string& name) {
-    for (std::size_t k = 0; k < table->columns.size(); ++k)
-      if (EqualsNoCase(table->columns[k].name, name)) return static_cast<std::int32_t>(k);
-    return std::int32_t{-1};
-  };
-  const std::int32_t first = ref.firstColumn.empty() ? 0 : position(ref.firstColumn);
-  const std::int32_t last = ref.lastColumn.empty() ? 0 : position(ref.lastColumn);
-  const embedded::Area& r = table->range;
-  const TableShape shape{Area{home, r.row1, r.col1, r.row2, r.col2}, table->headerRow, table->totalsRow};
-  return TableRefCells(shape, ref, first, last, row, out, error);
+  return false;
 }
 
 }  // namespace tf::formula

@@ -12,10 +12,13 @@
 
 #include "base/Variant.h"
 
+namespace tf::embedded {
+struct TableRef;
+}
+
 namespace tf::formula {
 
 class Formula;
-struct TableRef;
 
 // A block of cells on one sheet, corners in order.
 struct Area {
@@ -93,7 +96,7 @@ class CellSource {
   // The cells a structured reference names, seen from a formula at (sheet, row, col): an
   // empty table name is the table that holds that cell. False with the error (#REF! for no
   // such table, part or column) when it names nothing.
-  virtual bool TableCells(const TableRef& ref, int sheet, std::int32_t row, std::int32_t col, Area& out,
+  virtual bool TableCells(const embedded::TableRef& ref, int sheet, std::int32_t row, std::int32_t col, Area& out,
                           ErrorCode& error) const {
     (void)ref;
     (void)sheet;

@@ -287,7 +287,7 @@ Value Evaluator::EvalRef(const RefNode& ref) {
   return Value::References(std::move(blocks));
 }
 
-Value Evaluator::EvalTable(const TableRef& ref) {
+Value Evaluator::EvalTable(const embedded::TableRef& ref) {
   Area a;
   ErrorCode error = ErrorCode::Ref;
   if (!source_.TableCells(ref, cx_.sheet, cx_.row, cx_.col, a, error)) return Value::Err(error);
@@ -334,7 +334,7 @@ Value Evaluator::EvalName(const Node& node) {
   const std::shared_ptr<const Formula> f = source_.NameFormula(name, sheet, scope);
   if (!f && node.aux == kNone) {
     // A table's name alone stands for its data rows.
-    TableRef whole;
+    embedded::TableRef whole;
     whole.table = name;
     Area a;
     ErrorCode error = ErrorCode::Name;

@@ -139,7 +139,7 @@ void Formula::Precedents(const CellSource& source, int sheet, std::int32_t row, 
       f->Precedents(source, nameSheet >= 0 ? nameSheet : sheet, row, col, out, depth + 1);
       continue;
     }
-    TableRef whole;  // a table's name alone
+    embedded::TableRef whole;  // a table's name alone
     whole.table = ast_.texts[node.a];
     Area area;
     ErrorCode error = ErrorCode::Ref;

@@ -357,11 +357,11 @@ bool Lexer::ReadWord(Token& token, ParseError& error) {
 }
 
 bool Lexer::ReadTableRef(Token& token, std::size_t start, std::string table) {
-  const std::size_t end = TableBracketEnd(text_, pos_);
+  const std::size_t end = embedded::TableBracketEnd(text_, pos_);
   if (end == std::string_view::npos) return false;
-  TableRef ref;
+  embedded::TableRef ref;
   ref.table = std::move(table);
-  if (!ReadTableSpecifiers(text_.substr(pos_ + 1, end - pos_ - 2), ref)) return false;
+  if (!embedded::ReadTableSpecifiers(text_.substr(pos_ + 1, end - pos_ - 2), ref)) return false;
   // "[1]Sheet1!A1" is a reference to another workbook, which this engine does not read.
   if (end < text_.size() && (IsWordChar(text_[end]) || text_[end] == '!' || text_[end] == '\'' || text_[end] == '[')) return false;
   token.kind = TokenKind::TableRef;

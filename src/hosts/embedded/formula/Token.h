@@ -38,7 +38,7 @@ struct Token {
   double number = 0.0;
   ErrorCode error = ErrorCode::NA;
   RefNode ref;                 // corners hold sheet coordinates here, not anchor offsets
-  TableRef table;
+  embedded::TableRef table;
 };
 
 }  // namespace tf::formula

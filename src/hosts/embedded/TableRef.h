@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "base/Variant.h"
-#include "hosts/embedded/formula/CellSource.h"
+#include "hosts/embedded/SheetParts.h"
 
-namespace tf::formula {
+namespace tf::embedded {
 
 // A structured reference by its parts. Without any item it means the data rows; without
 // columns, every column. An empty table name means the table the formula sits in.
@@ -30,18 +30,9 @@ std::size_t TableBracketEnd(std::string_view text, std::size_t i);
 // items and columns; false when it is no structured reference.
 bool ReadTableSpecifiers(std::string_view inside, TableRef& ref);
 
-// A table as the cells a reference to it can name.
-struct TableShape {
-  Area range;  // header and totals rows included, on the table's sheet
-  bool headerRow = true;
-  bool totalsRow = false;
-};
-
-// The cells ref names in the table, given the table's positions (0-based within the table)
-// of its first and last column (-1: no such column). `row` is the formula's row, for
-// "#This Row". False with the error when it names nothing: #REF! for a missing part or
+// The cells ref names in the table (whose name it need not check). `row` is the formula's row,
+// for "#This Row". False with the error when it names nothing: #REF! for a missing part or
 // column, #VALUE! for "#This Row" outside the data rows, as the spreadsheet gives them.
-bool TableRefCells(const TableShape& table, const TableRef& ref, std::int32_t firstCol, std::int32_t lastCol,
-                   std::int32_t row, Area& out, ErrorCode& error);
+bool TableRefCells(const Table& table, const TableRef& ref, std::int32_t row, Area& out, ErrorCode& error);
 
-}  // namespace tf::formula
+}  // namespace tf::embedded

@@ -1,9 +1,11 @@
-#include "hosts/embedded/formula/TableRef.h"
+#include "hosts/embedded/TableRef.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace tf::formula {
+#include "base/Text.h"
+
+namespace tf::embedded {
 
 namespace {
 
@@ -108,8 +110,18 @@ bool ReadTableSpecifiers(std::string_view inside, TableRef& ref) {
   return true;
 }
 
-bool TableRefCells(const TableShape& t, const TableRef& ref, std::int32_t firstCol, std::int32_t lastCol,
-                   std::int32_t row, Area& out, ErrorCode& error) {
+namespace {
+
+// The position of a column in the table, from 0; -1 when it has none of that name.
+std::int32_t ColumnPosition(const Table& table, const std::string& name) {
+  for (std::size_t k = 0; k < table.columns.size(); ++k)
+    if (EqualsNoCase(table.columns[k].name, name)) return static_cast<std::int32_t>(k);
+  return -1;
+}
+
+}  // namespace
+
+bool TableRefCells(const Table& t, const TableRef& ref, std::int32_t row, Area& out, ErrorCode& error) {
   const Area& r = t.range;
   const std::int32_t header = t.headerRow ? r.row1 : 0, totals = t.totalsRow ? r.row2 : 0;
   const std::int32_t first = r.row1 + (t.headerRow ? 1 : 0), last = r.row2 - (t.totalsRow ? 1 : 0);
@@ -142,13 +154,14 @@ bool TableRefCells(const TableShape& t, const TableRef& ref, std::int32_t firstC
   }
   std::int32_t col1 = r.col1, col2 = r.col2;
   if (!ref.firstColumn.empty()) {
-    if (firstCol < 0 || lastCol < 0 || firstCol >= r.Cols() || lastCol >= r.Cols()) return false;
+    const std::int32_t firstCol = ColumnPosition(t, ref.firstColumn), lastCol = ColumnPosition(t, ref.lastColumn);
+    if (firstCol < 0 || lastCol < 0 || firstCol >= r.ColCount() || lastCol >= r.ColCount()) return false;
     col1 = r.col1 + std::min(firstCol, lastCol);
     col2 = r.col1 + std::max(firstCol, lastCol);
   }
   if (row1 == 0) return false;
-  out = Area{r.sheet, row1, col1, row2, col2};
+  out = Area{row1, col1, row2, col2};
   return true;
 }
 
-}  // namespace tf::formula
+}  // namespace tf::embedded
