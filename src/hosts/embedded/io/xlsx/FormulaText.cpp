@@ -322,6 +322,40 @@ std::string ReplaceStructuredRefs(std::string_view f, const std::function<std::o
   return out;
 }
 
+std::string NameBareStructuredRefs(std::string_view f, std::string_view table) {
+  if (f.find('[') == std::string_view::npos) return std::string(f);
+  std::string out;
+  out.reserve(f.size() + 16);
+  std::size_t i = 0;
+  while (i < f.size()) {
+    const char c = f[i];
+    if (c == '"' || c == '\'') {
+      const std::size_t j = QuotedEnd(f, i);
+      out.append(f.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    if (c != '[') {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    const std::size_t j = TableBracketEnd(f, i);
+    if (j == std::string_view::npos) {
+      out.append(f.substr(i));
+      break;
+    }
+    // Not after a table's name, and no link to another workbook ("[1]Sheet1!A1").
+    TableRef ref;
+    const bool bare = (i == 0 || !IsNameChar(f[i - 1])) && !(j < f.size() && (IsNameChar(f[j]) || f[j] == '!' || f[j] == '\'')) &&
+                      ReadTableSpecifiers(f.substr(i + 1, j - i - 2), ref);
+    if (bare) out.append(table);
+    out.append(f.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
 bool UsesExternalLink(std::string_view f) {
   for (std::size_t i = 0; i < f.size(); ++i) {
     if (f[i] == '"') {

@@ -27,6 +27,10 @@ using StructuredRef = TableRef;
 std::string ReplaceStructuredRefs(std::string_view formula,
                                   const std::function<std::optional<std::string>(const StructuredRef&)>& replace);
 
+// The formula with the name of `table` put before each structured reference that names no
+// table ("[@Amount]" -> "Sales[@Amount]"), as files always name it.
+std::string NameBareStructuredRefs(std::string_view formula, std::string_view table);
+
 // True when the formula refers to another workbook through a link ("[1]Sheet1!A1",
 // "'[2]My sheet'!B2", "[1]!Rate").
 bool UsesExternalLink(std::string_view formula);

@@ -79,7 +79,16 @@ std::string TablePlan::Why(const Sheet& sheet, const Table& table, const std::ve
   return {};
 }
 
-std::string TablePlan::Plain(std::string_view formula, const Sheet* sheet, std::int32_t row) const {
+std::string TablePlan::Plain(std::string_view formula, const Sheet* sheet, std::int32_t row, std::int32_t col) const {
+  std::string named;
+  if (sheet != nullptr && row > 0 && col > 0 && formula.find('[') != std::string_view::npos) {
+    for (const Table& t : sheet->tables) {
+      if (!t.range.Contains(row, col)) continue;
+      named = NameBareStructuredRefs(formula, t.name);
+      formula = named;
+      break;
+    }
+  }
   return ReplaceStructuredRefs(formula, [&](const StructuredRef& ref) -> std::optional<std::string> {
     const std::string name = Upper(ref.table);
     if (keptNames_.count(name) != 0) return std::nullopt;
@@ -137,10 +146,10 @@ std::string TablePlan::PartXml(const Table& table, const Sheet& sheet, std::int3
     }
     x.back() = '>';
     if (!c.calculatedFormula.empty()) {
-      x += "<calculatedColumnFormula>" + XmlEscape(AddFuturePrefixes(Plain(c.calculatedFormula, &sheet, 0))) + "</calculatedColumnFormula>";
+      x += "<calculatedColumnFormula>" + XmlEscape(AddFuturePrefixes(Plain(c.calculatedFormula, &sheet, table.range.row1, table.range.col1))) + "</calculatedColumnFormula>";
     }
     if (!c.totalsFormula.empty() && c.totalsFunction == "custom") {
-      x += "<totalsRowFormula>" + XmlEscape(AddFuturePrefixes(Plain(c.totalsFormula, &sheet, 0))) + "</totalsRowFormula>";
+      x += "<totalsRowFormula>" + XmlEscape(AddFuturePrefixes(Plain(c.totalsFormula, &sheet, table.range.row1, table.range.col1))) + "</totalsRowFormula>";
     }
     x += "</tableColumn>";
   }
