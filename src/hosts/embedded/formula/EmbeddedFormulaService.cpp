@@ -201,8 +201,9 @@ void EmbeddedFormulaService::EditAll(Edit&& edit) {
 namespace {
 
 // A table grows and shrinks with rows inserted into and deleted from it, and its columns move
-// with column moves: what its structured references read changes with it.
-bool ReadsTables(const Formula& f) { return f.UsesTables(); }
+// with column moves: what its structured references read changes with it, and so does what
+// a table's name alone or a defined name built on a table reads.
+bool ReadsTables(const Formula& f) { return f.UsesTables() || f.UsesNames(); }
 
 }  // namespace
 

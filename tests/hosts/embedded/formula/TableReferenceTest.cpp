@@ -125,19 +125,27 @@ TEST_F(TableReferenceTest, ThisRowReadsTheRowOfTheFormula) {
 }
 
 TEST_F(TableReferenceTest, ReferencesFollowRowsInsertedIntoAndDeletedFromTheTable) {
+  Model().names.push_back(embedded::DefinedName{"Amounts", "=Sales[Amount]", 0, false, {}});
   R("K1").SetFormula("=SUM(Sales[Amount])");
   R("K2").SetFormula("=ROWS(Sales)");
+  R("L1").SetFormula("=SUM(Amounts)");  // a defined name built on the table
   R("5:5").Insert();  // inside the data rows: the table grows to B2:E8
   EXPECT_EQ(R("K2").Value(), Variant(5.0));
   R("C5").SetValue(Variant(1000));
   R("D5").SetValue(Variant(2));
   R("E5").SetFormula("=[@Amount]*[@Qty]");
   EXPECT_EQ(R("K1").Value(), Variant(1400.0));
+  EXPECT_EQ(R("L1").Value(), Variant(1400.0));
   EXPECT_EQ(R("C8").Value(), Variant(1400.0));  // the totals row moved down with its formula
   EXPECT_EQ(R("E5").Value(), Variant(2000.0));
   EXPECT_EQ(R("E7").Value(), Variant(30.0));    // moved calculated cells read their new row
   EXPECT_EQ(R("E7").Formula(), "=[@Amount]*[@Qty]");
   EXPECT_EQ(R("C8").Formula(), "=SUBTOTAL(109,[Amount])");
+  R("C7").SetValue(Variant(20));  // a row the table held only since the insertion
+  EXPECT_EQ(R("K1").Value(), Variant(1410.0));
+  EXPECT_EQ(R("L1").Value(), Variant(1410.0));
+  EXPECT_EQ(R("C8").Value(), Variant(1410.0));
+  R("C7").SetValue(Variant(10));
   R("3:4").Delete();
   EXPECT_EQ(R("K2").Value(), Variant(3.0));
   EXPECT_EQ(R("K1").Value(), Variant(1050.0));

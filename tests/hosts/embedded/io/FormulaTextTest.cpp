@@ -72,6 +72,8 @@ TEST(FormulaTextTest, TypedFormulasAndFileFormulasMapBothWays) {
       {"SUM(Sales[@[Amount]:[Qty]])+ROWS(Sales[@])", "SUM(Sales[[#This Row],[Amount]:[Qty]])+ROWS(Sales[#This Row])"},
       {"\"[@x]\"&A1", "\"[@x]\"&A1"},
       {"XLOOKUP(1,A1:A3,B1:B3)+CONCAT(A1,B1)", "_xlfn.XLOOKUP(1,A1:A3,B1:B3)+_xlfn.CONCAT(A1,B1)"},
+      // Functions of the later editions of the file format itself carry no prefix.
+      {"NETWORKDAYS.INTL(A1,B1)+WORKDAY.INTL(A1,2)+ISO.CEILING(A1)", "NETWORKDAYS.INTL(A1,B1)+WORKDAY.INTL(A1,2)+ISO.CEILING(A1)"},
   };
   for (const auto& c : cases) EXPECT_EQ(AddFuturePrefixes(c.program), c.file) << c.program;
   for (int k = 0; k < 8; ++k) EXPECT_EQ(StripFuturePrefixes(cases[k].file), cases[k].program) << cases[k].file;
