@@ -12,6 +12,7 @@
 
 #include "base/Block.h"
 #include "base/Variant.h"
+#include "hosts/embedded/TableRef.h"
 
 namespace tf::formula {
 
@@ -29,6 +30,7 @@ enum class NodeKind : std::uint8_t {
   Call,      // fn (function id), texts[aux] the name as written, n children
   Array,     // arrays[a]: an array constant {1,2;3,4}
   Paren,     // (expr): kept so that printing gives back the user's grouping
+  Table,     // tables[a]: a structured reference to a table
 };
 
 enum class Op : std::uint8_t {
@@ -62,6 +64,13 @@ struct RefNode {
   bool operator==(const RefNode&) const = default;
 };
 
+// A structured reference, with its text as written: it is printed back as it was typed, since
+// it names a table and its columns, not cells that move.
+struct TableRefNode {
+  embedded::TableRef ref;
+  std::string text;
+};
+
 struct Node {
   NodeKind kind = NodeKind::Missing;
   Op op = Op::None;
@@ -77,6 +86,7 @@ struct Ast {
   std::vector<double> numbers;
   std::vector<std::string> texts;
   std::vector<RefNode> refs;
+  std::vector<TableRefNode> tables;
   std::vector<std::shared_ptr<const Block>> arrays;
   std::uint32_t root = 0;
 

@@ -1,6 +1,7 @@
 #include "hosts/embedded/formula/BookCells.h"
 
 #include "base/Text.h"
+#include "hosts/embedded/TableRef.h"
 
 namespace tf::formula {
 
@@ -195,6 +196,22 @@ void BookCells::SpillChanged(int sheet, std::int32_t row, std::int32_t col, std:
   if (it == s->formulas.end()) return;
   it->second.arrayArea = embedded::Area{row, col, row + rows - 1, col + cols - 1};
   extents_.erase(sheet);
+}
+
+bool BookCells::TableCells(const embedded::TableRef& ref, int sheet, std::int32_t row, std::int32_t col, Area& out,
+                           ErrorCode& error) const {
+  error = ErrorCode::Ref;
+  for (const auto& [sid, s] : sheets_) {
+    for (const embedded::Table& t : s->tables) {
+      const bool hit = ref.table.empty() ? (sid == sheet && t.range.Contains(row, col)) : EqualsNoCase(t.name, ref.table);
+      if (!hit) continue;
+      embedded::Area cells;
+      if (!embedded::TableRefCells(t, ref, row, cells, error)) return false;
+      out = Area{sid, cells.row1, cells.col1, cells.row2, cells.col2};
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace tf::formula

@@ -29,6 +29,8 @@ class BookCells : public CalcHost {
   std::shared_ptr<const Formula> NameFormula(std::string_view name, int sheet, int& scopeSheet) const override;
   std::vector<int> SheetSpan(int first, int last) const override;
   std::optional<Area> SpillArea(int sheet, std::int32_t row, std::int32_t col) const override;
+  bool TableCells(const embedded::TableRef& ref, int sheet, std::int32_t row, std::int32_t col, Area& out,
+                  ErrorCode& error) const override;
   bool HasFormula(int sheet, std::int32_t row, std::int32_t col) const override;
   bool IsSubtotal(int sheet, std::int32_t row, std::int32_t col) const override;
   RowState RowVisibility(int sheet, std::int32_t row) const override;

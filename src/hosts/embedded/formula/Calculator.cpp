@@ -139,7 +139,8 @@ void Calculator::SetArray(int sheet, std::int32_t row, std::int32_t col, Formula
 }
 
 bool Calculator::SetFill(int sheet, std::int32_t row1, std::int32_t row2, std::int32_t col, FormulaPtr formula, bool due) {
-  if (!formula || row2 <= row1 || formula->IsVolatile() || formula->UsesNames()) return false;
+  if (!formula || row2 <= row1 || formula->IsVolatile() || formula->UsesNames() ||
+      formula->UsesTables()) return false;
   // The blocks the run reads: each reference's block in the first cell joined with the same
   // one in the last (a relative reference moves evenly between them). The run must not read
   // itself, or its cells would depend on each other.

@@ -12,6 +12,10 @@
 
 #include "base/Variant.h"
 
+namespace tf::embedded {
+struct TableRef;
+}
+
 namespace tf::formula {
 
 class Formula;
@@ -88,6 +92,19 @@ class CellSource {
     if (first < 0 || last < 0) return {};
     if (first == last) return {first};
     return first < last ? std::vector<int>{first, last} : std::vector<int>{last, first};
+  }
+  // The cells a structured reference names, seen from a formula at (sheet, row, col): an
+  // empty table name is the table that holds that cell. False with the error (#REF! for no
+  // such table, part or column) when it names nothing.
+  virtual bool TableCells(const embedded::TableRef& ref, int sheet, std::int32_t row, std::int32_t col, Area& out,
+                          ErrorCode& error) const {
+    (void)ref;
+    (void)sheet;
+    (void)row;
+    (void)col;
+    (void)out;
+    error = ErrorCode::Ref;
+    return false;
   }
   // Whether a cell holds a formula (ISFORMULA), and whether that formula is a subtotal
   // (SUBTOTAL and AGGREGATE leave out the subtotals inside their ranges).

@@ -198,6 +198,15 @@ void EmbeddedFormulaService::EditAll(Edit&& edit) {
   }
 }
 
+namespace {
+
+// A table grows and shrinks with rows inserted into and deleted from it, and its columns move
+// with column moves: what its structured references read changes with it, and so does what
+// a table's name alone or a defined name built on a table reads.
+bool ReadsTables(const Formula& f) { return f.UsesTables() || f.UsesNames(); }
+
+}  // namespace
+
 void EmbeddedFormulaService::Unshare(const std::function<bool(int, const Formula&)>& pick) {
   for (const formula::Area& run : calc_.SplitFills(pick)) {
     if (embedded::Sheet* s = cells_.SheetOf(run.sheet)) s->ExpandSharedFormulas(HostArea{run.row1, run.col1, run.row2, run.col2});
@@ -324,6 +333,7 @@ void EmbeddedFormulaService::CellsShifted(const embedded::ShiftEvent& shift) {
     });
     // A formula that reads a name reads where the name now points.
     if (namesMoved) calc_.RefreshPrecedents();
+    else calc_.RefreshPrecedentsOf(ReadsTables);
     calc_.ValuesChanged(moved);
     for (const auto& [r, c] : movedWhole) calc_.ForgetForeignWrites(sid, r, c);
     calc_.Recalculate();
@@ -392,6 +402,7 @@ void EmbeddedFormulaService::ColumnsMoved(std::uint32_t sheet, std::int32_t firs
       return retargeted;
     });
     if (namesMoved) calc_.RefreshPrecedents();
+    else calc_.RefreshPrecedentsOf(ReadsTables);
     calc_.ValuesChanged(OnSheet(sid, HostArea::Columns(std::min(first, before), std::max(last, before - 1))));
     calc_.Recalculate();
   });

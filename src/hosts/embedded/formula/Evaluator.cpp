@@ -287,6 +287,13 @@ Value Evaluator::EvalRef(const RefNode& ref) {
   return Value::References(std::move(blocks));
 }
 
+Value Evaluator::EvalTable(const embedded::TableRef& ref) {
+  Area a;
+  ErrorCode error = ErrorCode::Ref;
+  if (!source_.TableCells(ref, cx_.sheet, cx_.row, cx_.col, a, error)) return Value::Err(error);
+  return Value::Reference(a);
+}
+
 Value Evaluator::Eval(std::uint32_t index) {
   const Node& node = ast_->nodes[index];
   switch (node.kind) {
@@ -305,6 +312,7 @@ Value Evaluator::Eval(std::uint32_t index) {
     case NodeKind::Call: return EvalCall(node);
     case NodeKind::Array: return Value::ArrayOf(ast_->arrays[node.a]);
     case NodeKind::Paren: return Eval(ast_->KidIndex(node, 0));
+    case NodeKind::Table: return EvalTable(ast_->tables[node.a].ref);
   }
   return Value::Err(ErrorCode::Value);
 }
@@ -324,6 +332,14 @@ Value Evaluator::EvalName(const Node& node) {
   if (auto constant = source_.DefinedConstant(name, sheet)) return Value(std::move(*constant));
   int scope = -1;
   const std::shared_ptr<const Formula> f = source_.NameFormula(name, sheet, scope);
+  if (!f && node.aux == kNone) {
+    // A table's name alone stands for its data rows.
+    embedded::TableRef whole;
+    whole.table = name;
+    Area a;
+    ErrorCode error = ErrorCode::Name;
+    if (source_.TableCells(whole, cx_.sheet, cx_.row, cx_.col, a, error)) return Value::Reference(a);
+  }
   if (!f) return Value::Err(ErrorCode::Name);
   if (nameDepth_ >= kMaxNameDepth) return Value::Err(ErrorCode::Name);  // names that name each other
   // The name's formula is evaluated in the using cell, its references without a sheet on the

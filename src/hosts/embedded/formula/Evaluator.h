@@ -59,6 +59,7 @@ class Evaluator {
   Value Deref(Value v) const;
   Value EvalRef(const RefNode& ref);
   Value EvalName(const Node& node);
+  Value EvalTable(const embedded::TableRef& ref);
   Value EvalUnary(const Node& node);
   Value EvalBinary(const Node& node);
   Value EvalCall(const Node& node);

@@ -17,6 +17,7 @@ void Formula::Scan() {
   addressOnly_.assign(ast_.refs.size(), false);
   for (const Node& node : ast_.nodes) {
     if (node.kind == NodeKind::Name) usesNames_ = true;
+    if (node.kind == NodeKind::Table) usesTables_ = true;
     if (node.kind == NodeKind::Name && node.aux != kNone) namesSheets_ = true;
     if (node.kind != NodeKind::Call || node.fn == kUnknownFunction) continue;
     const FunctionSpec& spec = table.At(node.fn);
@@ -118,6 +119,11 @@ void Formula::Precedents(const CellSource& source, int sheet, std::int32_t row, 
   for (std::size_t i = 0; i < ast_.refs.size(); ++i) {
     if (!addressOnly_[i]) Evaluator::ResolveAll(source, ast_.refs[i], sheet, row, col, out);
   }
+  for (const TableRefNode& table : ast_.tables) {
+    Area area;
+    ErrorCode error = ErrorCode::Ref;
+    if (source.TableCells(table.ref, sheet, row, col, area, error)) out.push_back(area);
+  }
   if (!usesNames_ || depth > 32) return;  // names that name each other go no deeper
   for (const Node& node : ast_.nodes) {
     if (node.kind != NodeKind::Name) continue;
@@ -129,8 +135,15 @@ void Formula::Precedents(const CellSource& source, int sheet, std::int32_t row, 
       continue;
     }
     int nameSheet = -1;
-    if (const auto f = source.NameFormula(ast_.texts[node.a], scope, nameSheet))
+    if (const auto f = source.NameFormula(ast_.texts[node.a], scope, nameSheet)) {
       f->Precedents(source, nameSheet >= 0 ? nameSheet : sheet, row, col, out, depth + 1);
+      continue;
+    }
+    embedded::TableRef whole;  // a table's name alone
+    whole.table = ast_.texts[node.a];
+    Area area;
+    ErrorCode error = ErrorCode::Ref;
+    if (node.aux == kNone && source.TableCells(whole, sheet, row, col, area, error)) out.push_back(area);
   }
 }
 

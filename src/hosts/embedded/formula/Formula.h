@@ -47,6 +47,9 @@ class Formula {
   bool UsesNames() const { return usesNames_; }
   // The names of the functions it calls that this engine does not know, as written.
   std::vector<std::string> UnknownFunctions() const;
+  // Holds a structured reference to a table ("Table1[Amount]", "[@Amount]"), whose cells
+  // follow the table as it grows and shrinks.
+  bool UsesTables() const { return usesTables_; }
   // Names a sheet in a reference or a sheet-scoped name ("Data!A1").
   bool NamesSheets() const { return namesSheets_; }
 
@@ -78,6 +81,7 @@ class Formula {
   bool volatile_ = false;
   bool subtotal_ = false;
   bool usesNames_ = false;
+  bool usesTables_ = false;
   bool namesSheets_ = false;
   std::vector<bool> addressOnly_;  // per reference: only its address is used
 };

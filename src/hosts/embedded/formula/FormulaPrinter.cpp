@@ -161,6 +161,7 @@ class Printer {
         Node(ast_.KidIndex(node, 0));
         out_ += ")";
         return;
+      case NodeKind::Table: out_ += ast_.tables[node.a].text; return;
     }
   }
 

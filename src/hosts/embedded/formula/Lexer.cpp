@@ -179,6 +179,7 @@ bool Lexer::Next(Token& token, ParseError& error) {
   }
   if (c == '.' && IsDigit(d)) return ReadNumber(token) || (error = {"the number cannot be read", pos_}, false);
   if (c == '$' || IsWordStart(c)) return ReadWord(token, error);
+  if (c == '[' && ReadTableRef(token, pos_, {})) return true;
 
   ++pos_;
   token.kind = TokenKind::Operator;
@@ -326,7 +327,9 @@ bool Lexer::ReadWord(Token& token, ParseError& error) {
   std::size_t i = pos_;
   while (i < text_.size() && IsWordChar(text_[i])) ++i;
   std::string word(text_.substr(pos_, i - pos_));
+  const std::size_t start = pos_;
   pos_ = i;
+  if (pos_ < text_.size() && text_[pos_] == '[' && ReadTableRef(token, start, word)) return true;
   if (pos_ < text_.size() && text_[pos_] == '!') {
     ++pos_;
     return ReadAfterSheet(token, std::move(word), error);
@@ -350,6 +353,21 @@ bool Lexer::ReadWord(Token& token, ParseError& error) {
       token.kind = TokenKind::Func;
   }
   token.text = std::move(word);
+  return true;
+}
+
+bool Lexer::ReadTableRef(Token& token, std::size_t start, std::string table) {
+  const std::size_t end = embedded::TableBracketEnd(text_, pos_);
+  if (end == std::string_view::npos) return false;
+  embedded::TableRef ref;
+  ref.table = std::move(table);
+  if (!embedded::ReadTableSpecifiers(text_.substr(pos_ + 1, end - pos_ - 2), ref)) return false;
+  // "[1]Sheet1!A1" is a reference to another workbook, which this engine does not read.
+  if (end < text_.size() && (IsWordChar(text_[end]) || text_[end] == '!' || text_[end] == '\'' || text_[end] == '[')) return false;
+  token.kind = TokenKind::TableRef;
+  token.table = std::move(ref);
+  token.text = std::string(text_.substr(start, end - start));
+  pos_ = end;
   return true;
 }
 

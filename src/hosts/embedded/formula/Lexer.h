@@ -26,6 +26,9 @@ class Lexer {
   bool ReadWord(Token& token, ParseError& error);
   bool ReadQuotedSheet(Token& token, ParseError& error);
   void ReadSpillMark(Token& token);
+  // "Table1[...]" from `start` (the table's name) when the "[" at pos_ opens a structured
+  // reference; "[...]" alone when start == pos_.
+  bool ReadTableRef(Token& token, std::size_t start, std::string table);
   bool ReadAfterSheet(Token& token, std::string sheet, ParseError& error, std::string lastSheet = {});
   // Reference forms at pos_: "$A$1", "A:C", "1:3". Advances pos_ and fills ref on success.
   bool MatchCell(std::size_t at, std::size_t& end, RefCorner& corner) const;

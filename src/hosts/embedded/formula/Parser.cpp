@@ -218,6 +218,7 @@ bool Parser::IsReference(std::uint32_t index) const {
   const Node& node = ast_->nodes[index];
   switch (node.kind) {
     case NodeKind::Ref:
+    case NodeKind::Table:
     case NodeKind::Name: return true;
     case NodeKind::Binary: return node.op == Op::Range || node.op == Op::Intersect || node.op == Op::Union;
     case NodeKind::Paren: return IsReference(ast_->kids[node.a]);
@@ -230,7 +231,7 @@ bool Parser::Intersection(std::uint32_t& out) {
   if (!RangeExpr(out)) return false;
   for (;;) {
     const Token& t = Peek();
-    const bool startsReference = t.kind == TokenKind::Ref || t.kind == TokenKind::Name ||
+    const bool startsReference = t.kind == TokenKind::Ref || t.kind == TokenKind::TableRef || t.kind == TokenKind::Name ||
                                  t.kind == TokenKind::Func || t.kind == TokenKind::LParen;
     if (!t.spaceBefore || !startsReference || !IsReference(out)) return true;
     std::uint32_t right = 0;
@@ -388,6 +389,14 @@ bool Parser::Primary(std::uint32_t& out) {
       out = RefFromToken(t);
       ++at_;
       return true;
+    case TokenKind::TableRef: {
+      Node node{NodeKind::Table};
+      node.a = static_cast<std::uint32_t>(ast_->tables.size());
+      ast_->tables.push_back(TableRefNode{t.table, t.text});
+      ++at_;
+      out = Add(node);
+      return true;
+    }
     case TokenKind::Name: {
       if (!t.ref.hasSheet && (SameSheetName(t.text, "TRUE") || SameSheetName(t.text, "FALSE"))) {
         Node node{NodeKind::Bool};

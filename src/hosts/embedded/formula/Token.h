@@ -16,6 +16,7 @@ enum class TokenKind : std::uint8_t {
   String,     // text = the value, quotes removed
   Error,      // error
   Ref,        // ref: a cell, whole columns or whole rows, in sheet coordinates
+  TableRef,   // table: a structured reference, text = as written
   Name,       // text = the name; sheet / hasSheet when written as Sheet1!Name
   Func,       // text = the name; the "(" that follows is its own token
   Operator,   // op: + - * / ^ & = <> < <= > >= :
@@ -37,6 +38,7 @@ struct Token {
   double number = 0.0;
   ErrorCode error = ErrorCode::NA;
   RefNode ref;                 // corners hold sheet coordinates here, not anchor offsets
+  embedded::TableRef table;
 };
 
 }  // namespace tf::formula

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -188,8 +189,9 @@ class OutsideWorkbooks : public ::testing::Test {
     }
   }
 
- private:
+ protected:
   embedded::io::FileLayer files_;
+ private:
   std::vector<std::shared_ptr<embedded::EmbeddedApplication>> apps_;
 };
 
@@ -235,6 +237,57 @@ TEST_F(OutsideWorkbooks, LibreOfficeFormulasRecalculateToTheirOwnResultsAndWhatC
     const std::optional<Variant> expected = Expected(label);
     ExpectSame(label, checks->Cell(r, 2).Value(), expected ? *expected : stored->Cell(r, 2).Value());
   }
+}
+
+// A workbook with tables written by openpyxl (fixtures/make_table_workbooks.py), its
+// structured references without results, against the same workbook calculated by LibreOffice.
+TEST_F(OutsideWorkbooks, StructuredReferencesCalculateAsLibreOfficeDoesAndAreSavedAsWritten) {
+  auto theirs = Open("tables-libreoffice.xlsx", false);
+  auto book = Open("tables-openpyxl.xlsx", true);
+  EXPECT_TRUE(Warnings().empty()) << Warnings().front();
+  auto checks = book->Worksheet("Checks");
+  // LibreOffice reads an item alone in brackets ("Sales[#Data]") as an unknown name; by the
+  // spreadsheet's rules it is the table's data rows (or all of it).
+  const std::map<std::string, Variant> rules = {{"data", Variant(4.0)}, {"all", Variant(6.0)}};
+  for (std::int32_t r = 2; r <= 20; ++r) {
+    const std::string label = checks->Cell(r, 1).Value().Text();
+    const auto rule = rules.find(label);
+    ExpectSame(label + " " + checks->Cell(r, 2).Formula(), checks->Cell(r, 2).Value(),
+               rule != rules.end() ? rule->second : theirs->Worksheet("Checks")->Cell(r, 2).Value());
+  }
+  auto data = book->Worksheet("Data");
+  for (const char* cell : {"D2", "D3", "D4", "D5", "F3", "B6", "C6"})
+    ExpectSame(cell, data->Range(cell).Value(), theirs->Worksheet("Data")->Range(cell).Value());
+  EXPECT_EQ(data->Range("D4").Formula(), "=Sales[[#This Row],[Amount]]*Sales[[#This Row],[Qty]]");
+
+  // A row inserted inside the table: the table grows, the references with it; a row typed
+  // in the program's own form is saved in the file's.
+  data->Range("4:4").Insert();
+  data->Range("A4").SetValue(Variant("West"));
+  data->Range("B4").SetValue(Variant(1000));
+  data->Range("C4").SetValue(Variant(2));
+  data->Range("D4").SetFormula("=[@Amount]*[@Qty]");
+  EXPECT_EQ(checks->Range("B2").Value(), Variant(1400.0));
+  EXPECT_EQ(checks->Range("B3").Value(), Variant(5.0));
+  EXPECT_EQ(data->Range("B7").Value(), Variant(1400.0));
+  EXPECT_EQ(checks->Range("B12").Value(), Variant(2680.0));
+  const std::filesystem::path saved = Scratch() / "tables-saved.xlsx";
+  book->SaveAs(saved.string());
+  embedded::EngineServices services;
+  services.fileIo = &files_;
+  services.formulas = formula::MakeFormulaService;
+  auto again = embedded::CreateEmbeddedApplication(services);
+  auto reopened = again->OpenWorkbook(saved.string());
+  EXPECT_TRUE(again->LastFileWarnings().empty()) << again->LastFileWarnings().front();
+  auto data2 = reopened->Worksheet("Data");
+  EXPECT_EQ(data2->Range("D4").Formula(), "=Sales[[#This Row],[Amount]]*Sales[[#This Row],[Qty]]");
+  EXPECT_EQ(data2->Range("D5").Formula(), "=Sales[[#This Row],[Amount]]*Sales[[#This Row],[Qty]]");
+  EXPECT_EQ(reopened->Worksheet("Checks")->Range("B11").Formula(), "=ROWS(Sales[[#Data],[#Totals],[Amount]])");
+  EXPECT_EQ(data2->Range("B7").Formula(), "=SUBTOTAL(109,Sales[Amount])");
+  again->Calculate();
+  EXPECT_EQ(data2->Range("D4").Value(), Variant(2000.0));
+  EXPECT_EQ(reopened->Worksheet("Checks")->Range("B12").Value(), Variant(2680.0));
+  EXPECT_EQ(reopened->Worksheet("Checks")->Range("B11").Value(), Variant(6.0));
 }
 
 }  // namespace

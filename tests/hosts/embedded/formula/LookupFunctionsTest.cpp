@@ -161,6 +161,40 @@ TEST(LookupFunctions, LookupAndTheXFunctions) {
                  });
 }
 
+// OFFSET, INDEX and CHOOSE give references that other functions take as references: their
+// criteria, their counts of rows and blocks, another OFFSET.
+TEST(LookupFunctions, ReferencesFromFunctionsFeedOtherFunctions) {
+  TestGrid g;
+  for (int r = 1; r <= 6; ++r)
+    for (int c = 1; c <= 5; ++c) g.Put(0, r, c, Variant(r % 2 ? r * 10 + c : -(r * 10 + c)));
+  // A1:E6 holds 11..15, -21..-25, 31..35, -41..-45, 51..55, -61..-65.
+  ExpectCases(g, {
+                     {"=SUM(OFFSET(A1,1,0,3,1))", -21 + 31 - 41},
+                     {"=COUNTIF(OFFSET(A1,0,0,6,1),\">0\")", 3},
+                     {"=SUMIF(OFFSET(A1,0,1,6,1),\"<0\")", -22 - 42 - 62},
+                     {"=SUMIFS(OFFSET(A1,0,2,6,1),OFFSET(A1,0,0,6,1),\">0\")", 13 + 33 + 53},
+                     {"=ROWS(OFFSET(A1,1,1,3,2))+COLUMNS(OFFSET(A1,1,1,3,2))", 5},
+                     {"=SUM(OFFSET(OFFSET(A1,1,1),1,1,2,2))", 33 + 34 - 43 - 44},  // OFFSET of OFFSET
+                     {"=OFFSET(OFFSET(A1:B2,2,2),0,0,1,1)", 33},
+                     {"=AREAS(INDEX((A1:B2,D1:E2),,,2))", 1},
+                     {"=SUM(INDEX((A1:B2,D1:E2),,,2))", 14 + 15 - 24 - 25},          // a whole block of a union
+                     {"=ROWS(INDEX((A1:B2,D1:E4),,,2))", 4},
+                     {"=SUM(INDEX((A1:B2,D1:E2),0,2,1))", 12 - 22},
+                     {"=SUM(CHOOSE(2,A1:A2,B1:B3))", 12 - 22 + 32},
+                     {"=ROWS(CHOOSE(2,A1:A2,B1:B3))", 3},
+                     {"=COUNTIF(CHOOSE(1,A1:A6,B1:B6),\"<0\")", 3},
+                     {"=SUM(OFFSET(CHOOSE(2,A1,B1),1,0,2,1))", -22 + 32},
+                     {"=SUM(A1:INDEX(A1:E6,2,2))", 11 + 12 - 21 - 22},
+                     {"=SUM(OFFSET(A1,0,0,2,1):OFFSET(A1,4,1))", 11 - 21 + 31 - 41 + 51 + 12 - 22 + 32 - 42 + 52},
+                     {"=SUM((OFFSET(A1,0,0,2,1),E6))", 11 - 21 - 65},               // a union with OFFSET
+                     {"=AREAS((OFFSET(A1,0,0,2,1),E6,INDEX(A1:E6,3,3)))", 3},
+                     {"=SUM(OFFSET((A1,B1),0,0))", Err(ErrorCode::Value)},           // OFFSET of a union
+                     {"=ISREF(OFFSET(A1,1,1))", true},
+                     {"=ISREF(INDEX(A1:B2,1,1))", true},
+                     {"=SUMPRODUCT(OFFSET(A1,0,0,2,2)*2)", 2 * (11 + 12 - 21 - 22)},
+                 });
+}
+
 TEST(LookupFunctions, ReferencesBuiltByFunctions) {
   TestGrid g;
   for (int r = 1; r <= 6; ++r)

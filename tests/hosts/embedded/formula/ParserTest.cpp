@@ -106,7 +106,9 @@ TEST(Parser, RefusesBadTextWithAReason) {
       {"='Sheet1'", "a sheet name in quotes must be followed by \"!\" and a reference", 2},
       {"=Sheet1!", "a reference must follow \"Sheet1!\"", 9},
       {"=$", "\"$\" must be followed by a column or row", 2},
-      {"=1+[2]", "unexpected character \"[\"", 4},
+      {"=1+[2", "unexpected character \"[\"", 4},
+      {"=[1]Sheet1!A1", "unexpected character \"[\"", 2},        // another workbook's cells
+      {"=Table1[[#Sums]]", "unexpected character \"[\"", 8},      // no such item
       {"={1,2;3}", "the rows of the array constant differ in length", 9},
       {"=1==2", "unexpected \"=\"", 4},
   };

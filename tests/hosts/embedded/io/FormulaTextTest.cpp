@@ -47,8 +47,36 @@ TEST(FormulaTextTest, AFormulaOfAFileIsWrittenBackAsTheFileHeldIt) {
                            "_xlfn._xlws.FILTER(A1:A9,B1:B9>0)", "_xlfn.STDEV.S(A1:A9)", "_xlws.SORT(A1:A3)", "SUM(A1)"}) {
     EXPECT_EQ(AddFuturePrefixes(StripFuturePrefixes(file)), file);
   }
-  EXPECT_EQ(StripFuturePrefixes("_xlfn.LET(_xlpm.x,A1,_xlpm.x*2)"), "LET(_xlpm.x,A1,_xlpm.x*2)");
   EXPECT_EQ(StripFuturePrefixes("_xlfn.FIELDVALUE(A1,\"Price\")"), "_xlfn.FIELDVALUE(A1,\"Price\")");
+}
+
+// A formula as typed in the program and as a file holds it: the names LET binds and LAMBDA's
+// parameters carry "_xlpm." only in the file, the row forms of structured references are
+// spelled out there, and newer functions carry "_xlfn.".
+TEST(FormulaTextTest, TypedFormulasAndFileFormulasMapBothWays) {
+  const struct {
+    const char* program;
+    const char* file;
+  } cases[] = {
+      {"LET(x,A1,x*2)", "_xlfn.LET(_xlpm.x,A1,_xlpm.x*2)"},
+      {"LET(Rate, 0.1, Net, A1*(1-Rate), Net+rate)", "_xlfn.LET(_xlpm.Rate, 0.1, _xlpm.Net, A1*(1-_xlpm.Rate), _xlpm.Net+_xlpm.rate)"},
+      // A name is bound only after the argument that names it, and only inside its LET.
+      {"LET(a,b,b,2,a+b)+b", "_xlfn.LET(_xlpm.a,b,_xlpm.b,2,_xlpm.a+_xlpm.b)+b"},
+      {"LET(a,{1,2},b,3,SUM(a)*b)", "_xlfn.LET(_xlpm.a,{1,2},_xlpm.b,3,SUM(_xlpm.a)*_xlpm.b)"},
+      {"LET(x,LET(y,2,y*y),x+1)", "_xlfn.LET(_xlpm.x,_xlfn.LET(_xlpm.y,2,_xlpm.y*_xlpm.y),_xlpm.x+1)"},
+      // Texts, cells, sheet-qualified names and table names are no bound names.
+      {"LET(x,\"x\",Sheet1!x&x&Data!A1&x[x])", "_xlfn.LET(_xlpm.x,\"x\",Sheet1!x&_xlpm.x&Data!A1&x[x])"},
+      {"LAMBDA(a,b,a*b)(2,3)", "_xlfn.LAMBDA(_xlpm.a,_xlpm.b,_xlpm.a*_xlpm.b)(2,3)"},
+      {"SUM(Sales[Amount])", "SUM(Sales[Amount])"},
+      {"[@Amount]*[@[Unit price]]", "[[#This Row],[Amount]]*[[#This Row],[Unit price]]"},
+      {"SUM(Sales[@[Amount]:[Qty]])+ROWS(Sales[@])", "SUM(Sales[[#This Row],[Amount]:[Qty]])+ROWS(Sales[#This Row])"},
+      {"\"[@x]\"&A1", "\"[@x]\"&A1"},
+      {"XLOOKUP(1,A1:A3,B1:B3)+CONCAT(A1,B1)", "_xlfn.XLOOKUP(1,A1:A3,B1:B3)+_xlfn.CONCAT(A1,B1)"},
+      // Functions of the later editions of the file format itself carry no prefix.
+      {"NETWORKDAYS.INTL(A1,B1)+WORKDAY.INTL(A1,2)+ISO.CEILING(A1)", "NETWORKDAYS.INTL(A1,B1)+WORKDAY.INTL(A1,2)+ISO.CEILING(A1)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AddFuturePrefixes(c.program), c.file) << c.program;
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(StripFuturePrefixes(cases[k].file), cases[k].program) << cases[k].file;
 }
 
 // Each structured reference reaches the callback with its parts; texts, references to other

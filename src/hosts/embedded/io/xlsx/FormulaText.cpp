@@ -272,99 +272,6 @@ bool IsNameChar(char c) {
          static_cast<unsigned char>(c) >= 0x80;
 }
 
-// The end of the bracketed part that starts at `i` ("[...]" with nested brackets, "'" escaping
-// the next character); npos when it is not closed.
-std::size_t BracketEnd(std::string_view f, std::size_t i) {
-  int depth = 0;
-  for (std::size_t j = i; j < f.size(); ++j) {
-    if (f[j] == '\'') {
-      ++j;
-    } else if (f[j] == '[') {
-      ++depth;
-    } else if (f[j] == ']' && --depth == 0) {
-      return j + 1;
-    }
-  }
-  return std::string_view::npos;
-}
-
-std::string Unescaped(std::string_view name) {
-  std::string out;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '\'' && i + 1 < name.size()) ++i;
-    out.push_back(name[i]);
-  }
-  return out;
-}
-
-bool EqualsNoCaseAscii(std::string_view x, std::string_view y) {
-  if (x.size() != y.size()) return false;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    if (Upper(x[i]) != Upper(y[i])) return false;
-  }
-  return true;
-}
-
-// One specifier without its brackets: an item ("#Data") or a column name.
-bool ReadSpecifier(std::string_view spec, StructuredRef& ref, std::vector<std::string>& columns) {
-  while (!spec.empty() && spec.front() == ' ') spec.remove_prefix(1);
-  while (!spec.empty() && spec.back() == ' ') spec.remove_suffix(1);
-  if (!spec.empty() && spec.front() == '#') {
-    if (EqualsNoCaseAscii(spec, "#All")) ref.all = true;
-    else if (EqualsNoCaseAscii(spec, "#Data")) ref.data = true;
-    else if (EqualsNoCaseAscii(spec, "#Headers")) ref.headers = true;
-    else if (EqualsNoCaseAscii(spec, "#Totals")) ref.totals = true;
-    else if (EqualsNoCaseAscii(spec, "#This Row")) ref.thisRow = true;
-    else return false;
-    return true;
-  }
-  columns.push_back(Unescaped(spec));
-  return true;
-}
-
-// The inside of "Table1[...]".
-bool ReadStructure(std::string_view inside, StructuredRef& ref) {
-  std::vector<std::string> columns;
-  if (!inside.empty() && inside.front() == '@') {  // "[@Amount]", "[@[Unit price]]"
-    ref.thisRow = true;
-    inside.remove_prefix(1);
-    if (inside.empty()) return true;
-  }
-  if (inside.empty() || inside.front() != '[') {
-    if (!inside.empty() && !ReadSpecifier(inside, ref, columns)) return false;
-  } else {
-    // A list of "[x]" and "[x]:[y]", separated by commas.
-    std::size_t i = 0;
-    bool range = false;
-    while (i < inside.size()) {
-      while (i < inside.size() && inside[i] == ' ') ++i;
-      if (i >= inside.size()) break;
-      if (inside[i] != '[') return false;
-      const std::size_t end = BracketEnd(inside, i);
-      if (end == std::string_view::npos) return false;
-      if (!ReadSpecifier(inside.substr(i + 1, end - i - 2), ref, columns)) return false;
-      if (range && columns.size() < 2) return false;
-      range = false;
-      i = end;
-      while (i < inside.size() && inside[i] == ' ') ++i;
-      if (i < inside.size() && inside[i] == ':') {
-        range = true;
-        ++i;
-      } else if (i < inside.size() && inside[i] == ',') {
-        ++i;
-      } else if (i < inside.size()) {
-        return false;
-      }
-    }
-  }
-  if (columns.size() > 2) return false;
-  if (!columns.empty()) {
-    ref.firstColumn = columns.front();
-    ref.lastColumn = columns.back();
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string ReplaceStructuredRefs(std::string_view f, const std::function<std::optional<std::string>(const StructuredRef&)>& replace) {
@@ -381,7 +288,7 @@ std::string ReplaceStructuredRefs(std::string_view f, const std::function<std::o
       continue;
     }
     if (c == '[') {  // a reference to another workbook ("[1]Sheet1!A1"): as it is
-      const std::size_t j = BracketEnd(f, i);
+      const std::size_t j = TableBracketEnd(f, i);
       const std::size_t end = j == std::string_view::npos ? f.size() : j;
       out.append(f.substr(i, end - i));
       i = end;
@@ -396,10 +303,10 @@ std::string ReplaceStructuredRefs(std::string_view f, const std::function<std::o
     while (j < f.size() && IsNameChar(f[j])) ++j;
     const bool qualified = i > 0 && f[i - 1] == '!';  // "Book.xlsx!Table1[...]": another workbook's
     if (j < f.size() && f[j] == '[' && !qualified) {
-      const std::size_t end = BracketEnd(f, j);
+      const std::size_t end = TableBracketEnd(f, j);
       StructuredRef ref;
       ref.table = std::string(f.substr(i, j - i));
-      if (end != std::string_view::npos && ReadStructure(f.substr(j + 1, end - j - 2), ref)) {
+      if (end != std::string_view::npos && ReadTableSpecifiers(f.substr(j + 1, end - j - 2), ref)) {
         if (std::optional<std::string> text = replace(ref)) {
           out += *text;
         } else {
@@ -409,6 +316,40 @@ std::string ReplaceStructuredRefs(std::string_view f, const std::function<std::o
         continue;
       }
     }
+    out.append(f.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+std::string NameBareStructuredRefs(std::string_view f, std::string_view table) {
+  if (f.find('[') == std::string_view::npos) return std::string(f);
+  std::string out;
+  out.reserve(f.size() + 16);
+  std::size_t i = 0;
+  while (i < f.size()) {
+    const char c = f[i];
+    if (c == '"' || c == '\'') {
+      const std::size_t j = QuotedEnd(f, i);
+      out.append(f.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    if (c != '[') {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    const std::size_t j = TableBracketEnd(f, i);
+    if (j == std::string_view::npos) {
+      out.append(f.substr(i));
+      break;
+    }
+    // Not after a table's name, and no link to another workbook ("[1]Sheet1!A1").
+    TableRef ref;
+    const bool bare = (i == 0 || !IsNameChar(f[i - 1])) && !(j < f.size() && (IsNameChar(f[j]) || f[j] == '!' || f[j] == '\'')) &&
+                      ReadTableSpecifiers(f.substr(i + 1, j - i - 2), ref);
+    if (bare) out.append(table);
     out.append(f.substr(i, j - i));
     i = j;
   }
@@ -553,18 +494,159 @@ std::string SpillsToAnchorArrays(std::string_view f) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view kParamPrefix = "_xlpm.";
+
+std::string_view WithoutParamPrefix(std::string_view w) {
+  return StartsNoCase(w, kParamPrefix) && w.size() > kParamPrefix.size() ? w.substr(kParamPrefix.size()) : w;
+}
+
+// The names LET binds and LAMBDA's parameters, which files write with "_xlpm." (a name of
+// the formula, not a defined name of the workbook). A name is bound from the argument after
+// the one that names it to the end of its LET, and a LAMBDA's parameters in its body.
+std::string PrefixBoundNames(std::string_view f) {
+  enum class Kind { Other, Let, Lambda };
+  struct Frame {
+    Kind kind = Kind::Other;
+    int arg = 0;
+    std::vector<std::string> names;
+  };
+  std::vector<Frame> frames;
+  Kind opening = Kind::Other;  // the function whose "(" comes next
+  auto bound = [&](std::string_view name) {
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+      for (const std::string& n : it->names)
+        if (EqualsAsciiNoCase(n, name)) return true;
+    return false;
+  };
+  std::string out;
+  out.reserve(f.size() + 16);
+  std::size_t i = 0;
+  while (i < f.size()) {
+    const char c = f[i];
+    if (c == '"' || c == '\'' || c == '[') {
+      std::size_t j = c == '[' ? TableBracketEnd(f, i) : QuotedEnd(f, i);
+      if (j == std::string_view::npos) j = f.size();
+      out.append(f.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    if (c == '#') {  // an error value ("#REF!") or a spill mark: no name in it
+      std::size_t j = i + 1;
+      while (j < f.size() && (std::isalnum(static_cast<unsigned char>(f[j])) || f[j] == '/' || f[j] == '!' || f[j] == '?' || f[j] == '_')) ++j;
+      out.append(f.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    if (c == '(' || c == '{') {  // the commas of an array constant separate no arguments
+      frames.push_back(Frame{c == '(' ? opening : Kind::Other, 0, {}});
+      opening = Kind::Other;
+    } else if (c == ')' || c == '}') {
+      if (!frames.empty()) frames.pop_back();
+    } else if (c == ',' && !frames.empty()) {
+      ++frames.back().arg;
+    }
+    if (!IsWordChar(c)) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < f.size() && IsWordChar(f[j])) ++j;
+    const std::string_view word = f.substr(i, j - i);
+    std::size_t next = j;
+    while (next < f.size() && f[next] == ' ') ++next;
+    const std::string_view bare = WithoutParamPrefix(word);
+    Corner cell;
+    const bool plain = std::isdigit(static_cast<unsigned char>(c)) || (i > 0 && f[i - 1] == '!') ||
+                       (j < f.size() && (f[j] == '!' || f[j] == '[' || f[j] == ':')) ||
+                       (ParseCorner(bare, cell) && cell.hasCol && cell.hasRow);
+    if (j < f.size() && f[j] == '(') {
+      const std::string name = UpperText(Unprefixed(word));
+      opening = name == "LET" ? Kind::Let : name == "LAMBDA" ? Kind::Lambda : Kind::Other;
+      out.append(word);
+    } else if (plain) {
+      out.append(word);
+    } else {
+      Frame* top = frames.empty() ? nullptr : &frames.back();
+      const bool names = top && next < f.size() && f[next] == ',' &&
+                         (top->kind == Kind::Lambda || (top->kind == Kind::Let && top->arg % 2 == 0));
+      if (names) top->names.emplace_back(bare);
+      if (names || bound(bare)) {
+        out += kParamPrefix;
+        out.append(bare);
+      } else {
+        out.append(word);
+      }
+    }
+    i = j;
+  }
+  return out;
+}
+
+// "[@Amount]", "Sales[@[Unit price]]": the row forms a user types, which files spell with
+// "#This Row" ("[[#This Row],[Amount]]").
+std::string ThisRowSpelledOut(std::string_view f) {
+  if (f.find("[@") == std::string_view::npos) return std::string(f);
+  std::string out;
+  out.reserve(f.size() + 16);
+  std::size_t i = 0;
+  while (i < f.size()) {
+    const char c = f[i];
+    if (c == '"' || c == '\'') {
+      const std::size_t j = QuotedEnd(f, i);
+      out.append(f.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    if (c != '[') {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    const std::size_t j = TableBracketEnd(f, i);
+    if (j == std::string_view::npos) {
+      out.append(f.substr(i));
+      break;
+    }
+    const std::string_view inside = f.substr(i + 1, j - i - 2);
+    TableRef ref;
+    if (inside.empty() || inside.front() != '@' || !ReadTableSpecifiers(inside, ref)) {
+      out.append(f.substr(i, j - i));
+    } else if (inside.size() == 1) {
+      out += "[#This Row]";
+    } else {
+      const std::string_view rest = inside.substr(1);
+      out += "[[#This Row],";
+      if (rest.front() != '[') out += '[';
+      out.append(rest);
+      if (rest.front() != '[') out += ']';
+      out += ']';
+    }
+    i = j;
+  }
+  return out;
+}
+
+std::string WithoutParamPrefixes(std::string_view w) { return std::string(WithoutParamPrefix(w)); }
+
+}  // namespace
+
 std::string StripFuturePrefixes(std::string_view formula) {
   if (formula.find("_xl") == std::string_view::npos && formula.find("_XL") == std::string_view::npos) {
     return std::string(formula);
   }
   const std::string spills = AnchorArraysToSpills(formula);
-  return Scan(spills, Same, Unprefixed, Same);
+  return Scan(spills, Same, Unprefixed, WithoutParamPrefixes);
 }
 
 std::string AddFuturePrefixes(std::string_view formula) {
   auto onFunc = [](std::string_view name) -> std::string { return std::string(PrefixFor(name)) + std::string(name); };
-  const std::string anchors = formula.find('#') == std::string_view::npos ? std::string(formula) : SpillsToAnchorArrays(formula);
-  return Scan(anchors, Same, onFunc, Same);
+  std::string text = ThisRowSpelledOut(formula);
+  if (text.find('(') != std::string::npos) text = PrefixBoundNames(text);
+  if (text.find('#') != std::string::npos) text = SpillsToAnchorArrays(text);
+  return Scan(text, Same, onFunc, Same);
 }
 
 }  // namespace tf::embedded::io

@@ -91,7 +91,7 @@ std::string SheetDataWriter::FormulaCell(const Sheet& sheet, std::int32_t r, std
   const std::string formulaText = f != nullptr || follower ? std::string() : sheet.FormulaText(r, c);
   std::string_view body = f != nullptr ? std::string_view(f->text) : std::string_view(formulaText);
   if (!body.empty() && body.front() == '=') body.remove_prefix(1);
-  const std::string text = follower ? std::string() : AddFuturePrefixes(tables_.Plain(body, &sheet, r));
+  const std::string text = follower ? std::string() : AddFuturePrefixes(tables_.Plain(body, &sheet, r, c));
   const bool cached = f != nullptr ? f->cached : run != nullptr && run->cached;
   const bool hasResult = cached && cell.kind != CellKind::Blank && cell.kind != CellKind::None;
   std::string type, value;

@@ -79,7 +79,16 @@ std::string TablePlan::Why(const Sheet& sheet, const Table& table, const std::ve
   return {};
 }
 
-std::string TablePlan::Plain(std::string_view formula, const Sheet* sheet, std::int32_t row) const {
+std::string TablePlan::Plain(std::string_view formula, const Sheet* sheet, std::int32_t row, std::int32_t col) const {
+  std::string named;
+  if (sheet != nullptr && row > 0 && col > 0 && formula.find('[') != std::string_view::npos) {
+    for (const Table& t : sheet->tables) {
+      if (!t.range.Contains(row, col)) continue;
+      named = NameBareStructuredRefs(formula, t.name);
+      formula = named;
+      break;
+    }
+  }
   return ReplaceStructuredRefs(formula, [&](const StructuredRef& ref) -> std::optional<std::string> {
     const std::string name = Upper(ref.table);
     if (keptNames_.count(name) != 0) return std::nullopt;
@@ -92,39 +101,10 @@ std::string TablePlan::Plain(std::string_view formula, const Sheet* sheet, std::
       return std::string("#REF!");
     }
     const Table& t = *it->second.table;
-    const Area& r = t.range;
-    const std::int32_t header = t.headerRow ? r.row1 : 0, totals = t.totalsRow ? r.row2 : 0;
-    const std::int32_t first = r.row1 + (t.headerRow ? 1 : 0), last = r.row2 - (t.totalsRow ? 1 : 0);
-    // Rows: the items asked for, which must make one block.
-    std::int32_t row1 = 0, row2 = 0;
-    auto add = [&](std::int32_t a, std::int32_t b) {
-      if (row1 == 0) {
-        row1 = a, row2 = b;
-      } else {
-        row1 = std::min(row1, a), row2 = std::max(row2, b);
-      }
-    };
-    bool broken = false;
-    if (ref.all) add(r.row1, r.row2);
-    if (ref.headers) header != 0 ? add(header, header) : void(broken = true);
-    if (ref.totals) totals != 0 ? add(totals, totals) : void(broken = true);
-    if (ref.data || (!ref.all && !ref.headers && !ref.totals && !ref.thisRow)) add(first, last);
-    if (ref.thisRow) (row >= first && row <= last) ? add(row, row) : void(broken = true);
-    // Columns: by name, in the order of the table.
-    std::int32_t col1 = r.col1, col2 = r.col2;
-    if (!ref.firstColumn.empty()) {
-      auto indexOf = [&](const std::string& name) {
-        for (std::size_t k = 0; k < t.columns.size(); ++k) {
-          if (EqualsNoCase(t.columns[k].name, name)) return static_cast<std::int32_t>(k);
-        }
-        return -1;
-      };
-      const std::int32_t a = indexOf(ref.firstColumn), b = indexOf(ref.lastColumn);
-      if (a < 0 || b < 0) broken = true;
-      col1 = r.col1 + std::min(a, b);
-      col2 = r.col1 + std::max(a, b);
-    }
-    if (broken || row1 == 0) return std::string("#REF!");
+    Area cells;
+    ErrorCode error = ErrorCode::Ref;
+    if (!TableRefCells(t, ref, row, cells, error)) return std::string("#REF!");
+    const std::int32_t row1 = cells.row1, col1 = cells.col1, row2 = cells.row2, col2 = cells.col2;
     const bool relativeRow = ref.thisRow && !ref.all && !ref.headers && !ref.totals && !ref.data;
     std::string text = CellAddress(row1, col1, !relativeRow, true);
     if (row2 != row1 || col2 != col1) {
@@ -166,10 +146,10 @@ std::string TablePlan::PartXml(const Table& table, const Sheet& sheet, std::int3
     }
     x.back() = '>';
     if (!c.calculatedFormula.empty()) {
-      x += "<calculatedColumnFormula>" + XmlEscape(AddFuturePrefixes(Plain(c.calculatedFormula, &sheet, 0))) + "</calculatedColumnFormula>";
+      x += "<calculatedColumnFormula>" + XmlEscape(AddFuturePrefixes(Plain(c.calculatedFormula, &sheet, table.range.row1, table.range.col1))) + "</calculatedColumnFormula>";
     }
     if (!c.totalsFormula.empty() && c.totalsFunction == "custom") {
-      x += "<totalsRowFormula>" + XmlEscape(AddFuturePrefixes(Plain(c.totalsFormula, &sheet, 0))) + "</totalsRowFormula>";
+      x += "<totalsRowFormula>" + XmlEscape(AddFuturePrefixes(Plain(c.totalsFormula, &sheet, table.range.row1, table.range.col1))) + "</totalsRowFormula>";
     }
     x += "</tableColumn>";
   }

@@ -27,8 +27,10 @@ class TablePlan {
   const std::vector<std::size_t>& Kept(std::int32_t sheetIndex) const { return kept_[static_cast<std::size_t>(sheetIndex)]; }
   // The formula (without "=") with its references to tables that are not kept as plain ranges;
   // `sheet` is the formula's sheet (nullptr: none, as for defined names, whose ranges then
-  // name their sheet), `row` its row for "This Row" (0 where there is none).
-  std::string Plain(std::string_view formula, const Sheet* sheet, std::int32_t row) const;
+  // name their sheet), `row` its row for "This Row" (0 where there is none). A formula of a
+  // cell (`col` given) also gets the name of its table before structured references that
+  // name none ("[@Amount]"), as files always name it.
+  std::string Plain(std::string_view formula, const Sheet* sheet, std::int32_t row, std::int32_t col = 0) const;
   // The text of a table part; `id` unique in the workbook.
   std::string PartXml(const Table& table, const Sheet& sheet, std::int32_t id) const;
 
