@@ -82,31 +82,6 @@ class ContextProvider : public cppu::WeakImplHelper1<css::bridge::XInstanceProvi
   Reference<uno::XComponentContext> context_;
 };
 
-// The office's pipe for the program, opened once per office process on the first dispatch.
-std::string OpenPipe(const Reference<uno::XComponentContext>& context) {
-  static std::once_flag once;
-  static std::string name = std::string("tallyframe-") + std::to_string(getuid()) + "-" + std::to_string(getpid());
-  std::call_once(once, [&] {
-    Reference<css::connection::XAcceptor> acceptor = css::connection::Acceptor::create(context);
-    Reference<css::bridge::XBridgeFactory2> bridges = css::bridge::BridgeFactory::create(context);
-    Reference<css::bridge::XInstanceProvider> provider(new ContextProvider(context));
-    // The pipe lives in the user's own temporary folder of the office; only this user reaches it.
-    std::thread([acceptor, bridges, provider] {
-      const OUString description = U(std::string("pipe,name=") + name);
-      for (;;) {
-        try {
-          Reference<css::connection::XConnection> connection = acceptor->accept(description);
-          if (!connection.is()) break;
-          bridges->createBridge(OUString(), "urp", connection, provider);
-        } catch (const uno::Exception&) {
-          break;
-        }
-      }
-    }).detach();
-  });
-  return std::string("pipe,name=") + name;
-}
-
 // The resident program of this office process and the two ends of its standard streams.
 struct Resident {
   std::mutex lock;  // one request at a time; held while a command runs
@@ -114,6 +89,9 @@ struct Resident {
   oslFileHandle requests = nullptr;  // the program's standard input
   oslFileHandle replies = nullptr;   // its standard output
   bool watching = false;             // the office's termination is listened to
+  // The pipe's acceptor: a thread waits in it, which would hold up the office's end.
+  std::mutex acceptorLock;
+  Reference<css::connection::XAcceptor> acceptor;
 
   // Under `lock`.
   void Close() {
@@ -142,12 +120,30 @@ class TerminationWatch : public cppu::WeakImplHelper1<css::frame::XTerminateList
   void SAL_CALL queryTermination(const css::lang::EventObject&) override {}
   void SAL_CALL notifyTermination(const css::lang::EventObject&) override {
     Resident& r = TheResident();
+    Reference<css::connection::XAcceptor> acceptor;
+    {
+      std::lock_guard<std::mutex> guard(r.acceptorLock);
+      acceptor = r.acceptor;
+    }
+    if (acceptor.is()) {
+      try {
+        acceptor->stopAccepting();
+      } catch (const uno::Exception&) {
+      }
+    }
     // A command still running holds the lock; its program is ended with the office then.
     if (!r.lock.try_lock()) {
       if (r.process) osl_terminateProcess(r.process);
       return;
     }
-    r.Close();
+    // The program's goodbye calls into the office, whose thread is here: it is not waited for.
+    // Its input closed, it ends once its calls return, or with the office's connection.
+    if (r.requests) osl_closeFile(r.requests);
+    r.requests = nullptr;
+    if (r.replies) osl_closeFile(r.replies);
+    r.replies = nullptr;
+    if (r.process) osl_freeProcessHandle(r.process);
+    r.process = nullptr;
     r.lock.unlock();
   }
   void SAL_CALL disposing(const css::lang::EventObject&) override {}
@@ -161,6 +157,35 @@ bool WriteAll(oslFileHandle file, const std::string& bytes) {
     done += static_cast<std::size_t>(wrote);
   }
   return true;
+}
+
+// The office's pipe for the program, opened once per office process on the first dispatch.
+std::string OpenPipe(const Reference<uno::XComponentContext>& context) {
+  static std::once_flag once;
+  static std::string name = std::string("tallyframe-") + std::to_string(getuid()) + "-" + std::to_string(getpid());
+  std::call_once(once, [&] {
+    Reference<css::connection::XAcceptor> acceptor = css::connection::Acceptor::create(context);
+    {
+      std::lock_guard<std::mutex> guard(TheResident().acceptorLock);
+      TheResident().acceptor = acceptor;
+    }
+    Reference<css::bridge::XBridgeFactory2> bridges = css::bridge::BridgeFactory::create(context);
+    Reference<css::bridge::XInstanceProvider> provider(new ContextProvider(context));
+    // The pipe lives in the user's own temporary folder of the office; only this user reaches it.
+    std::thread([acceptor, bridges, provider] {
+      const OUString description = U(std::string("pipe,name=") + name);
+      for (;;) {
+        try {
+          Reference<css::connection::XConnection> connection = acceptor->accept(description);
+          if (!connection.is()) break;
+          bridges->createBridge(OUString(), "urp", connection, provider);
+        } catch (const uno::Exception&) {
+          break;
+        }
+      }
+    }).detach();
+  });
+  return std::string("pipe,name=") + name;
 }
 
 uno::Sequence<OUString> ServiceNames() {

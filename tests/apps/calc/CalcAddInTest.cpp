@@ -11,7 +11,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <thread>
+
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/DispatchResultState.hpp>
@@ -71,6 +76,29 @@ class ResultListener : public cppu::WeakImplHelper1<css::frame::XDispatchResultL
   sal_Int16 state_ = 0;
   std::string said_;
 };
+
+// The resident programs this test's office started: tallyframe-calc --serve whose program
+// folder lies in the office's profile (other offices on the machine have their own).
+std::vector<int> ResidentPrograms(const std::string& profile) {
+  std::vector<int> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream cmdline(entry.path() / "cmdline"), environ(entry.path() / "environ");
+    const std::string args((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    const std::string env((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
+    if (args.find("tallyframe-calc") == std::string::npos || args.find("--serve") == std::string::npos) continue;
+    if (env.find("TALLYFRAME_HOME=" + profile) == std::string::npos) continue;
+    // A program that ended but is not yet reaped is not running.
+    std::ifstream stat(entry.path() / "stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') continue;
+    out.push_back(std::stoi(pid));
+  }
+  return out;
+}
 
 class CalcAddIn : public ::testing::Test {
  protected:
@@ -214,6 +242,22 @@ TEST_F(CalcAddIn, TheMenusUrlRunsTheCommandThroughTheExtensionsProtocolHandler) 
   ASSERT_TRUE(refused->Wait(std::chrono::seconds(120), state, said));
   EXPECT_EQ(state, css::frame::DispatchResultState::FAILURE);
   EXPECT_TRUE(Has(said, "You have not selected any columns to analyze.")) << said;
+
+  // Both commands were served by one resident program, which ends with the office.
+  const std::string profile = OfficeEnvironment::office.Profile();
+  const std::vector<int> resident = ResidentPrograms(profile);
+  EXPECT_EQ(resident.size(), 1u);
+  dispatch.clear();
+  frame.clear();
+  model.clear();
+  sheet.reset();
+  book.reset();
+  app.reset();
+  const auto stopping = std::chrono::steady_clock::now();
+  OfficeEnvironment::office.Stop();
+  for (int i = 0; i < 100 && !ResidentPrograms(profile).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(ResidentPrograms(profile).empty()) << "the resident program outlived its office";
+  EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(8)) << "the office waited for the program to end";
 }
 
 }  // namespace
