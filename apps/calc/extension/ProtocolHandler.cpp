@@ -234,6 +234,11 @@ class ProtocolHandler
     // The command line is the URL's path, written with %-escapes where a URL needs them.
     OUString encoded = url.Complete.copy(static_cast<sal_Int32>(std::char_traits<char>::length("tallyframe:")));
     std::string commandLine = S(rtl::Uri::decode(encoded, rtl_UriDecodeWithCharset, RTL_TEXTENCODING_UTF8));
+    // An entry that only shows a text (a line of the quick statistics) runs nothing.
+    if (commandLine.find_first_not_of(" \t") == std::string::npos) {
+      Notify(listener, true, std::string());
+      return;
+    }
     std::vector<std::string> arguments;
     for (const css::beans::PropertyValue& p : args) {
       uno::Sequence<OUString> list;

@@ -15,10 +15,12 @@
 #include <com/sun/star/sheet/XCellAddressable.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/ui/XContextMenuInterception.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include "addin/host/Range.h"
 #include "hosts/calc/CalcApplication.h"
+#include "hosts/calc/CalcContextMenu.h"
 #include "hosts/calc/CalcWorkbook.h"
 #include "hosts/calc/UnoValues.h"
 
@@ -39,7 +41,10 @@ Reference<css::sheet::XSpreadsheetDocument> DocumentOf(const Reference<uno::XInt
 
 }  // namespace
 
-CalcEvents::CalcEvents(std::shared_ptr<CalcApplication> app, std::recursive_mutex& session) : app_(app), session_(session) {}
+CalcEvents::CalcEvents(std::shared_ptr<CalcApplication> app, std::recursive_mutex& session)
+    : app_(app), session_(session), contextMenu_(new CalcContextMenu(app, session)) {}
+
+CalcEvents::~CalcEvents() = default;
 
 void CalcEvents::Attach() {
   auto app = app_.lock();
@@ -76,6 +81,7 @@ void CalcEvents::Detach() {
       Reference<css::sheet::XEnhancedMouseClickBroadcaster>(v, UNO_QUERY_THROW)->removeEnhancedMouseClickHandler(this);
       Reference<css::view::XSelectionSupplier>(v, UNO_QUERY_THROW)->removeSelectionChangeListener(this);
       Reference<css::sheet::XActivationBroadcaster>(v, UNO_QUERY_THROW)->removeActivationEventListener(this);
+      Reference<css::ui::XContextMenuInterception>(v, UNO_QUERY_THROW)->releaseContextMenuInterceptor(Reference<css::ui::XContextMenuInterceptor>(contextMenu_.get()));
     } catch (const uno::Exception&) {
     }
   }
@@ -92,6 +98,7 @@ void CalcEvents::AttachView(const Reference<css::frame::XController>& controller
     Reference<css::sheet::XEnhancedMouseClickBroadcaster>(controller, UNO_QUERY_THROW)->addEnhancedMouseClickHandler(this);
     Reference<css::view::XSelectionSupplier>(controller, UNO_QUERY_THROW)->addSelectionChangeListener(this);
     Reference<css::sheet::XActivationBroadcaster>(controller, UNO_QUERY_THROW)->addActivationEventListener(this);
+    Reference<css::ui::XContextMenuInterception>(controller, UNO_QUERY_THROW)->registerContextMenuInterceptor(Reference<css::ui::XContextMenuInterceptor>(contextMenu_.get()));
   } catch (const uno::Exception&) {
   }
 }

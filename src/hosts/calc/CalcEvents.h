@@ -3,7 +3,8 @@
 // engine's host raises them: a double-click on a cell (the office's edit is skipped when a
 // handler cancels it), a change of selection, the activation of a sheet, and a document's
 // open, creation, save, close and focus. One object listens to the office's global event
-// broadcaster and to the view of every spreadsheet document.
+// broadcaster and to the view of every spreadsheet document, where it also installs the
+// add-in's share of the cell context menu (CalcContextMenu).
 //
 // The office calls in on the bridge's threads. Every event is raised under the session's lock,
 // which a command of the add-in holds while it runs; an event that arrives while a command of
@@ -25,16 +26,19 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/view/XSelectionChangeListener.hpp>
 #include <cppuhelper/implbase4.hxx>
+#include <rtl/ref.hxx>
 
 namespace tf::calc {
 
 class CalcApplication;
+class CalcContextMenu;
 
 class CalcEvents final
     : public cppu::WeakImplHelper4<css::awt::XEnhancedMouseClickHandler, css::view::XSelectionChangeListener,
                                   css::sheet::XActivationEventListener, css::document::XDocumentEventListener> {
  public:
   CalcEvents(std::shared_ptr<CalcApplication> app, std::recursive_mutex& session);
+  ~CalcEvents() override;
 
   // Starts listening: the global broadcaster and the views of the documents open now (later
   // documents are attached when the office announces them).
@@ -62,6 +66,7 @@ class CalcEvents final
 
   std::weak_ptr<CalcApplication> app_;
   std::recursive_mutex& session_;
+  rtl::Reference<CalcContextMenu> contextMenu_;
   std::mutex viewsLock_;
   std::vector<css::uno::Reference<css::frame::XController>> views_;
   std::vector<css::uno::Reference<css::sheet::XSpreadsheetDocument>> closing_;  // announced, not yet gone

@@ -19,6 +19,9 @@
 
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/frame/DispatchResultState.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
@@ -100,12 +103,45 @@ std::vector<int> ResidentPrograms(const std::string& profile) {
   return out;
 }
 
+// The title the office's menu configuration gives the entry of the URL in the language, empty
+// when no entry has that URL.
+std::string MenuTitle(const css::uno::Reference<css::container::XNameAccess>& node, const rtl::OUString& url) {
+  for (const rtl::OUString& name : node->getElementNames()) {
+    css::uno::Reference<css::container::XNameAccess> child(node->getByName(name), css::uno::UNO_QUERY);
+    if (!child.is()) continue;
+    rtl::OUString here, title;
+    if (child->hasByName("URL") && (child->getByName("URL") >>= here) && here == url) {
+      child->getByName("Title") >>= title;
+      return rtl::OUStringToOString(title, RTL_TEXTENCODING_UTF8).getStr();
+    }
+    if (std::string found = MenuTitle(child, url); !found.empty()) return found;
+  }
+  return std::string();
+}
+
+std::string MenuTitleIn(const css::uno::Reference<css::uno::XComponentContext>& context, const char* locale, const char* url) {
+  css::uno::Sequence<css::uno::Any> args(2);
+  css::beans::PropertyValue path, language;
+  path.Name = "nodepath";
+  path.Value <<= rtl::OUString("/org.openoffice.Office.Addons/AddonUI/OfficeMenuBar");
+  language.Name = "Locale";
+  language.Value <<= rtl::OUString::createFromAscii(locale);
+  args.getArray()[0] <<= path;
+  args.getArray()[1] <<= language;
+  css::uno::Reference<css::container::XNameAccess> menus(
+      css::configuration::theDefaultProvider::get(context)->createInstanceWithArguments(
+          "com.sun.star.configuration.ConfigurationAccess", args),
+      css::uno::UNO_QUERY_THROW);
+  return MenuTitle(menus, rtl::OUString::createFromAscii(url));
+}
+
 class CalcAddIn : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test::OfficeInstalled()) GTEST_SKIP() << "LibreOffice is not installed: " << OfficeEnvironment::office.Why();
     // The office gets the extension built beside the tests, as a user installs it.
-    OfficeEnvironment::started = OfficeEnvironment::office.Start({std::string(test::BinaryDir()) + "/tallyframe.oxt"});
+    if (OfficeEnvironment::office.Profile().empty())
+      OfficeEnvironment::started = OfficeEnvironment::office.Start({std::string(test::BinaryDir()) + "/tallyframe.oxt"});
     ASSERT_TRUE(OfficeEnvironment::started) << OfficeEnvironment::office.Why();
     const char* program = std::getenv("TF_CALC_PROGRAM");
     ASSERT_NE(program, nullptr) << "TF_CALC_PROGRAM names tallyframe-calc";
@@ -146,7 +182,6 @@ class CalcAddIn : public ::testing::Test {
     sheet.reset();
     book.reset();
     app.reset();
-    OfficeEnvironment::office.Stop();
   }
 
   std::shared_ptr<CalcApplication> app;
@@ -204,6 +239,15 @@ TEST_F(CalcAddIn, TaggingMarksTheSelectedRows) {
   EXPECT_FALSE(b(3, tag).IsEmpty());
   EXPECT_FALSE(b(4, tag).IsEmpty());
   EXPECT_TRUE(b(5, tag).IsEmpty());
+}
+
+TEST_F(CalcAddIn, TheInstalledMenuIsTitledInEnglishAndFrench) {
+  auto context = OfficeEnvironment::office.Context();
+  EXPECT_EQ(MenuTitleIn(context, "en-US", "tallyframe:Stats"), "~Descriptive Statistics...");
+  EXPECT_EQ(MenuTitleIn(context, "fr", "tallyframe:Stats"), "~Statistiques descriptives...");
+  EXPECT_EQ(MenuTitleIn(context, "fr", "tallyframe:Duplicates"), "~Doublons...");
+  // A language the database does not translate into shows the English titles.
+  EXPECT_EQ(MenuTitleIn(context, "de", "tallyframe:Stats"), "~Descriptive Statistics...");
 }
 
 TEST_F(CalcAddIn, TheMenusUrlRunsTheCommandThroughTheExtensionsProtocolHandler) {

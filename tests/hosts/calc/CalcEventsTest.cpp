@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -13,19 +14,31 @@
 #include <vector>
 
 #include <com/sun/star/awt/MouseButton.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexContainer.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cppuhelper/implbase2.hxx>
 #include <rtl/ref.hxx>
 
 #include "OfficeProcess.h"
 #include "addin/host/ApplicationEvents.h"
 #include "addin/host/Range.h"
+#include "addin/host/CommandBar.h"
+#include "addin/host/CommandBarControl.h"
+#include "addin/host/CommandBarControls.h"
+#include "addin/host/CommandBars.h"
 #include "hosts/calc/CalcApplication.h"
+#include "hosts/calc/CalcContextMenu.h"
 #include "hosts/calc/CalcEvents.h"
 #include "hosts/calc/CalcWorkbook.h"
 #include "hosts/calc/CalcWorksheet.h"
+#include "hosts/calc/UnoValues.h"
 
 namespace tf::calc {
 namespace {
@@ -40,6 +53,11 @@ class Recorder : public host::ApplicationEvents {
   void SheetBeforeDoubleClick(const host::WorksheetPtr& sheet, const host::Range& target, bool& cancel) override {
     Add("DoubleClick " + sheet->Name() + "!" + target.Address());
     cancel = cancelDoubleClick;
+  }
+  bool cancelRightClick = false;
+  void SheetBeforeRightClick(const host::WorksheetPtr& sheet, const host::Range& target, bool& cancel) override {
+    Add("RightClick " + sheet->Name() + "!" + target.Address());
+    cancel = cancelRightClick;
   }
   void SheetSelectionChange(const host::WorksheetPtr& sheet, const host::Range& target) override {
     Add("Selection " + sheet->Name() + "!" + target.Address());
@@ -130,6 +148,125 @@ class CalcEventsTest : public ::testing::Test {
   host::WorkbookPtr book;
   rtl::Reference<CalcEvents> events;
 };
+
+// The office makes its context-menu container from the menu it is about to show, which a headless
+// office never does; this stands in for it with the same interfaces: an index container that
+// makes its entries, separators and sub-menus as property sets naming their service.
+class MenuEntry : public cppu::WeakImplHelper2<css::beans::XPropertySet, css::lang::XServiceInfo> {
+ public:
+  explicit MenuEntry(rtl::OUString service) : service_(std::move(service)) {}
+  uno::Reference<css::beans::XPropertySetInfo> SAL_CALL getPropertySetInfo() override { return nullptr; }
+  void SAL_CALL setPropertyValue(const rtl::OUString& name, const uno::Any& value) override { values_[name] = value; }
+  uno::Any SAL_CALL getPropertyValue(const rtl::OUString& name) override {
+    auto it = values_.find(name);
+    return it == values_.end() ? uno::Any() : it->second;
+  }
+  void SAL_CALL addPropertyChangeListener(const rtl::OUString&, const uno::Reference<css::beans::XPropertyChangeListener>&) override {}
+  void SAL_CALL removePropertyChangeListener(const rtl::OUString&, const uno::Reference<css::beans::XPropertyChangeListener>&) override {}
+  void SAL_CALL addVetoableChangeListener(const rtl::OUString&, const uno::Reference<css::beans::XVetoableChangeListener>&) override {}
+  void SAL_CALL removeVetoableChangeListener(const rtl::OUString&, const uno::Reference<css::beans::XVetoableChangeListener>&) override {}
+  rtl::OUString SAL_CALL getImplementationName() override { return service_; }
+  sal_Bool SAL_CALL supportsService(const rtl::OUString& name) override { return name == service_; }
+  uno::Sequence<rtl::OUString> SAL_CALL getSupportedServiceNames() override { return uno::Sequence<rtl::OUString>(&service_, 1); }
+
+ private:
+  rtl::OUString service_;
+  std::map<rtl::OUString, uno::Any> values_;
+};
+
+class MenuContainer : public cppu::WeakImplHelper2<css::container::XIndexContainer, css::lang::XMultiServiceFactory> {
+ public:
+  void SAL_CALL insertByIndex(sal_Int32 index, const uno::Any& element) override {
+    items_.insert(items_.begin() + index, element);
+  }
+  void SAL_CALL removeByIndex(sal_Int32 index) override { items_.erase(items_.begin() + index); }
+  void SAL_CALL replaceByIndex(sal_Int32 index, const uno::Any& element) override { items_.at(static_cast<std::size_t>(index)) = element; }
+  sal_Int32 SAL_CALL getCount() override { return static_cast<sal_Int32>(items_.size()); }
+  uno::Any SAL_CALL getByIndex(sal_Int32 index) override { return items_.at(static_cast<std::size_t>(index)); }
+  uno::Type SAL_CALL getElementType() override { return cppu::UnoType<css::beans::XPropertySet>::get(); }
+  sal_Bool SAL_CALL hasElements() override { return !items_.empty(); }
+  uno::Reference<uno::XInterface> SAL_CALL createInstance(const rtl::OUString& service) override {
+    if (service == "com.sun.star.ui.ActionTriggerContainer") return static_cast<cppu::OWeakObject*>(new MenuContainer);
+    return static_cast<cppu::OWeakObject*>(new MenuEntry(service));
+  }
+  uno::Reference<uno::XInterface> SAL_CALL createInstanceWithArguments(const rtl::OUString& service, const uno::Sequence<uno::Any>&) override {
+    return createInstance(service);
+  }
+  uno::Sequence<rtl::OUString> SAL_CALL getAvailableServiceNames() override { return uno::Sequence<rtl::OUString>(); }
+
+ private:
+  std::vector<uno::Any> items_;
+};
+
+// The office's context menu as the interceptor left it: one line per entry, "-" for a separator,
+// "Text -> URL" for a command, "Text {" ... "}" around a sub-menu.
+std::vector<std::string> MenuLines(const uno::Reference<css::container::XIndexAccess>& menu) {
+  std::vector<std::string> out;
+  for (sal_Int32 i = 0; i < menu->getCount(); ++i) {
+    uno::Reference<css::lang::XServiceInfo> info(menu->getByIndex(i), uno::UNO_QUERY_THROW);
+    EXPECT_TRUE(info->supportsService("com.sun.star.ui.ActionTriggerSeparator") || info->supportsService("com.sun.star.ui.ActionTrigger"));
+    if (info->supportsService("com.sun.star.ui.ActionTriggerSeparator")) {
+      out.push_back("-");
+      continue;
+    }
+    uno::Reference<css::beans::XPropertySet> entry(info, uno::UNO_QUERY_THROW);
+    rtl::OUString text, url;
+    entry->getPropertyValue("Text") >>= text;
+    uno::Reference<css::container::XIndexAccess> sub;
+    entry->getPropertyValue("SubContainer") >>= sub;
+    if (sub.is()) {
+      out.push_back(FromOUString(text) + " {");
+      for (const std::string& line : MenuLines(sub)) out.push_back("  " + line);
+      out.push_back("}");
+    } else {
+      entry->getPropertyValue("CommandURL") >>= url;
+      out.push_back(FromOUString(text) + " -> " + FromOUString(url));
+    }
+  }
+  return out;
+}
+
+TEST_F(CalcEventsTest, TheContextMenuGetsTheAddInsEntriesAfterItsHandlersHeardTheRightClick) {
+  // The add-in's share of the cell menu, as its menus build it, beside the host's own entries.
+  host::CommandBarControls& cell = app->CommandBars().Find("Cell")->Controls();
+  const std::int32_t builtIn = cell.Count();
+  host::CommandBarControlPtr popup = cell.Add(host::ControlType::Popup);
+  popup->SetCaption("&Tallyframe");
+  host::CommandBarControlPtr tag = popup->Controls().Add(host::ControlType::Button);
+  tag->SetCaption("&Tag Selected Rows");
+  tag->SetParameter("TagCells");
+  host::CommandBarControlPtr link = cell.Add(host::ControlType::Button);
+  link->SetCaption(" Original && Source");
+  link->SetParameter("@Book 1!Sales");
+  link->SetBeginGroup(true);
+  host::CommandBarControlPtr hidden = cell.Add(host::ControlType::Button);
+  hidden->SetCaption("Hidden");
+  hidden->SetVisible(false);
+  cell.Add(host::ControlType::Popup)->SetCaption("Empty");
+
+  book->WorksheetAt(1)->Range("B2:B4").Select();
+  recorder.Clear();
+  auto menuFor = [] { return uno::Reference<css::container::XIndexContainer>(new MenuContainer); };
+  uno::Reference<css::container::XIndexContainer> menu = menuFor();
+  css::ui::ContextMenuExecuteEvent event;
+  event.ActionTriggerContainer = menu;
+  event.Selection.set(View(), uno::UNO_QUERY_THROW);
+  rtl::Reference<CalcContextMenu> interceptor(new CalcContextMenu(app, session));
+  EXPECT_EQ(interceptor->notifyContextMenuExecute(event), css::ui::ContextMenuInterceptorAction_EXECUTE_MODIFIED);
+  EXPECT_EQ(recorder.Events(), std::vector<std::string>{"RightClick Sales!$B$2:$B$4"});
+  EXPECT_EQ(MenuLines(uno::Reference<css::container::XIndexAccess>(menu, uno::UNO_QUERY_THROW)), (std::vector<std::string>{"-", "~Tallyframe {", "  ~Tag Selected Rows -> tallyframe:TagCells", "}", "-",
+                                                       " Original & Source -> tallyframe:%40Book%201%21Sales"}));
+  EXPECT_EQ(cell.Count(), builtIn + 4);  // the add-in's bar is read, not changed
+
+  // A handler's cancel keeps the menu shut; whole columns take the column menu, here empty.
+  recorder.cancelRightClick = true;
+  event.ActionTriggerContainer = menuFor();
+  EXPECT_EQ(interceptor->notifyContextMenuExecute(event), css::ui::ContextMenuInterceptorAction_CANCELLED);
+  recorder.cancelRightClick = false;
+  book->WorksheetAt(1)->Range("C:D").Select();
+  EXPECT_EQ(interceptor->notifyContextMenuExecute(event), css::ui::ContextMenuInterceptorAction_IGNORED);
+  EXPECT_EQ(event.ActionTriggerContainer->getCount(), 0);
+}
 
 class StopOffice : public ::testing::Environment {
  public:
