@@ -34,6 +34,9 @@ int ResidentSession::RunRequest(const std::vector<std::string>& request, std::st
   options.terminal = false;
   options.catchInterrupt = false;
   options.answers = std::move(args.answers.answers);
+  // A command works on the document the office has in front now, not on the one the previous
+  // command left active.
+  app_->SetActive(nullptr);
   std::istringstream none;
   // What the command writes to standard error goes back as its reply.
   std::streambuf* const keep = std::cerr.rdbuf(out.rdbuf());
