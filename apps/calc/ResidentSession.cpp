@@ -49,6 +49,9 @@ int ResidentSession::RunRequest(const std::vector<std::string>& request, std::st
       status = RunCalcCommand(args, ui);
     } catch (const std::exception& e) {
       out << "tallyframe-calc: " << e.what() << '\n';
+    } catch (...) {
+      // The office's own exceptions: the session goes on with the next command.
+      out << "tallyframe-calc: the office refused the command\n";
     }
     gState().ui = previous;
   }
@@ -62,7 +65,8 @@ void ResidentSession::Serve(std::istream& in, std::FILE* replies) {
   rtl::Reference<calc::CalcEvents> events(new calc::CalcEvents(app_, session));
   {
     std::lock_guard<std::recursive_mutex> lock(session);
-    events->Attach();
+    // Commands are still served without the events; the office's refusal is told once.
+    if (!events->Attach()) std::cerr << "tallyframe-calc: the office's events could not be listened to\n";
   }
   auto next = [&in]() -> int {
     const int c = in.get();

@@ -29,7 +29,8 @@ bool ReadNumber(NextByte&& next, std::size_t& value) {
 template <typename NextByte>
 bool ReadText(NextByte&& next, std::size_t length, std::string& text) {
   text.clear();
-  text.reserve(length);
+  // The length is the sender's word: memory grows with the bytes that really come.
+  text.reserve(length < 65536 ? length : 65536);
   for (std::size_t i = 0; i < length; ++i) {
     const int c = next();
     if (c < 0) return false;

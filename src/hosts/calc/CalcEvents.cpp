@@ -46,20 +46,26 @@ CalcEvents::CalcEvents(std::shared_ptr<CalcApplication> app, std::recursive_mute
 
 CalcEvents::~CalcEvents() = default;
 
-void CalcEvents::Attach() {
+bool CalcEvents::Attach() {
   auto app = app_.lock();
-  if (!app) return;
+  if (!app) return false;
   {
     std::lock_guard<std::mutex> lock(viewsLock_);
-    if (attached_) return;
+    if (attached_) return true;
     attached_ = true;
   }
-  css::frame::theGlobalEventBroadcaster::get(app->Context())->addDocumentEventListener(this);
-  Reference<css::container::XEnumeration> e = css::frame::Desktop::create(app->Context())->getComponents()->createEnumeration();
-  while (e->hasMoreElements()) {
-    Reference<css::frame::XModel> model(e->nextElement(), UNO_QUERY);
-    if (model.is() && Reference<css::sheet::XSpreadsheetDocument>(model, UNO_QUERY).is()) AttachView(model->getCurrentController());
+  try {
+    css::frame::theGlobalEventBroadcaster::get(app->Context())->addDocumentEventListener(this);
+    Reference<css::container::XEnumeration> e = css::frame::Desktop::create(app->Context())->getComponents()->createEnumeration();
+    while (e->hasMoreElements()) {
+      Reference<css::frame::XModel> model(e->nextElement(), UNO_QUERY);
+      if (model.is() && Reference<css::sheet::XSpreadsheetDocument>(model, UNO_QUERY).is()) AttachView(model->getCurrentController());
+    }
+  } catch (const uno::Exception&) {
+    Detach();
+    return false;
   }
+  return true;
 }
 
 void CalcEvents::Detach() {
@@ -169,8 +175,11 @@ void CalcEvents::documentEventOccured(const css::document::DocumentEvent& event)
   const OUString& name = event.EventName;
   // A new view is listened to whoever made it, even while a command runs.
   if (name == "OnViewCreated" || name == "OnLoad" || name == "OnNew" || name == "OnCreate") {
-    Reference<css::frame::XModel> model(doc, UNO_QUERY);
-    if (model.is()) AttachView(model->getCurrentController());
+    try {
+      Reference<css::frame::XModel> model(doc, UNO_QUERY);
+      if (model.is()) AttachView(model->getCurrentController());
+    } catch (const uno::Exception&) {
+    }
   }
   std::unique_lock<std::recursive_mutex> lock(session_, std::try_to_lock);
   auto app = app_.lock();

@@ -41,8 +41,8 @@ class CalcEvents final
   ~CalcEvents() override;
 
   // Starts listening: the global broadcaster and the views of the documents open now (later
-  // documents are attached when the office announces them).
-  void Attach();
+  // documents are attached when the office announces them). False when the office refused.
+  bool Attach();
   // Stops listening everywhere; no event is raised afterwards.
   void Detach();
   // Set while a command of the add-in runs (see above).
