@@ -30,6 +30,10 @@ std::string ParseCalcArgs(const std::vector<std::string>& args, CalcArgs& parsed
       parsed.serve = true;
       continue;
     }
+    if (a == "--interactive") {
+      parsed.interactive = true;
+      continue;
+    }
     if (a == "--office" || a == "--sheet" || a == "--select" || a == "--set" || a == "--press") {
       if (i + 1 >= args.size()) return a + " needs a value";
       const std::string& v = args[++i];
@@ -53,7 +57,7 @@ std::string ParseCalcArgs(const std::vector<std::string>& args, CalcArgs& parsed
   return std::string();
 }
 
-int RunCalcCommand(CalcArgs& args, CommandLineUi& ui) {
+int RunCalcCommand(CalcArgs& args, CommandLineUi& ui, const ShowDialog& show) {
   int status = kCalcExitOk;
   try {
     if (!args.sheet.empty() || !args.select.empty()) {
@@ -74,7 +78,11 @@ int RunCalcCommand(CalcArgs& args, CommandLineUi& ui) {
         SetControlByText(form, s, headerAsName);
       }
       std::vector<std::string> presses = args.presses;
-      if (presses.empty()) presses.push_back(form.MainAction());
+      if (args.interactive && args.sets.empty() && presses.empty() && form.IsLoaded()) {
+        // Closed without its action: nothing was done, which the dispatch reports.
+        if (!show(form)) status = kCalcExitRefused;
+      }
+      if (presses.empty() && form.IsLoaded()) presses.push_back(form.MainAction());
       for (const std::string& p : presses) {
         if (!form.IsLoaded()) break;
         if (!form.HasAction(p)) {

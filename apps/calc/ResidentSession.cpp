@@ -9,6 +9,8 @@
 #include <rtl/ref.hxx>
 
 #include "CalcCommand.h"
+#include "CalcUi.h"
+#include "FormDialog.h"
 #include "SessionFraming.h"
 #include "addin/CommandLineUi.h"
 #include "addin/ProgramState.h"
@@ -28,6 +30,7 @@ int ResidentSession::RunRequest(const std::vector<std::string>& request, std::st
     said = "tallyframe-calc: " + problem + '\n';
     return kCalcExitUsage;
   }
+  const bool yesNoGiven = args.answers.answer != CommandLineUi::Answer::Ask;
   CommandLineUi::Options options = CommandLineUi::DetectOptions(args.answers.answer);
   // Standard input carries the requests: questions are answered only by the request's options.
   options.interactive = false;
@@ -43,10 +46,11 @@ int ResidentSession::RunRequest(const std::vector<std::string>& request, std::st
   int status = kCalcExitFile;
   {
     CommandLineUi ui(none, out, std::move(options));
+    CalcUi calcUi(app_->Context(), ui, args.interactive, yesNoGiven);
     Ui* const previous = gState().ui;
-    gState().ui = &ui;
+    gState().ui = &calcUi;
     try {
-      status = RunCalcCommand(args, ui);
+      status = RunCalcCommand(args, ui, [&](Form& form) { return FormDialog(app_->Context(), form).Run(); });
     } catch (const std::exception& e) {
       out << "tallyframe-calc: " << e.what() << '\n';
     } catch (...) {

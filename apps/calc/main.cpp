@@ -4,6 +4,8 @@
 // would: the add-in is connected to the office (host interface over UNO), the command line is
 // dispatched, a dialog gets its controls set and its buttons pressed, questions are answered
 // from the options. The document stays open in the office, changed; nothing is saved.
+// Started from the office's menu (--interactive), the dialog is a real dialog of the office
+// and the questions, messages and progress are the office's boxes and status window.
 
 #include <iostream>
 #include <memory>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "CalcCommand.h"
+#include "CalcUi.h"
+#include "FormDialog.h"
 #include "OfficeConnection.h"
 #include "ResidentSession.h"
 #include "addin/CommandLineUi.h"
@@ -23,12 +27,14 @@ namespace {
 constexpr const char* kUsage =
     "usage: tallyframe-calc --office CONNECTION [--sheet NAME] [--select RANGE] [--set CONTROL=VALUE]...\n"
     "                       [--press BUTTON]... [--yes|--no] [--answer TEXT]... [--pick TARGET]...\n"
-    "                       [--cancel-questions] COMMANDLINE\n"
+    "                       [--cancel-questions] [--interactive] COMMANDLINE\n"
     "       tallyframe-calc --office CONNECTION --serve\n"
     "  --office      how to reach the office: pipe,name=NAME or socket,host=HOST,port=PORT\n"
     "                (the office accepts with --accept=\"pipe,name=NAME;urp;\")\n"
     "  COMMANDLINE   a command and its parameters, e.g. Stats, Sort, TagCells\n"
     "  --sheet, --select, --set, --press and the answers work as for tallyframe run.\n"
+    "  --interactive the user is at the office: the dialog is shown there (unless --set or\n"
+    "                --press drive it), unanswered questions and the progress too.\n"
     "  --serve       stay connected: the office's events reach the add-in, and command lines\n"
     "                with their options come as framed requests on standard input until it ends\n";
 
@@ -44,11 +50,13 @@ using tf::app::CalcArgs;
 int RunOnOffice(CalcArgs& args, css::uno::Reference<css::uno::XComponentContext>& local) {
   auto context = tf::app::ConnectToOffice(args.office, local);
   auto app = std::make_shared<tf::calc::CalcApplication>(context, false);
+  const bool yesNoGiven = args.answers.answer != tf::CommandLineUi::Answer::Ask;
   tf::CommandLineUi::Options uiOptions = tf::CommandLineUi::DetectOptions(args.answers.answer);
   uiOptions.answers = std::move(args.answers.answers);
   if (args.serve) uiOptions.interactive = false;  // standard input carries the requests
   tf::CommandLineUi ui(std::cin, std::cerr, std::move(uiOptions));
-  tf::gState().ui = &ui;
+  tf::app::CalcUi calcUi(context, ui, args.interactive, yesNoGiven);
+  tf::gState().ui = &calcUi;
   tf::AddIn addIn;
   if (!addIn.IDTExtensibility2_OnConnection(app.get(), tf::AddIn::ext_cm_AfterStartup, "tallyframe-calc")) {
     std::cerr << "tallyframe-calc: the add-in could not start\n";
@@ -59,7 +67,7 @@ int RunOnOffice(CalcArgs& args, css::uno::Reference<css::uno::XComponentContext>
   if (args.serve) {
     tf::app::ResidentSession(app).ServeStandardStreams();
   } else {
-    status = tf::app::RunCalcCommand(args, ui);
+    status = tf::app::RunCalcCommand(args, ui, [&](tf::Form& form) { return tf::app::FormDialog(context, form).Run(); });
   }
   try {
     addIn.IDTExtensibility2_OnBeginShutdown();
