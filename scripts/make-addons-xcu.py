@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Writes the Calc extension's Addons.xcu from the menus of tally.dat: the main menu becomes
 a Tallyframe menu of Calc's menu bar, the shortcut toolbar menu a Tallyframe toolbar. Every
-item dispatches "tallyframe:COMMANDLINE" to the extension's protocol handler.
+item dispatches "tallyframe:COMMANDLINE" to the extension's protocol handler. With the language
+database the titles are given in every language it translates the menus into (the office shows
+the one of its own interface, English otherwise).
 
-usage: make-addons-xcu.py TALLY.DAT OUTPUT.xcu
+usage: make-addons-xcu.py TALLY.DAT OUTPUT.xcu [LANGUAGE.db]
 """
+import sqlite3
 import sys
 import urllib.parse
 from xml.sax.saxutils import escape, quoteattr
@@ -64,7 +67,31 @@ def prop(name, value):
     return f'<prop oor:name="{name}" oor:type="xs:string"><value>{escape(value)}</value></prop>'
 
 
-def entries(nodes, prefix, indent):
+# Translations of the menus' captions: {(menu, item name): {language: caption}}.
+TRANSLATIONS = {}
+
+
+def read_translations(path):
+    db = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+    try:
+        columns = [row[1] for row in db.execute("PRAGMA table_info(Menus)")]
+        languages = [c[:-len("Caption")] for c in columns if c.endswith("Caption") and c != "Caption"]
+        for language in languages:
+            for menu, name, text in db.execute(f'SELECT Menu, Name, "{language}Caption" FROM Menus'):
+                if text:
+                    TRANSLATIONS.setdefault((menu, name), {})[language.lower()] = text
+    finally:
+        db.close()
+
+
+def title_prop(caption, menu, name):
+    values = f'<value xml:lang="en-US">{escape(title(caption))}</value>'
+    for language, text in sorted(TRANSLATIONS.get((menu, name), {}).items()):
+        values += f'<value xml:lang="{language}">{escape(title(text.lstrip("-")))}</value>'
+    return f'<prop oor:name="Title" oor:type="xs:string">{values}</prop>'
+
+
+def entries(nodes, prefix, indent, menu):
     out, pad, n = [], " " * indent, 0
     for node in nodes:
         caption = node["caption"]
@@ -76,20 +103,22 @@ def entries(nodes, prefix, indent):
         n += 1
         url = "" if node["command"] == "popup" else "tallyframe:" + urllib.parse.quote(node["command"], safe="")
         out.append(f'{pad}<node oor:name={quoteattr(f"{prefix}m{n:03d}")} oor:op="replace">')
-        out.append(f'{pad}  {prop("URL", url)}{prop("Title", title(caption))}{prop("Target", "_self")}'
+        out.append(f'{pad}  {prop("URL", url)}{title_prop(caption, menu, node["name"])}{prop("Target", "_self")}'
                    f'{prop("Context", CONTEXT)}')
         if node["children"]:
             out.append(f'{pad}  <node oor:name="Submenu">')
-            out += entries(node["children"], f"{prefix}m{n:03d}.", indent + 4)
+            out += entries(node["children"], f"{prefix}m{n:03d}.", indent + 4, menu)
             out.append(f'{pad}  </node>')
         out.append(f"{pad}</node>")
     return out
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
     menus = read_menus(sys.argv[1])
+    if len(sys.argv) == 4:
+        read_translations(sys.argv[3])
     if "MainMenu" not in menus:
         sys.exit(f"{sys.argv[1]}: no [menu MainMenu] section")
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
@@ -97,14 +126,14 @@ def main():
              'xmlns:xs="http://www.w3.org/2001/XMLSchema" oor:name="Addons" oor:package="org.openoffice.Office">',
              '  <node oor:name="AddonUI">',
              '    <node oor:name="OfficeMenuBar">']
-    lines += entries(tree(menus["MainMenu"]), "org.tallyframe.calc.menu.", 6)
+    lines += entries(tree(menus["MainMenu"]), "org.tallyframe.calc.menu.", 6, "MainMenu")
     lines.append('    </node>')
     toolbar = menus.get("ShortCutToolbarMenu")
     if toolbar:
         flat = [node for node in tree(toolbar)]
         lines += ['    <node oor:name="OfficeToolBar">',
                   '      <node oor:name="org.tallyframe.calc.toolbar" oor:op="replace">']
-        lines += entries([n for n in flat if n["command"] != "popup"], "org.tallyframe.calc.tool.", 8)
+        lines += entries([n for n in flat if n["command"] != "popup"], "org.tallyframe.calc.tool.", 8, "ShortCutToolbarMenu")
         lines += ['      </node>', '    </node>']
     lines += ['  </node>', '</oor:component-data>', '']
     with open(sys.argv[2], "w", encoding="utf-8") as f:

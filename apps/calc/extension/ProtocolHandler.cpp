@@ -4,6 +4,12 @@
 // a pipe that the handler opens on first use. The add-in thus runs beside the office, not inside
 // it: a fault of a command cannot take the user's documents down with the office.
 //
+// One program per office stays resident from the first dispatch (tallyframe-calc --serve): it
+// hears the office's events (double-click, selection, documents) and takes the later command
+// lines as framed requests on its standard input, one at a time. When the office terminates its
+// standard input is closed, and it ends; a program that ended is started again on the next
+// dispatch.
+//
 // A dispatch with notification reports the program's end: SUCCESS or FAILURE, with what the
 // program said as the result. Options of the program (--set, --press, --answer ...) come as the
 // dispatch argument "Arguments" (a sequence of texts).
@@ -41,12 +47,15 @@
 #include <cppuhelper/factory.hxx>
 #include <uno/lbnames.h>
 #include <cppuhelper/implbase1.hxx>
+#include <com/sun/star/frame/XTerminateListener.hpp>
 #include <cppuhelper/implbase4.hxx>
 #include <cppuhelper/implementationentry.hxx>
 #include <cppuhelper/supportsservice.hxx>
 #include <osl/file.hxx>
 #include <osl/process.h>
 #include <rtl/uri.hxx>
+
+#include "../SessionFraming.h"
 
 namespace {
 
@@ -73,12 +82,93 @@ class ContextProvider : public cppu::WeakImplHelper1<css::bridge::XInstanceProvi
   Reference<uno::XComponentContext> context_;
 };
 
+// The resident program of this office process and the two ends of its standard streams.
+struct Resident {
+  std::mutex lock;  // one request at a time; held while a command runs
+  oslProcess process = nullptr;
+  oslFileHandle requests = nullptr;  // the program's standard input
+  oslFileHandle replies = nullptr;   // its standard output
+  bool watching = false;             // the office's termination is listened to
+  // The pipe's acceptor: a thread waits in it, which would hold up the office's end.
+  std::mutex acceptorLock;
+  Reference<css::connection::XAcceptor> acceptor;
+
+  // Under `lock`.
+  void Close() {
+    if (requests) osl_closeFile(requests);
+    requests = nullptr;
+    if (replies) osl_closeFile(replies);
+    replies = nullptr;
+    if (process) {
+      // The program ends once its input is closed; one that does not is ended.
+      const TimeValue wait = {5, 0};
+      if (osl_joinProcessWithTimeout(process, &wait) != osl_Process_E_None) osl_terminateProcess(process);
+      osl_freeProcessHandle(process);
+    }
+    process = nullptr;
+  }
+};
+
+Resident& TheResident() {
+  static Resident* resident = new Resident;  // lives as long as the office process
+  return *resident;
+}
+
+// Ends the resident program with the office: its input is closed, so it disconnects.
+class TerminationWatch : public cppu::WeakImplHelper1<css::frame::XTerminateListener> {
+ public:
+  void SAL_CALL queryTermination(const css::lang::EventObject&) override {}
+  void SAL_CALL notifyTermination(const css::lang::EventObject&) override {
+    Resident& r = TheResident();
+    Reference<css::connection::XAcceptor> acceptor;
+    {
+      std::lock_guard<std::mutex> guard(r.acceptorLock);
+      acceptor = r.acceptor;
+    }
+    if (acceptor.is()) {
+      try {
+        acceptor->stopAccepting();
+      } catch (const uno::Exception&) {
+      }
+    }
+    // A command still running holds the lock; its program is ended with the office then.
+    if (!r.lock.try_lock()) {
+      if (r.process) osl_terminateProcess(r.process);
+      return;
+    }
+    // The program's goodbye calls into the office, whose thread is here: it is not waited for.
+    // Its input closed, it ends once its calls return, or with the office's connection.
+    if (r.requests) osl_closeFile(r.requests);
+    r.requests = nullptr;
+    if (r.replies) osl_closeFile(r.replies);
+    r.replies = nullptr;
+    if (r.process) osl_freeProcessHandle(r.process);
+    r.process = nullptr;
+    r.lock.unlock();
+  }
+  void SAL_CALL disposing(const css::lang::EventObject&) override {}
+};
+
+bool WriteAll(oslFileHandle file, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    sal_uInt64 wrote = 0;
+    if (osl_writeFile(file, bytes.data() + done, bytes.size() - done, &wrote) != osl_File_E_None || wrote == 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
 // The office's pipe for the program, opened once per office process on the first dispatch.
 std::string OpenPipe(const Reference<uno::XComponentContext>& context) {
   static std::once_flag once;
   static std::string name = std::string("tallyframe-") + std::to_string(getuid()) + "-" + std::to_string(getpid());
   std::call_once(once, [&] {
     Reference<css::connection::XAcceptor> acceptor = css::connection::Acceptor::create(context);
+    {
+      std::lock_guard<std::mutex> guard(TheResident().acceptorLock);
+      TheResident().acceptor = acceptor;
+    }
     Reference<css::bridge::XBridgeFactory2> bridges = css::bridge::BridgeFactory::create(context);
     Reference<css::bridge::XInstanceProvider> provider(new ContextProvider(context));
     // The pipe lives in the user's own temporary folder of the office; only this user reaches it.
@@ -144,6 +234,11 @@ class ProtocolHandler
     // The command line is the URL's path, written with %-escapes where a URL needs them.
     OUString encoded = url.Complete.copy(static_cast<sal_Int32>(std::char_traits<char>::length("tallyframe:")));
     std::string commandLine = S(rtl::Uri::decode(encoded, rtl_UriDecodeWithCharset, RTL_TEXTENCODING_UTF8));
+    // An entry that only shows a text (a line of the quick statistics) runs nothing.
+    if (commandLine.find_first_not_of(" \t") == std::string::npos) {
+      Notify(listener, true, std::string());
+      return;
+    }
     std::vector<std::string> arguments;
     for (const css::beans::PropertyValue& p : args) {
       uno::Sequence<OUString> list;
@@ -188,41 +283,71 @@ class ProtocolHandler
   }
 
  private:
-  // Runs the extension's program with the arguments; what it wrote to standard error in `said`.
+  // Runs the command line in the resident program, started first when none runs; what the
+  // command said in `said`.
   bool RunProgram(const std::string& extension, const std::vector<std::string>& argv, std::string& said) {
+    Resident& r = TheResident();
+    std::lock_guard<std::mutex> guard(r.lock);
+    // argv is "--office CONNECTION options... COMMANDLINE": the program gets the first two once.
+    const std::vector<std::string> request(argv.begin() + 2, argv.end());
+    if (!r.process && !Start(r, extension, argv[1], said)) return false;
+    if (!WriteAll(r.requests, tf::app::framing::Request(request))) {
+      // The program ended since the last command: a fresh one takes the request.
+      r.Close();
+      if (!Start(r, extension, argv[1], said) || !WriteAll(r.requests, tf::app::framing::Request(request))) {
+        r.Close();
+        said = "Tallyframe: the add-in's program did not take the command.";
+        return false;
+      }
+    }
+    char buffer[4096];
+    sal_uInt64 have = 0, at = 0;
+    auto next = [&]() -> int {
+      if (at == have) {
+        at = have = 0;
+        if (osl_readFile(r.replies, buffer, sizeof buffer, &have) != osl_File_E_None || have == 0) return -1;
+      }
+      return static_cast<unsigned char>(buffer[at++]);
+    };
+    int status = 0;
+    if (!tf::app::framing::ReadReply(next, status, said)) {
+      r.Close();
+      said = "Tallyframe: the add-in's program ended before the command finished.";
+      return false;
+    }
+    return status == 0;
+  }
+
+  bool Start(Resident& r, const std::string& extension, const std::string& connection, std::string& said) {
     OUString program;
     const std::string path = extension + "/bin/tallyframe-calc";
     // The office unpacks an extension without the files' modes: the program is made runnable
     // for its owner, the user whose extension it is.
     ::chmod(path.c_str(), 0700);
     osl::FileBase::getFileURLFromSystemPath(U(path), program);
+    std::vector<OUString> keep = {"--office", U(connection), "--serve"};
     std::vector<rtl_uString*> args;
-    std::vector<OUString> keep;
-    for (const std::string& a : argv) keep.push_back(U(a));
     for (OUString& k : keep) args.push_back(k.pData);
     // The program's folder (tally.dat, the language database) is the extension's data folder.
     OUString home = U(std::string("TALLYFRAME_HOME=") + extension + "/data");
     rtl_uString* env[] = {home.pData};
-    oslProcess process = nullptr;
-    oslFileHandle errorPipe = nullptr;
+    // Its standard error stays the office's: what it logs while serving goes there.
     oslProcessError rc = osl_executeProcess_WithRedirectedIO(program.pData, args.data(), static_cast<sal_uInt32>(args.size()),
-                                                           osl_Process_NORMAL, nullptr, nullptr, env, 1, &process,
-                                                           nullptr, nullptr, &errorPipe);
+                                                           osl_Process_NORMAL, nullptr, nullptr, env, 1, &r.process,
+                                                           &r.requests, &r.replies, nullptr);
     if (rc != osl_Process_E_None) {
-      said = std::string("Tallyframe: the program ") + extension + "/bin/tallyframe-calc could not be started.";
+      r.process = nullptr;
+      said = std::string("Tallyframe: the program ") + path + " could not be started.";
       return false;
     }
-    char buffer[4096];
-    sal_uInt64 got = 0;
-    while (osl_readFile(errorPipe, buffer, sizeof buffer, &got) == osl_File_E_None && got > 0)
-      said.append(buffer, static_cast<std::size_t>(got));
-    osl_closeFile(errorPipe);
-    osl_joinProcess(process);
-    oslProcessInfo info;
-    info.Size = sizeof info;
-    osl_getProcessInfo(process, osl_Process_EXITCODE, &info);
-    osl_freeProcessHandle(process);
-    return info.Code == 0;
+    if (!r.watching) {
+      try {
+        css::frame::Desktop::create(context_)->addTerminateListener(new TerminationWatch);
+        r.watching = true;
+      } catch (const uno::Exception&) {
+      }
+    }
+    return true;
   }
 
   void Notify(const Reference<css::frame::XDispatchResultListener>& listener, bool ok, const std::string& said) {
