@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <utility>
 
 namespace tf::embedded {
 
@@ -144,18 +147,31 @@ std::size_t StringPool::MemoryBytes() const {
 }
 
 void StringPool::Reclaim(const std::vector<bool>& used) {
-  // The kept texts are copied into a fresh arena in id order (which is mostly the order they
-  // came in, so the old one is read nearly in sequence); the old arena then goes whole.
-  std::vector<std::unique_ptr<char[]>> old;
-  old.swap(chunks_);
-  chunkUsed_ = chunkSize_ = arenaBytes_ = 0;
+  // Kept texts stay where they are (a view of one stays good); a chunk of the arena goes when
+  // it holds no kept text. Texts came in chunk by chunk, so the texts a command replaced fill
+  // whole chunks of their own.
+  std::vector<std::pair<const char*, std::size_t>> bases;  // chunk start, position in chunks_
+  bases.reserve(chunks_.size());
+  for (std::size_t i = 0; i < chunks_.size(); ++i) bases.emplace_back(chunks_[i].get(), i);
+  std::sort(bases.begin(), bases.end(), [](const auto& x, const auto& y) { return std::less<const char*>()(x.first, y.first); });
+  std::vector<std::size_t> chunkBytes(chunks_.size(), kChunkBytes);
+  std::vector<char> live(chunks_.size(), 0);
+  if (chunkSize_ != 0 && !chunks_.empty()) live.back() = 1;  // the chunk new texts go to
   free_.clear();
   std::size_t kept = 0;
   for (std::size_t id = 1; id < entries_.size(); ++id) {
     Entry& e = entries_[id];
-    const bool keep = !IsFree(static_cast<std::uint32_t>(id)) && id < used.size() && used[id];
-    if (keep) {
-      e.data = Store(std::string_view(e.data, e.size));
+    if (IsFree(static_cast<std::uint32_t>(id))) {
+      free_.push_back(static_cast<std::uint32_t>(id));
+      continue;
+    }
+    const auto after = std::upper_bound(bases.begin(), bases.end(), e.data, [](const char* p, const auto& base) {
+      return std::less<const char*>()(p, base.first);
+    });
+    const std::size_t chunk = std::prev(after)->second;
+    if (e.size > kChunkBytes / 4) chunkBytes[chunk] = e.size;  // a long text's own chunk
+    if (id < used.size() && used[id]) {
+      live[chunk] = 1;
       ++kept;
     } else {
       e = Entry{"", 0, 0};
@@ -163,12 +179,18 @@ void StringPool::Reclaim(const std::vector<bool>& used) {
     }
   }
   std::reverse(free_.begin(), free_.end());  // the lowest id last: it is reused first
+  std::size_t to = 0;
+  for (std::size_t i = 0; i < chunks_.size(); ++i) {
+    if (live[i]) chunks_[to++] = std::move(chunks_[i]);
+    else arenaBytes_ -= chunkBytes[i];
+  }
+  if (to == 0 || !live.back()) chunkUsed_ = chunkSize_ = 0;  // the next short text starts a chunk
+  chunks_.resize(to);
   // Free ids at the end are given up rather than kept on the list (it holds them first).
   std::size_t tail = 0;
   while (tail + 1 < entries_.size() && IsFree(static_cast<std::uint32_t>(entries_.size() - 1 - tail))) ++tail;
   entries_.resize(entries_.size() - tail);
   free_.erase(free_.begin(), free_.begin() + static_cast<std::ptrdiff_t>(tail));
-  old.clear();
   // The index loses the dropped texts' slots in one pass in slot order. With linear probing a
   // freed slot may cut a kept text off from its home slot, so each kept slot then moves to the
   // first free slot on its way from home. The pass starts at a slot that was free before, where

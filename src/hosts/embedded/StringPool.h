@@ -49,15 +49,15 @@ class StringPool {
   void PrefetchText(std::uint32_t id) const { __builtin_prefetch(entries_[id].data); }
   // The id of the text, or -1 when the pool does not hold it.
   std::int64_t Find(std::string_view text) const;
-  // The text of an id. The view stays valid until the next Reclaim.
+  // The text of an id. The view stays valid while the text is kept (see Reclaim).
   std::string_view Get(std::uint32_t id) const { return {entries_[id].data, entries_[id].size}; }
   std::uint32_t Size() const { return static_cast<std::uint32_t>(entries_.size()); }
   // Bytes held by the pool (arena, entries and index), for memory measurements.
   std::size_t MemoryBytes() const;
 
   // Drops every text whose id `used` does not mark (the empty text, id 0, always stays): its
-  // bytes and index slot are freed and its id goes to a text added later. The ids of the texts
-  // kept stay as they are; their bytes move (views taken before do not survive this).
+  // index slot is freed, its id goes to a text added later, and its bytes go with the last kept
+  // text beside them. The texts kept keep their ids and their bytes (a view of one stays good).
   void Reclaim(const std::vector<bool>& used);
   // True when enough texts were added since the last Reclaim for another to pay for its pass
   // over the cells: as many as were kept then, and at least kReclaimAfter.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -50,7 +52,12 @@ TEST(StringPoolReclaim, KeepsMarkedIdsReusesDroppedOnesAndFindsEveryKeptText) {
         it = held.erase(it);
       }
     }
+    std::vector<std::pair<std::string_view, std::string>> views;  // views of kept texts survive
+    for (const auto& [text, id] : held) {
+      if (id % 7 == 0) views.emplace_back(pool.Get(id), text);
+    }
     pool.Reclaim(used);
+    for (const auto& [view, text] : views) ASSERT_EQ(view, text) << "round " << round;
     for (const auto& [text, id] : held) {
       ASSERT_EQ(pool.Get(id), text) << "round " << round;
       ASSERT_EQ(pool.Find(text), static_cast<std::int64_t>(id)) << "round " << round;
