@@ -27,7 +27,10 @@ case "${1:-all}" in
     packages=("${program[@]}" "${tools[@]}")
     if [ "${TF_WITH_LIBREOFFICE:-1}" = 1 ]; then
       # The office the file tests compare with, and its SDK for the Calc host and extension.
-      packages+=(libreoffice-calc-nogui libreoffice-dev libreoffice-dev-common)
+      # The full Calc (not -nogui, which it replaces) carries the X11 window system that the
+      # look test shows on a virtual display and photographs.
+      packages+=(libreoffice-calc libreoffice-dev libreoffice-dev-common)
+      packages+=(xvfb xdotool x11-apps imagemagick)
     fi
     ;;
   *) echo "usage: scripts/install-deps.sh [program|all]" >&2; exit 2 ;;

@@ -4,6 +4,8 @@
 // would: the add-in is connected to the office (host interface over UNO), the command line is
 // dispatched, a dialog gets its controls set and its buttons pressed, questions are answered
 // from the options. The document stays open in the office, changed; nothing is saved.
+// Started from the office's menu (--interactive), the dialog is a real dialog of the office
+// and the questions, messages and progress are the office's boxes and status window.
 
 #include <iostream>
 #include <memory>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "AnswerFlags.h"
+#include "CalcUi.h"
+#include "FormDialog.h"
 #include "OfficeConnection.h"
 #include "addin/Control.h"
 #include "addin/Form.h"
@@ -29,11 +33,13 @@ namespace {
 constexpr const char* kUsage =
     "usage: tallyframe-calc --office CONNECTION [--sheet NAME] [--select RANGE] [--set CONTROL=VALUE]...\n"
     "                       [--press BUTTON]... [--yes|--no] [--answer TEXT]... [--pick TARGET]...\n"
-    "                       [--cancel-questions] COMMANDLINE\n"
+    "                       [--cancel-questions] [--interactive] COMMANDLINE\n"
     "  --office      how to reach the office: pipe,name=NAME or socket,host=HOST,port=PORT\n"
     "                (the office accepts with --accept=\"pipe,name=NAME;urp;\")\n"
     "  COMMANDLINE   a command and its parameters, e.g. Stats, Sort, TagCells\n"
-    "  --sheet, --select, --set, --press and the answers work as for tallyframe run.\n";
+    "  --sheet, --select, --set, --press and the answers work as for tallyframe run.\n"
+    "  --interactive the user is at the office: the dialog is shown there (unless --set or\n"
+    "                --press drive it), unanswered questions and the progress too.\n";
 
 constexpr int kExitOk = 0, kExitRefused = 1, kExitUsage = 2, kExitFile = 3;
 
@@ -46,15 +52,18 @@ struct CalcArgs {
   std::string office, commandLine, sheet, select;
   std::vector<std::string> sets, presses;
   tf::app::AnswerFlags answers;
+  bool interactive = false;
 };
 
 int RunOnOffice(CalcArgs& args, css::uno::Reference<css::uno::XComponentContext>& local) {
   auto context = tf::app::ConnectToOffice(args.office, local);
   auto app = std::make_shared<tf::calc::CalcApplication>(context, false);
+  const bool yesNoGiven = args.answers.answer != tf::CommandLineUi::Answer::Ask;
   tf::CommandLineUi::Options uiOptions = tf::CommandLineUi::DetectOptions(args.answers.answer);
   uiOptions.answers = std::move(args.answers.answers);
   tf::CommandLineUi ui(std::cin, std::cerr, std::move(uiOptions));
-  tf::gState().ui = &ui;
+  tf::app::CalcUi calcUi(context, ui, args.interactive, yesNoGiven);
+  tf::gState().ui = &calcUi;
   tf::AddIn addIn;
   if (!addIn.IDTExtensibility2_OnConnection(app.get(), tf::AddIn::ext_cm_AfterStartup, "tallyframe-calc")) {
     std::cerr << "tallyframe-calc: the add-in could not start\n";
@@ -80,7 +89,12 @@ int RunOnOffice(CalcArgs& args, css::uno::Reference<css::uno::XComponentContext>
         tf::SetControlByText(form, s, headerAsName);
       }
       std::vector<std::string> presses = args.presses;
-      if (presses.empty()) presses.push_back(form.MainAction());
+      if (args.interactive && args.sets.empty() && presses.empty() && form.IsLoaded()) {
+        tf::app::FormDialog dialog(context, form);
+        // Closed without its action: nothing was done, which the dispatch reports.
+        if (!dialog.Run()) status = kExitRefused;
+      }
+      if (presses.empty() && form.IsLoaded()) presses.push_back(form.MainAction());
       for (const std::string& p : presses) {
         if (!form.IsLoaded()) break;
         if (!form.HasAction(p)) {
@@ -130,6 +144,10 @@ int main(int argc, char** argv) {
     }
     if (tf::app::TakeAnswerFlag(args, i, parsed.answers, problem)) {
       if (!problem.empty()) return Usage(problem);
+      continue;
+    }
+    if (a == "--interactive") {
+      parsed.interactive = true;
       continue;
     }
     if (a == "--office" || a == "--sheet" || a == "--select" || a == "--set" || a == "--press") {

@@ -171,6 +171,10 @@ class ProtocolHandler
       return;
     }
     std::vector<std::string> argv = {"--office", connection};
+    // A plain dispatch without options is the user's choice in the office (menu, toolbar): the
+    // dialog, questions and progress are shown there. A caller that waits for the result
+    // drives the command itself.
+    if (arguments.empty() && !listener.is()) argv.push_back("--interactive");
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     argv.push_back(commandLine);
     Reference<ProtocolHandler> self(this);

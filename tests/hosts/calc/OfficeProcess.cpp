@@ -70,9 +70,23 @@ bool OfficeProcess::Start(const std::vector<std::string>& extensions) {
   std::vector<std::string> args = {std::string(kProgramDir) + "/soffice.bin", "--headless", "--invisible", "--nologo",
                                    "--norestore", "--nodefault", "--nolockcheck", profileUrl,
                                    "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"};
-  std::vector<char*> argv;
+  // On a display: windows of the office's own X11 toolkit, which the accessibility tree and
+  // a screenshot can see.
+  std::vector<std::string> env;
+  if (!display_.empty()) {
+    args.erase(args.begin() + 1, args.begin() + 3);  // --headless --invisible
+    for (char** e = environ; *e; ++e) {
+      std::string v = *e;
+      if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("SAL_USE_VCLPLUGIN=", 0) != 0) env.push_back(v);
+    }
+    env.push_back("DISPLAY=" + display_);
+    env.push_back("SAL_USE_VCLPLUGIN=gen");
+  }
+  std::vector<char*> argv, envp;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
   // The office ends with the test process, even when that one crashes.
   auto spawn = [&]() -> pid_t {
     pid_t parent = getpid();
@@ -80,7 +94,8 @@ bool OfficeProcess::Start(const std::vector<std::string>& extensions) {
     if (child == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (getppid() != parent) _exit(1);
-      execv(argv[0], argv.data());
+      if (env.empty()) execv(argv[0], argv.data());
+      else execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
     return child;

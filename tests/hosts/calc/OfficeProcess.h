@@ -15,6 +15,9 @@ class OfficeProcess {
   // False, with the reason in Why(), when no office is installed or it did not answer.
   // Extensions (paths of .oxt files) are installed into the fresh profile once it answers.
   bool Start(const std::vector<std::string>& extensions = {});
+  // Before Start: the office shows its windows on this X display (":99") instead of running
+  // headless.
+  void SetDisplay(std::string display) { display_ = std::move(display); }
   void Stop();
   const std::string& Why() const { return why_; }
   const std::string& Profile() const { return profile_; }
@@ -26,6 +29,7 @@ class OfficeProcess {
   std::string why_;
   std::string profile_;
   std::string pipe_;
+  std::string display_;
   int pid_ = 0;
   css::uno::Reference<css::uno::XComponentContext> context_;
 };

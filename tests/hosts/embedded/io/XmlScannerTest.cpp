@@ -80,6 +80,10 @@ TEST(XmlScannerTest, ReadsWhatExpatReads) {
       "\n  <?xml-stylesheet href=\"x\"?>\n<a>\n<b>  </b>\n</a>\n",
       "<?xml version=\"1.0\" encoding=\"us-ascii\"?><a>plain</a>",
       "<r>" + std::string(5000, 'x') + "<s v=\"" + std::string(3000, 'y') + "\"/></r>",
+      // Elements holding one child of plain text, taken in one step: references, line ends and
+      // UTF-8 in the text, an empty child, markup or attributes inside, an end tag with space.
+      "<r><c r=\"A1\"><v>1</v></c><c><v>2 &amp; &#65;</v></c><c><v></v></c><c><v>x\r\ny\xC3\x89</v></c></r>",
+      "<r><c><v>1</v><v>2</v></c><c><v>a<b/>c</v></c><c><v t=\"1\">3</v></c><c><v>4</v ></c><c><x:v>5</x:v></c></r>",
   };
   for (const std::string& xml : documents) {
     const std::string expected = Parse(xml, XmlParser::Engine::Expat, xml.size());
@@ -104,6 +108,9 @@ TEST(XmlScannerTest, RefusesWhatIsNotWellFormed) {
       "<a><![CDATA[x</a>",    "<a x=\"1/>",
       "</a>",                 "<a/ >",
       "<a><!ELEMENT a></a>",  "<a>\xED\xA0\x80</a>",
+      "<a><v>\xFF</v></a>",   "<a><v>&bogus;</v></a>",
+      "<a><v>1</v></b>",      "<a><v>1</w></a>",
+      "<a><v>1</vv></a>",     "<a><v>1</v>",
   };
   for (const std::string& xml : documents) {
     EXPECT_EQ(Parse(xml, XmlParser::Engine::Expat, xml.size() + 1).rfind("error: the part is not well-formed XML", 0), 0u)

@@ -436,7 +436,7 @@ void WorksheetReader::End(std::string_view name) {
       switch (name[0]) {
         case 'v':
           if (inValue_) {
-            value_ = parser_->TakeText();
+            parser_->TakeTextInto(value_);
             hasValue_ = true;
             inValue_ = false;
           }
@@ -738,12 +738,11 @@ void WorksheetReader::EndCell() {
   std::vector<Cell>& column = sheet_.MutableColumn(col);
   if (static_cast<std::int32_t>(column.size()) < row) {
     const std::int64_t added = row - static_cast<std::int64_t>(column.size());
-    if (*context_.cellSlots + added > context_.limits->maxCellSlots) {
+    if (!ClaimSlots(added)) {
       Fail("it holds more cells than the limit of " + Thousands(context_.limits->maxCellSlots) +
            " allows (reached at cell " + here() + ")");
       return;
     }
-    *context_.cellSlots += added;
     column.resize(static_cast<std::size_t>(row));
   }
   Cell& slot = column[static_cast<std::size_t>(row - 1)];
@@ -1020,7 +1019,36 @@ void WorksheetReader::FlushRun(std::int32_t col) {
   sheet_.SetSharedFormula(col, run.firstRow, run.lastRow, std::move(run.text), run.origin, run.cached);
 }
 
+bool WorksheetReader::ClaimSlots(std::int64_t n) {
+  if (n <= claimedSlots_) {
+    claimedSlots_ -= n;
+    return true;
+  }
+  // Slots are taken from the workbook's count a batch at a time (one update of the shared
+  // counter per batch, not per cell); near the limit only what the cell needs, so the limit
+  // is reached at the same cell as counted one by one.
+  constexpr std::int64_t kBatch = 1 << 16;
+  const std::int64_t need = n - claimedSlots_;
+  const std::int64_t limit = context_.limits->maxCellSlots;
+  std::int64_t seen = context_.cellSlots->load();
+  for (;;) {
+    std::int64_t take = need + kBatch;
+    if (seen + take > limit) take = need;
+    if (seen + take > limit) return false;
+    if (context_.cellSlots->compare_exchange_weak(seen, seen + take)) {
+      claimedSlots_ += take - n;
+      return true;
+    }
+  }
+}
+
+void WorksheetReader::ReturnSlots() {
+  if (claimedSlots_ > 0) *context_.cellSlots -= claimedSlots_;
+  claimedSlots_ = 0;
+}
+
 void WorksheetReader::Finish() {
+  ReturnSlots();
   while (!pendingRuns_.empty()) FlushRun(pendingRuns_.begin()->first);
   // Rows hidden inside a filtered auto-filter range are the filter's, not the user's.
   if (sheet_.autoFilter && !sheet_.autoFilter->columns.empty()) {

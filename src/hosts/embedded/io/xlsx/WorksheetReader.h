@@ -160,6 +160,11 @@ class WorksheetReader : public XmlPartReader {
   // Takes the shared formula of a cell into the run of its column; false leaves the cell to
   // be read formula by formula.
   bool KeepShared(std::int32_t row, std::int32_t col, Cell& slot);
+  // Counts n more cell records against the workbook's limit; false when it would pass it.
+  bool ClaimSlots(std::int64_t n);
+  // Gives back slots claimed ahead and not used.
+  void ReturnSlots();
+  std::int64_t claimedSlots_ = 0;
   void FlushRun(std::int32_t col);
 
   // Auto-filter column and conditional-format rule being read.

@@ -55,6 +55,12 @@ class XmlParser : private XmlScanSink {
     text_.clear();
     return taken_;
   }
+  // The text collected, swapped into `out` (no copy), and stop collecting.
+  void TakeTextInto(std::string& out) {
+    capture_ = false;
+    out.swap(text_);
+    text_.clear();
+  }
   // For handlers: stop the parse with this reason (used as the whole message).
   void Fail(std::string reason);
   bool Failed() const { return failed_; }

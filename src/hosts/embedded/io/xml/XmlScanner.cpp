@@ -23,6 +23,15 @@ struct ByteClasses {
 };
 constexpr ByteClasses kClasses;
 
+// Whether two short names are the same; names in workbook parts are a few bytes, where a
+// call to memcmp costs more than the comparison.
+bool SameName(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 bool EndsName(char c) { return kClasses.of[static_cast<unsigned char>(c)] == kEndsName; }
 
 // A name may not start with these (nor hold quotes, '<' or '&').
@@ -317,12 +326,44 @@ bool XmlScanner::ScanStartTag() {
   open_.append(name, nameEnd - start - 1);
   open_.push_back('\0');
   sink_.ScanStart(name, atts_.data());
-  if (selfClosing && !sink_.ScanStopped()) {
+  if (sink_.ScanStopped()) return true;
+  if (selfClosing) {
     sink_.ScanEnd(open_.c_str() + openAt_.back());
     open_.resize(openAt_.back());
     openAt_.pop_back();
+  } else {
+    ScanLeaf();
   }
   return true;
+}
+
+// Most elements of a sheet hold one child of plain text and no attributes (<c ...><v>12</v>):
+// such a child is taken here in one step, with the same events and checks as token by token.
+// Anything else (attributes, markup inside, a token not yet whole) is left to the general path.
+void XmlScanner::ScanLeaf() {
+  char* const base = buf_.data();
+  const char* const end = base + buf_.size();
+  const char* p = base + pos_;
+  if (end - p < 7 || p[0] != '<') return;
+  const char* const name = p + 1;
+  if (BadNameStart(*name) || kClasses.of[static_cast<unsigned char>(*name)] != 0) return;
+  const char* q = name;
+  while (q < end && kClasses.of[static_cast<unsigned char>(*q)] == 0) ++q;
+  if (q >= end || *q != '>') return;
+  const auto length = static_cast<std::size_t>(q - name);
+  const char* const text = q + 1;
+  const auto* lt = static_cast<const char*>(std::memchr(text, '<', static_cast<std::size_t>(end - text)));
+  if (lt == nullptr || static_cast<std::size_t>(end - lt) < length + 3 || lt[1] != '/' ||
+      !SameName(lt + 2, name, length) || lt[2 + length] != '>') {
+    return;
+  }
+  base[q - base] = '\0';
+  static const char* const kNoAttributes[] = {nullptr};
+  sink_.ScanStart(name, const_cast<const char**>(kNoAttributes));
+  if (sink_.ScanStopped()) return;
+  if (std::string* out = sink_.ScanTextTarget()) AppendText(*out, text, lt, false);
+  pos_ = static_cast<std::size_t>(lt - base) + length + 3;
+  sink_.ScanEnd(name);
 }
 
 bool XmlScanner::ScanEndTag() {
@@ -339,7 +380,7 @@ bool XmlScanner::ScanEndTag() {
   const std::size_t length = static_cast<std::size_t>(nameEnd - name);
   if (openAt_.empty()) Error("an end tag without a start tag", start);
   const char* open = open_.c_str() + openAt_.back();
-  if (open_.size() - openAt_.back() - 1 != length || std::memcmp(open, name, length) != 0) {
+  if (open_.size() - openAt_.back() - 1 != length || !SameName(open, name, length)) {
     Error("mismatched tag: <" + std::string(open) + "> ended by </" + std::string(name, length) + ">", start);
   }
   pos_ = static_cast<std::size_t>(gt - base) + 1;

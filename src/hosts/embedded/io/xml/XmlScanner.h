@@ -64,6 +64,7 @@ class XmlScanner {
   bool ScanEndTag();
   bool ScanSpecial();
   bool ScanText();
+  void ScanLeaf();
   void AppendText(std::string& out, const char* p, const char* end, bool cdata);
   void AppendValue(std::string& out, const char* p, const char* end);
   const char* Reference(const char* p, const char* end, std::string& out);
