@@ -96,9 +96,27 @@ bool PrintableInPlace(std::string& text) {
   return text.size() != before;
 }
 
+namespace {
+
+// True when every character of the text is ASCII or a letter of U+00C0 to U+00FE (two bytes,
+// 0xC3 then 0x80 to 0xBE): those change case by one bit in their last byte, as the text core
+// maps them, and stay two bytes. Anything else (U+00FF, whose capital is U+0178, the micro sign,
+// other scripts, broken sequences) goes through the text core.
+bool Latin1Letters(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) continue;
+    if (b != 0xC3 || i + 1 == text.size()) return false;
+    const auto next = static_cast<unsigned char>(text[++i]);
+    if (next < 0x80 || next > 0xBE) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CaseInPlace(std::string& text, int mode) {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii || mode < 0 || mode > 2) {
+  if (mode < 0 || mode > 2 || !Latin1Letters(text)) {
     std::string out = CaseRoutine(text, mode);
     if (out == text) return false;
     text = std::move(out);
@@ -106,10 +124,26 @@ bool CaseInPlace(std::string& text, int mode) {
   }
   bool changed = false;
   char before = ' ';
-  for (char& c : text) {
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    char& c = text[i];
     // ProperCase: the first character of each piece between blanks up, the rest down.
     const bool up = mode == 1 || (mode == 2 && before == ' ');
     before = c;
+    if (static_cast<unsigned char>(c) == 0xC3) {
+      // À..Þ (but the multiplication sign) and à..þ (but the division sign); ß has no
+      // one-character capital and stays.
+      char& low = text[++i];
+      before = low;
+      const auto b = static_cast<unsigned char>(low);
+      const bool capital = b <= 0x9E && b != 0x97;
+      const bool small = b >= 0xA0 && b != 0xB7;
+      if (up && small) low = static_cast<char>(b - 0x20);
+      else if (!up && capital) low = static_cast<char>(b + 0x20);
+      else continue;
+      changed = true;
+      continue;
+    }
     const char mapped = up ? (c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c)
                            : (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
     changed = changed || mapped != c;

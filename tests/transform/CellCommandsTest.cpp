@@ -52,7 +52,11 @@ TEST(CellTextRoutines, EachRoutineOnItsEdgeCases) {
 
 TEST(CellTextRoutines, InPlaceRoutinesAgreeWithTheCopyingOnesAndSayWhetherTheTextChanged) {
   const char* const inputs[] = {"", " ", "   ", "abc", "  a  b  ", "hELLO  wORLD ", " x\ty ", "o'neil-mc 42",
-                                "ÉCOLE über", "  élan vital ", "already Proper", "UPPER", "lower", "a\x7f\x01b"};
+                                "ÉCOLE über", "  élan vital ", "already Proper", "UPPER", "lower", "a\x7f\x01b",
+                                // every letter of U+00C0 to U+00FF, the signs among them, letters
+                                // whose capital is elsewhere, a broken sequence
+                                "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞß àáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþ",
+                                "ÿvonne µm ĳssel", "çA ÇA ßA ×a ÷A", "zürich CRÉDIT dÉbit", "a\xC3", "\xC3\x28x"};
   for (const char* in : inputs) {
     for (int mode = 0; mode <= 4; ++mode) {
       std::string text = in;

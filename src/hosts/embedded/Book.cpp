@@ -1,5 +1,7 @@
 #include "hosts/embedded/Book.h"
 
+#include <vector>
+
 #include "base/Path.h"
 #include "base/Text.h"
 #include "hosts/embedded/FormulaService.h"
@@ -17,6 +19,19 @@ Sheet* Book::FindSheet(std::string_view name) {
     if (EqualsNoCase(s->Name(), name)) return s.get();
   }
   return nullptr;
+}
+
+void Book::ReclaimTextsWhenDue() {
+  if (!strings.ReclaimDue()) return;
+  std::vector<bool> used(strings.Size(), false);
+  for (const auto& sheet : sheets_) {
+    for (const std::vector<Cell>& column : sheet->Columns()) {
+      for (const Cell& cell : column) {
+        if (cell.kind == CellKind::String) used[cell.string] = true;
+      }
+    }
+  }
+  strings.Reclaim(used);
 }
 
 const Sheet* Book::FindSheet(std::string_view name) const { return const_cast<Book*>(this)->FindSheet(name); }

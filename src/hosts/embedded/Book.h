@@ -28,6 +28,11 @@ class Book {
   Book& operator=(const Book&) = delete;
 
   StringPool strings;
+  // Drops the texts no cell of any sheet refers to any more, once enough were added since the
+  // last time (StringPool::ReclaimDue): texts replaced by a command would otherwise stay for the
+  // life of the workbook. Run only at the end of a bulk write, where no engine code holds a
+  // text's id or view.
+  void ReclaimTextsWhenDue();
   StylePool styles;
 
   // ---- Sheets (positions are 0-based here; the host interface counts from 1) -----------

@@ -300,6 +300,7 @@ void EmbeddedWorksheet::SetValues(const Area& area, const Block& values) {
     }
   }
   Changed(area);
+  s.Parent().ReclaimTextsWhenDue();  // the texts these cells held before may be no one's now
 }
 
 void EmbeddedWorksheet::SetValue(const Area& area, const Variant& value) {
@@ -415,6 +416,7 @@ void EmbeddedWorksheet::ClearContents(const Area& area) {
   }
   s.Trim();
   Changed(area);
+  s.Parent().ReclaimTextsWhenDue();
 }
 
 void EmbeddedWorksheet::Clear(const Area& area) {
