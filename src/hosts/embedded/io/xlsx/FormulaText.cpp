@@ -272,6 +272,37 @@ bool IsNameChar(char c) {
          static_cast<unsigned char>(c) >= 0x80;
 }
 
+// Copies f, handing each bracket group outside quoted texts and names to onBracket (open is the
+// '[', end one past its closing ']'), which appends what stands for it. An unclosed bracket and
+// what follows it are copied as they are.
+std::string RewriteBracketGroups(std::string_view f, const std::function<void(std::size_t open, std::size_t end, std::string& out)>& onBracket) {
+  std::string out;
+  out.reserve(f.size() + 16);
+  std::size_t i = 0;
+  while (i < f.size()) {
+    const char c = f[i];
+    if (c == '"' || c == '\'') {
+      const std::size_t j = QuotedEnd(f, i);
+      out.append(f.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    if (c != '[') {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    const std::size_t j = TableBracketEnd(f, i);
+    if (j == std::string_view::npos) {
+      out.append(f.substr(i));
+      break;
+    }
+    onBracket(i, j, out);
+    i = j;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string ReplaceStructuredRefs(std::string_view f, const std::function<std::optional<std::string>(const StructuredRef&)>& replace) {
@@ -324,36 +355,14 @@ std::string ReplaceStructuredRefs(std::string_view f, const std::function<std::o
 
 std::string NameBareStructuredRefs(std::string_view f, std::string_view table) {
   if (f.find('[') == std::string_view::npos) return std::string(f);
-  std::string out;
-  out.reserve(f.size() + 16);
-  std::size_t i = 0;
-  while (i < f.size()) {
-    const char c = f[i];
-    if (c == '"' || c == '\'') {
-      const std::size_t j = QuotedEnd(f, i);
-      out.append(f.substr(i, j - i));
-      i = j;
-      continue;
-    }
-    if (c != '[') {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    const std::size_t j = TableBracketEnd(f, i);
-    if (j == std::string_view::npos) {
-      out.append(f.substr(i));
-      break;
-    }
+  return RewriteBracketGroups(f, [&](std::size_t i, std::size_t j, std::string& out) {
     // Not after a table's name, and no link to another workbook ("[1]Sheet1!A1").
     TableRef ref;
     const bool bare = (i == 0 || !IsNameChar(f[i - 1])) && !(j < f.size() && (IsNameChar(f[j]) || f[j] == '!' || f[j] == '\'')) &&
                       ReadTableSpecifiers(f.substr(i + 1, j - i - 2), ref);
     if (bare) out.append(table);
     out.append(f.substr(i, j - i));
-    i = j;
-  }
-  return out;
+  });
 }
 
 bool UsesExternalLink(std::string_view f) {
@@ -589,27 +598,7 @@ std::string PrefixBoundNames(std::string_view f) {
 // "#This Row" ("[[#This Row],[Amount]]").
 std::string ThisRowSpelledOut(std::string_view f) {
   if (f.find("[@") == std::string_view::npos) return std::string(f);
-  std::string out;
-  out.reserve(f.size() + 16);
-  std::size_t i = 0;
-  while (i < f.size()) {
-    const char c = f[i];
-    if (c == '"' || c == '\'') {
-      const std::size_t j = QuotedEnd(f, i);
-      out.append(f.substr(i, j - i));
-      i = j;
-      continue;
-    }
-    if (c != '[') {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    const std::size_t j = TableBracketEnd(f, i);
-    if (j == std::string_view::npos) {
-      out.append(f.substr(i));
-      break;
-    }
+  return RewriteBracketGroups(f, [&](std::size_t i, std::size_t j, std::string& out) {
     const std::string_view inside = f.substr(i + 1, j - i - 2);
     TableRef ref;
     if (inside.empty() || inside.front() != '@' || !ReadTableSpecifiers(inside, ref)) {
@@ -624,9 +613,7 @@ std::string ThisRowSpelledOut(std::string_view f) {
       if (rest.front() != '[') out += ']';
       out += ']';
     }
-    i = j;
-  }
-  return out;
+  });
 }
 
 std::string WithoutParamPrefixes(std::string_view w) { return std::string(WithoutParamPrefix(w)); }
