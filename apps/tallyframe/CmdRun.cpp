@@ -482,6 +482,7 @@ int RunCommand(const RunArgs& parsed) {
   if (outcome.form) {
     Form& form = *outcome.form;
     if (!args.select.empty()) PreselectSelectedColumns(form, app);
+    const std::size_t shownBefore = session.Ui().Shown().size();
     if (const std::optional<int> failed = DriveDialog(form, args, pressed)) {
       form.Unload();
       keepRecording();
@@ -489,6 +490,10 @@ int RunCommand(const RunArgs& parsed) {
     }
     if (!pressed && form.IsLoaded()) {
       form.Unload();  // the settings were saved; nothing was to run
+    } else if (form.IsLoaded() && !form.IsCommandDialog() && session.Ui().Shown().size() == shownBefore) {
+      // A tool window stays open after its buttons did their work; it complains when they
+      // could not.
+      form.Unload();
     } else if (form.IsLoaded()) {
       // The dialog refused its action (its message says why) and would stay open.
       form.Unload();

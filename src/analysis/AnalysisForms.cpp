@@ -13,6 +13,7 @@
 #include "analysis/frmStatsSelect.h"
 #include "analysis/frmSummarize.h"
 #include "analysis/frmTop10.h"
+#include "analysis/frmWorkbookHistory.h"
 #include "analysis/frmStratify.h"
 #include "resources/clsResources.h"
 
@@ -31,6 +32,7 @@ void RegisterAnalysisForms() {
   RegisterForm("Navigator", MakeForm<frmNavigator>);
   RegisterForm("SelectionNavigator", MakeForm<frmSelectionNavigator>);
   RegisterForm("Stratify", MakeForm<frmStratify>);
+  RegisterForm("WorkbookHistory", MakeForm<frmWorkbookHistory>);
   clsResources::SetQuickStatsSource(QuickStatsOf);
 }
 

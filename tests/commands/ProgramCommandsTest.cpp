@@ -98,12 +98,6 @@ TEST_F(CommandTest, HelpOpensPagesOfTheHelpFolderOnly) {
   gState().sHelpFile = help;
 }
 
-TEST_F(CommandTest, ToolWindowsThatAreNotBuiltSaySo) {
-  EXPECT_FALSE(DispatchCommand("WorkbookHistory", "WorkbookHistory").ok);
-  EXPECT_EQ(Messages().back(), "WorkbookHistory is not available in this version of Tallyframe.");
-  EXPECT_FALSE(IsToolWindowOpen("WorkbookHistory"));
-}
-
 class NavigatorForm : public Form {
  public:
   NavigatorForm() : Form("frmNavigator", "Navigator") { SetCommandDialog(false); }
