@@ -24,7 +24,9 @@ constexpr int kColumns = 8;
 frmWorkbookHistory::frmWorkbookHistory() : Form("frmWorkbookHistory", "Workbook History/Favorites") {
   // A tool window: commands run while it stays open.
   SetCommandDialog(false);
-  AddControl(ControlKind::Grid, "grdHistory").SetCols(kColumns);
+  Control& grid = AddControl(ControlKind::Grid, "grdHistory");
+  grid.SetCols(kColumns);
+  grid.SetToolTip("# | Workbook | Date | Favorite | Auto Open | Category | User | Machine");
   AddControl(ControlKind::Label, "lblEntry").SetCaption("Entry");
   AddControl(ControlKind::TextBox, "txtEntry").SetToolTip("the number of the chosen entry");
   AddControl(ControlKind::Label, "lblCategory").SetCaption("Category");

@@ -5,6 +5,7 @@
 
 #include "AnalysisFixture.h"
 #include "addin/host/Workbook.h"
+#include "analysis/AnalysisForms.h"
 #include "analysis/frmWorkbookHistory.h"
 #include "hosts/embedded/io/FileLayer.h"
 #include "workbooks/clsWorkbookHistory.h"
@@ -138,6 +139,13 @@ TEST_F(WorkbookHistoryWindowTest, OpenOpensTheBookAndAMissingOneIsSaid) {
   EXPECT_EQ(app->WorkbookCount(), before + 1);
   EXPECT_EQ(ui.MessageTexts().back().rfind("Unable to open " + paths[1], 0), 0u) << ui.MessageTexts().back();
   EXPECT_TRUE(form->IsLoaded());
+
+  // The two windows open each other.
+  RegisterAnalysisForms();
+  form->Run("cmdNavigator");
+  std::shared_ptr<Form> nav = Form::FindLoaded("frmNavigator");
+  ASSERT_TRUE(nav);
+  EXPECT_EQ(nav->Caption(), "Workbook Navigator - a.xlsx");
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(MenuCommandLine, CommandsAreListedAsAvailableAndDescribeTheirControls) {
   ASSERT_EQ(list.status, 0);
   for (const char* name :
        {"Compare ", "SplitSheetByGroup ", "SplitSheetByDate ", "AddCalculatedColumns ", "ShowUnderlyingCells ",
-        "ImportFolderLists ", "Navigator ", "SelectionNavigator ", "Shortcuts ", "ShortcutsTB "}) {
+        "ImportFolderLists ", "Navigator ", "SelectionNavigator ", "Shortcuts ", "ShortcutsTB ", "WorkbookHistory "}) {
     const std::size_t at = list.out.find(std::string("\n") + name);
     ASSERT_NE(at, std::string::npos) << name;
     const std::string line = list.out.substr(at + 1, list.out.find('\n', at + 1) - at - 1);
@@ -112,6 +112,30 @@ TEST_F(MenuCommandLine, ResultsArePrintedAndSaved) {
            "chkSubfolders=1", "--print"});
   ASSERT_EQ(r.status, 0) << r.All();
   EXPECT_TRUE(Has(r.out, "one.csv  csv")) << r.out;
+}
+
+TEST_F(MenuCommandLine, WorkbookHistoryListsAndMarksItsEntries) {
+  // Each run opens and closes its workbook, which records it.
+  for (const char* name : {"a.xlsx", "b.xlsx"}) {
+    std::filesystem::copy_file(Sample(), runner.Path(name));
+    ASSERT_EQ(Run({"run", runner.Path(name), "Navigator"}).status, 0);
+  }
+  ProgramResult r = Run({"run", runner.Path("a.xlsx"), "WorkbookHistory", "--set", "txtEntry=2", "--press",
+                         "cmdFavorite", "--set", "txtCategory=Audit", "--press", "cmdCategory", "--press", "cmdDone"});
+  ASSERT_EQ(r.status, 0) << r.All();
+  // The window shows the list as it opened on a.xlsx: a on top, then b.
+  EXPECT_TRUE(Has(r.err, "2. " + runner.Path("b.xlsx") + "  ")) << r.err;
+  EXPECT_TRUE(Has(r.err, "Favorite  [Audit]")) << r.err;
+  const std::string prefs = tf::test::ProgramRunner::Read(runner.Preferences());
+  EXPECT_TRUE(Has(prefs, "Path2=" + runner.Path("b.xlsx"))) << prefs;
+  EXPECT_TRUE(Has(prefs, "Favorite2=1")) << prefs;
+  EXPECT_TRUE(Has(prefs, "Category2=Audit")) << prefs;
+
+  // An entry off the list: refused with the valid range, nothing changed.
+  r = Run({"run", runner.Path("a.xlsx"), "WorkbookHistory", "--set", "txtEntry=3", "--press", "cmdRemove"});
+  EXPECT_EQ(r.status, 1) << r.All();
+  EXPECT_TRUE(Has(r.err, "Choose an entry from 1 to 2; not: 3")) << r.err;
+  EXPECT_TRUE(Has(tf::test::ProgramRunner::Read(runner.Preferences()), "Category2=Audit"));
 }
 
 TEST_F(MenuCommandLine, RefusalsSaveNothing) {
