@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -158,11 +159,21 @@ bool OfficeProcess::Start(const std::vector<std::string>& extensions) {
 
 void OfficeProcess::Stop() {
   if (context_.is()) {
-    try {
-      css::frame::Desktop::create(context_)->terminate();
-    } catch (const css::uno::Exception&) {
-      // The bridge goes down with the office; that is the expected end.
-    }
+    // An office on a display can be held by a question of its own (a changed document, a
+    // window left open by a failed check) and never answer terminate; it is killed after a
+    // while, which makes the pending call fail, so a test run always ends.
+    std::atomic<bool> answered{false};
+    std::thread ask([this, &answered] {
+      try {
+        css::frame::Desktop::create(context_)->terminate();
+      } catch (const css::uno::Exception&) {
+        // The bridge goes down with the office; that is the expected end.
+      }
+      answered = true;
+    });
+    for (int i = 0; i < 300 && !answered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!answered && pid_ > 0) kill(pid_, SIGKILL);
+    ask.join();
     context_.clear();
   }
   if (pid_ > 0) {
