@@ -21,6 +21,7 @@
 #include "addin/host/Range.h"
 #include "hosts/calc/CalcApplication.h"
 #include "hosts/calc/CalcContextMenu.h"
+#include "hosts/calc/CalcViewClicks.h"
 #include "hosts/calc/CalcWorkbook.h"
 #include "hosts/calc/UnoValues.h"
 
@@ -70,11 +71,13 @@ bool CalcEvents::Attach() {
 
 void CalcEvents::Detach() {
   std::vector<Reference<css::frame::XController>> views;
+  std::vector<rtl::Reference<CalcViewClicks>> clicks;
   {
     std::lock_guard<std::mutex> lock(viewsLock_);
     if (!attached_) return;
     attached_ = false;
     views.swap(views_);
+    clicks.swap(clicks_);
   }
   if (auto app = app_.lock()) {
     try {
@@ -82,9 +85,16 @@ void CalcEvents::Detach() {
     } catch (const uno::Exception&) {
     }
   }
+  for (const auto& c : clicks) {
+    c->Release();
+    try {
+      Reference<css::sheet::XEnhancedMouseClickBroadcaster>(c->View(), UNO_QUERY_THROW)
+          ->removeEnhancedMouseClickHandler(Reference<css::awt::XEnhancedMouseClickHandler>(c.get()));
+    } catch (const uno::Exception&) {
+    }
+  }
   for (const auto& v : views) {
     try {
-      Reference<css::sheet::XEnhancedMouseClickBroadcaster>(v, UNO_QUERY_THROW)->removeEnhancedMouseClickHandler(this);
       Reference<css::view::XSelectionSupplier>(v, UNO_QUERY_THROW)->removeSelectionChangeListener(this);
       Reference<css::sheet::XActivationBroadcaster>(v, UNO_QUERY_THROW)->removeActivationEventListener(this);
       Reference<css::ui::XContextMenuInterception>(v, UNO_QUERY_THROW)->releaseContextMenuInterceptor(Reference<css::ui::XContextMenuInterceptor>(contextMenu_.get()));
@@ -95,13 +105,17 @@ void CalcEvents::Detach() {
 
 void CalcEvents::AttachView(const Reference<css::frame::XController>& controller) {
   if (!controller.is() || !Reference<css::sheet::XSpreadsheetView>(controller, UNO_QUERY).is()) return;
+  rtl::Reference<CalcViewClicks> clicks(new CalcViewClicks(this, controller));
   {
     std::lock_guard<std::mutex> lock(viewsLock_);
     if (!attached_ || std::find(views_.begin(), views_.end(), controller) != views_.end()) return;
     views_.push_back(controller);
+    clicks_.push_back(clicks);
   }
   try {
-    Reference<css::sheet::XEnhancedMouseClickBroadcaster>(controller, UNO_QUERY_THROW)->addEnhancedMouseClickHandler(this);
+    // The view's own handler: the office's click events do not say which view they came from.
+    Reference<css::sheet::XEnhancedMouseClickBroadcaster>(controller, UNO_QUERY_THROW)
+        ->addEnhancedMouseClickHandler(Reference<css::awt::XEnhancedMouseClickHandler>(clicks.get()));
     Reference<css::view::XSelectionSupplier>(controller, UNO_QUERY_THROW)->addSelectionChangeListener(this);
     Reference<css::sheet::XActivationBroadcaster>(controller, UNO_QUERY_THROW)->addActivationEventListener(this);
     Reference<css::ui::XContextMenuInterception>(controller, UNO_QUERY_THROW)->registerContextMenuInterceptor(Reference<css::ui::XContextMenuInterceptor>(contextMenu_.get()));
@@ -112,6 +126,11 @@ void CalcEvents::AttachView(const Reference<css::frame::XController>& controller
 void CalcEvents::DetachView(const Reference<css::frame::XController>& controller) {
   std::lock_guard<std::mutex> lock(viewsLock_);
   std::erase(views_, controller);
+  std::erase_if(clicks_, [&](const rtl::Reference<CalcViewClicks>& c) {
+    if (c->View() != controller) return false;
+    c->Release();
+    return true;
+  });
 }
 
 sal_Bool CalcEvents::mousePressed(const css::awt::EnhancedMouseEvent& event) {
