@@ -12,7 +12,9 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/theGlobalEventBroadcaster.hpp>
 #include <com/sun/star/sheet/XActivationBroadcaster.hpp>
+#include <com/sun/star/drawing/XShapeDescriptor.hpp>
 #include <com/sun/star/sheet/XCellAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/ui/XContextMenuInterception.hpp>
@@ -38,6 +40,28 @@ Reference<css::sheet::XSpreadsheetDocument> DocumentOf(const Reference<uno::XInt
   Reference<css::frame::XController> controller(source, UNO_QUERY);
   if (controller.is()) return Reference<css::sheet::XSpreadsheetDocument>(controller->getModel(), UNO_QUERY);
   return Reference<css::sheet::XSpreadsheetDocument>(source, UNO_QUERY);
+}
+
+// The office names a cell comment's caption as the target of a click anywhere over the area
+// the caption would cover, shown or not. A hidden comment's caption does not take the click:
+// the first click of the double-click selected the cell under it, which is the cell meant.
+bool ClickedCellUnderComment(const css::awt::EnhancedMouseEvent& event, css::table::CellAddress& at) {
+  Reference<css::drawing::XShapeDescriptor> shape(event.Target, UNO_QUERY);
+  // The shape's type is told only by this interface, marked deprecated without a successor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  if (!shape.is() || shape->getShapeType() != "com.sun.star.drawing.CaptionShape") return false;
+#pragma GCC diagnostic pop
+  Reference<css::view::XSelectionSupplier> view(event.Source, UNO_QUERY);
+  if (!view.is()) return false;
+  Reference<css::sheet::XCellRangeAddressable> selected(view->getSelection(), UNO_QUERY);
+  if (!selected.is()) return false;  // the caption itself was selected: a shown comment
+  const css::table::CellRangeAddress range = selected->getRangeAddress();
+  if (range.StartRow != range.EndRow || range.StartColumn != range.EndColumn) return false;
+  at.Sheet = range.Sheet;
+  at.Row = range.StartRow;
+  at.Column = range.StartColumn;
+  return true;
 }
 
 }  // namespace
@@ -141,8 +165,13 @@ sal_Bool CalcEvents::mousePressed(const css::awt::EnhancedMouseEvent& event) {
   try {
     Reference<css::sheet::XCellAddressable> cell(event.Target, UNO_QUERY);
     Reference<css::sheet::XSpreadsheetDocument> doc = DocumentOf(event.Source);
-    if (!cell.is() || !doc.is()) return true;
-    const css::table::CellAddress at = cell->getCellAddress();
+    if (!doc.is()) return true;
+    css::table::CellAddress at;
+    if (cell.is()) {
+      at = cell->getCellAddress();
+    } else if (!ClickedCellUnderComment(event, at)) {
+      return true;
+    }
     host::WorksheetPtr sheet = app->Handle(doc)->WorksheetAt(at.Sheet + 1);
     return !app->DoubleClick(sheet, at.Row + 1, at.Column + 1);
   } catch (const std::exception&) {

@@ -344,23 +344,28 @@ bool CalcLook::DispatchAndWait(const std::string& commandLine, const std::vector
 
 bool CalcLook::CellOnScreen(int row, int col, css::awt::Point& at) {
   Reference<a11y::XAccessible> window(Frame()->getContainerWindow(), uno::UNO_QUERY_THROW);
-  // The active sheet's grid: a table the view shows (a hidden one may linger for a moment
-  // after another sheet was activated).
-  AccessibleContext grid = Find(window->getAccessibleContext(), [](const AccessibleContext& c) {
-    return c->getAccessibleRole() == a11y::AccessibleRole::TABLE && Showing(c);
+  // The active sheet's grid: one table per pane the view shows (frozen header rows are a pane
+  // of their own); the cell is in the pane where it has a size.
+  std::vector<AccessibleContext> grids;
+  Find(window->getAccessibleContext(), [&](const AccessibleContext& c) {
+    if (c->getAccessibleRole() == a11y::AccessibleRole::TABLE && Showing(c)) grids.push_back(c);
+    return false;
   }, 20);
-  Reference<a11y::XAccessibleTable> table(grid, uno::UNO_QUERY);
-  if (!table.is()) return false;
-  Reference<a11y::XAccessible> cell = table->getAccessibleCellAt(row - 1, col - 1);
-  if (!cell.is()) return false;
-  Reference<a11y::XAccessibleComponent> component(cell->getAccessibleContext(), uno::UNO_QUERY);
-  if (!component.is()) return false;
-  const css::awt::Size size = component->getSize();
-  if (size.Width <= 0 || size.Height <= 0) return false;
-  const css::awt::Point corner = component->getLocationOnScreen();
-  at.X = corner.X + size.Width / 2;
-  at.Y = corner.Y + size.Height / 2;
-  return true;
+  for (const AccessibleContext& grid : grids) {
+    Reference<a11y::XAccessibleTable> table(grid, uno::UNO_QUERY);
+    if (!table.is()) continue;
+    Reference<a11y::XAccessible> cell = table->getAccessibleCellAt(row - 1, col - 1);
+    if (!cell.is()) continue;
+    Reference<a11y::XAccessibleComponent> component(cell->getAccessibleContext(), uno::UNO_QUERY);
+    if (!component.is()) continue;
+    const css::awt::Size size = component->getSize();
+    if (size.Width <= 0 || size.Height <= 0) continue;
+    const css::awt::Point corner = component->getLocationOnScreen();
+    at.X = corner.X + size.Width / 2;
+    at.Y = corner.Y + size.Height / 2;
+    return true;
+  }
+  return false;
 }
 
 void CalcLook::DoubleClickCell(int row, int col) {
