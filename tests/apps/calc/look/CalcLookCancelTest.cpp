@@ -60,9 +60,16 @@ TEST_F(CalcLook, CancelInTheStatusWindowStopsALongCommandWhichKeepsWhatItDid) {
     }
     return false;
   })) << "no status window with its progress and Cancel";
-  Click(cancel);
-
-  AccessibleContext message = WaitForWindowShowing("Cancelled: the output holds the columns analyzed before the cancel.");
+  // A window just shown may not take the first click: clicked again now and then until the
+  // command answers.
+  const std::string cancelled = "Cancelled: the output holds the columns analyzed before the cancel.";
+  AccessibleContext message;
+  int polls = 0;
+  WaitUntil([&] {
+    if (polls++ % 10 == 0 && Showing(cancel)) Click(cancel);
+    message = WaitForWindowShowing(cancelled, 0);
+    return message.is();
+  }, 90);
   ASSERT_TRUE(message.is()) << "the command did not say it was cancelled";
   Screenshot("calc-cancel-message.png");
   AccessibleContext ok = Find(message, Role(a11y::AccessibleRole::PUSH_BUTTON));

@@ -58,7 +58,7 @@ struct LookEnvironment : ::testing::Environment {
     office.Stop();
     display.Stop();
     std::error_code ec;
-    if (false && !folders.empty()) std::filesystem::remove_all(folders, ec);
+    if (!folders.empty()) std::filesystem::remove_all(folders, ec);
   }
 };
 [[maybe_unused]] auto* const kLook = ::testing::AddGlobalTestEnvironment(new LookEnvironment);
@@ -162,7 +162,6 @@ void CalcLook::SetUp() {
     setenv("TALLYFRAME_CONFIG", (LookEnvironment::folders + "/preferences.ini").c_str(), 1);
     setenv("TALLYFRAME_MACHINE_CONFIG", (LookEnvironment::folders + "/machine.ini").c_str(), 1);
     setenv("TALLYFRAME_DATA", (LookEnvironment::folders + "/data").c_str(), 1);
-    { FILE* f = fopen((LookEnvironment::folders + "/preferences.ini").c_str(), "w"); fputs("[Settings]\nLogging=1\n", f); fclose(f); fprintf(stderr, "DEBUG folders %s\n", LookEnvironment::folders.c_str()); }
     if (!Display().Start()) {
       LookEnvironment::why = "Xvfb did not start";
     } else {
@@ -266,16 +265,17 @@ AccessibleContext CalcLook::WaitForWindowShowing(const std::string& text, int se
 }
 
 bool CalcLook::WaitUntil(const std::function<bool()>& done, int seconds) {
+  // Looked at once at least, even with no time given.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
+  for (;;) {
     try {
       if (done()) return true;
     } catch (const uno::Exception&) {
       // A window that went while it was looked at: looked at again.
     }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  return false;
 }
 
 void CalcLook::Click(const AccessibleContext& c) {

@@ -123,10 +123,12 @@ TEST_F(CalcLook, TheStatusWindowShowsProgressAndItsCancelIsHeard) {
   EXPECT_FALSE(status.CancelRequested());
   Reference<a11y::XAccessibleContext> cancel = Find(window, Role(a11y::AccessibleRole::PUSH_BUTTON, "Cancel"));
   ASSERT_TRUE(cancel.is());
-  Click(cancel);
-  // The work goes on meanwhile: updates keep coming while the click is heard.
+  // The work goes on meanwhile: updates keep coming while the click is heard. A window just
+  // shown may not take the first click: it is clicked again now and then until heard.
   int percent = 40;
+  int polls = 0;
   EXPECT_TRUE(WaitUntil([&] {
+    if (polls++ % 10 == 0) Click(cancel);
     status.Show("Reading rows", "Sales", percent < 100 ? ++percent : percent);
     return status.CancelRequested();
   }, 30)) << "the Cancel click did not reach the command";
