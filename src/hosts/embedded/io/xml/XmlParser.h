@@ -77,6 +77,10 @@ class XmlParser : private XmlScanSink {
   void Feed(const char* data, std::size_t size, bool final, std::string_view what);
   void FeedExpat(const char* data, std::size_t size, bool final, std::string_view what);
   void FeedScanner(const char* data, std::size_t size, bool final, std::string_view what);
+  // Feeds bytes the scanner may change, scanned where they lie.
+  void FeedInPlace(char* data, std::size_t size, bool final, std::string_view what);
+  // Runs one feed of the scanner, its errors turned into IoError.
+  void Scan(const std::function<void()>& feed, std::string_view what);
   void Start(const char* name, const char** atts);
   // XmlScanSink
   void ScanStart(const char* name, const char** atts) override { Start(name, atts); }
