@@ -41,6 +41,7 @@ XmlParser::~XmlParser() {
 void XmlParser::Fail(std::string reason) {
   if (failed_) return;
   failed_ = true;
+  StopScan();
   failure_ = std::move(reason);
   if (parser_ != nullptr) XML_StopParser(parser_, XML_FALSE);
 }

@@ -86,7 +86,6 @@ class XmlParser : private XmlScanSink {
   void ScanStart(const char* name, const char** atts) override { Start(name, atts); }
   void ScanEnd(const char* name) override;
   std::string* ScanTextTarget() override { return capture_ && !failed_ ? &text_ : nullptr; }
-  bool ScanStopped() const override { return failed_; }
 
   XmlHandler& handler_;
   int maxDepth_;

@@ -40,8 +40,15 @@ class XmlScanSink {
   // Where the decoded character data goes from now on, or nullptr when it is not wanted
   // (then it is skipped without decoding).
   virtual std::string* ScanTextTarget() = 0;
-  // True once the sink has stopped the scan (a handler failed).
-  virtual bool ScanStopped() const = 0;
+  // True once the sink has stopped the scan (a handler failed). Asked after every token, so
+  // it is a plain flag rather than a call.
+  bool ScanStopped() const { return stopped_; }
+
+ protected:
+  void StopScan() { stopped_ = true; }
+
+ private:
+  bool stopped_ = false;
 };
 
 class XmlScanner {
