@@ -112,7 +112,11 @@ int Fail(const std::string& why) {
 void MakeData(const tf::host::WorksheetPtr& sheet, int rows, int cols) {
   tf::RandomGenerator random(7);
   tf::Block header(1, cols);
-  for (int c = 1; c <= cols; ++c) header(1, c) = tf::Variant("C" + std::to_string(c));
+  for (int c = 1; c <= cols; ++c) {
+    std::string name = "C";  // appended: GCC 12 warns falsely on "lit" + string
+    name += std::to_string(c);
+    header(1, c) = tf::Variant(name);
+  }
   sheet->SetValues({1, 1, 1, cols}, header);
   constexpr int kBlock = 8192;
   for (int first = 1; first <= rows; first += kBlock) {
@@ -178,7 +182,11 @@ int main(int argc, char** argv) {
     uno::Reference<css::frame::XNotifyingDispatch> dispatch(frame->queryDispatch(url, "", 0), uno::UNO_QUERY);
     if (!dispatch.is()) throw std::runtime_error("the office has no handler of tallyframe: URLs (is the extension installed?)");
     std::string columns = "lstColumns=";
-    for (int c = 1; c <= o.cols; ++c) columns += (c > 1 ? "," : "") + std::string("C") + std::to_string(c);
+    for (int c = 1; c <= o.cols; ++c) {
+      if (c > 1) columns += ',';
+      columns += 'C';
+      columns += std::to_string(c);
+    }
     uno::Sequence<OUString> words(4);
     words.getArray()[0] = "--sheet";
     words.getArray()[1] = "Data";
