@@ -96,8 +96,10 @@ Reference<XIndexContainer> NewContainer(const Reference<XIndexAccess>& root, con
 
 // The controls of a pop-up or bar as items of the office's menu or toolbar; hidden ones are
 // left out, a control that begins a group gets a separator before it.
+// A pop-up is named by its menu's URL and its place ("...TallyframeMenu1.3"): it opens, it
+// dispatches nothing.
 void FillItems(host::CommandBarControls& controls, const Reference<XIndexContainer>& into, const Reference<XIndexAccess>& root,
-               const Reference<uno::XComponentContext>& context, bool toolbar) {
+               const Reference<uno::XComponentContext>& context, bool toolbar, const std::string& menuUrl = std::string()) {
   for (std::int32_t i = 1; i <= controls.Count(); ++i) {
     host::CommandBarControlPtr c = controls.Item(i);
     if (!c->Visible()) continue;
@@ -106,9 +108,12 @@ void FillItems(host::CommandBarControls& controls, const Reference<XIndexContain
     if (c->Type() == host::ControlType::Popup) {
       if (toolbar) continue;  // a toolbar of the office holds buttons only
       Reference<XIndexContainer> sub = NewContainer(root, context);
-      FillItems(c->Controls(), sub, root, context, false);
+      std::string url = menuUrl;
+      url += '.';
+      url += std::to_string(i);
+      FillItems(c->Controls(), sub, root, context, false, url);
       into->insertByIndex(into->getCount(),
-                          uno::Any(Props({{"CommandURL", uno::Any(ToOUString(CommandUrl(c->Parameter())))},
+                          uno::Any(Props({{"CommandURL", uno::Any(ToOUString(url))},
                                           {"Label", uno::Any(label)},
                                           {"Type", uno::Any(css::ui::ItemType::DEFAULT)},
                                           {"ItemDescriptorContainer", uno::Any(Reference<XIndexAccess>(sub, UNO_QUERY_THROW))}})));
@@ -271,8 +276,9 @@ void CalcMenus::Publish(host::CommandBars& bars) {
           host::CommandBarControlPtr c = controls.Item(i);
           if (c->BuiltIn() || !c->Visible() || c->Type() != host::ControlType::Popup) continue;
           Reference<XIndexContainer> sub = NewContainer(current, context_);
-          FillItems(c->Controls(), sub, current, context_, false);
-          const std::string url = std::string(kMenuUrlPrefix) + std::to_string(++menus);
+          std::string url = kMenuUrlPrefix;
+          url += std::to_string(++menus);
+          FillItems(c->Controls(), sub, current, context_, false, url);
           menuBar->insertByIndex(at++, uno::Any(Props({{"CommandURL", uno::Any(ToOUString(url))},
                                                        {"Label", uno::Any(ToOUString(OfficeLabel(c->Caption())))},
                                                        {"Type", uno::Any(css::ui::ItemType::DEFAULT)},
