@@ -6,15 +6,28 @@
 
 #include <stdlib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/DispatchResultState.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
+#include <com/sun/star/frame/XDispatchResultListener.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XNotifyingDispatch.hpp>
+#include <com/sun/star/util/URLTransformer.hpp>
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/ref.hxx>
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -29,6 +42,7 @@
 #include "apps/ProgramRunner.h"
 #include "hosts/calc/CalcApplication.h"
 #include "hosts/calc/CalcMenus.h"
+#include "hosts/calc/CalcWorkbook.h"
 #include "hosts/calc/OfficeProcess.h"
 
 namespace tf::calc {
@@ -130,6 +144,35 @@ std::vector<std::pair<std::string, std::map<std::string, std::string>>> Publishe
   return out;
 }
 
+// Waits for the end a dispatch reports.
+class ResultListener : public cppu::WeakImplHelper1<css::frame::XDispatchResultListener> {
+ public:
+  void SAL_CALL dispatchFinished(const css::frame::DispatchResultEvent& event) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_ = event.State;
+    OUString text;
+    event.Result >>= text;
+    said_ = S(text);
+    done_ = true;
+    cv_.notify_all();
+  }
+  void SAL_CALL disposing(const css::lang::EventObject&) override {}
+  bool Wait(sal_Int16& state, std::string& said) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!cv_.wait_for(lock, std::chrono::seconds(120), [&] { return done_; })) return false;
+    state = state_;
+    said = said_;
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  sal_Int16 state_ = 0;
+  std::string said_;
+};
+
 class CalcMenusTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -142,6 +185,8 @@ class CalcMenusTest : public ::testing::Test {
       setenv("TALLYFRAME_CONFIG", (folders + "/preferences.ini").c_str(), 1);
       setenv("TALLYFRAME_MACHINE_CONFIG", (folders + "/machine.ini").c_str(), 1);
       setenv("TALLYFRAME_DATA", (folders + "/data").c_str(), 1);
+      // The program the office starts builds its toolbar (off by default).
+      std::ofstream(folders + "/preferences.ini") << "[Settings]\nToolbar=1\n";
       OfficeEnvironment::started = OfficeEnvironment::office.Start({std::string(test::BinaryDir()) + "/tallyframe.oxt"});
     }
     ASSERT_TRUE(OfficeEnvironment::started) << OfficeEnvironment::office.Why();
@@ -165,6 +210,22 @@ class CalcMenusTest : public ::testing::Test {
     std::ofstream(runner.Preferences()) << "[Settings]\nLanguage=" << code << "\nToolbar=1\n";
   }
   void CheckRebuilds();
+  // Dispatches the command line as Calc's menu does; the state reported (-1: none in time).
+  sal_Int16 Dispatch(const std::string& commandLine, std::string& said) {
+    auto* calcBook = dynamic_cast<CalcWorkbook*>(book.get());
+    uno::Reference<css::frame::XModel> model(calcBook->Uno(), uno::UNO_QUERY_THROW);
+    uno::Reference<css::frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(), uno::UNO_QUERY_THROW);
+    css::util::URL url;
+    url.Complete = OUString::fromUtf8(("tallyframe:" + commandLine).c_str());
+    css::util::URLTransformer::create(OfficeEnvironment::office.Context())->parseStrict(url);
+    uno::Reference<css::frame::XNotifyingDispatch> dispatch(frame->queryDispatch(url, "", 0), uno::UNO_QUERY_THROW);
+    rtl::Reference<ResultListener> listener(new ResultListener);
+    dispatch->dispatchWithNotification(url, uno::Sequence<css::beans::PropertyValue>(),
+                                       uno::Reference<css::frame::XDispatchResultListener>(listener.get()));
+    sal_Int16 state = -1;
+    if (!listener->Wait(state, said)) return -1;
+    return state;
+  }
   test::ProgramRunner runner;
   std::shared_ptr<CalcApplication> app;
   host::WorkbookPtr book;
@@ -215,10 +276,11 @@ void CalcMenusTest::CheckRebuilds() {
   EXPECT_TRUE(PublishedMenus().empty());
   EXPECT_TRUE(ConfigNode("/org.openoffice.Office.Addons/AddonUI/OfficeMenuBar")->hasByName("org.tallyframe.calc.menu.m001"));
 
-  r = Run({"Reset"});
-  ASSERT_EQ(r.status, 0) << r.All();
+  // Reset Menus from Calc's menu: the resident program the office starts rebuilds them.
+  std::string said;
+  ASSERT_EQ(Dispatch("Reset", said), css::frame::DispatchResultState::SUCCESS) << said;
   auto menus = PublishedMenus();
-  ASSERT_EQ(menus.size(), 1u) << r.All();
+  ASSERT_EQ(menus.size(), 1u) << said;
   EXPECT_EQ(menus[0].first, "~Tallyframe");
   EXPECT_EQ(menus[0].second["tallyframe:Stats"], "~Descriptive Statistics...");
   EXPECT_EQ(menus[0].second["tallyframe:Sort"], "~Sort To New Sheet...");
@@ -232,7 +294,8 @@ void CalcMenusTest::CheckRebuilds() {
   EXPECT_FALSE(ConfigNode("/org.openoffice.Office.Addons/AddonUI/OfficeMenuBar")->hasByName("org.tallyframe.calc.menu.m001"));
   EXPECT_FALSE(ConfigNode("/org.openoffice.Office.Addons/AddonUI/OfficeToolBar")->hasByName("org.tallyframe.calc.toolbar"));
 
-  // In French after the language changes; still one menu, in the same place.
+  // In French after the language changes (here in a program of its own, which finds the menus
+  // published and writes them as it builds them); still one menu, in the same place.
   SetLanguage("FR");
   r = Run({"Reset"});
   ASSERT_EQ(r.status, 0) << r.All();
