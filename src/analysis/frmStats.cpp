@@ -243,9 +243,11 @@ bool frmStats::Produce() {
   std::int32_t written = 0;
   std::int32_t tagged = 0;
   const std::size_t n = names.size();
+  bool cancelled = false;
   for (std::size_t i = 0; i < n; ++i) {
     if (ui.StatusCancelRequested()) {
       Log("frmStats: cancelled by the user; the columns done so far are kept");
+      cancelled = true;
       break;
     }
     const std::string& name = names[i];
@@ -319,6 +321,8 @@ bool frmStats::Produce() {
       out->SetStyle(counts, host::StyleProperty::NumberFormat, Variant(kCountFormat));
     }
   }
+  // A result that stops short is told as such, not passed off as the whole.
+  if (cancelled) ShowMessage(Msg(8050, "Cancelled: the output holds the columns analyzed before the cancel."));
   return true;
 }
 

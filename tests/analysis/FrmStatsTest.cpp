@@ -264,6 +264,7 @@ TEST_F(StatsCommandTest, CancelKeepsTheColumnsDone) {
   ASSERT_TRUE(out);
   EXPECT_EQ(out->UsedArea().row2, 2);
   EXPECT_EQ(At(out, "A2"), Variant("Amount"));
+  EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"Cancelled: the output holds the columns analyzed before the cancel."}));
 }
 
 TEST_F(StatsCommandTest, AppendsBelowAChosenSheet) {

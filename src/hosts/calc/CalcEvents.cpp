@@ -12,7 +12,9 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/theGlobalEventBroadcaster.hpp>
 #include <com/sun/star/sheet/XActivationBroadcaster.hpp>
+#include <com/sun/star/drawing/XShapeDescriptor.hpp>
 #include <com/sun/star/sheet/XCellAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/ui/XContextMenuInterception.hpp>
@@ -21,6 +23,7 @@
 #include "addin/host/Range.h"
 #include "hosts/calc/CalcApplication.h"
 #include "hosts/calc/CalcContextMenu.h"
+#include "hosts/calc/CalcViewClicks.h"
 #include "hosts/calc/CalcWorkbook.h"
 #include "hosts/calc/UnoValues.h"
 
@@ -37,6 +40,28 @@ Reference<css::sheet::XSpreadsheetDocument> DocumentOf(const Reference<uno::XInt
   Reference<css::frame::XController> controller(source, UNO_QUERY);
   if (controller.is()) return Reference<css::sheet::XSpreadsheetDocument>(controller->getModel(), UNO_QUERY);
   return Reference<css::sheet::XSpreadsheetDocument>(source, UNO_QUERY);
+}
+
+// The office names a cell comment's caption as the target of a click anywhere over the area
+// the caption would cover, shown or not. A hidden comment's caption does not take the click:
+// the first click of the double-click selected the cell under it, which is the cell meant.
+bool ClickedCellUnderComment(const css::awt::EnhancedMouseEvent& event, css::table::CellAddress& at) {
+  Reference<css::drawing::XShapeDescriptor> shape(event.Target, UNO_QUERY);
+  // The shape's type is told only by this interface, marked deprecated without a successor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  if (!shape.is() || shape->getShapeType() != "com.sun.star.drawing.CaptionShape") return false;
+#pragma GCC diagnostic pop
+  Reference<css::view::XSelectionSupplier> view(event.Source, UNO_QUERY);
+  if (!view.is()) return false;
+  Reference<css::sheet::XCellRangeAddressable> selected(view->getSelection(), UNO_QUERY);
+  if (!selected.is()) return false;  // the caption itself was selected: a shown comment
+  const css::table::CellRangeAddress range = selected->getRangeAddress();
+  if (range.StartRow != range.EndRow || range.StartColumn != range.EndColumn) return false;
+  at.Sheet = range.Sheet;
+  at.Row = range.StartRow;
+  at.Column = range.StartColumn;
+  return true;
 }
 
 }  // namespace
@@ -70,11 +95,13 @@ bool CalcEvents::Attach() {
 
 void CalcEvents::Detach() {
   std::vector<Reference<css::frame::XController>> views;
+  std::vector<rtl::Reference<CalcViewClicks>> clicks;
   {
     std::lock_guard<std::mutex> lock(viewsLock_);
     if (!attached_) return;
     attached_ = false;
     views.swap(views_);
+    clicks.swap(clicks_);
   }
   if (auto app = app_.lock()) {
     try {
@@ -82,9 +109,16 @@ void CalcEvents::Detach() {
     } catch (const uno::Exception&) {
     }
   }
+  for (const auto& c : clicks) {
+    c->Release();
+    try {
+      Reference<css::sheet::XEnhancedMouseClickBroadcaster>(c->View(), UNO_QUERY_THROW)
+          ->removeEnhancedMouseClickHandler(Reference<css::awt::XEnhancedMouseClickHandler>(c.get()));
+    } catch (const uno::Exception&) {
+    }
+  }
   for (const auto& v : views) {
     try {
-      Reference<css::sheet::XEnhancedMouseClickBroadcaster>(v, UNO_QUERY_THROW)->removeEnhancedMouseClickHandler(this);
       Reference<css::view::XSelectionSupplier>(v, UNO_QUERY_THROW)->removeSelectionChangeListener(this);
       Reference<css::sheet::XActivationBroadcaster>(v, UNO_QUERY_THROW)->removeActivationEventListener(this);
       Reference<css::ui::XContextMenuInterception>(v, UNO_QUERY_THROW)->releaseContextMenuInterceptor(Reference<css::ui::XContextMenuInterceptor>(contextMenu_.get()));
@@ -95,13 +129,17 @@ void CalcEvents::Detach() {
 
 void CalcEvents::AttachView(const Reference<css::frame::XController>& controller) {
   if (!controller.is() || !Reference<css::sheet::XSpreadsheetView>(controller, UNO_QUERY).is()) return;
+  rtl::Reference<CalcViewClicks> clicks(new CalcViewClicks(this, controller));
   {
     std::lock_guard<std::mutex> lock(viewsLock_);
     if (!attached_ || std::find(views_.begin(), views_.end(), controller) != views_.end()) return;
     views_.push_back(controller);
+    clicks_.push_back(clicks);
   }
   try {
-    Reference<css::sheet::XEnhancedMouseClickBroadcaster>(controller, UNO_QUERY_THROW)->addEnhancedMouseClickHandler(this);
+    // The view's own handler: the office's click events do not say which view they came from.
+    Reference<css::sheet::XEnhancedMouseClickBroadcaster>(controller, UNO_QUERY_THROW)
+        ->addEnhancedMouseClickHandler(Reference<css::awt::XEnhancedMouseClickHandler>(clicks.get()));
     Reference<css::view::XSelectionSupplier>(controller, UNO_QUERY_THROW)->addSelectionChangeListener(this);
     Reference<css::sheet::XActivationBroadcaster>(controller, UNO_QUERY_THROW)->addActivationEventListener(this);
     Reference<css::ui::XContextMenuInterception>(controller, UNO_QUERY_THROW)->registerContextMenuInterceptor(Reference<css::ui::XContextMenuInterceptor>(contextMenu_.get()));
@@ -112,6 +150,11 @@ void CalcEvents::AttachView(const Reference<css::frame::XController>& controller
 void CalcEvents::DetachView(const Reference<css::frame::XController>& controller) {
   std::lock_guard<std::mutex> lock(viewsLock_);
   std::erase(views_, controller);
+  std::erase_if(clicks_, [&](const rtl::Reference<CalcViewClicks>& c) {
+    if (c->View() != controller) return false;
+    c->Release();
+    return true;
+  });
 }
 
 sal_Bool CalcEvents::mousePressed(const css::awt::EnhancedMouseEvent& event) {
@@ -122,8 +165,13 @@ sal_Bool CalcEvents::mousePressed(const css::awt::EnhancedMouseEvent& event) {
   try {
     Reference<css::sheet::XCellAddressable> cell(event.Target, UNO_QUERY);
     Reference<css::sheet::XSpreadsheetDocument> doc = DocumentOf(event.Source);
-    if (!cell.is() || !doc.is()) return true;
-    const css::table::CellAddress at = cell->getCellAddress();
+    if (!doc.is()) return true;
+    css::table::CellAddress at;
+    if (cell.is()) {
+      at = cell->getCellAddress();
+    } else if (!ClickedCellUnderComment(event, at)) {
+      return true;
+    }
     host::WorksheetPtr sheet = app->Handle(doc)->WorksheetAt(at.Sheet + 1);
     return !app->DoubleClick(sheet, at.Row + 1, at.Column + 1);
   } catch (const std::exception&) {

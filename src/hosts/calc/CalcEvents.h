@@ -32,6 +32,7 @@ namespace tf::calc {
 
 class CalcApplication;
 class CalcContextMenu;
+class CalcViewClicks;
 
 class CalcEvents final
     : public cppu::WeakImplHelper4<css::awt::XEnhancedMouseClickHandler, css::view::XSelectionChangeListener,
@@ -69,6 +70,7 @@ class CalcEvents final
   rtl::Reference<CalcContextMenu> contextMenu_;
   std::mutex viewsLock_;
   std::vector<css::uno::Reference<css::frame::XController>> views_;
+  std::vector<rtl::Reference<CalcViewClicks>> clicks_;  // one per view in views_
   std::vector<css::uno::Reference<css::sheet::XSpreadsheetDocument>> closing_;  // announced, not yet gone
   bool attached_ = false;
   std::atomic<bool> commandRunning_ = false;
