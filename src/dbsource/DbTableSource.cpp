@@ -763,9 +763,9 @@ bool DbTableSource::DuplicateKeyParts(std::int32_t column, std::vector<std::stri
     case SQL_WCHAR:
     case SQL_WVARCHAR:
     case SQL_WLONGVARCHAR:
-      // A missing text is a blank cell, an empty one a text: apart. Texts that differ only
-      // in case are one key to the sheet's comparison.
-      parts = {missing, "UPPER(COALESCE(" + q + ", ''))"};
+      // A missing text and an empty one are both blank cells on the sheet. Texts that differ
+      // only in case are one key to the sheet's comparison.
+      parts = {"UPPER(COALESCE(" + q + ", ''))"};
       return true;
     case SQL_TINYINT:
     case SQL_SMALLINT:
