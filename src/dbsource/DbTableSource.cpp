@@ -393,7 +393,17 @@ std::vector<Variant> DbTableSource::FromPostgreSqlAggregates(const Variant* r, M
 bool DbTableSource::SampleBands(const std::vector<std::int32_t>& columns) {
   bands_.clear();
   if (dialect_ != Dialect::PostgreSQL || isQuery_) return true;
-  const std::int64_t rows = RowCount();
+  // The size only sets the sample's share: the server's own estimate spares a count.
+  std::int64_t rows = -1;
+  {
+    std::vector<Variant> estimate;
+    std::int32_t width = 0;
+    if (Query("SELECT CAST(reltuples AS BIGINT) FROM pg_class WHERE oid = CAST(? AS regclass)", {from_}, estimate, width, 1) &&
+        !estimate.empty()) {
+      rows = static_cast<std::int64_t>(NumberOr(estimate[0], -1.0));
+    }
+  }
+  if (rows <= 0) rows = RowCount();
   if (rows <= 0) return false;
   // About 20,000 rows, each taken on its own (a sample of pages would follow the table's
   // order). The seed only chooses which rows: the median is exact whatever they are, since a
@@ -429,7 +439,9 @@ bool DbTableSource::SampleBands(const std::vector<std::int32_t>& columns) {
     const std::int64_t half = std::max<std::int64_t>(16, static_cast<std::int64_t>(std::ceil(3.0 * std::sqrt(static_cast<double>(m)))));
     const std::int64_t lowAt = std::max<std::int64_t>(0, m / 2 - half);
     const std::int64_t highAt = std::min<std::int64_t>(m - 1, m / 2 + half);
-    bands_.push_back(MedianBand{columns[i], s[static_cast<std::size_t>(lowAt)], s[static_cast<std::size_t>(highAt)]});
+    MedianBand band{columns[i], s[static_cast<std::size_t>(lowAt)], s[static_cast<std::size_t>(highAt)]};
+    band.repeats = std::adjacent_find(s.begin(), s.end()) != s.end();
+    bands_.push_back(band);
   }
   return true;
 }
@@ -458,8 +470,10 @@ bool DbTableSource::BandMedians() {
     wanted.push_back(Wanted{band.column, first - band.below, take});
   }
   if (wanted.empty()) return true;
-  std::string picks, any, parts;
-  std::vector<SqlParameter> parameters, where, tail;
+  // Each band read by a scan of its own (the server's workers share each scan and sort only
+  // the band's values), all in one statement.
+  std::string sql;
+  std::vector<SqlParameter> parameters;
   for (const Wanted& w : wanted) {
     const MedianBand* band = nullptr;
     for (const MedianBand& b : bands_) {
@@ -467,24 +481,11 @@ bool DbTableSource::BandMedians() {
     }
     const std::string v = NumberExpression(w.column);
     if (v.empty()) return false;
-    const std::string in = v + " >= " + Bound(w.column) + " AND " + v + " <= " + Bound(w.column);
-    const std::string alias = Quote("tf_b" + std::to_string(w.column));
-    picks += (picks.empty() ? "" : ", ") + std::string("CASE WHEN ") + in + " THEN " + v + " END AS " + alias;
-    any += (any.empty() ? "" : " OR ") + std::string("(") + in + ")";
-    for (auto* list : {&parameters, &where}) {
-      list->emplace_back(band->low);
-      list->emplace_back(band->high);
-    }
-    parts += (parts.empty() ? "" : " UNION ALL ") + std::string("(SELECT ") + std::to_string(w.column) + ", CAST(" +
-             alias + " AS DOUBLE PRECISION) FROM " + Quote("tf_band") + " WHERE " + alias + " IS NOT NULL ORDER BY " +
-             alias + " OFFSET ? ROWS FETCH NEXT ? ROWS ONLY)";
-    tail.emplace_back(w.offset);
-    tail.emplace_back(w.take);
+    sql += (sql.empty() ? "" : " UNION ALL ") + std::string("(SELECT ") + std::to_string(w.column) + ", CAST(" + v +
+           " AS DOUBLE PRECISION) FROM " + from_ + " WHERE " + v + " >= " + Bound(w.column) + " AND " + v +
+           " <= " + Bound(w.column) + " ORDER BY " + v + " OFFSET ? ROWS FETCH NEXT ? ROWS ONLY)";
+    parameters.insert(parameters.end(), {band->low, band->high, w.offset, w.take});
   }
-  parameters.insert(parameters.end(), where.begin(), where.end());
-  parameters.insert(parameters.end(), tail.begin(), tail.end());
-  // One scan keeps the bands' values; the server sorts only those.
-  const std::string sql = "WITH " + Quote("tf_band") + " AS (SELECT " + picks + " FROM " + from_ + " WHERE " + any + ") " + parts;
   std::vector<Variant> cells;
   std::int32_t n = 0;
   if (!Query(sql, parameters, cells, n)) return false;
@@ -560,8 +561,14 @@ bool DbTableSource::SortedMedian(std::int32_t column, const std::string& v, std:
   return true;
 }
 
-bool DbTableSource::FirstMode(const std::string& v, std::optional<double>& mode) {
+bool DbTableSource::FirstMode(std::int32_t column, const std::string& v, std::optional<double>& mode) {
   mode.reset();
+  // A column whose sample repeats no value has about as many values as rows: a hash table of
+  // them would overflow the server's memory and spill to disk, where a sort does not.
+  bool sort = false;
+  for (const MedianBand& band : bands_) {
+    if (band.column == column) sort = !band.repeats;
+  }
   // Each value's count and the place of its first row; a table's rows on PostgreSQL are placed
   // by their physical address (the order a plain scan reads them), others numbered as read.
   std::string sql;
@@ -573,11 +580,22 @@ bool DbTableSource::FirstMode(const std::string& v, std::optional<double>& mode)
           row + " FROM " + from_ + ") " + Quote("tf_numbered") + " WHERE " + x + " IS NOT NULL GROUP BY 1";
   }
   sql += " HAVING COUNT(*) > 1 ORDER BY 2 DESC, 3" + Limit("1", "0");
+  if (sort) SetHashAggregates(false);
   std::vector<Variant> r;
   std::int32_t n = 0;
-  if (!Query(sql, {}, r, n)) return false;
+  const bool read = Query(sql, {}, r, n);
+  if (sort) SetHashAggregates(true);
+  if (!read) return false;
   if (r.size() >= 2 && NumberOr(r[1], 0.0) >= 2.0) mode = NumberOf(r[0]);
   return true;
+}
+
+void DbTableSource::SetHashAggregates(bool on) {
+  connections_.CloseStatement(slot_);
+  if (!connections_.Execute(slot_, on ? "RESET enable_hashagg" : "SET enable_hashagg = off")) {
+    Log({"DbTableSource: ", connections_.LastErrorText(slot_)});
+  }
+  connections_.CloseStatement(slot_);
 }
 
 bool DbTableSource::ColumnStats(std::int32_t column, clsStats& stats) {
@@ -651,7 +669,7 @@ bool DbTableSource::ColumnStats(std::int32_t column, clsStats& stats) {
   if (median) stats.MedianValue = *median;
   if (numbers < 2) return true;
   std::optional<double> mode;
-  if (!FirstMode(v, mode)) return false;
+  if (!FirstMode(column, v, mode)) return false;
   if (mode) stats.ModeValue = *mode;
   return true;
 }
@@ -791,6 +809,36 @@ bool DbTableSource::DuplicateKeyParts(std::int32_t column, std::vector<std::stri
   }
 }
 
+std::string DbTableSource::HashedKey(std::int32_t column, int seed) const {
+  const std::string q = ColumnName(column);
+  if (q.empty()) return std::string();
+  const std::string s = std::to_string(seed);
+  std::string h;
+  switch (columns_[static_cast<std::size_t>(column - 1)].dataType) {
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
+      // As DuplicateKeyParts: a missing and an empty text alike, case aside.
+      return "hashtextextended(UPPER(COALESCE(" + q + ", '')), " + s + ")";
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT: h = "hashint8extended(CAST(" + q + " AS BIGINT), " + s + ")"; break;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC: h = "hash_numeric_extended(" + q + ", " + s + ")"; break;
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE: h = "hashfloat8extended(CAST(" + q + " AS DOUBLE PRECISION), " + s + ")"; break;
+    case SQL_TYPE_DATE: h = "hashint4extended(" + q + " - DATE '2000-01-01', " + s + ")"; break;
+    default: return std::string();
+  }
+  // A missing value is a class of its own (a blank number is met apart from 0, as above).
+  return "COALESCE(" + h + ", " + s + ")";
+}
+
 bool DbTableSource::LoadDuplicateRows(host::Worksheet& sheet, const std::vector<std::int32_t>& keyColumns,
                                       std::vector<std::int64_t>& tableRows) {
   tableRows.clear();
@@ -803,30 +851,64 @@ bool DbTableSource::LoadDuplicateRows(host::Worksheet& sheet, const std::vector<
     if (!DuplicateKeyParts(k, parts)) return LoadDuplicateRowsByWindow(sheet, keyColumns, tableRows);
     keys.insert(keys.end(), parts.begin(), parts.end());
   }
-  // The keys that come more than once are grouped on their own (a narrow aggregate, not a sort
-  // of whole rows); the table's rows, numbered as read, are joined with them, and only as many
-  // as a worksheet holds come back.
+  std::string all;
+  for (std::size_t c = 1; c <= columns_.size(); ++c) {
+    all += (all.empty() ? "" : ", ") + Quote("tf_numbered") + "." + ColumnName(static_cast<std::int32_t>(c));
+  }
+  const std::string row = Quote("tf_numbered") + "." + Quote("tf_row");
+  const std::string last = " ORDER BY " + row + Limit(std::to_string(kMaxSheetRows + 1), "0");
   std::string numbered = "SELECT " + AllColumns() + ", ROW_NUMBER() OVER () AS " + Quote("tf_row");
-  std::string grouped, on, ordinals;
+  std::string grouped, on, ordinals, partition;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const std::string alias = Quote("tf_k" + std::to_string(i + 1));
     numbered += ", " + keys[i] + " AS " + alias;
     grouped += (grouped.empty() ? "" : ", ") + keys[i] + " AS " + alias;
     ordinals += (ordinals.empty() ? "" : ", ") + std::to_string(i + 1);
     on += (on.empty() ? "" : " AND ") + Quote("tf_numbered") + "." + alias + " = " + Quote("tf_groups") + "." + alias;
+    partition += (partition.empty() ? "" : ", ") + Quote("tf_numbered") + "." + alias;
   }
-  numbered += " FROM " + from_;
+  const std::string tooMany = Msg(8116, "More rows are duplicated than a worksheet holds: choose more key columns.");
+
+  // PostgreSQL sorts one 64-bit hash of the keys far faster than it groups the keys themselves
+  // (decimals, dates and texts hash and compare slowly, and ten million groups overflow the
+  // memory it plans for, so that it spills them to disk again and again). Equal keys have equal
+  // hashes: the rows whose hash comes more than once hold every duplicate, and only those few
+  // are then counted by their keys.
+  std::string hash;
+  if (dialect_ == Dialect::PostgreSQL && serverVersion_ >= 110000) {
+    for (std::size_t i = 0; i < keyColumns.size(); ++i) {
+      const std::string one = HashedKey(keyColumns[i], static_cast<int>(i + 1));
+      if (one.empty()) {
+        hash.clear();
+        break;
+      }
+      hash = hash.empty() ? one : "hashint8extended(" + hash + ", " + std::to_string(i + 1) + ") # " + one;
+    }
+  }
+  if (!hash.empty()) {
+    const std::string h = Quote("tf_h");
+    const std::string candidates = "SELECT " + all + ", " + row + ", " + partition + " FROM (" + numbered + ", " + hash +
+                                   " AS " + h + " FROM " + from_ + ") " + Quote("tf_numbered") + " JOIN (SELECT " +
+                                   hash + " AS " + h + " FROM " + from_ + " GROUP BY 1 HAVING COUNT(*) > 1) " +
+                                   Quote("tf_groups") + " ON " + Quote("tf_numbered") + "." + h + " = " +
+                                   Quote("tf_groups") + "." + h;
+    const std::string counted = "SELECT " + all + ", " + row + ", COUNT(*) OVER (PARTITION BY " + partition + ") AS " +
+                                Quote("tf_count") + " FROM (" + candidates + ") " + Quote("tf_numbered");
+    const std::string sql = "SELECT " + all + ", " + row + " FROM (" + counted + ") " + Quote("tf_numbered") +
+                            " WHERE " + Quote("tf_numbered") + "." + Quote("tf_count") + " > 1" + last;
+    // For this statement only: the planner's hash table for the hashes would spill.
+    SetHashAggregates(false);
+    const bool loaded = LoadNumberedRows(sql, {}, sheet, tableRows, tooMany);
+    SetHashAggregates(true);
+    return loaded;
+  }
+  // The keys that come more than once are grouped on their own (a narrow aggregate, not a sort
+  // of whole rows); the table's rows, numbered as read, are joined with them, and only as many
+  // as a worksheet holds come back.
   grouped = "SELECT " + grouped + " FROM " + from_ + " GROUP BY " + ordinals + " HAVING COUNT(*) > 1";
-  std::string all;
-  for (std::size_t c = 1; c <= columns_.size(); ++c) {
-    all += (all.empty() ? "" : ", ") + Quote("tf_numbered") + "." + ColumnName(static_cast<std::int32_t>(c));
-  }
-  const std::string sql = "SELECT " + all + ", " + Quote("tf_numbered") + "." + Quote("tf_row") + " FROM (" + numbered +
-                          ") " + Quote("tf_numbered") + " JOIN (" + grouped + ") " + Quote("tf_groups") + " ON " + on +
-                          " ORDER BY " + Quote("tf_numbered") + "." + Quote("tf_row") +
-                          Limit(std::to_string(kMaxSheetRows + 1), "0");
-  return LoadNumberedRows(sql, {}, sheet, tableRows,
-                          Msg(8116, "More rows are duplicated than a worksheet holds: choose more key columns."));
+  const std::string sql = "SELECT " + all + ", " + row + " FROM (" + numbered + " FROM " + from_ + ") " +
+                          Quote("tf_numbered") + " JOIN (" + grouped + ") " + Quote("tf_groups") + " ON " + on + last;
+  return LoadNumberedRows(sql, {}, sheet, tableRows, tooMany);
 }
 
 bool DbTableSource::LoadDuplicateRowsByWindow(host::Worksheet& sheet, const std::vector<std::int32_t>& keyColumns,

@@ -112,6 +112,7 @@ class DbTableSource : public InPlaceSource {
     double high = 0;
     std::int64_t below = -1;
     std::int64_t through = -1;
+    bool repeats = true;  // whether a value came twice in the sample
   };
   std::vector<MedianBand> bands_;
   // The medians found in their bands by PrepareColumns.
@@ -134,11 +135,16 @@ class DbTableSource : public InPlaceSource {
   bool SortedMedian(std::int32_t column, const std::string& v, std::int64_t numbers, std::optional<double>& median);
   // The most frequent number repeated, the first in the table's order among equally frequent
   // ones (as the sheet's MODE); none when no number repeats.
-  bool FirstMode(const std::string& v, std::optional<double>& mode);
+  bool FirstMode(std::int32_t column, const std::string& v, std::optional<double>& mode);
   // The expressions whose equality on the server holds the sheet's equality of the column's
   // values (a blank number as 0, texts without case, a missing value apart); false for a
   // type they cannot be written for.
   bool DuplicateKeyParts(std::int32_t column, std::vector<std::string>& parts) const;
+  // PostgreSQL's 64-bit hash of the key as DuplicateKeyParts compares it, seeded by its place
+  // among the keys; empty for a type without one.
+  std::string HashedKey(std::int32_t column, int seed) const;
+  // PostgreSQL: whether the planner may group by hash tables (else it sorts), for the session.
+  void SetHashAggregates(bool on);
   bool LoadDuplicateRowsByWindow(host::Worksheet& sheet, const std::vector<std::int32_t>& keyColumns,
                                  std::vector<std::int64_t>& tableRows);
   // Runs a statement giving every column and then a row number, and writes its rows on the
