@@ -539,9 +539,7 @@ bool DbTableSource::PrepareColumns(const std::vector<std::int32_t>& columns) {
   return BandMedians();
 }
 
-bool DbTableSource::SortedMedian(std::int32_t column, const std::string& v, std::int64_t numbers,
-                                 std::optional<double>& median) {
-  (void)column;
+bool DbTableSource::SortedMedian(const std::string& v, std::int64_t numbers, std::optional<double>& median) {
   median.reset();
   // The middle value, or the mean of the two middle values.
   const std::string ordered = "SELECT " + v + " FROM " + from_ + " WHERE " + v + " IS NOT NULL ORDER BY 1";
@@ -665,7 +663,7 @@ bool DbTableSource::ColumnStats(std::int32_t column, clsStats& stats) {
   for (const auto& [c, m] : medians_) {
     if (c == column) median = m;
   }
-  if (!median && !SortedMedian(column, v, numbers, median)) return false;
+  if (!median && !SortedMedian(v, numbers, median)) return false;
   if (median) stats.MedianValue = *median;
   if (numbers < 2) return true;
   std::optional<double> mode;

@@ -132,7 +132,7 @@ class DbTableSource : public InPlaceSource {
   // The middle values of the bands whose counts hold the middle rank, in one pass.
   bool BandMedians();
   // The exact median by sorting the column's numbers on the server (no band, or a band missed).
-  bool SortedMedian(std::int32_t column, const std::string& v, std::int64_t numbers, std::optional<double>& median);
+  bool SortedMedian(const std::string& v, std::int64_t numbers, std::optional<double>& median);
   // The most frequent number repeated, the first in the table's order among equally frequent
   // ones (as the sheet's MODE); none when no number repeats.
   bool FirstMode(std::int32_t column, const std::string& v, std::optional<double>& mode);
