@@ -64,6 +64,11 @@ std::string TrimQuery(std::string q) {
   return q.substr(start);
 }
 
+bool IsTextSqlType(std::int16_t t) {
+  return t == SQL_CHAR || t == SQL_VARCHAR || t == SQL_LONGVARCHAR || t == SQL_WCHAR || t == SQL_WVARCHAR ||
+         t == SQL_WLONGVARCHAR;
+}
+
 }  // namespace
 
 bool IsNumericSqlType(std::int16_t t) {
@@ -772,66 +777,41 @@ bool DbTableSource::DuplicateKeyParts(std::int32_t column, std::vector<std::stri
   const std::string q = ColumnName(column);
   if (q.empty()) return false;
   const std::string missing = "CASE WHEN " + q + " IS NULL THEN 1 ELSE 0 END";
-  switch (columns_[static_cast<std::size_t>(column - 1)].dataType) {
-    case SQL_CHAR:
-    case SQL_VARCHAR:
-    case SQL_LONGVARCHAR:
-    case SQL_WCHAR:
-    case SQL_WVARCHAR:
-    case SQL_WLONGVARCHAR:
-      // A missing text and an empty one are both blank cells on the sheet. Texts that differ
-      // only in case are one key to the sheet's comparison.
-      parts = {"UPPER(COALESCE(" + q + ", ''))"};
-      return true;
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIGINT:
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-    case SQL_DECIMAL:
-    case SQL_NUMERIC:
-      // A blank equals 0 to the sheet's comparison, but its sort puts blanks after every
-      // number: the walk over the sorted rows meets them apart, so they are apart here too.
-      parts = {missing, "COALESCE(" + q + ", 0)"};
-      return true;
-    case SQL_TYPE_DATE:
-      parts = {missing, "COALESCE(" + q + ", CAST('2000-01-01' AS DATE))"};
-      return true;
-    case SQL_TYPE_TIMESTAMP:
-      parts = {missing, "COALESCE(" + q + ", CAST('2000-01-01 00:00:00' AS TIMESTAMP))"};
-      return true;
-    default:
-      return false;
+  const std::int16_t type = columns_[static_cast<std::size_t>(column - 1)].dataType;
+  if (IsTextSqlType(type)) {
+    // A missing text and an empty one are both blank cells on the sheet. Texts that differ
+    // only in case are one key to the sheet's comparison.
+    parts = {"UPPER(COALESCE(" + q + ", ''))"};
+  } else if (IsNumericSqlType(type)) {
+    // A blank equals 0 to the sheet's comparison, but its sort puts blanks after every
+    // number: the walk over the sorted rows meets them apart, so they are apart here too.
+    parts = {missing, "COALESCE(" + q + ", 0)"};
+  } else if (type == SQL_TYPE_DATE) {
+    parts = {missing, "COALESCE(" + q + ", CAST('2000-01-01' AS DATE))"};
+  } else if (type == SQL_TYPE_TIMESTAMP) {
+    parts = {missing, "COALESCE(" + q + ", CAST('2000-01-01 00:00:00' AS TIMESTAMP))"};
   }
+  return !parts.empty();
 }
 
 std::string DbTableSource::HashedKey(std::int32_t column, int seed) const {
   const std::string q = ColumnName(column);
   if (q.empty()) return std::string();
   const std::string s = std::to_string(seed);
+  const std::int16_t type = columns_[static_cast<std::size_t>(column - 1)].dataType;
+  // As DuplicateKeyParts: a missing and an empty text alike, case aside.
+  if (IsTextSqlType(type)) return "hashtextextended(UPPER(COALESCE(" + q + ", '')), " + s + ")";
   std::string h;
-  switch (columns_[static_cast<std::size_t>(column - 1)].dataType) {
-    case SQL_CHAR:
-    case SQL_VARCHAR:
-    case SQL_LONGVARCHAR:
-    case SQL_WCHAR:
-    case SQL_WVARCHAR:
-    case SQL_WLONGVARCHAR:
-      // As DuplicateKeyParts: a missing and an empty text alike, case aside.
-      return "hashtextextended(UPPER(COALESCE(" + q + ", '')), " + s + ")";
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIGINT: h = "hashint8extended(CAST(" + q + " AS BIGINT), " + s + ")"; break;
-    case SQL_DECIMAL:
-    case SQL_NUMERIC: h = "hash_numeric_extended(" + q + ", " + s + ")"; break;
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE: h = "hashfloat8extended(CAST(" + q + " AS DOUBLE PRECISION), " + s + ")"; break;
-    case SQL_TYPE_DATE: h = "hashint4extended(" + q + " - DATE '2000-01-01', " + s + ")"; break;
-    default: return std::string();
+  if (type == SQL_DECIMAL || type == SQL_NUMERIC) {
+    h = "hash_numeric_extended(" + q + ", " + s + ")";
+  } else if (type == SQL_REAL || type == SQL_FLOAT || type == SQL_DOUBLE) {
+    h = "hashfloat8extended(CAST(" + q + " AS DOUBLE PRECISION), " + s + ")";
+  } else if (IsNumericSqlType(type)) {
+    h = "hashint8extended(CAST(" + q + " AS BIGINT), " + s + ")";
+  } else if (type == SQL_TYPE_DATE) {
+    h = "hashint4extended(" + q + " - DATE '2000-01-01', " + s + ")";
+  } else {
+    return std::string();
   }
   // A missing value is a class of its own (a blank number is met apart from 0, as above).
   return "COALESCE(" + h + ", " + s + ")";
@@ -916,9 +896,7 @@ bool DbTableSource::LoadDuplicateRowsByWindow(host::Worksheet& sheet, const std:
   for (std::int32_t k : keyColumns) {
     const std::string q = ColumnName(k);
     if (q.empty()) return Fail(Msg(8107, "The table has no column number ") + std::to_string(k));
-    const std::int16_t type = columns_[static_cast<std::size_t>(k - 1)].dataType;
-    const bool text = type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_LONGVARCHAR || type == SQL_WCHAR ||
-                      type == SQL_WVARCHAR || type == SQL_WLONGVARCHAR;
+    const bool text = IsTextSqlType(columns_[static_cast<std::size_t>(k - 1)].dataType);
     // Texts that differ only in case are one key to the sheet's comparison: the server's
     // groups must not split them. A group of the server may hold rows the sheet tells apart;
     // the command sorts those out.
