@@ -3,12 +3,16 @@
 # generated on the server): "tallyframe run --source ... --table payments" for Stats of three
 # columns, Summarize by one key, Duplicates on two keys and the first-digit test, timed with the program's peak memory, against pandas
 # (read_sql of the table through psycopg2, then the same computation) in the same run.
+# Each of our commands runs RUNS times (the median and every run are printed, with the largest
+# peak memory); pandas reads the table once and runs each computation once. The machine's load
+# is printed before and after, since other work on it slows both sides.
 # Not part of the tests: it takes minutes and gigabytes.
-#   bench/dbsource/run_inplace_vs_pandas.sh [BUILD=build/release] [ROWS=10000000]
+#   bench/dbsource/run_inplace_vs_pandas.sh [BUILD=build/release] [ROWS=10000000] [RUNS=3]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build/release}"
 rows="${2:-10000000}"
+runs="${3:-3}"
 tf="$build/apps/tallyframe/tallyframe"
 [ -x "$tf" ] || { echo "no $tf: scripts/build.sh release first" >&2; exit 2; }
 work="$(mktemp -d)"
@@ -25,12 +29,21 @@ psql -c "CREATE TABLE payments (id bigint, vendor varchar(24), region varchar(8)
      -c "ANALYZE payments"
 echo "table payments: $(psql -c 'select count(*) from payments') rows x 6 columns, generated in $(echo "$(date +%s.%N) - $t0" | bc -l | cut -c1-6) s"
 
-# Elapsed seconds and peak resident memory (MB) of one tallyframe run.
+# The median of RUNS tallyframe runs' elapsed seconds, every run, and the largest peak
+# resident memory (MB).
 timed() {
-  /usr/bin/time -f "%e %M" -o "$work/time" "$tf" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
-  read -r secs kb <"$work/time"
-  echo "$secs s, $((kb / 1024)) MB"
+  local all=() peak=0 secs kb
+  for _ in $(seq "$runs"); do
+    /usr/bin/time -f "%e %M" -o "$work/time" "$tf" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
+    read -r secs kb <"$work/time"
+    all+=("$secs")
+    [ "$kb" -gt "$peak" ] && peak=$kb
+  done
+  local median
+  median=$(printf '%s\n' "${all[@]}" | sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}')
+  echo "median $median s of $runs runs (${all[*]}), peak $((peak / 1024)) MB"
 }
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 src=(--source "DSN=tfpg;PWD=$TF_PG_PASSWORD" --table payments)
 echo "tallyframe Stats amount,tax,id:   $(timed run "${src[@]}" Stats --set lstColumns=amount,tax,id -o "$work/stats.xlsx")"
 echo "tallyframe Summarize by vendor:   $(timed run "${src[@]}" Summarize --set cmbPSortCol=vendor --set lstTotals=amount \
@@ -40,6 +53,7 @@ echo "tallyframe Duplicates paid,amount: $(timed run "${src[@]}" Duplicates --se
 echo "tallyframe first digit of amount: $(timed run "${src[@]}" Benford --set lstColumns=amount --set "chkTests(0)=1" \
                                              -o "$work/benford.xlsx")"
 
+echo "load after ours: $(cut -d' ' -f1-3 /proc/loadavg)"
 /usr/bin/python3 - <<'PY'
 import os, time, resource, warnings
 import numpy as np, pandas as pd, psycopg2
@@ -69,4 +83,6 @@ print(f"pandas read_sql + Stats:          {read + st:.2f} s")
 print(f"pandas read_sql + Summarize:      {read + sm:.2f} s")
 print(f"pandas read_sql + Duplicates:     {read + du:.2f} s")
 print(f"pandas read_sql + first digit:    {read + fd:.2f} s")
+print("pandas: one read_sql, each computation once")
 PY
+echo "load after pandas: $(cut -d' ' -f1-3 /proc/loadavg)"

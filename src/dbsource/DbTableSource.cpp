@@ -64,6 +64,11 @@ std::string TrimQuery(std::string q) {
   return q.substr(start);
 }
 
+bool IsTextSqlType(std::int16_t t) {
+  return t == SQL_CHAR || t == SQL_VARCHAR || t == SQL_LONGVARCHAR || t == SQL_WCHAR || t == SQL_WVARCHAR ||
+         t == SQL_WLONGVARCHAR;
+}
+
 }  // namespace
 
 bool IsNumericSqlType(std::int16_t t) {
@@ -139,6 +144,13 @@ bool DbTableSource::Open(const std::string& connect, const std::string& table, c
       Log({"DbTableSource: work_mem not set: ", connections_.LastErrorText(slot_)});
     }
     connections_.CloseStatement(slot_);
+    std::vector<Variant> version;
+    std::int32_t columns = 0;
+    if (Query("SELECT CAST(current_setting('server_version_num') AS INTEGER)", {}, version, columns, 1) &&
+        !version.empty()) {
+      serverVersion_ = static_cast<int>(NumberOr(version[0], 0.0));
+    }
+    columns_.clear();  // the table's columns come with its first rows
   }
   if (isQuery_) {
     const std::string q = TrimQuery(query);
@@ -292,8 +304,10 @@ std::string DbTableSource::NumberExpression(std::int32_t column) {
     return std::string();
   }
   // Doubles are taken as they are; other numbers once converted, so that sums neither
-  // overflow an integer type nor lose digits in a single-precision one.
+  // overflow an integer type nor lose digits in a single-precision one. PostgreSQL sums its
+  // decimals exactly, and converting each one to a double costs more than the whole scan.
   if (info.dataType == SQL_DOUBLE || info.dataType == SQL_FLOAT) return q;
+  if (dialect_ == Dialect::PostgreSQL && (info.dataType == SQL_DECIMAL || info.dataType == SQL_NUMERIC)) return q;
   return "CAST(" + q + " AS DOUBLE PRECISION)";
 }
 
@@ -311,7 +325,15 @@ std::int64_t DbTableSource::RowCount() {
   return rowCount_;
 }
 
-std::string DbTableSource::AggregateStatement(const std::vector<std::int32_t>& columns) {
+std::string DbTableSource::Bound(std::int32_t column) const {
+  if (dialect_ != Dialect::PostgreSQL || column < 1 || column > static_cast<std::int32_t>(columns_.size())) return "?";
+  const std::int16_t type = columns_[static_cast<std::size_t>(column - 1)].dataType;
+  return type == SQL_DECIMAL || type == SQL_NUMERIC ? "CAST(? AS NUMERIC)" : "?";
+}
+
+std::string DbTableSource::AggregateStatement(const std::vector<std::int32_t>& columns,
+                                              std::vector<SqlParameter>& parameters) {
+  parameters.clear();
   // Each value is converted once, in the derived table; the aggregates read the converted
   // column (a conversion of a decimal in every aggregate costs more than the scan).
   std::string inner, outer;
@@ -321,31 +343,262 @@ std::string DbTableSource::AggregateStatement(const std::vector<std::int32_t>& c
     if (v.empty()) return std::string();
     const std::string n = std::to_string(c);
     const std::string qa = "tf_q" + n, va = "tf_v" + n;
+    if (!outer.empty()) outer += ", ";
+    if (dialect_ == Dialect::PostgreSQL) {
+      // Counts by FILTER and two sums: the server's parallel workers share the one scan.
+      inner += (inner.empty() ? "" : ", ") + v + " AS " + va;
+      outer += "COUNT(*), COUNT(" + va + "), SUM(" + va + ") FILTER (WHERE " + va + " > 0), SUM(" + va +
+               ") FILTER (WHERE " + va + " < 0), COUNT(*) FILTER (WHERE " + va + " > 0), COUNT(*) FILTER (WHERE " + va +
+               " < 0), MIN(" + va + "), MAX(" + va + "), VAR_POP(" + va + ")";
+      for (const MedianBand& band : bands_) {
+        if (band.column != c) continue;
+        outer += ", COUNT(*) FILTER (WHERE " + va + " < " + Bound(c) + "), COUNT(*) FILTER (WHERE " + va + " <= " +
+                 Bound(c) + ")";
+        parameters.emplace_back(band.low);
+        parameters.emplace_back(band.high);
+      }
+      continue;
+    }
     inner += (inner.empty() ? "" : ", ") + q + " AS " + qa + ", " + v + " AS " + va;
-    outer += (outer.empty() ? "" : ", ") + std::string("COUNT(*), COUNT(") + qa + "), COUNT(" + va + "), SUM(" + va +
-             "), SUM(CASE WHEN " + va + " > 0 THEN " + va + " ELSE 0 END), SUM(CASE WHEN " + va + " < 0 THEN " + va +
-             " ELSE 0 END), SUM(ABS(" + va + ")), SUM(CASE WHEN " + va + " = 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " + va +
+    outer += std::string("COUNT(*), COUNT(") + qa + "), COUNT(" + va + "), SUM(" + va + "), SUM(CASE WHEN " + va +
+             " > 0 THEN " + va + " ELSE 0 END), SUM(CASE WHEN " + va + " < 0 THEN " + va + " ELSE 0 END), SUM(ABS(" +
+             va + ")), SUM(CASE WHEN " + va + " = 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " + va +
              " > 0 THEN 1 ELSE 0 END), SUM(CASE WHEN " + va + " < 0 THEN 1 ELSE 0 END), MIN(" + va + "), MAX(" + va + ")";
     if (dialect_ != Dialect::SQLite) outer += ", VAR_POP(" + va + ")";
   }
   return "SELECT " + outer + " FROM (SELECT " + inner + " FROM " + from_ + ") " + Quote("tf_values");
 }
 
-bool DbTableSource::PrepareColumns(const std::vector<std::int32_t>& columns) {
-  prepared_.clear();
-  if (columns.empty()) return true;
-  const std::string sql = AggregateStatement(columns);
-  if (sql.empty()) return false;
-  const std::size_t width = dialect_ == Dialect::SQLite ? 12 : 13;
-  std::vector<Variant> r;
+std::vector<Variant> DbTableSource::FromPostgreSqlAggregates(const Variant* r, MedianBand* band) const {
+  const double positive = NumberOr(r[2], 0.0);
+  const double negative = NumberOr(r[3], 0.0);
+  const double numbers = NumberOr(r[1], 0.0);
+  const double above = NumberOr(r[4], 0.0);
+  const double under = NumberOr(r[5], 0.0);
+  if (band) {
+    band->below = static_cast<std::int64_t>(NumberOr(r[9], -1.0));
+    band->through = static_cast<std::int64_t>(NumberOr(r[10], -1.0));
+  }
+  // A value's numbers are the column's values (no other type is taken as a number column).
+  return {r[0],
+          r[1],
+          r[1],
+          Variant(positive + negative),
+          Variant(positive),
+          Variant(negative),
+          Variant(positive - negative),
+          Variant(numbers - above - under),
+          Variant(above),
+          Variant(under),
+          r[6],
+          r[7],
+          r[8]};
+}
+
+bool DbTableSource::SampleBands(const std::vector<std::int32_t>& columns) {
+  bands_.clear();
+  if (dialect_ != Dialect::PostgreSQL || isQuery_) return true;
+  // The size only sets the sample's share: the server's own estimate spares a count.
+  std::int64_t rows = -1;
+  {
+    std::vector<Variant> estimate;
+    std::int32_t width = 0;
+    if (Query("SELECT CAST(reltuples AS BIGINT) FROM pg_class WHERE oid = CAST(? AS regclass)", {from_}, estimate, width, 1) &&
+        !estimate.empty()) {
+      rows = static_cast<std::int64_t>(NumberOr(estimate[0], -1.0));
+    }
+  }
+  if (rows <= 0) rows = RowCount();
+  if (rows <= 0) return false;
+  // About 20,000 rows, each taken on its own (a sample of pages would follow the table's
+  // order). The seed only chooses which rows: the median is exact whatever they are, since a
+  // band that misses the middle is left for the sorted column.
+  constexpr double kSampleRows = 20000;
+  const double percent = std::min(100.0, 100.0 * kSampleRows / static_cast<double>(rows));
+  std::string select;
+  for (std::int32_t c : columns) {
+    const std::string v = NumberExpression(c);
+    if (v.empty()) return false;
+    select += (select.empty() ? "" : ", ") + v;
+  }
+  std::vector<std::vector<double>> values(columns.size());
   std::int32_t n = 0;
-  if (!Query(sql, {}, r, n, 1)) return false;
-  if (r.size() != width * columns.size()) return Fail(Msg(8109, "The server gave no answer to the statistics of ") + from_);
+  const bool read = Stream("SELECT " + select + " FROM " + from_ + " TABLESAMPLE BERNOULLI (CAST(? AS REAL)) REPEATABLE (0)",
+                           {percent}, n, 0, [&](std::vector<Variant>& block) {
+                             for (std::size_t at = 0; at + columns.size() <= block.size(); at += columns.size()) {
+                               for (std::size_t i = 0; i < columns.size(); ++i) {
+                                 if (const std::optional<double> x = NumberOf(block[at + i]); x && std::isfinite(*x)) {
+                                   values[i].push_back(*x);
+                                 }
+                               }
+                             }
+                           });
+  if (!read) return false;
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    prepared_.emplace_back(columns[i], std::vector<Variant>(r.begin() + static_cast<std::ptrdiff_t>(i * width),
-                                                            r.begin() + static_cast<std::ptrdiff_t>((i + 1) * width)));
+    std::vector<double>& s = values[i];
+    if (s.empty()) continue;
+    std::sort(s.begin(), s.end());
+    // The sample's middle rank strays from the column's by about half the square root of
+    // the sample's size: six times that either side.
+    const auto m = static_cast<std::int64_t>(s.size());
+    const std::int64_t half = std::max<std::int64_t>(16, static_cast<std::int64_t>(std::ceil(3.0 * std::sqrt(static_cast<double>(m)))));
+    const std::int64_t lowAt = std::max<std::int64_t>(0, m / 2 - half);
+    const std::int64_t highAt = std::min<std::int64_t>(m - 1, m / 2 + half);
+    MedianBand band{columns[i], s[static_cast<std::size_t>(lowAt)], s[static_cast<std::size_t>(highAt)]};
+    band.repeats = std::adjacent_find(s.begin(), s.end()) != s.end();
+    bands_.push_back(band);
   }
   return true;
+}
+
+bool DbTableSource::BandMedians() {
+  medians_.clear();
+  // The middle rank(s) of each column whose band holds them, as offsets into the band.
+  struct Wanted {
+    std::int32_t column;
+    std::int64_t offset;
+    std::int64_t take;
+  };
+  std::vector<Wanted> wanted;
+  for (const MedianBand& band : bands_) {
+    std::int64_t numbers = 0;
+    for (const auto& [c, values] : prepared_) {
+      if (c == band.column) numbers = static_cast<std::int64_t>(NumberOr(values[2], 0.0));
+    }
+    if (numbers <= 0 || band.below < 0) continue;
+    const std::int64_t first = (numbers - 1) / 2;
+    const std::int64_t take = numbers % 2 == 0 ? 2 : 1;
+    if (first < band.below || first + take > band.through) {
+      Log({"DbTableSource: the sample's band missed the middle of column ", std::to_string(band.column)});
+      continue;
+    }
+    wanted.push_back(Wanted{band.column, first - band.below, take});
+  }
+  if (wanted.empty()) return true;
+  // Each band read by a scan of its own (the server's workers share each scan and sort only
+  // the band's values), all in one statement.
+  std::string sql;
+  std::vector<SqlParameter> parameters;
+  for (const Wanted& w : wanted) {
+    const MedianBand* band = nullptr;
+    for (const MedianBand& b : bands_) {
+      if (b.column == w.column) band = &b;
+    }
+    const std::string v = NumberExpression(w.column);
+    if (v.empty()) return false;
+    sql += (sql.empty() ? "" : " UNION ALL ") + std::string("(SELECT ") + std::to_string(w.column) + ", CAST(" + v +
+           " AS DOUBLE PRECISION) FROM " + from_ + " WHERE " + v + " >= " + Bound(w.column) + " AND " + v +
+           " <= " + Bound(w.column) + " ORDER BY " + v + " OFFSET ? ROWS FETCH NEXT ? ROWS ONLY)";
+    parameters.insert(parameters.end(), {band->low, band->high, w.offset, w.take});
+  }
+  std::vector<Variant> cells;
+  std::int32_t n = 0;
+  if (!Query(sql, parameters, cells, n)) return false;
+  for (const Wanted& w : wanted) {
+    std::vector<double> middle;
+    for (std::size_t at = 0; at + 2 <= cells.size(); at += 2) {
+      if (static_cast<std::int32_t>(NumberOr(cells[at], -1.0)) != w.column) continue;
+      if (const std::optional<double> x = NumberOf(cells[at + 1])) middle.push_back(*x);
+    }
+    if (static_cast<std::int64_t>(middle.size()) != w.take) continue;  // left for the sorted column
+    std::sort(middle.begin(), middle.end());
+    medians_.emplace_back(w.column, middle.size() == 2 ? (middle[0] + middle[1]) / 2.0 : middle[0]);
+  }
+  return true;
+}
+
+bool DbTableSource::PrepareColumns(const std::vector<std::int32_t>& columns) {
+  prepared_.clear();
+  medians_.clear();
+  bands_.clear();
+  if (columns.empty()) return true;
+  // A sample that cannot be read only costs the sorted median.
+  if (!SampleBands(columns)) {
+    Log({"DbTableSource: no sample for the medians: ", error_});
+    bands_.clear();
+    if (cancelled_) return false;
+  }
+  std::vector<SqlParameter> parameters;
+  const std::string sql = AggregateStatement(columns, parameters);
+  if (sql.empty()) return false;
+  std::vector<Variant> r;
+  std::int32_t n = 0;
+  if (!Query(sql, parameters, r, n, 1)) return false;
+  std::size_t at = 0;
+  for (std::int32_t c : columns) {
+    std::size_t width = dialect_ == Dialect::SQLite ? 12 : 13;
+    MedianBand* band = nullptr;
+    if (dialect_ == Dialect::PostgreSQL) {
+      for (MedianBand& b : bands_) {
+        if (b.column == c) band = &b;
+      }
+      width = band ? 11 : 9;
+    }
+    if (at + width > r.size()) return Fail(Msg(8109, "The server gave no answer to the statistics of ") + from_);
+    prepared_.emplace_back(c, dialect_ == Dialect::PostgreSQL
+                                  ? FromPostgreSqlAggregates(&r[at], band)
+                                  : std::vector<Variant>(r.begin() + static_cast<std::ptrdiff_t>(at),
+                                                         r.begin() + static_cast<std::ptrdiff_t>(at + width)));
+    at += width;
+  }
+  return BandMedians();
+}
+
+bool DbTableSource::SortedMedian(const std::string& v, std::int64_t numbers, std::optional<double>& median) {
+  median.reset();
+  // The middle value, or the mean of the two middle values.
+  const std::string ordered = "SELECT " + v + " FROM " + from_ + " WHERE " + v + " IS NOT NULL ORDER BY 1";
+  const std::int64_t take = numbers % 2 == 0 ? 2 : 1;
+  const std::int64_t skip = (numbers - 1) / 2;
+  // The two dialects name the row count and the offset in opposite orders.
+  const std::vector<SqlParameter> window = dialect_ == Dialect::SQLite ? std::vector<SqlParameter>{take, skip}
+                                                                       : std::vector<SqlParameter>{skip, take};
+  std::vector<Variant> r;
+  std::int32_t n = 0;
+  if (!Query(ordered + Limit("?", "?"), window, r, n)) return false;
+  if (!r.empty()) {
+    double m = NumberOr(r[0], 0.0);
+    if (r.size() >= 2) m = (m + NumberOr(r[1], 0.0)) / 2.0;
+    median = m;
+  }
+  return true;
+}
+
+bool DbTableSource::FirstMode(std::int32_t column, const std::string& v, std::optional<double>& mode) {
+  mode.reset();
+  // A column whose sample repeats no value has about as many values as rows: a hash table of
+  // them would overflow the server's memory and spill to disk, where a sort does not.
+  bool sort = false;
+  for (const MedianBand& band : bands_) {
+    if (band.column == column) sort = !band.repeats;
+  }
+  // Each value's count and the place of its first row; a table's rows on PostgreSQL are placed
+  // by their physical address (the order a plain scan reads them), others numbered as read.
+  std::string sql;
+  if (dialect_ == Dialect::PostgreSQL && !isQuery_ && serverVersion_ >= 140000) {
+    sql = "SELECT " + v + ", COUNT(*), MIN(ctid) FROM " + from_ + " WHERE " + v + " IS NOT NULL GROUP BY 1";
+  } else {
+    const std::string x = Quote("tf_x"), row = Quote("tf_row");
+    sql = "SELECT " + x + ", COUNT(*), MIN(" + row + ") FROM (SELECT " + v + " AS " + x + ", ROW_NUMBER() OVER () AS " +
+          row + " FROM " + from_ + ") " + Quote("tf_numbered") + " WHERE " + x + " IS NOT NULL GROUP BY 1";
+  }
+  sql += " HAVING COUNT(*) > 1 ORDER BY 2 DESC, 3" + Limit("1", "0");
+  if (sort) SetHashAggregates(false);
+  std::vector<Variant> r;
+  std::int32_t n = 0;
+  const bool read = Query(sql, {}, r, n);
+  if (sort) SetHashAggregates(true);
+  if (!read) return false;
+  if (r.size() >= 2 && NumberOr(r[1], 0.0) >= 2.0) mode = NumberOf(r[0]);
+  return true;
+}
+
+void DbTableSource::SetHashAggregates(bool on) {
+  connections_.CloseStatement(slot_);
+  if (!connections_.Execute(slot_, on ? "RESET enable_hashagg" : "SET enable_hashagg = off")) {
+    Log({"DbTableSource: ", connections_.LastErrorText(slot_)});
+  }
+  connections_.CloseStatement(slot_);
 }
 
 bool DbTableSource::ColumnStats(std::int32_t column, clsStats& stats) {
@@ -360,19 +613,13 @@ bool DbTableSource::ColumnStats(std::int32_t column, clsStats& stats) {
     if (col == column) first = values;
   }
   if (first.empty()) {
-    if (!Query(AggregateStatement({column}), {}, r, n, 1)) return false;
+    std::vector<SqlParameter> parameters;
+    const std::string sql = AggregateStatement({column}, parameters);
+    if (sql.empty() || !Query(sql, parameters, r, n, 1)) return false;
+    if (dialect_ == Dialect::PostgreSQL && r.size() >= 9) r = FromPostgreSqlAggregates(r.data(), nullptr);
     first = r;
   }
   if (first.size() < 12) return Fail(Msg(8109, "The server gave no answer to the statistics of ") + q);
-  if (dialect_ == Dialect::PostgreSQL) {
-    // The median and the mode need the column sorted: one statement sorts it for both.
-    if (!Query("SELECT percentile_cont(0.5) WITHIN GROUP (ORDER BY " + v + "), mode() WITHIN GROUP (ORDER BY " + v +
-                   ") FROM " + from_,
-               {}, r, n, 1)) {
-      return false;
-    }
-    first.insert(first.end(), r.begin(), r.end());
-  }
   const std::int64_t total = static_cast<std::int64_t>(NumberOr(first[0], 0.0));
   const std::int64_t present = static_cast<std::int64_t>(NumberOr(first[1], 0.0));
   const std::int64_t numbers = static_cast<std::int64_t>(NumberOr(first[2], 0.0));
@@ -417,34 +664,16 @@ bool DbTableSource::ColumnStats(std::int32_t column, clsStats& stats) {
     stats.SampleStdDev = std::sqrt(stats.SampleVariance);
   }
 
-  if (dialect_ == Dialect::PostgreSQL && first.size() >= 15) {
-    stats.MedianValue = NumberOr(first[13], 0.0);
-    // mode() names a value even when none repeats; a sheet's MODE then has none.
-    const std::optional<double> mode = NumberOf(first[14]);
-    if (mode && numbers > 1) {
-      if (!Query("SELECT COUNT(*) FROM " + from_ + " WHERE " + v + " = ?", {*mode}, r, n, 1)) return false;
-      if (!r.empty() && NumberOr(r[0], 0.0) >= 2.0) stats.ModeValue = *mode;
-    }
-    return true;
+  std::optional<double> median;
+  for (const auto& [c, m] : medians_) {
+    if (c == column) median = m;
   }
-  // The median: the middle value, or the mean of the two middle values.
-  const std::string ordered = "SELECT " + v + " FROM " + from_ + " WHERE " + v + " IS NOT NULL ORDER BY 1";
-  const std::int64_t take = numbers % 2 == 0 ? 2 : 1;
-  const std::int64_t skip = (numbers - 1) / 2;
-  // The two dialects name the row count and the offset in opposite orders.
-  const std::vector<SqlParameter> window = dialect_ == Dialect::SQLite ? std::vector<SqlParameter>{take, skip}
-                                                                       : std::vector<SqlParameter>{skip, take};
-  if (!Query(ordered + Limit("?", "?"), window, r, n)) return false;
-  if (!r.empty()) {
-    double m = NumberOr(r[0], 0.0);
-    if (r.size() >= 2) m = (m + NumberOr(r[1], 0.0)) / 2.0;
-    stats.MedianValue = m;
-  }
-  // The mode: the most frequent value when one repeats (the smallest of equally frequent ones).
-  const std::string frequent = "SELECT " + v + ", COUNT(*) FROM " + from_ + " WHERE " + v +
-                               " IS NOT NULL GROUP BY 1 ORDER BY 2 DESC, 1";
-  if (!Query(frequent + Limit("1", "0"), {}, r, n)) return false;
-  if (r.size() >= 2 && NumberOr(r[1], 0.0) >= 2.0) stats.ModeValue = NumberOr(r[0], 0.0);
+  if (!median && !SortedMedian(v, numbers, median)) return false;
+  if (median) stats.MedianValue = *median;
+  if (numbers < 2) return true;
+  std::optional<double> mode;
+  if (!FirstMode(column, v, mode)) return false;
+  if (mode) stats.ModeValue = *mode;
   return true;
 }
 
@@ -543,16 +772,131 @@ bool DbTableSource::LoadNumberedRows(const std::string& sql, const std::vector<S
   return true;
 }
 
+bool DbTableSource::DuplicateKeyParts(std::int32_t column, std::vector<std::string>& parts) const {
+  parts.clear();
+  const std::string q = ColumnName(column);
+  if (q.empty()) return false;
+  const std::string missing = "CASE WHEN " + q + " IS NULL THEN 1 ELSE 0 END";
+  const std::int16_t type = columns_[static_cast<std::size_t>(column - 1)].dataType;
+  if (IsTextSqlType(type)) {
+    // A missing text and an empty one are both blank cells on the sheet. Texts that differ
+    // only in case are one key to the sheet's comparison.
+    parts = {"UPPER(COALESCE(" + q + ", ''))"};
+  } else if (IsNumericSqlType(type)) {
+    // A blank equals 0 to the sheet's comparison, but its sort puts blanks after every
+    // number: the walk over the sorted rows meets them apart, so they are apart here too.
+    parts = {missing, "COALESCE(" + q + ", 0)"};
+  } else if (type == SQL_TYPE_DATE) {
+    parts = {missing, "COALESCE(" + q + ", CAST('2000-01-01' AS DATE))"};
+  } else if (type == SQL_TYPE_TIMESTAMP) {
+    parts = {missing, "COALESCE(" + q + ", CAST('2000-01-01 00:00:00' AS TIMESTAMP))"};
+  }
+  return !parts.empty();
+}
+
+std::string DbTableSource::HashedKey(std::int32_t column, int seed) const {
+  const std::string q = ColumnName(column);
+  if (q.empty()) return std::string();
+  const std::string s = std::to_string(seed);
+  const std::int16_t type = columns_[static_cast<std::size_t>(column - 1)].dataType;
+  // As DuplicateKeyParts: a missing and an empty text alike, case aside.
+  if (IsTextSqlType(type)) return "hashtextextended(UPPER(COALESCE(" + q + ", '')), " + s + ")";
+  std::string h;
+  if (type == SQL_DECIMAL || type == SQL_NUMERIC) {
+    h = "hash_numeric_extended(" + q + ", " + s + ")";
+  } else if (type == SQL_REAL || type == SQL_FLOAT || type == SQL_DOUBLE) {
+    h = "hashfloat8extended(CAST(" + q + " AS DOUBLE PRECISION), " + s + ")";
+  } else if (IsNumericSqlType(type)) {
+    h = "hashint8extended(CAST(" + q + " AS BIGINT), " + s + ")";
+  } else if (type == SQL_TYPE_DATE) {
+    h = "hashint4extended(" + q + " - DATE '2000-01-01', " + s + ")";
+  } else {
+    return std::string();
+  }
+  // A missing value is a class of its own (a blank number is met apart from 0, as above).
+  return "COALESCE(" + h + ", " + s + ")";
+}
+
 bool DbTableSource::LoadDuplicateRows(host::Worksheet& sheet, const std::vector<std::int32_t>& keyColumns,
                                       std::vector<std::int64_t>& tableRows) {
+  tableRows.clear();
+  // Each key as expressions that are never NULL (a NULL equals nothing in a join), equal on
+  // the server wherever the sheet finds the values equal.
+  std::vector<std::string> keys;
+  for (std::int32_t k : keyColumns) {
+    if (ColumnName(k).empty()) return Fail(Msg(8107, "The table has no column number ") + std::to_string(k));
+    std::vector<std::string> parts;
+    if (!DuplicateKeyParts(k, parts)) return LoadDuplicateRowsByWindow(sheet, keyColumns, tableRows);
+    keys.insert(keys.end(), parts.begin(), parts.end());
+  }
+  std::string all;
+  for (std::size_t c = 1; c <= columns_.size(); ++c) {
+    all += (all.empty() ? "" : ", ") + Quote("tf_numbered") + "." + ColumnName(static_cast<std::int32_t>(c));
+  }
+  const std::string row = Quote("tf_numbered") + "." + Quote("tf_row");
+  const std::string last = " ORDER BY " + row + Limit(std::to_string(kMaxSheetRows + 1), "0");
+  std::string numbered = "SELECT " + AllColumns() + ", ROW_NUMBER() OVER () AS " + Quote("tf_row");
+  std::string grouped, on, ordinals, partition;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string alias = Quote("tf_k" + std::to_string(i + 1));
+    numbered += ", " + keys[i] + " AS " + alias;
+    grouped += (grouped.empty() ? "" : ", ") + keys[i] + " AS " + alias;
+    ordinals += (ordinals.empty() ? "" : ", ") + std::to_string(i + 1);
+    on += (on.empty() ? "" : " AND ") + Quote("tf_numbered") + "." + alias + " = " + Quote("tf_groups") + "." + alias;
+    partition += (partition.empty() ? "" : ", ") + Quote("tf_numbered") + "." + alias;
+  }
+  const std::string tooMany = Msg(8116, "More rows are duplicated than a worksheet holds: choose more key columns.");
+
+  // PostgreSQL sorts one 64-bit hash of the keys far faster than it groups the keys themselves
+  // (decimals, dates and texts hash and compare slowly, and ten million groups overflow the
+  // memory it plans for, so that it spills them to disk again and again). Equal keys have equal
+  // hashes: the rows whose hash comes more than once hold every duplicate, and only those few
+  // are then counted by their keys.
+  std::string hash;
+  if (dialect_ == Dialect::PostgreSQL && serverVersion_ >= 110000) {
+    for (std::size_t i = 0; i < keyColumns.size(); ++i) {
+      const std::string one = HashedKey(keyColumns[i], static_cast<int>(i + 1));
+      if (one.empty()) {
+        hash.clear();
+        break;
+      }
+      hash = hash.empty() ? one : "hashint8extended(" + hash + ", " + std::to_string(i + 1) + ") # " + one;
+    }
+  }
+  if (!hash.empty()) {
+    const std::string h = Quote("tf_h");
+    const std::string candidates = "SELECT " + all + ", " + row + ", " + partition + " FROM (" + numbered + ", " + hash +
+                                   " AS " + h + " FROM " + from_ + ") " + Quote("tf_numbered") + " JOIN (SELECT " +
+                                   hash + " AS " + h + " FROM " + from_ + " GROUP BY 1 HAVING COUNT(*) > 1) " +
+                                   Quote("tf_groups") + " ON " + Quote("tf_numbered") + "." + h + " = " +
+                                   Quote("tf_groups") + "." + h;
+    const std::string counted = "SELECT " + all + ", " + row + ", COUNT(*) OVER (PARTITION BY " + partition + ") AS " +
+                                Quote("tf_count") + " FROM (" + candidates + ") " + Quote("tf_numbered");
+    const std::string sql = "SELECT " + all + ", " + row + " FROM (" + counted + ") " + Quote("tf_numbered") +
+                            " WHERE " + Quote("tf_numbered") + "." + Quote("tf_count") + " > 1" + last;
+    // For this statement only: the planner's hash table for the hashes would spill.
+    SetHashAggregates(false);
+    const bool loaded = LoadNumberedRows(sql, {}, sheet, tableRows, tooMany);
+    SetHashAggregates(true);
+    return loaded;
+  }
+  // The keys that come more than once are grouped on their own (a narrow aggregate, not a sort
+  // of whole rows); the table's rows, numbered as read, are joined with them, and only as many
+  // as a worksheet holds come back.
+  grouped = "SELECT " + grouped + " FROM " + from_ + " GROUP BY " + ordinals + " HAVING COUNT(*) > 1";
+  const std::string sql = "SELECT " + all + ", " + row + " FROM (" + numbered + " FROM " + from_ + ") " +
+                          Quote("tf_numbered") + " JOIN (" + grouped + ") " + Quote("tf_groups") + " ON " + on + last;
+  return LoadNumberedRows(sql, {}, sheet, tableRows, tooMany);
+}
+
+bool DbTableSource::LoadDuplicateRowsByWindow(host::Worksheet& sheet, const std::vector<std::int32_t>& keyColumns,
+                                              std::vector<std::int64_t>& tableRows) {
   tableRows.clear();
   std::string partition;
   for (std::int32_t k : keyColumns) {
     const std::string q = ColumnName(k);
     if (q.empty()) return Fail(Msg(8107, "The table has no column number ") + std::to_string(k));
-    const std::int16_t type = columns_[static_cast<std::size_t>(k - 1)].dataType;
-    const bool text = type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_LONGVARCHAR || type == SQL_WCHAR ||
-                      type == SQL_WVARCHAR || type == SQL_WLONGVARCHAR;
+    const bool text = IsTextSqlType(columns_[static_cast<std::size_t>(k - 1)].dataType);
     // Texts that differ only in case are one key to the sheet's comparison: the server's
     // groups must not split them. A group of the server may hold rows the sheet tells apart;
     // the command sorts those out.

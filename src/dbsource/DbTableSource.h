@@ -8,9 +8,9 @@
 // is bound as a parameter. A user's own SELECT is run as a derived table, so what follows it
 // cannot become a second statement. Dialects: SQLite (dynamic types: a value is a number only
 // when stored as one; no variance function, so the spread is a second pass with the mean
-// bound; LIMIT/OFFSET), PostgreSQL (the standard form plus its ordered-set aggregates, so the
-// median and the mode come in the same scan as the sums) and the standard form the others
-// take (CAST to DOUBLE PRECISION, VAR_POP, OFFSET/FETCH).
+// bound; LIMIT/OFFSET), PostgreSQL (decimals summed as they are, counts by FILTER, and the
+// median found in a narrow band of values a sample of the table points to) and the standard
+// form the others take (CAST to DOUBLE PRECISION, VAR_POP, OFFSET/FETCH).
 //
 // While a statement runs, a watcher asks the Ui for a cancel every tenth of a second and
 // passes it to the server with SQLCancel.
@@ -104,9 +104,49 @@ class DbTableSource : public InPlaceSource {
   std::vector<std::tuple<std::int32_t, std::optional<double>, std::optional<double>>> ranges_;
   // The sums of the prepared columns, read in one pass: column -> its aggregates.
   std::vector<std::pair<std::int32_t, std::vector<Variant>>> prepared_;
+  // A band of a column's values that holds its middle value(s) when the sample was a fair one:
+  // the rows below `low` and those up to `high` are counted in the pass of the sums.
+  struct MedianBand {
+    std::int32_t column = 0;
+    double low = 0;
+    double high = 0;
+    std::int64_t below = -1;
+    std::int64_t through = -1;
+    bool repeats = true;  // whether a value came twice in the sample
+  };
+  std::vector<MedianBand> bands_;
+  // The medians found in their bands by PrepareColumns.
+  std::vector<std::pair<std::int32_t, double>> medians_;
+  int serverVersion_ = 0;  // PostgreSQL's server_version_num
   // The sums, counts and extremes of the columns in one statement (12 values a column, 13
-  // with VAR_POP); empty (error set) for a column that is not numeric.
-  std::string AggregateStatement(const std::vector<std::int32_t>& columns);
+  // with VAR_POP; 9 on PostgreSQL, plus 2 for a column with a band); empty (error set) for a
+  // column that is not numeric.
+  std::string AggregateStatement(const std::vector<std::int32_t>& columns, std::vector<SqlParameter>& parameters);
+  // The aggregates of one column in the 13-value layout of the other dialects.
+  std::vector<Variant> FromPostgreSqlAggregates(const Variant* values, MedianBand* band) const;
+  // "?" compared with the column's values; a decimal column's bound made a decimal, so that the
+  // server does not convert every value of the column instead.
+  std::string Bound(std::int32_t column) const;
+  // Sets bands_ from a sample of the table's rows (PostgreSQL tables only).
+  bool SampleBands(const std::vector<std::int32_t>& columns);
+  // The middle values of the bands whose counts hold the middle rank, in one pass.
+  bool BandMedians();
+  // The exact median by sorting the column's numbers on the server (no band, or a band missed).
+  bool SortedMedian(const std::string& v, std::int64_t numbers, std::optional<double>& median);
+  // The most frequent number repeated, the first in the table's order among equally frequent
+  // ones (as the sheet's MODE); none when no number repeats.
+  bool FirstMode(std::int32_t column, const std::string& v, std::optional<double>& mode);
+  // The expressions whose equality on the server holds the sheet's equality of the column's
+  // values (a blank number as 0, texts without case, a missing value apart); false for a
+  // type they cannot be written for.
+  bool DuplicateKeyParts(std::int32_t column, std::vector<std::string>& parts) const;
+  // PostgreSQL's 64-bit hash of the key as DuplicateKeyParts compares it, seeded by its place
+  // among the keys; empty for a type without one.
+  std::string HashedKey(std::int32_t column, int seed) const;
+  // PostgreSQL: whether the planner may group by hash tables (else it sorts), for the session.
+  void SetHashAggregates(bool on);
+  bool LoadDuplicateRowsByWindow(host::Worksheet& sheet, const std::vector<std::int32_t>& keyColumns,
+                                 std::vector<std::int64_t>& tableRows);
   // Runs a statement giving every column and then a row number, and writes its rows on the
   // sheet with their numbers (plus one) in tableRows; at most a worksheet's rows, the first of
   // them with the result writer's truncation warning when more come (tooMany goes to the log).

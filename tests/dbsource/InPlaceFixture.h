@@ -51,6 +51,14 @@ class InPlaceTest : public ::testing::Test {
     }
     Exec(c, "INSERT INTO payments VALUES " + rows.str());
   }
+  // payments made anew with the given columns and rows ("(1, 2.5), (2, NULL)").
+  void RemakePayments(const std::string& columns, const std::string& rows) {
+    odbc::OdbcConnections c;
+    ASSERT_TRUE(c.Open(0, Connect())) << c.LastErrorText(0);
+    Exec(c, DropTable());
+    Exec(c, "CREATE TABLE payments (" + columns + ")");
+    Exec(c, "INSERT INTO payments VALUES " + rows);
+  }
   static void Exec(odbc::OdbcConnections& c, const std::string& sql) {
     ASSERT_TRUE(c.Execute(0, sql)) << c.LastErrorText(0) << " in " << sql;
   }

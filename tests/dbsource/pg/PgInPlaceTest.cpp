@@ -105,6 +105,58 @@ TEST_F(PgInPlace, DigitTestsInPlaceEqualThoseOnTheImportedSheet) {
   ExpectSameResult();
 }
 
+TEST_F(PgInPlace, MediansAndModesAtTheirEdgesEqualThoseOnTheImportedSheet) {
+  // amount (a decimal) and tax (a double): ties at the middle, even and odd counts, all values
+  // equal, blanks, one number, one row, and equally frequent values whose first row is not the
+  // smallest value's (the sheet's MODE takes the first).
+  struct Case {
+    const char* what;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"ties at the middle, even count", "(1, 1, 2), (2, 2, 2), (3, 2, 2), (4, 2, 3), (5, 3, 9), (6, 9, 9)"},
+      {"odd count, middle pair apart", "(1, 7.25, 1.5), (2, -3, 2.5), (3, 10, 100), (4, 0, -1), (5, 7.5, 0)"},
+      {"all equal", "(1, 5, 5), (2, 5, 5), (3, 5, 5), (4, 5, 5)"},
+      {"blanks and one number", "(1, NULL, NULL), (2, NULL, 4), (3, 7, NULL)"},
+      {"one row", "(1, 3.5, -2)"},
+      {"equally frequent, larger first", "(1, 9, 0.5), (2, 1, 0.25), (3, 9, 0.25), (4, 1, 0.5), (5, 4, 3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemakePayments("id INTEGER, amount NUMERIC(12,2), tax DOUBLE PRECISION", c.rows);
+    RunBoth("Stats", {"lstColumns=amount,tax"});
+    ExpectSameResult();
+  }
+  // A table large enough that the median comes from a sample's band (values repeated
+  // thousands of times around the middle, blanks, and a mode tie broken by the first row).
+  RemakePayments("id INTEGER, amount NUMERIC(12,2), tax DOUBLE PRECISION",
+                 "(0, 77, 0.5)");
+  odbc::OdbcConnections c;
+  ASSERT_TRUE(c.Open(0, Connect())) << c.LastErrorText(0);
+  Exec(c, "INSERT INTO payments SELECT g, CASE WHEN g % 50 = 0 THEN NULL ELSE ROUND((g % 97) * 1.25 - 40, 2) END, "
+          "(g * 7919 % 30011) / 8.0 FROM generate_series(1, 30000) g");
+  RunBoth("Stats", {"lstColumns=amount,tax,id"});
+  ExpectSameResult();
+}
+
+TEST_F(PgInPlace, DuplicateKeysWithBlanksCaseAndDatesEqualThoseOnTheImportedSheet) {
+  // Texts equal but for case; missing texts, empty texts; missing dates and amounts; zeros.
+  RemakePayments("id INTEGER, name VARCHAR(10), paid DATE, amount NUMERIC(12,2)",
+                 "(1, 'acme', '2020-01-01', 5), (2, 'ACME', '2020-01-01', 5.00), (3, NULL, NULL, NULL), "
+                 "(4, NULL, NULL, NULL), (5, '', NULL, 0), (6, '', NULL, 0), (7, 'x', '2020-01-02', 0), "
+                 "(8, 'X', '2020-01-02', NULL), (9, 'bolt', '2020-01-03', 1), (10, 'Bolt', '2020-01-04', 1), "
+                 "(11, NULL, '2020-01-03', 1), (12, '', '2020-01-03', 2)");
+  for (const std::vector<std::string>& keys :
+       {std::vector<std::string>{"cmbPSortCol=name"}, {"cmbPSortCol=name", "cmbSSortCol=paid"},
+        {"cmbPSortCol=paid", "cmbSSortCol=name"}, {"cmbPSortCol=amount"}}) {
+    SCOPED_TRACE(keys.back());
+    std::vector<std::string> sets = keys;
+    sets.push_back("Option1(1)=True");
+    RunBoth("Duplicates", sets);
+    ExpectSameResult();
+  }
+}
+
 TEST_F(PgInPlace, ATextColumnIsRefusedAsATotalByName) {
   const ProgramResult r = Run({"run", "--source", Connect(), "--table", "payments", "Summarize", "--set",
                                "cmbPSortCol=region", "--set", "lstTotals=vendor", "-o", InPlaceOut()});
