@@ -1,5 +1,6 @@
 #include "transform/CellCommandFrame.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "addin/TraceLog.h"
@@ -9,6 +10,7 @@
 #include "addin/modPerUser.h"
 #include "base/Address.h"
 #include "base/Rounding.h"
+#include "base/TypedColumn.h"
 #include "resources/Messages.h"
 #include "table/TableHost.h"
 #include "transform/CellRuns.h"
@@ -36,6 +38,53 @@ struct StatusGuard {
   ~StatusGuard() { CurrentUi().StatusClose(); }
 };
 
+void ShowProgress(Ui& ui, const std::string& title, std::int64_t done, std::int64_t total) {
+  ui.StatusShow(title, std::to_string(done) + " / " + std::to_string(total),
+                static_cast<int>(Int(static_cast<double>(done) * 100.0 / static_cast<double>(total))));
+}
+
+// The texts rewritten where the host stores them, area by area, in steps of rows with a cancel
+// between them; then the format on every cell but dates and formulas of the rows done.
+// True when every row was done.
+bool RewriteTexts(host::Worksheet& sheet, host::TextCellRewriter& rewriter, const CellFrameSpec& spec,
+                  std::vector<AreaWork>& work, std::int64_t totalRows, int every) {
+  Ui& ui = CurrentUi();
+  // A step is a pass over the columns with its texts interned together: large selections go in
+  // steps of up to 2,048 rows (the status then moves some 32 times), small ones row by row.
+  const auto rowsPerStep = static_cast<std::int32_t>(std::max<std::int64_t>(every, std::min<std::int64_t>(2048, totalRows / 32)));
+  std::int64_t done = 0;
+  bool cancelled = false;
+  for (AreaWork& w : work) {
+    if (ui.StatusCancelRequested()) {
+      cancelled = true;
+      break;
+    }
+    const std::int64_t before = done;
+    const auto step = [&](std::int32_t rows) {
+      done = before + rows;
+      ShowProgress(ui, spec.status, done, totalRows);
+      cancelled = ui.StatusCancelRequested();
+      return !cancelled;
+    };
+    std::vector<std::uint8_t> kinds;
+    try {
+      w.rowsDone = rewriter.RewriteTexts(w.area, rowsPerStep, spec.rewriteText, step, kinds);
+      done = before + w.rowsDone;
+      for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i] != TypedColumn::kDate && !(w.flags[i] & cellflag::kFormula)) w.flags[i] |= cellflag::kFormat;
+      }
+      FormatFlaggedCells(sheet, w.area, w.rowsDone, w.flags, spec.numberFormat);
+    } catch (const host::HostError& e) {
+      Log({"*** Error: ", spec.command, ": ", e.what()});
+      ShowMessage(AccessError(w.area, e));
+      return false;
+    }
+    if (cancelled) break;
+  }
+  if (cancelled) Log({spec.command, ": cancelled by the user; the rows done so far are kept"});
+  return !cancelled;
+}
+
 }  // namespace
 
 bool RunCellFrame(const CellFrameSpec& spec) {
@@ -44,6 +93,8 @@ bool RunCellFrame(const CellFrameSpec& spec) {
   if (selection.IsNothing()) return false;
   host::Worksheet& sheet = *selection.Parent();
   const Area used = spec.wholeSelection ? Area{1, 1, kMaxRows, kMaxCols} : sheet.UsedArea();
+  host::TextCellRewriter* const rewriter =
+      spec.rewriteText && !spec.formulaCells && spec.secondFormat.empty() ? host::TextRewriterOf(sheet) : nullptr;
 
   // Read every area before changing any, so that a failed read leaves the sheet as it was.
   std::vector<AreaWork> work;
@@ -52,7 +103,7 @@ bool RunCellFrame(const CellFrameSpec& spec) {
     AreaWork w;
     w.area = a.Intersect(used);
     try {
-      w.values = sheet.GetValues(w.area);
+      if (!rewriter) w.values = sheet.GetValues(w.area);
       w.flags = FormulaFlags(sheet, w.area);
     } catch (const host::HostError& e) {
       Log({"*** Error: ", spec.command, ": ", e.what()});
@@ -73,6 +124,7 @@ bool RunCellFrame(const CellFrameSpec& spec) {
   std::int64_t totalRows = 0;
   for (const AreaWork& w : work) totalRows += w.area.RowCount();
   const int every = modPerUser::StatusFrequency(totalRows);
+  if (rewriter) return RewriteTexts(sheet, *rewriter, spec, work, totalRows, every);
   std::int64_t done = 0;
   bool cancelled = false;
   for (AreaWork& w : work) {
@@ -92,10 +144,7 @@ bool RunCellFrame(const CellFrameSpec& spec) {
         f |= spec.transform(v);
       }
       w.rowsDone = r;
-      if (++done % every == 0) {
-        ui.StatusShow(title, std::to_string(done) + " / " + std::to_string(totalRows),
-                      static_cast<int>(Int(static_cast<double>(done) * 100.0 / static_cast<double>(totalRows))));
-      }
+      if (++done % every == 0) ShowProgress(ui, title, done, totalRows);
     }
     if (cancelled) break;
   }

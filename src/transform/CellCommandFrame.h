@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "addin/host/TextCellRewriter.h"
 #include "base/Variant.h"
 
 namespace tf {
@@ -28,6 +29,10 @@ struct CellFrameSpec {
   bool wholeSelection = false;  // every selected cell, not only those in the used range
   bool formulaCells = false;    // the transform sees formula cells too, and may replace them
   CellTransform transform;
+  // For a command that only rewrites texts (the transform then does the same through values,
+  // leaves dates without format and gives every other cell the number format): a host that can
+  // rewrite texts where it stores them runs this instead, with no block read or written.
+  host::TextCellRewriter::Rewrite rewriteText;
 };
 
 // Runs the frame on the active sheet's selection. True when every row was done; false when the

@@ -49,6 +49,15 @@ CellTransform CleanUpInPlace(bool (*routine)(std::string&, int), int mode) {
   };
 }
 
+// The same routine as a rewrite of texts where the host keeps them: the text copied into the
+// caller's buffer (which keeps its capacity from cell to cell) and changed there.
+host::TextCellRewriter::Rewrite CleanUpRewrite(bool (*routine)(std::string&, int), int mode) {
+  return [routine, mode](std::string_view text, std::string& out) {
+    out.assign(text);
+    return routine(out, mode);
+  };
+}
+
 bool Printable(std::string& text, int) { return PrintableInPlace(text); }
 
 std::uint8_t ToDate(Variant& v) {
@@ -195,9 +204,12 @@ bool TextValuesToDate() {
   return true;
 }
 
+// A command: either a clean-up routine with its mode, or a conversion of whole values.
 struct Entry {
   const char* name;
-  CellTransform (*make)();
+  bool (*routine)(std::string&, int);
+  int mode;
+  CellTransform (*conversion)();
   std::string (*format)();
 };
 
@@ -206,21 +218,21 @@ std::string TextFormat() { return "@"; }
 
 const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries = {
-      {"ValuesToDate", [] { return CellTransform(ToDate); }, OutputDateFormat},
-      {"ValuesToNumbers", [] { return CellTransform(ToNumber); }, General},
-      {"ValuesToText", [] { return CellTransform(ToTextForm); }, TextFormat},
-      {"Ltrim", [] { return CleanUpInPlace(BlanksInPlace, 0); }, General},
-      {"Trim", [] { return CleanUpInPlace(BlanksInPlace, 1); }, General},
-      {"Alltrim", [] { return CleanUpInPlace(BlanksInPlace, 2); }, General},
-      {"RemoveSpaces", [] { return CleanUpInPlace(BlanksInPlace, 3); }, General},
-      {"ReplaceMultipleSpaces", [] { return CleanUpInPlace(BlanksInPlace, 4); }, General},
-      {"LowerCase", [] { return CleanUpInPlace(CaseInPlace, 0); }, General},
-      {"UpperCase", [] { return CleanUpInPlace(CaseInPlace, 1); }, General},
-      {"ProperCase", [] { return CleanUpInPlace(CaseInPlace, 2); }, General},
-      {"RemoveNonPrintingChars", [] { return CleanUpInPlace(Printable, 0); }, General},
-      {"RemoveNonAlphabetic", [] { return CleanUpInPlace(CharactersInPlace, 1); }, General},
-      {"RemoveNonNumeric", [] { return CleanUpInPlace(CharactersInPlace, 2); }, General},
-      {"RemoveNonAlphaNumeric", [] { return CleanUpInPlace(CharactersInPlace, 3); }, General},
+      {"ValuesToDate", nullptr, 0, [] { return CellTransform(ToDate); }, OutputDateFormat},
+      {"ValuesToNumbers", nullptr, 0, [] { return CellTransform(ToNumber); }, General},
+      {"ValuesToText", nullptr, 0, [] { return CellTransform(ToTextForm); }, TextFormat},
+      {"Ltrim", BlanksInPlace, 0, nullptr, General},
+      {"Trim", BlanksInPlace, 1, nullptr, General},
+      {"Alltrim", BlanksInPlace, 2, nullptr, General},
+      {"RemoveSpaces", BlanksInPlace, 3, nullptr, General},
+      {"ReplaceMultipleSpaces", BlanksInPlace, 4, nullptr, General},
+      {"LowerCase", CaseInPlace, 0, nullptr, General},
+      {"UpperCase", CaseInPlace, 1, nullptr, General},
+      {"ProperCase", CaseInPlace, 2, nullptr, General},
+      {"RemoveNonPrintingChars", Printable, 0, nullptr, General},
+      {"RemoveNonAlphabetic", CharactersInPlace, 1, nullptr, General},
+      {"RemoveNonNumeric", CharactersInPlace, 2, nullptr, General},
+      {"RemoveNonAlphaNumeric", CharactersInPlace, 3, nullptr, General},
   };
   return entries;
 }
@@ -242,20 +254,29 @@ bool IsCellCommand(std::string_view name) {
   return false;
 }
 
+std::optional<CellFrameSpec> CellCommandSpec(std::string_view name) {
+  for (const Entry& e : Entries()) {
+    if (name != e.name) continue;
+    CellFrameSpec spec;
+    spec.command = e.name;
+    spec.status = Msg(1302, "Converting...");
+    spec.numberFormat = e.format();
+    if (e.routine) {
+      spec.transform = CleanUpInPlace(e.routine, e.mode);
+      spec.rewriteText = CleanUpRewrite(e.routine, e.mode);
+    } else {
+      spec.transform = e.conversion();
+    }
+    return spec;
+  }
+  return std::nullopt;
+}
+
 bool RunCellCommand(std::string_view name) {
   if (name == "FormulasToValues") return FormulasToValues();
   if (name == "TextValuesToDate") return TextValuesToDate();
-  for (const Entry& e : Entries()) {
-    if (name == e.name) {
-      CellFrameSpec spec;
-      spec.command = e.name;
-      spec.status = Msg(1302, "Converting...");
-      spec.numberFormat = e.format();
-      spec.transform = e.make();
-      return RunCellFrame(spec);
-    }
-  }
-  return false;
+  const std::optional<CellFrameSpec> spec = CellCommandSpec(name);
+  return spec && RunCellFrame(*spec);
 }
 
 int DateOrderOfAnswer(std::string_view answer) {

@@ -8,8 +8,11 @@
 // order the user picks, through the host's text to columns). Each acts on the active sheet's
 // selection at once and tells the user what went wrong.
 
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "transform/CellCommandFrame.h"
 
 namespace tf {
 
@@ -21,6 +24,11 @@ bool IsCellCommand(std::string_view name);
 // work on, refused (the reason shown), a host error (the range and the host's reason shown),
 // the question cancelled or the user's cancel (the rows done stay).
 bool RunCellCommand(std::string_view name);
+
+// The frame's work for one of the commands that go through it (the clean-ups and the value
+// conversions); none for another name. A clean-up carries both its transform of values and its
+// rewrite of texts where the host keeps them.
+std::optional<CellFrameSpec> CellCommandSpec(std::string_view name);
 
 // The day, month and year order named by an answer to "Select date format" ("DMY", "ymd" ...);
 // 0 when the answer names none. The result is the host's column data type number (3 ... 8).

@@ -113,9 +113,36 @@ bool Latin1Letters(const std::string& text) {
   return true;
 }
 
+bool Ascii(const std::string& text) {
+  unsigned char all = 0;
+  for (const char c : text) all |= static_cast<unsigned char>(c);
+  return all < 0x80;
+}
+
+// An ASCII text, byte by byte without branches: letters of mixed case would make a branch
+// guess wrong every few bytes.
+bool AsciiCaseInPlace(std::string& text, int mode) {
+  unsigned char differs = 0;
+  unsigned char before = ' ';
+  for (char& c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    const bool up = mode == 1 || (mode == 2 && before == ' ');
+    before = b;
+    const bool lower = static_cast<unsigned char>(b - 'a') < 26;
+    const bool upper = static_cast<unsigned char>(b - 'A') < 26;
+    const auto mapped = static_cast<unsigned char>(up ? b - (lower ? 32 : 0) : b + (upper ? 32 : 0));
+    differs |= static_cast<unsigned char>(mapped ^ b);
+    c = static_cast<char>(mapped);
+  }
+  bool changed = differs != 0;
+  if (mode == 2) changed = BlanksInPlace(text, 2) || changed;  // the ends are trimmed
+  return changed;
+}
+
 }  // namespace
 
 bool CaseInPlace(std::string& text, int mode) {
+  if (mode >= 0 && mode <= 2 && Ascii(text)) return AsciiCaseInPlace(text, mode);
   if (mode < 0 || mode > 2 || !Latin1Letters(text)) {
     std::string out = CaseRoutine(text, mode);
     if (out == text) return false;

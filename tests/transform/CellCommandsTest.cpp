@@ -3,7 +3,10 @@
 // the rows done, host refusals, and text to dates through the host's text to columns.
 
 #include "commands/CommandFixture.h"
+#include "addin/host/LiteralValueWriter.h"
+#include "addin/host/TextCellRewriter.h"
 #include "base/DateSerial.h"
+#include "transform/CellCommandFrame.h"
 #include "transform/CellCommands.h"
 #include "transform/CellTextRoutines.h"
 
@@ -203,6 +206,90 @@ TEST_F(CellCommandTest, ACancelKeepsTheRowsDone) {
   ui.CancelAfterPolls(3);  // rows 1 and 2 are done, the third poll cancels
   EXPECT_FALSE(Dispatched("UpperCase"));
   EXPECT_EQ(Column(1, 1, 5), (std::vector<std::string>{"X", "A", "b", "c", "d"}));
+  EXPECT_FALSE(ui.StatusOpen());
+}
+
+// The clean-ups rewrite texts where the engine keeps them; a host without that reads and writes
+// blocks. Both ways must leave the same cells: values, formulas and number formats, over every
+// kind of cell, texts repeated down a column, texts emptied in General and text cells, long and
+// non-ASCII texts, over enough rows that the work goes in several steps.
+TEST_F(CellCommandTest, TextsRewrittenInPlaceAgreeWithTheBlockPath) {
+  const host::WorksheetPtr blocks = book->AddWorksheet();
+  const std::string longText = "  " + std::string(100000, 'q') + " É z\t ";
+  const std::vector<Variant> samples = {
+      Variant("  North   alpha-12 Fee "), Variant("ÉCOLE über"),  Variant("  élan  vital "), Variant("日本語 テキスト"),
+      Variant("ÿvonne µm ĳssel"),         Variant("   "),          Variant(" 00123"),         Variant(" =B2"),
+      Variant("Zürich\t"),                Variant(longText),       Variant("plain"),          Variant(12.5),
+      Variant::Date(45292.0),             Variant(true),           Variant::Error(ErrorCode::NA), Variant(),
+      Variant("a\x7f\x01b ~"),            Variant(" 10% "),        Variant("hELLO  wORLD")};
+  constexpr std::int32_t kRows = 120, kCols = 6;
+  Block data(kRows, kCols);
+  for (std::int32_t r = 1; r <= kRows; ++r) {
+    for (std::int32_t c = 1; c <= kCols; ++c) {
+      // Column 1 repeats one text in runs of seven; the others walk the samples.
+      const std::size_t k = c == 1 ? static_cast<std::size_t>(r / 7) : static_cast<std::size_t>(r * 7 + c * 3);
+      data(r, c) = samples[k % samples.size()];
+    }
+  }
+  for (const char* command : {"Ltrim", "Trim", "Alltrim", "RemoveSpaces", "ReplaceMultipleSpaces", "LowerCase",
+                              "UpperCase", "ProperCase", "RemoveNonPrintingChars", "RemoveNonAlphabetic",
+                              "RemoveNonNumeric", "RemoveNonAlphaNumeric"}) {
+    for (const host::WorksheetPtr& ws : {sheet, blocks}) {
+      ws->Clear(ws->UsedArea());
+      ws->Range(Area{1, 5, kRows, 5}).SetNumberFormat("@");
+      ws->Range(Area{1, 2, kRows, 2}).SetNumberFormat("0.00");
+      host::SetLiteralValues(*ws, Area{1, 1, kRows, kCols}, data);
+      ws->SetFormula(Area::Cell(3, 3), "=\"  Formula Text \"");
+      ws->Activate();
+      ws->Range(Area{1, 1, kRows, kCols}).Select();
+      std::optional<CellFrameSpec> spec = CellCommandSpec(command);
+      ASSERT_TRUE(spec) << command;
+      ASSERT_TRUE(spec->rewriteText) << command;
+      if (ws == blocks) spec->rewriteText = nullptr;
+      ASSERT_TRUE(RunCellFrame(*spec)) << command;
+    }
+    const Area all{1, 1, kRows, kCols};
+    const Block inPlace = sheet->GetValues(all), viaBlocks = blocks->GetValues(all);
+    EXPECT_EQ(sheet->GetFormulas(all).Cells(), blocks->GetFormulas(all).Cells()) << command;
+    for (std::int32_t r = 1; r <= kRows; ++r) {
+      for (std::int32_t c = 1; c <= kCols; ++c) {
+        ASSERT_EQ(inPlace(r, c), viaBlocks(r, c)) << command << " row " << r << " column " << c;
+        const Area cell = Area::Cell(r, c);
+        ASSERT_EQ(sheet->Range(cell).NumberFormat(), blocks->Range(cell).NumberFormat())
+            << command << " row " << r << " column " << c;
+      }
+    }
+    // The command did change something, and the formula kept its text result.
+    EXPECT_NE(inPlace.Cells(), data.Cells()) << command;
+    EXPECT_EQ(inPlace(3, 3), Variant("  Formula Text ")) << command;
+  }
+  EXPECT_NE(host::TextRewriterOf(*sheet), nullptr);  // the engine took the in-place way
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CellCommandTest, ALargeSelectionGoesInStepsAndACancelKeepsTheStepsDone) {
+  // 3,000 rows go in steps of 100 (the status every 100 rows); the cancel is asked before the
+  // first step and after each.
+  constexpr std::int32_t kRows = 3000;
+  Block data(kRows, 2);
+  for (std::int32_t r = 1; r <= kRows; ++r) {
+    data(r, 1) = Variant("row " + std::to_string(r));
+    data(r, 2) = Variant(static_cast<double>(r));
+  }
+  sheet->Range(Area{1, 2, kRows, 2}).SetNumberFormat("0.00");
+  host::SetLiteralValues(*sheet, Area{1, 1, kRows, 2}, data);
+  sheet->Range(Area{1, 1, kRows, 2}).Select();
+  ui.CancelAfterPolls(3);
+  EXPECT_FALSE(Dispatched("UpperCase"));
+  const Block got = sheet->GetValues(Area{1, 1, kRows, 1});
+  for (std::int32_t r = 1; r <= kRows; ++r) {
+    ASSERT_EQ(got(r, 1), r <= 200 ? Variant("ROW " + std::to_string(r)) : data(r, 1)) << r;
+  }
+  // The rows done took the format; the others kept theirs.
+  EXPECT_EQ(sheet->Range(Area::Cell(200, 2)).NumberFormat(), std::optional<std::string>("General"));
+  EXPECT_EQ(sheet->Range(Area::Cell(201, 2)).NumberFormat(), std::optional<std::string>("0.00"));
+  ASSERT_FALSE(ui.StatusHistory().empty());
+  EXPECT_EQ(ui.StatusHistory().back().message2, "200 / 3000");
   EXPECT_FALSE(ui.StatusOpen());
 }
 

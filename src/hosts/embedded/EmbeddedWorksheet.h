@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "addin/host/LiteralValueWriter.h"
+#include "addin/host/TextCellRewriter.h"
 #include "addin/host/TypedColumnReader.h"
 #include "addin/host/Worksheet.h"
 #include "hosts/embedded/Sheet.h"
@@ -16,7 +17,8 @@ namespace tf::embedded {
 
 class EmbeddedWorkbook;
 
-class EmbeddedWorksheet final : public host::Worksheet, public host::LiteralValueWriter, public host::TypedColumnReader {
+class EmbeddedWorksheet final : public host::Worksheet, public host::LiteralValueWriter, public host::TypedColumnReader,
+                                      public host::TextCellRewriter {
  public:
   EmbeddedWorksheet(std::weak_ptr<EmbeddedWorkbook> book, Sheet* sheet);
 
@@ -52,6 +54,9 @@ class EmbeddedWorksheet final : public host::Worksheet, public host::LiteralValu
   // Texts go to the string pool in one batch per column, never through typed input.
   void SetLiteralValues(const host::Area& area, const Block& values) override;
   TypedColumn ReadTypedColumn(std::int32_t col, std::int32_t row1, std::int32_t row2) const override;
+  // The cell records' text ids replaced in place; one recalculation for the rows done.
+  std::int32_t RewriteTexts(const host::Area& area, std::int32_t rowsPerStep, const Rewrite& rewrite, const Step& step,
+                            std::vector<std::uint8_t>& kinds) override;
   Block GetFormulas(const host::Area& area) const override;
   void SetFormulas(const host::Area& area, const Block& formulas) override;
   void SetFormula(const host::Area& area, const std::string& formula) override;
