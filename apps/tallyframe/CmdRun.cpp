@@ -88,7 +88,7 @@ constexpr const char* kUsage =
     "                running it\n"
     "  --source      an ODBC data source (\"DSN=payments\" or a connection string): the command runs\n"
     "                on the database table in place (Stats, Summarize, Top10, Duplicates,\n"
-    "                Benford, Stratify); the server computes it\n"
+    "                Benford, Stratify, Aging); the server computes it\n"
     "  --table       the table of the source; --sql a SELECT whose rows are the table\n"
     "  --settings FILE         load saved settings into the dialog first (a file, or the description\n"
     "                          of settings saved for the command)\n"
@@ -120,7 +120,7 @@ struct RunArgs {
 };
 
 // The commands that run on a database table in place.
-const char* const kInPlaceCommands[] = {"Stats", "Summarize", "Top10", "Duplicates", "Benford", "Stratify"};
+const char* const kInPlaceCommands[] = {"Stats", "Summarize", "Top10", "Duplicates", "Benford", "Stratify", "Aging"};
 
 int Usage(const std::string& problem) { return UsageError(kRunSubcommand, problem); }
 

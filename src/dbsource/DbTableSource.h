@@ -68,6 +68,9 @@ class DbTableSource : public InPlaceSource {
   bool NumberRange(std::int32_t column, std::optional<double>& low, std::optional<double>& high) override;
   bool StratumFigures(std::int32_t column, std::int32_t totalColumn, double firstLower, const std::vector<double>& uppers,
                       std::vector<InPlaceStratum>& strata) override;
+  // In DbTableSourceAging.cpp.
+  bool AgingFigures(std::int32_t dateColumn, std::int32_t totalColumn, const std::vector<std::int32_t>& groupColumns,
+                    double asOf, const std::vector<double>& intervals, std::vector<InPlaceAgingGroup>& groups) override;
   std::string LastError() const override { return error_; }
   bool Cancelled() const override { return cancelled_; }
 

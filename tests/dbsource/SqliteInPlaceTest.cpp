@@ -92,6 +92,46 @@ TEST_F(SqliteInPlace, DigitTestsInPlaceEqualThoseOnTheImportedSheet) {
   ExpectSameResult();
 }
 
+TEST_F(SqliteInPlace, AgingInPlaceEqualsAgingOnTheImportedSheet) {
+  // Values a SQLite date column can hold besides dates: texts that are no date, an empty text,
+  // a number, a date the driver reads though the server would not ("2023-3-5"), an impossible
+  // day, a date before 1900, a date with a time in a DATE column, an amount stored as text.
+  MakeAgingTable("DATE", "TIMESTAMP",
+                 {"(101, 'Bolt', 'abc', 'abc', 5)", "(102, 'Bolt', '', '', 6)", "(103, 'Core', 45000, 45000, 7)",
+                  "(104, 'Core', '2023-3-5', '2023-03-05T10:00:00', 8)", "(105, 'Acme', '2023-02-30', '2023-02-30 00:00:00', 9)",
+                  "(106, 'Acme', '1850-01-01', '1850-01-01 00:00:00', 10)", "(107, 'Bolt', '2023-03-01 18:00:00', '2023-03-01', 11)",
+                  "(108, 'Core', '2023-01-01', '2023-01-01 00:00:00', '12.5')"});
+  const std::vector<std::string> limits{"dtAgeDate=3/31/2023", "txtIntervals(0)=30", "txtIntervals(1)=60",
+                                        "txtIntervals(2)=90", "txtIntervals(3)="};
+  const auto with = [&](std::vector<std::string> sets) {
+    sets.insert(sets.end(), limits.begin(), limits.end());
+    return sets;
+  };
+  RunBoth("Aging", with({"lstDates=posted", "lstTotals=amount"}));
+  std::string description = ExpectSameResult();
+  EXPECT_NE(description.find("# Rows: 44"), std::string::npos) << description;
+  // Each vendor apart ("Acme" and "ACME" one group, the missing vendor one), a chart each.
+  RunBoth("Aging", with({"lstDates=stamp", "lstTotals=amount", "chkGroup=1", "cmbPSortCol=vendor", "chkChart=1"}));
+  ExpectSameResult();
+  RunBoth("Aging", with({"lstDates=posted", "lstTotals=None", "chkGroup=1", "cmbPSortCol=vendor", "cmbSSortCol=amount"}));
+  ExpectSameResult();
+}
+
+TEST_F(SqliteInPlace, AgingInPlaceRefusesMoreThan256Groups) {
+  MakeAgingTable("DATE", "TIMESTAMP");
+  {
+    odbc::OdbcConnections c;
+    ASSERT_TRUE(c.Open(0, Connect())) << c.LastErrorText(0);
+    Exec(c, "INSERT INTO payments SELECT 1000 + x, 'V' || x, '2023-01-01', NULL, x FROM (WITH RECURSIVE n(x) AS "
+            "(SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 253) SELECT x FROM n)");
+  }
+  const ProgramResult r = Run({"run", "--source", Connect(), "--table", "payments", "Aging", "--set", "lstDates=posted",
+                               "--set", "chkGroup=1", "--set", "cmbPSortCol=vendor", "-o", InPlaceOut()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("Your worksheet contains 257 groups. Only 256 groups can be analyzed."), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(InPlaceOut()));
+}
+
 TEST_F(SqliteInPlace, ADuplicateListLongerThanASheetKeepsItsFirstRowsWithTheWritersWarning) {
   const ProgramResult r =
       Run({"run", "--source", Connect(), "--sql",
@@ -135,7 +175,7 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
     Exec(c, "CREATE TABLE empty (amount REAL)");
   }
   const Case cases[] = {
-      {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize, Top10, Duplicates, Benford, Stratify"},
+      {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize, Top10, Duplicates, Benford, Stratify, Aging"},
       {{"--table", "payments", "Stats", "--set", "lstColumns=amount", "--set", "chkOutliers=1"}, 1, "clear both outlier options"},
       {{"--table", "payments", "Summarize", "--set", "cmbPSortCol=vendor", "--set", "lstTotals=amount", "--set",
         "chkStats=1"},
