@@ -116,6 +116,9 @@ class DbTableSource : public InPlaceSource {
   bool LoadNumberedRows(const std::string& sql, const std::vector<SqlParameter>& parameters, host::Worksheet& sheet,
                         std::vector<std::int64_t>& tableRows, const std::string& tooMany);
   std::string AllColumns() const;
+  // Puts first, of the groups whose keys differ only in the case of a text, the one whose
+  // keys the table's first row of them holds (DbTableSourceAging.cpp).
+  bool OrderAlikeGroups(const std::vector<std::int32_t>& groupColumns, std::vector<InPlaceAgingGroup>& groups);
   std::string error_;
   bool cancelled_ = false;
   std::vector<std::string> statements_;

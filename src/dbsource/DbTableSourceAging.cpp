@@ -14,11 +14,14 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "analysis/clsAging.h"
+#include "base/Compare.h"
 #include "base/Convert.h"
 #include "dbsource/DbTableSource.h"
 #include "import/BlockFetcher.h"
@@ -43,13 +46,17 @@ void AppendSignature(std::string& out, const Variant& v) {
   }
 }
 
+std::string SignatureOf(const std::vector<Variant>& keys) {
+  std::string signature;
+  for (const Variant& k : keys) AppendSignature(signature, k);
+  return signature;
+}
+
 // The groups being collected, by their exact keys.
 class AgingTally {
  public:
   InPlaceAgingGroup& Group(std::vector<Variant> keys) {
-    std::string signature;
-    for (const Variant& k : keys) AppendSignature(signature, k);
-    const auto [at, added] = index_.emplace(std::move(signature), groups_.size());
+    const auto [at, added] = index_.emplace(SignatureOf(keys), groups_.size());
     if (added) {
       groups_.emplace_back();
       groups_.back().keys = std::move(keys);
@@ -117,7 +124,7 @@ bool DbTableSource::AgingFigures(std::int32_t dateColumn, std::int32_t totalColu
   if (dialect_ == Dialect::Standard || !(isDate || isTimestamp)) {
     if (!ageInProgram(std::string())) return false;
     groups = std::move(tally.Groups());
-    return true;
+    return OrderAlikeGroups(groupColumns, groups);
   }
 
   // The rows the server ages (`ok`), their date serials (`serial`, of the column tf_q) and
@@ -203,6 +210,83 @@ bool DbTableSource::AgingFigures(std::int32_t dateColumn, std::int32_t totalColu
   }
   if (others && !ageInProgram(" WHERE " + odd)) return false;
   groups = std::move(tally.Groups());
+  return OrderAlikeGroups(groupColumns, groups);
+}
+
+bool DbTableSource::OrderAlikeGroups(const std::vector<std::int32_t>& groupColumns, std::vector<InPlaceAgingGroup>& groups) {
+  // Groups whose keys differ only in the case of a text are one group on the sheet, which
+  // shows the keys of its first row in the table: find which of them comes first.
+  const std::size_t G = groupColumns.size();
+  if (G == 0 || groups.size() < 2) return true;
+  std::vector<std::size_t> order(groups.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto compare = [&](std::size_t a, std::size_t b) {
+    for (std::size_t k = 0; k < G; ++k) {
+      const Variant& x = groups[a].keys[k];
+      const Variant& y = groups[b].keys[k];
+      if (x.IsEmpty() != y.IsEmpty()) return x.IsEmpty() ? 1 : -1;
+      if (const int c = CompareValues(x, y); c != 0) return c;
+    }
+    return 0;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
+  std::map<std::string, std::size_t> alike;  // the signature of each group of a class of several
+  std::vector<std::set<std::string>> texts(G);
+  std::vector<bool> allTexts(G, true);
+  for (std::size_t i = 0; i < order.size();) {
+    std::size_t j = i + 1;
+    while (j < order.size() && compare(order[i], order[j]) == 0) ++j;
+    if (j - i > 1) {
+      for (std::size_t m = i; m < j; ++m) {
+        const InPlaceAgingGroup& g = groups[order[m]];
+        alike.emplace(SignatureOf(g.keys), order[m]);
+        for (std::size_t k = 0; k < G; ++k) {
+          if (g.keys[k].IsString()) {
+            texts[k].insert(g.keys[k].Text());
+          } else {
+            allTexts[k] = false;
+          }
+        }
+      }
+    }
+    i = j;
+  }
+  if (alike.empty()) return true;
+  std::string select, where;
+  std::vector<SqlParameter> parameters;
+  for (std::size_t k = 0; k < G; ++k) {
+    const std::string name = ColumnName(groupColumns[k]);
+    select += (k > 0 ? ", " : "") + name;
+    if (!allTexts[k]) continue;
+    std::string marks;
+    for (const std::string& t : texts[k]) {
+      marks += marks.empty() ? "?" : ", ?";
+      parameters.emplace_back(t);
+    }
+    where += (where.empty() ? " WHERE " : " AND ") + name + " IN (" + marks + ")";
+  }
+  // Each such group ranks by its first row; the others keep their place.
+  std::vector<std::int64_t> rank(groups.size(), 0);
+  std::int64_t row = 0;
+  std::int32_t n = 0;
+  const bool read = Stream("SELECT " + select + " FROM " + from_ + where, parameters, n, 0, [&](std::vector<Variant>& block) {
+    for (std::size_t at = 0; at + G <= block.size(); at += G) {
+      ++row;
+      const auto found = alike.find(SignatureOf(std::vector<Variant>(block.begin() + static_cast<std::ptrdiff_t>(at),
+                                                                      block.begin() + static_cast<std::ptrdiff_t>(at + G))));
+      if (found == alike.end()) continue;
+      rank[found->second] = row;
+      alike.erase(found);
+    }
+  });
+  if (!read) return false;
+  std::vector<std::size_t> byRank(groups.size());
+  for (std::size_t i = 0; i < byRank.size(); ++i) byRank[i] = i;
+  std::stable_sort(byRank.begin(), byRank.end(), [&](std::size_t a, std::size_t b) { return rank[a] < rank[b]; });
+  std::vector<InPlaceAgingGroup> ordered;
+  ordered.reserve(groups.size());
+  for (std::size_t i : byRank) ordered.push_back(std::move(groups[i]));
+  groups = std::move(ordered);
   return true;
 }
 

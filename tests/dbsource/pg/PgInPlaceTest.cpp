@@ -105,6 +105,26 @@ TEST_F(PgInPlace, DigitTestsInPlaceEqualThoseOnTheImportedSheet) {
   ExpectSameResult();
 }
 
+TEST_F(PgInPlace, AgingInPlaceEqualsAgingOnTheImportedSheet) {
+  // Dates before 1900 reach the sheet as texts: the program ages those rows as the sheet does.
+  MakeAgingTable("DATE", "TIMESTAMP",
+                 {"(106, 'Acme', '1850-01-01', '1850-01-01 00:00:00', 10)", "(107, 'Bolt', '2023-03-01', NULL, -11)"});
+  const std::vector<std::string> limits{"dtAgeDate=3/31/2023", "txtIntervals(0)=30", "txtIntervals(1)=60",
+                                        "txtIntervals(2)=90", "txtIntervals(3)="};
+  const auto with = [&](std::vector<std::string> sets) {
+    sets.insert(sets.end(), limits.begin(), limits.end());
+    return sets;
+  };
+  RunBoth("Aging", with({"lstDates=posted", "lstTotals=amount"}));
+  const std::string description = ExpectSameResult();
+  EXPECT_NE(description.find("# Rows: 38"), std::string::npos) << description;
+  EXPECT_EQ(description.find(env["TF_PG_PASSWORD"]), std::string::npos);
+  RunBoth("Aging", with({"lstDates=stamp", "lstTotals=amount", "chkGroup=1", "cmbPSortCol=vendor", "chkChart=1"}));
+  ExpectSameResult();
+  RunBoth("Aging", with({"lstDates=posted", "lstTotals=None", "chkGroup=1", "cmbPSortCol=vendor", "cmbSSortCol=amount"}));
+  ExpectSameResult();
+}
+
 TEST_F(PgInPlace, ATextColumnIsRefusedAsATotalByName) {
   const ProgramResult r = Run({"run", "--source", Connect(), "--table", "payments", "Summarize", "--set",
                                "cmbPSortCol=region", "--set", "lstTotals=vendor", "-o", InPlaceOut()});
