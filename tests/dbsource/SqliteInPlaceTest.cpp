@@ -132,6 +132,50 @@ TEST_F(SqliteInPlace, AgingInPlaceRefusesMoreThan256Groups) {
   EXPECT_FALSE(std::filesystem::exists(InPlaceOut()));
 }
 
+TEST_F(SqliteInPlace, AStepRecordedOnATableReplaysOnTheSameTableWithoutItsPassword) {
+  MakeAgingTable("DATE", "TIMESTAMP");
+  // The driver takes no password; one given must still never reach the macro.
+  const std::string connect = Connect() + "PWD=hunter2;";
+  ProgramResult r = Run({"record", "OnTable"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Run({"run", "--source", connect, "--table", "payments", "Aging", "--set", "lstDates=posted", "--set",
+           "lstTotals=amount", "--set", "dtAgeDate=3/31/2023", "--set", "chkGroup=1", "--set", "cmbPSortCol=vendor",
+           "--record", "OnTable", "-o", InPlaceOut()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("the step was added to the macro OnTable"), std::string::npos) << r.err;
+  r = Run({"record", "--stop", "OnTable"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream in(runner.Path("data/OnTable.tallyframe"), std::ios::binary);
+  const std::string macro((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(macro.find("If Not Tallyframe.UseSource(\"DRIVER="), std::string::npos) << macro;
+  EXPECT_NE(macro.find("\"payments\", \"\") Then"), std::string::npos) << macro;
+  EXPECT_NE(macro.find("Tallyframe.EndSource"), std::string::npos) << macro;
+  EXPECT_EQ(macro.find("hunter2"), std::string::npos) << macro;
+  EXPECT_EQ(macro.find("PWD"), std::string::npos) << macro;
+
+  // Played back into a workbook that does not exist yet: the same result from the same table,
+  // and the table's stand-in sheet gone.
+  r = Run({"macro", runner.Path("fresh.xlsx"), "OnTable", "-o", SheetOut()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectSameResult();
+  auto app = embedded::CreateEmbeddedApplication(Services());
+  host::WorkbookPtr replayed = app->OpenWorkbook(SheetOut());
+  ASSERT_TRUE(replayed);
+  EXPECT_FALSE(replayed->FindWorksheet("payments"));
+
+  // A table that is gone stops the macro at its step; nothing is saved.
+  {
+    odbc::OdbcConnections c;
+    ASSERT_TRUE(c.Open(0, Connect())) << c.LastErrorText(0);
+    Exec(c, "DROP TABLE payments");
+  }
+  std::filesystem::remove(SheetOut());
+  r = Run({"macro", runner.Path("fresh.xlsx"), "OnTable", "-o", SheetOut()});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("The table cannot be read: payments"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(SheetOut()));
+}
+
 TEST_F(SqliteInPlace, ADuplicateListLongerThanASheetKeepsItsFirstRowsWithTheWritersWarning) {
   const ProgramResult r =
       Run({"run", "--source", Connect(), "--sql",
@@ -193,7 +237,6 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
       {{"--sql", "DELETE FROM payments", "Stats"}, 1, "must be one SELECT"},
       {{"--table", "payments", "--sql", "SELECT 1", "Stats"}, 2, "one of them"},
       {{"--table", "payments", "Stats", "--in-place"}, 2, "never changed"},
-      {{"--table", "payments", "Stats", "--set", "lstColumns=amount", "--record", "Steps"}, 2, "is not recorded"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"run", "--source", Connect()};
