@@ -24,6 +24,8 @@
 #include "Commands.h"
 #include "CsvFlags.h"
 #include "addin/Form.h"
+#include "analysis/InPlaceTables.h"
+#include "dbsource/InPlaceTableSession.h"
 #include "hosts/embedded/EmbeddedApplication.h"
 #include "hosts/embedded/io/WorkbookLock.h"
 #include "script/MacroStore.h"
@@ -42,7 +44,8 @@ const char* const kUsage =
     "  --yes, --no   the answer to the macro's Yes/No questions (a missing column asks one)\n"
     "  --answer      the answer to the next input box; --pick to the next sheet or range picker\n"
     "  --cancel-questions  answer every question with Cancel\n"
-    "  -o OUT        save the workbook to OUT; --in-place saves it over BOOK\n"
+    "  -o OUT        save the workbook to OUT (a BOOK that does not exist is started empty);\n"
+    "                --in-place saves it over BOOK\n"
     "  The workbook is saved only when the macro ran to its end.\n";
 
 struct MacroArgs {
@@ -135,7 +138,10 @@ int RunMacro(const Args& args) {
       return ui.Interrupted() ? kExitCancelled : kExitFile;
     }
   }
-  host::WorkbookPtr book = session.Open(parsed.book, saving);
+  // A BOOK that does not exist yet is started empty when the result is saved with -o: a macro
+  // whose steps open database tables needs no workbook of the user's.
+  const bool startEmpty = !parsed.output.empty() && !std::filesystem::exists(parsed.book, ec);
+  host::WorkbookPtr book = startEmpty ? session.App().AddWorkbook() : session.Open(parsed.book, saving);
   if (!book) return session.FailureStatus();
   if (!parsed.sheet.empty()) {
     host::WorksheetPtr sheet = book->FindWorksheet(parsed.sheet);
@@ -146,7 +152,11 @@ int RunMacro(const Args& args) {
   clsScript& script = TheScript();
   script.ResetOutcome();
   script.SetCancelHook([&ui] { return ui.CancelRequested(); });
+  // Steps recorded on a database table open it in place; one left open by a stopped macro
+  // is closed before the workbook is saved.
+  dbsource::InPlaceTableSession::Register();
   const ScriptOutcome outcome = RunMacroFile(macro->second, macro->first);
+  CloseInPlaceTable();
   script.SetCancelHook(nullptr);
 
   if (outcome == ScriptOutcome::Failed) status = kExitRefused;

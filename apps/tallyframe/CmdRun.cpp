@@ -50,6 +50,7 @@
 #include "commands/Dispatcher.h"
 #include "dbsource/DbTableSource.h"
 #include "dbsource/SourceSheet.h"
+#include "import/ConnectionString.h"
 #include "hosts/embedded/EmbeddedApplication.h"
 #include "hosts/embedded/io/WorkbookLock.h"
 #include "addin/MacroRecording.h"
@@ -88,13 +89,14 @@ constexpr const char* kUsage =
     "                running it\n"
     "  --source      an ODBC data source (\"DSN=payments\" or a connection string): the command runs\n"
     "                on the database table in place (Stats, Summarize, Top10, Duplicates,\n"
-    "                Benford, Stratify); the server computes it\n"
+    "                Benford, Stratify, Aging); the server computes it\n"
     "  --table       the table of the source; --sql a SELECT whose rows are the table\n"
     "  --settings FILE         load saved settings into the dialog first (a file, or the description\n"
     "                          of settings saved for the command)\n"
     "  --save-settings DESCRIPTION  save the dialog's settings (after --set); runs nothing unless\n"
     "                          --press is given\n"
-    "  --record NAME           add the command's step to the macro NAME (tallyframe record NAME)\n"
+    "  --record NAME           add the command's step to the macro NAME (tallyframe record NAME);\n"
+    "                          with --source the step opens the same table, its password never kept\n"
     "  Without -o or --in-place nothing is saved. A question with no answer and no terminal\n"
     "  fails the run (status 1) and nothing is saved.\n";
 
@@ -120,7 +122,7 @@ struct RunArgs {
 };
 
 // The commands that run on a database table in place.
-const char* const kInPlaceCommands[] = {"Stats", "Summarize", "Top10", "Duplicates", "Benford", "Stratify"};
+const char* const kInPlaceCommands[] = {"Stats", "Summarize", "Top10", "Duplicates", "Benford", "Stratify", "Aging"};
 
 int Usage(const std::string& problem) { return UsageError(kRunSubcommand, problem); }
 
@@ -166,9 +168,6 @@ std::optional<int> Parse(const Args& args, RunArgs& out) {
     if (out.table.empty() == out.query.empty()) return Usage("--source needs --table TABLE or --sql SELECT (one of them)");
     if (positional.size() != 1) return Usage("with --source give the command line only, no workbook");
     if (out.inPlace) return Usage("--in-place: a database table is never changed; save the results with -o OUT");
-    // A macro's steps replay on a workbook's sheets, and a step would have to keep the source's
-    // connection (and ask its password again): a run on a table is not recorded.
-    if (!out.record.empty()) return Usage("--record: a command on a database table (--source) is not recorded; macros replay on workbooks");
     out.commandLine = positional[0];
     const std::string name = SplitCommandLine(out.commandLine)[0];
     std::string names;
@@ -461,6 +460,11 @@ int RunCommand(const RunArgs& parsed) {
       std::cerr << "tallyframe run: --record: " << message << " (start it with tallyframe record NAME)\n";
       return kExitRefused;
     }
+  }
+  // A step on a table opens the same source when played back; its password is never kept: the
+  // data source's own settings give it then, or the user is asked for it.
+  if (recording && source) {
+    MacroRecording::Instance().SetStepSource({odbc::WithoutSecrets(args.source), args.table, args.query});
   }
   const int linesBefore = MacroRecording::Instance().Buffer().CompletedCount();
   const auto keepRecording = [&]() -> bool {

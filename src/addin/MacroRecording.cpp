@@ -69,8 +69,20 @@ MacroRecording::StepResult MacroRecording::AddStep(const Form& form, const std::
   if (!recording_) return StepResult::NotRecording;
   // The sheet is found by name in whatever workbook is active when the macro runs: the file a
   // recording was made on is often saved under another name between steps.
-  const bool moved = !form.SourceSheet().empty() && !activeSheet_.empty() && form.SourceSheet() != activeSheet_;
-  const std::vector<std::string> lines = MacroStepLines(form, columns, action, moved ? form.SourceSheet() : std::string());
+  // A step on a database table works on the sheet its source makes: it activates none.
+  const bool onTable = !stepSource_.connect.empty();
+  const bool moved =
+      !onTable && !form.SourceSheet().empty() && !activeSheet_.empty() && form.SourceSheet() != activeSheet_;
+  std::vector<std::string> lines = MacroStepLines(form, columns, action, moved ? form.SourceSheet() : std::string());
+  if (onTable && !lines.empty()) {
+    ScriptBuffer open, close;
+    EmitUseSource(open, stepSource_.connect, stepSource_.table, stepSource_.query);
+    EmitEndSource(close);
+    std::vector<std::string> whole = open.CompletedLines();
+    whole.insert(whole.end(), lines.begin(), lines.end());
+    for (const std::string& l : close.CompletedLines()) whole.push_back(l);
+    lines = std::move(whole);
+  }
   if (lines.empty() || static_cast<int>(lines.size()) + kClosingLines > buffer_.Room()) return StepResult::TooLong;
   buffer_.AppendLines(lines);
   NoteActiveSheet();

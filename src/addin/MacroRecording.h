@@ -10,6 +10,7 @@
 // never cut in the middle of a step.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "addin/ScriptBuffer.h"
@@ -43,6 +44,16 @@ class MacroRecording {
   const std::string& ActiveWorkbook() const { return activeWorkbook_; }
   const std::string& ActiveSheet() const { return activeSheet_; }
 
+  // The database table the steps of this process work on in place: each step opens it first
+  // and closes it after. `connect` must hold no password. Cleared by an empty connect.
+  struct StepSource {
+    std::string connect;
+    std::string table;
+    std::string query;
+  };
+  void SetStepSource(StepSource source) { stepSource_ = std::move(source); }
+  const StepSource& StepSourceInUse() const { return stepSource_; }
+
   enum class StepResult { NotRecording, Recorded, TooLong };
   // Appends the step of a dialog whose action has just finished: the required-columns block
   // (when columns are given), the load-form block with the dialog's command key, its control
@@ -59,6 +70,7 @@ class MacroRecording {
   void NoteActiveSheet();
 
   ScriptBuffer buffer_;
+  StepSource stepSource_;
   std::string activeWorkbook_;
   std::string activeSheet_;
   bool recording_ = false;

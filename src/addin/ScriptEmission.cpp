@@ -213,6 +213,21 @@ void EmitActivateSheet(ScriptBuffer& buffer, std::string_view sheetName) {
   buffer.WriteLine();
 }
 
+void EmitUseSource(ScriptBuffer& buffer, std::string_view connect, std::string_view table, std::string_view query) {
+  buffer.WriteLine(std::string(kBlock) + "Open the database table of the next step");
+  buffer.WriteLine("If Not Tallyframe.UseSource(" + ScriptString(connect) + ", " + ScriptString(table) + ", " +
+                   ScriptString(query) + ") Then");
+  buffer.WriteLine("\tEndScript");
+  buffer.WriteLine("End If");
+  buffer.WriteLine();
+}
+
+void EmitEndSource(ScriptBuffer& buffer) {
+  buffer.WriteLine(std::string(kBlock) + "Close the database table");
+  buffer.WriteLine("Tallyframe.EndSource");
+  buffer.WriteLine();
+}
+
 void EmitPerform(ScriptBuffer& buffer, std::string_view action) {
   buffer.WriteLine(std::string(kBlock) + "Perform " + std::string(action));
   buffer.WriteLine("Frm.cmd" + std::string(action) + "_Click");

@@ -65,6 +65,11 @@ void EmitRequiredColumns(ScriptBuffer& buffer, const std::vector<RequiredColumn>
 // that sheet of the active workbook active again (nothing when the workbook has no such sheet,
 // and the step's required columns then ask for one).
 void EmitActivateSheet(ScriptBuffer& buffer, std::string_view sheetName);
+// Before a step on a database table in place: opens the table (or the SELECT) of the data
+// source, whose connection string holds no password, or stops the script; after the step,
+// EmitEndSource closes it.
+void EmitUseSource(ScriptBuffer& buffer, std::string_view connect, std::string_view table, std::string_view query);
+void EmitEndSource(ScriptBuffer& buffer);
 // 10: presses the dialog's button cmd<action>.
 void EmitPerform(ScriptBuffer& buffer, std::string_view action);
 

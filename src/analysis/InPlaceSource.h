@@ -8,6 +8,7 @@
 //
 // Columns are named by their position in the sheet, which is their position in the table.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +39,20 @@ struct InPlaceStratum {
   double squares = 0;
   std::optional<double> low;
   std::optional<double> high;
+};
+
+// One group of an aging: its key values and, per bucket (0 .. 6 the day intervals, 7 older than
+// the last, 8 no date), its rows, the sum of the total column, the sum of its positive amounts
+// and the sum of the absolute values of its negative amounts.
+struct InPlaceAgingBucket {
+  std::int64_t rows = 0;
+  double sum = 0.0;
+  double positive = 0.0;
+  double negative = 0.0;
+};
+struct InPlaceAgingGroup {
+  std::vector<Variant> keys;
+  std::array<InPlaceAgingBucket, 9> buckets{};
 };
 
 class InPlaceSource {
@@ -86,6 +101,12 @@ class InPlaceSource {
   // with the figures of `totalColumn`: strata[s] for s = 0 .. uppers.size() + 1.
   virtual bool StratumFigures(std::int32_t column, std::int32_t totalColumn, double firstLower,
                               const std::vector<double>& uppers, std::vector<InPlaceStratum>& strata) = 0;
+  // The aging of `dateColumn` on the date serial asOf in the day limits `intervals` (ascending),
+  // with the sheet's rules for each row (clsAging::RowBucket, clsAging::RowAmount): the groups
+  // of `groupColumns` (one group with no keys when empty) as the source tells them apart, in no
+  // particular order; `totalColumn` 0 for none. False on a failure or a cancel.
+  virtual bool AgingFigures(std::int32_t dateColumn, std::int32_t totalColumn, const std::vector<std::int32_t>& groupColumns,
+                            double asOf, const std::vector<double>& intervals, std::vector<InPlaceAgingGroup>& groups) = 0;
   virtual std::string LastError() const = 0;
   virtual bool Cancelled() const = 0;
 };

@@ -9,8 +9,10 @@
 #include "addin/host/HostError.h"
 #include "addin/host/Workbook.h"
 #include "addin/modPerUser.h"
+#include "analysis/InPlaceSource.h"
 #include "analysis/WorkingSheet.h"
 #include "analysis/clsGroupBy.h"
+#include "base/Compare.h"
 #include "base/Convert.h"
 #include "base/Rounding.h"
 #include "resources/Messages.h"
@@ -55,6 +57,19 @@ int clsAging::Bucket(double age, const std::vector<double>& intervals) {
     if (age <= intervals[i]) return static_cast<int>(i + 1);
   }
   return kOver;
+}
+
+int clsAging::RowBucket(const Variant& when, double asOf, const std::vector<double>& intervals) {
+  if (when.IsEmpty() || (when.IsString() && when.Text().empty())) return kBlanks;
+  const std::optional<double> serial = ToDateSerial(when);
+  return serial ? Bucket(RoundHalfEven(asOf - *serial), intervals) : kBlanks;
+}
+
+std::optional<double> clsAging::RowAmount(const Variant& amount) {
+  if (amount.IsError()) return std::nullopt;
+  const std::optional<double> x = ToDouble(amount);
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  return x;
 }
 
 std::string clsAging::BucketLabel(int bucket) const {
@@ -128,7 +143,8 @@ bool clsAging::Read(Block& rows) {
 
 clsAging::Outcome clsAging::Run() {
   groups_.clear();
-  groupCount_ = rowsAnalyzed_ = 0;
+  groupCount_ = 0;
+  rowsAnalyzed_ = 0;
   cancelled_ = false;
   error_.clear();
   if (Source == nullptr || !Source->IsSheetOpen() || !OutputSheet || DateColumn < 1 || Intervals.empty() ||
@@ -186,18 +202,10 @@ clsAging::Outcome clsAging::Run() {
           ui.StatusShow(status, std::string(), static_cast<int>(100.0 * rowsAnalyzed_ / std::max(rows.Rows(), 1)));
         }
         ++rowsAnalyzed_;
-        const Variant& when = rows(r, dateCol);
-        int bucket = kBlanks;
-        if (!when.IsEmpty() && !(when.IsString() && when.Text().empty())) {
-          if (const std::optional<double> serial = ToDateSerial(when)) {
-            bucket = Bucket(RoundHalfEven(AsOf - *serial), Intervals);
-          }
-        }
-        AgingBucket& b = group.buckets[static_cast<std::size_t>(bucket)];
+        AgingBucket& b = group.buckets[static_cast<std::size_t>(RowBucket(rows(r, dateCol), AsOf, Intervals))];
         ++b.count;
         if (TotalColumn > 0) {
-          const std::optional<double> amount = rows(r, totalCol).IsError() ? std::nullopt : ToDouble(rows(r, totalCol));
-          if (amount && std::isfinite(*amount)) {
+          if (const std::optional<double> amount = RowAmount(rows(r, totalCol))) {
             b.sum += *amount;
             if (*amount > 0) b.positive += *amount;
             if (*amount < 0) b.negative += -*amount;
@@ -213,6 +221,106 @@ clsAging::Outcome clsAging::Run() {
     return Outcome::Failed;
   }
   Log("End: clsAging.Run");
+  return Outcome::Done;
+}
+
+clsAging::Outcome clsAging::RunInPlace(InPlaceSource& source) {
+  groups_.clear();
+  groupCount_ = 0;
+  rowsAnalyzed_ = 0;
+  cancelled_ = false;
+  error_.clear();
+  if (Source == nullptr || !OutputSheet || DateColumn < 1 || Intervals.empty() ||
+      Intervals.size() > static_cast<std::size_t>(kMaxIntervals)) {
+    error_ = "nothing to age";
+    return Outcome::Failed;
+  }
+  Log("Begin: clsAging.RunInPlace");
+  CurrentUi().StatusShow(Msg(1781, "Analyzing"));
+  const int G = Groups.nKeys();
+  std::vector<std::int32_t> keyColumns;
+  for (int k = 1; k <= G; ++k) keyColumns.push_back(Groups.ColumnNo(k));
+  std::vector<InPlaceAgingGroup> found;
+  if (!source.AgingFigures(DateColumn, TotalColumn, keyColumns, AsOf, Intervals, found)) {
+    cancelled_ = source.Cancelled();
+    error_ = source.LastError();
+    Log({"End: clsAging.RunInPlace: ", error_});
+    return Outcome::Failed;
+  }
+  // The groups in the order of the sheet's sort: each key ascending or descending, blanks last
+  // either way; keys the source told apart that compare equal (texts differing in case) are
+  // one group, as the sheet's grouping makes them.
+  CurrentUi().StatusShow(Msg(1785, "Counting"));
+  const bool normalize = Groups.NormalizeText();
+  const auto compare = [&](const InPlaceAgingGroup& a, const InPlaceAgingGroup& b) {
+    for (int k = 1; k <= G; ++k) {
+      const Variant& x = a.keys[static_cast<std::size_t>(k - 1)];
+      const Variant& y = b.keys[static_cast<std::size_t>(k - 1)];
+      if (x.IsEmpty() != y.IsEmpty()) return x.IsEmpty() ? 1 : -1;
+      int c = CompareValues(x, y, normalize);
+      if (Groups.KeyOrders(k) == clsSortColumns::kDescending) c = -c;
+      if (c != 0) return c;
+    }
+    return 0;
+  };
+  for (const InPlaceAgingGroup& g : found) {
+    if (static_cast<int>(g.keys.size()) != G) {
+      error_ = "the source gave a group without its keys";
+      return Outcome::Failed;
+    }
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [&](const InPlaceAgingGroup& a, const InPlaceAgingGroup& b) { return compare(a, b) < 0; });
+  std::vector<InPlaceAgingGroup> merged;
+  for (InPlaceAgingGroup& g : found) {
+    if (!merged.empty() && compare(merged.back(), g) == 0) {
+      for (std::size_t b = 0; b < g.buckets.size(); ++b) {
+        InPlaceAgingBucket& into = merged.back().buckets[b];
+        into.rows += g.buckets[b].rows;
+        into.sum += g.buckets[b].sum;
+        into.positive += g.buckets[b].positive;
+        into.negative += g.buckets[b].negative;
+      }
+    } else {
+      merged.push_back(std::move(g));
+    }
+  }
+  // A table without rows is still one group of no rows to the sheet's command.
+  if (G == 0 && merged.empty()) merged.emplace_back();
+  groupCount_ = static_cast<std::int32_t>(std::min<std::size_t>(merged.size(), 2147483647));
+  if (groupCount_ > kMaxGroups) {
+    Log("End: clsAging.RunInPlace (too many groups)");
+    return Outcome::TooManyGroups;
+  }
+  for (const InPlaceAgingGroup& m : merged) {
+    AgingGroup group;
+    if (G > 0) {
+      for (int k = 1; k <= G; ++k) group.label += (k > 1 ? ", " : "") + DisplayText(m.keys[static_cast<std::size_t>(k - 1)]);
+    } else {
+      group.label = Source->ColumnName(DateColumn);
+    }
+    for (std::size_t b = 0; b < m.buckets.size(); ++b) {
+      AgingBucket& into = group.buckets[b];
+      into.count = m.buckets[b].rows;
+      // Sums are kept only with a total column, as the sheet's command keeps them.
+      if (TotalColumn > 0) {
+        into.sum = m.buckets[b].sum;
+        into.positive = m.buckets[b].positive;
+        into.negative = m.buckets[b].negative;
+      }
+      group.rowCount += into.count;
+    }
+    rowsAnalyzed_ += group.rowCount;
+    groups_.push_back(std::move(group));
+  }
+  try {
+    Write();
+  } catch (const host::HostError& e) {
+    error_ = e.what();
+    Log({"*** Error: clsAging.RunInPlace: ", e.what()});
+    return Outcome::Failed;
+  }
+  Log("End: clsAging.RunInPlace");
   return Outcome::Done;
 }
 
@@ -262,8 +370,8 @@ void clsAging::Write() {
     for (int bucket : shown) {
       const AgingBucket& b = group.buckets[static_cast<std::size_t>(bucket)];
       cell(1, Variant(BucketLabel(bucket)));
-      cell(2, Variant(b.count));
-      cell(3, Percent(b.count, all.count));
+      cell(2, Variant(static_cast<double>(b.count)));
+      cell(3, Percent(static_cast<double>(b.count), static_cast<double>(all.count)));
       if (withTotal) {
         cell(4, Amount(b.sum));
         cell(5, Percent(b.sum, all.sum));
@@ -276,7 +384,7 @@ void clsAging::Write() {
     }
     group.totalsRow = row;
     cell(1, Variant(Msg(1803, "Totals")));
-    cell(2, Variant(all.count));
+    cell(2, Variant(static_cast<double>(all.count)));
     cell(3, Variant(100.0));
     if (withTotal) {
       cell(4, Amount(all.sum));

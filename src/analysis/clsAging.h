@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,10 @@
 namespace tf {
 
 class clsWorksheetSchema;
+class InPlaceSource;
 
 struct AgingBucket {
-  std::int32_t count = 0;
+  std::int64_t count = 0;
   double sum = 0.0;
   double positive = 0.0;
   double negative = 0.0;  // the absolute values of the negative amounts
@@ -34,7 +36,7 @@ struct AgingBucket {
 struct AgingGroup {
   std::string label;  // the group's key values (the date column's name for one group)
   std::int32_t firstRow = 0;
-  std::int32_t rowCount = 0;
+  std::int64_t rowCount = 0;
   std::array<AgingBucket, 9> buckets{};
   // Where its block was written on the output sheet: the heading row and the totals row.
   std::int32_t headingRow = 0;
@@ -65,6 +67,12 @@ class clsAging {
 
   // The bucket of an age in days.
   static int Bucket(double age, const std::vector<double>& intervals);
+  // The bucket of one row's date cell: 8 for an empty cell, an empty text or a value that is no
+  // date; else the bucket of its age (the as-of date less the date, rounded half to even).
+  static int RowBucket(const Variant& when, double asOf, const std::vector<double>& intervals);
+  // The amount a row's total cell adds: none for an error, a value that is no number or one out
+  // of range.
+  static std::optional<double> RowAmount(const Variant& amount);
   // The row label of a bucket.
   std::string BucketLabel(int bucket) const;
   // The buckets written, in order: 0 .. n, 7, 8.
@@ -74,8 +82,12 @@ class clsAging {
   // (GroupCount() tells how many) writes nothing. A cancel request keeps the groups finished
   // (Cancelled()).
   Outcome Run();
+  // The same blocks from the figures of a database table in place: the source groups and ages
+  // the rows, the groups it tells apart that the sheet's comparison takes as equal are merged,
+  // and the groups are ordered as the sheet's sort orders them. A cancel writes nothing.
+  Outcome RunInPlace(InPlaceSource& source);
   std::int32_t GroupCount() const { return groupCount_; }
-  std::int32_t RowsAnalyzed() const { return rowsAnalyzed_; }
+  std::int64_t RowsAnalyzed() const { return rowsAnalyzed_; }
   bool Cancelled() const { return cancelled_; }
   const std::string& Error() const { return error_; }
   const std::vector<AgingGroup>& Results() const { return groups_; }
@@ -90,7 +102,7 @@ class clsAging {
 
   std::vector<AgingGroup> groups_;
   std::int32_t groupCount_ = 0;
-  std::int32_t rowsAnalyzed_ = 0;
+  std::int64_t rowsAnalyzed_ = 0;
   std::int32_t width_ = 0;
   bool cancelled_ = false;
   std::string error_;

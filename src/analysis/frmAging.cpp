@@ -5,6 +5,7 @@
 
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
+#include "analysis/InPlaceSource.h"
 #include "analysis/ResultTarget.h"
 #include "analysis/clsAging.h"
 #include "analysis/frmSelectGroupColumns.h"
@@ -218,7 +219,9 @@ bool frmAging::Produce() {
   engine.Intervals = limits;
   engine.Groups = groups;
   engine.OutputSheet = target.WorkSheet();
-  const clsAging::Outcome outcome = engine.Run();
+  // A database table in place: the server ages the rows; the sheet holds only its first rows.
+  InPlaceSource* source = CurrentInPlaceSource();
+  const clsAging::Outcome outcome = source ? engine.RunInPlace(*source) : engine.Run();
   if (outcome == clsAging::Outcome::TooManyGroups) {
     target.Discard();
     ShowMessage(Msg(1782, "Your worksheet contains ") + std::to_string(engine.GroupCount()) + Msg(1783, " groups. Only ") +
@@ -227,7 +230,12 @@ bool frmAging::Produce() {
   }
   if (outcome == clsAging::Outcome::Failed) {
     target.Discard();
-    ShowMessage(Msg(1691, "The rows could not be aged: ") + engine.Error());
+    if (source && engine.Cancelled()) {
+      ShowMessage(Msg(8126, "Cancelled: the database stopped aging the rows; nothing was written."));
+    } else {
+      ShowMessage((source ? Msg(8127, "The rows could not be aged by the database: ")
+                          : Msg(1691, "The rows could not be aged: ")) + engine.Error());
+    }
     return false;
   }
   CurrentUi().StatusShow(Msg(1788, "Formatting"));
@@ -238,8 +246,9 @@ bool frmAging::Produce() {
   for (std::size_t i = 0; i < limits.size(); ++i) {
     intervals += (i > 0 ? ", " : "") + GeneralNumberText(limits[i]) + Msg(1793, " days");
   }
-  std::string description = "Tallyframe" + Msg(1683, " Aged Profile") + "\n" + Msg(1789, "From ") +
-                            schema_->WorkbookName() + "!" + schema_->SheetName() + "\n" + Msg(1790, "Date Column: ") +
+  const std::string from =
+      source ? source->SourceLine() : Msg(1789, "From ") + schema_->WorkbookName() + "!" + schema_->SheetName();
+  std::string description = "Tallyframe" + Msg(1683, " Aged Profile") + "\n" + from + "\n" + Msg(1790, "Date Column: ") +
                             dateName + "\n" + Msg(1791, "Age As Of: ") + Format(asOf, OutputDateFormat()) + "\n" +
                             Msg(1792, "Total Column: ") + totalName + "\n" + Msg(1794, "Intervals ") + intervals + "\n";
   if (grouped) description += Msg(1795, "Group By ") + groups.FieldList(",", *schema_) + "\n";

@@ -68,6 +68,9 @@ class DbTableSource : public InPlaceSource {
   bool NumberRange(std::int32_t column, std::optional<double>& low, std::optional<double>& high) override;
   bool StratumFigures(std::int32_t column, std::int32_t totalColumn, double firstLower, const std::vector<double>& uppers,
                       std::vector<InPlaceStratum>& strata) override;
+  // In DbTableSourceAging.cpp.
+  bool AgingFigures(std::int32_t dateColumn, std::int32_t totalColumn, const std::vector<std::int32_t>& groupColumns,
+                    double asOf, const std::vector<double>& intervals, std::vector<InPlaceAgingGroup>& groups) override;
   std::string LastError() const override { return error_; }
   bool Cancelled() const override { return cancelled_; }
 
@@ -153,6 +156,9 @@ class DbTableSource : public InPlaceSource {
   bool LoadNumberedRows(const std::string& sql, const std::vector<SqlParameter>& parameters, host::Worksheet& sheet,
                         std::vector<std::int64_t>& tableRows, const std::string& tooMany);
   std::string AllColumns() const;
+  // Puts first, of the groups whose keys differ only in the case of a text, the one whose
+  // keys the table's first row of them holds (DbTableSourceAging.cpp).
+  bool OrderAlikeGroups(const std::vector<std::int32_t>& groupColumns, std::vector<InPlaceAgingGroup>& groups);
   std::string error_;
   bool cancelled_ = false;
   std::vector<std::string> statements_;

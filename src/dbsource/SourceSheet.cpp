@@ -13,6 +13,7 @@
 #include "import/OdbcImporter.h"
 #include "table/CellInput.h"
 #include "table/TableHost.h"
+#include "table/TableSettings.h"
 #include "table/clsWorksheetSchema.h"
 
 namespace tf::dbsource {
@@ -60,7 +61,7 @@ void WriteSourceRows(host::Worksheet& sheet, const std::vector<odbc::ColumnInfo>
   for (std::int32_t c = 1; c <= width && rows > 0; ++c) {
     const std::int16_t type = columns[static_cast<std::size_t>(c - 1)].dataType;
     if (!odbc::BlockFetcher::IsDateType(type) && !odbc::BlockFetcher::IsTimeType(type)) continue;
-    const std::string format = odbc::BlockFetcher::IsTimeType(type) ? std::string("hh:mm:ss") : gState().sDateFormat;
+    const std::string format = odbc::BlockFetcher::IsTimeType(type) ? std::string("hh:mm:ss") : OutputDateFormat();
     sheet.SetStyle(host::Area{2, c, rows + 1, c}, host::StyleProperty::NumberFormat, Variant(format));
   }
   clsWorksheetSchema schema;

@@ -15,6 +15,7 @@
 #include "import/TableStatements.h"
 #include "resources/Messages.h"
 #include "table/TableHost.h"
+#include "table/TableSettings.h"
 #include "table/UniqueSheet.h"
 #include "table/clsWorksheetSchema.h"
 #include "table/modXLWriter.h"
@@ -190,7 +191,7 @@ ImportOutcome OdbcImporter::Import(const ImportItem& item, host::Workbook& book,
     for (std::int32_t c = 1; c <= columns; ++c) {
       const std::int16_t type = fetcher.Columns()[static_cast<std::size_t>(c - 1)].dataType;
       if (!BlockFetcher::IsDateType(type) && !BlockFetcher::IsTimeType(type)) continue;
-      const std::string format = BlockFetcher::IsTimeType(type) ? std::string("hh:mm:ss") : gState().sDateFormat;
+      const std::string format = BlockFetcher::IsTimeType(type) ? std::string("hh:mm:ss") : OutputDateFormat();
       sheet->SetStyle(host::Area{2, c, out.rows + 1, c}, host::StyleProperty::NumberFormat, Variant(format));
     }
   }

@@ -9,6 +9,7 @@
 #include "base/Utf8.h"
 #include "audit/AttributePlan.h"
 #include "audit/clsMUS.h"
+#include "analysis/InPlaceTables.h"
 #include "script/BindingSupport.h"
 #include "script/FormObject.h"
 #include "script/HostObjects.h"
@@ -122,6 +123,20 @@ vbs::Ref<vbs::BoundObject> BindScriptObject(clsScript& script) {
       pairs.emplace_back(vbs::ToUtf8(vbs::ToText(items[i])), vbs::ToUtf8(vbs::ToText(items[i + 1])));
     }
     return Value::Bool(s->CheckRequiredColumns(pairs));
+  }));
+  // A recorded step on a database table: "If Not Tallyframe.UseSource(connect, table, sql)
+  // Then EndScript" before it, "Tallyframe.EndSource" after it. A table that cannot be opened
+  // is a run-time error: the macro did not do its work, and its workbook must not be saved as
+  // if it had.
+  object->Method("UseSource", Get([](Args& a) {
+    script::NeedArgs(a, 3);
+    const std::string why = OpenInPlaceTable(script::TextArg(a, 0), script::TextArg(a, 1), script::TextArg(a, 2));
+    if (!why.empty()) throw vbs::ScriptException(vbs::err::kInvalidCall, why);
+    return Value::Bool(true);
+  }));
+  object->Method("EndSource", Get([](Args&) {
+    CloseInPlaceTable();
+    return Value();
   }));
   object->Method("FieldType", Get([s](Args& a) { return script::ScriptText(s->FieldType(script::TextArg(a, 0))); }));
   object->Method("ScreenRefresh", Get([s](Args& a) {

@@ -59,6 +59,36 @@ class InPlaceTest : public ::testing::Test {
     Exec(c, "CREATE TABLE payments (" + columns + ")");
     Exec(c, "INSERT INTO payments VALUES " + rows);
   }
+  // payments(id, vendor, posted, stamp, amount) for the aging on 31 March 2023 with limits 30,
+  // 60, 90: dates on each side of every limit (31 March itself, 1 March at 30 days, 28 February
+  // at 31, 1 February at 58, 30 and 29 January at 60 and 61, 31 and 30 December at 90 and 91,
+  // a year before, after the as-of date), timestamps at noon whose half-day ages round to the
+  // even day, blanks, vendors differing in case only, negative, zero and missing amounts; then
+  // `more` rows as the driver takes them.
+  void MakeAgingTable(const std::string& dateType, const std::string& stampType, const std::vector<std::string>& more = {}) {
+    odbc::OdbcConnections c;
+    ASSERT_TRUE(c.Open(0, Connect())) << c.LastErrorText(0);
+    Exec(c, DropTable());
+    Exec(c, "CREATE TABLE payments (id INTEGER, vendor VARCHAR(20), posted " + dateType + ", stamp " + stampType +
+                ", amount " + AmountType() + ")");
+    const char* dates[] = {"2023-03-31", "2023-04-15", "2023-03-01", "2023-02-28", "2023-02-01", "2023-01-30",
+                           "2023-01-29", "2022-12-31", "2022-12-30", "2022-03-31", "2023-03-30", "2023-02-15"};
+    const char* stamps[] = {"2023-03-01 12:00:00", "2023-02-28 12:00:00", "2023-01-30 12:00:00", "2023-03-30 12:00:00",
+                            "2023-03-31 00:00:00", "2023-01-29 18:30:00"};
+    const char* vendors[] = {"'Acme'", "'Bolt'", "'ACME'", "NULL", "'Core'"};
+    std::ostringstream rows;
+    for (int i = 1; i <= 36; ++i) {
+      const std::string posted = i % 13 == 0 ? std::string("NULL") : "'" + std::string(dates[i % 12]) + "'";
+      const std::string stamp = i % 17 == 0 ? std::string("NULL") : "'" + std::string(stamps[i % 6]) + "'";
+      std::string amount = std::to_string((i * 37 % 101) - 30) + ".25";
+      if (i % 10 == 0) amount = "NULL";
+      if (i % 11 == 0) amount = "0";
+      rows << (i == 1 ? "" : ", ") << "(" << i << ", " << vendors[i % 5] << ", " << posted << ", " << stamp << ", "
+           << amount << ")";
+    }
+    for (const std::string& r : more) rows << ", " << r;
+    Exec(c, "INSERT INTO payments VALUES " + rows.str());
+  }
   static void Exec(odbc::OdbcConnections& c, const std::string& sql) {
     ASSERT_TRUE(c.Execute(0, sql)) << c.LastErrorText(0) << " in " << sql;
   }

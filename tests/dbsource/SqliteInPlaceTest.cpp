@@ -92,6 +92,90 @@ TEST_F(SqliteInPlace, DigitTestsInPlaceEqualThoseOnTheImportedSheet) {
   ExpectSameResult();
 }
 
+TEST_F(SqliteInPlace, AgingInPlaceEqualsAgingOnTheImportedSheet) {
+  // Values a SQLite date column can hold besides dates: texts that are no date, an empty text,
+  // a number, a date the driver reads though the server would not ("2023-3-5"), an impossible
+  // day, a date before 1900, a date with a time in a DATE column, an amount stored as text.
+  MakeAgingTable("DATE", "TIMESTAMP",
+                 {"(101, 'Bolt', 'abc', 'abc', 5)", "(102, 'Bolt', '', '', 6)", "(103, 'Core', 45000, 45000, 7)",
+                  "(104, 'Core', '2023-3-5', '2023-03-05T10:00:00', 8)", "(105, 'Acme', '2023-02-30', '2023-02-30 00:00:00', 9)",
+                  "(106, 'Acme', '1850-01-01', '1850-01-01 00:00:00', 10)", "(107, 'Bolt', '2023-03-01 18:00:00', '2023-03-01', 11)",
+                  "(108, 'Core', '2023-01-01', '2023-01-01 00:00:00', '12.5')"});
+  const std::vector<std::string> limits{"dtAgeDate=3/31/2023", "txtIntervals(0)=30", "txtIntervals(1)=60",
+                                        "txtIntervals(2)=90", "txtIntervals(3)="};
+  const auto with = [&](std::vector<std::string> sets) {
+    sets.insert(sets.end(), limits.begin(), limits.end());
+    return sets;
+  };
+  RunBoth("Aging", with({"lstDates=posted", "lstTotals=amount"}));
+  std::string description = ExpectSameResult();
+  EXPECT_NE(description.find("# Rows: 44"), std::string::npos) << description;
+  // Each vendor apart ("Acme" and "ACME" one group, the missing vendor one), a chart each.
+  RunBoth("Aging", with({"lstDates=stamp", "lstTotals=amount", "chkGroup=1", "cmbPSortCol=vendor", "chkChart=1"}));
+  ExpectSameResult();
+  RunBoth("Aging", with({"lstDates=posted", "lstTotals=None", "chkGroup=1", "cmbPSortCol=vendor", "cmbSSortCol=amount"}));
+  ExpectSameResult();
+}
+
+TEST_F(SqliteInPlace, AgingInPlaceRefusesMoreThan256Groups) {
+  MakeAgingTable("DATE", "TIMESTAMP");
+  {
+    odbc::OdbcConnections c;
+    ASSERT_TRUE(c.Open(0, Connect())) << c.LastErrorText(0);
+    Exec(c, "INSERT INTO payments SELECT 1000 + x, 'V' || x, '2023-01-01', NULL, x FROM (WITH RECURSIVE n(x) AS "
+            "(SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 253) SELECT x FROM n)");
+  }
+  const ProgramResult r = Run({"run", "--source", Connect(), "--table", "payments", "Aging", "--set", "lstDates=posted",
+                               "--set", "chkGroup=1", "--set", "cmbPSortCol=vendor", "-o", InPlaceOut()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("Your worksheet contains 257 groups. Only 256 groups can be analyzed."), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(InPlaceOut()));
+}
+
+TEST_F(SqliteInPlace, AStepRecordedOnATableReplaysOnTheSameTableWithoutItsPassword) {
+  MakeAgingTable("DATE", "TIMESTAMP");
+  // The driver takes no password; one given must still never reach the macro.
+  const std::string connect = Connect() + "PWD=hunter2;";
+  ProgramResult r = Run({"record", "OnTable"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Run({"run", "--source", connect, "--table", "payments", "Aging", "--set", "lstDates=posted", "--set",
+           "lstTotals=amount", "--set", "dtAgeDate=3/31/2023", "--set", "chkGroup=1", "--set", "cmbPSortCol=vendor",
+           "--record", "OnTable", "-o", InPlaceOut()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("the step was added to the macro OnTable"), std::string::npos) << r.err;
+  r = Run({"record", "--stop", "OnTable"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream in(runner.Path("data/OnTable.tallyframe"), std::ios::binary);
+  const std::string macro((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(macro.find("If Not Tallyframe.UseSource(\"DRIVER="), std::string::npos) << macro;
+  EXPECT_NE(macro.find("\"payments\", \"\") Then"), std::string::npos) << macro;
+  EXPECT_NE(macro.find("Tallyframe.EndSource"), std::string::npos) << macro;
+  EXPECT_EQ(macro.find("hunter2"), std::string::npos) << macro;
+  EXPECT_EQ(macro.find("PWD"), std::string::npos) << macro;
+
+  // Played back into a workbook that does not exist yet: the same result from the same table,
+  // and the table's stand-in sheet gone.
+  r = Run({"macro", runner.Path("fresh.xlsx"), "OnTable", "-o", SheetOut()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectSameResult();
+  auto app = embedded::CreateEmbeddedApplication(Services());
+  host::WorkbookPtr replayed = app->OpenWorkbook(SheetOut());
+  ASSERT_TRUE(replayed);
+  EXPECT_FALSE(replayed->FindWorksheet("payments"));
+
+  // A table that is gone stops the macro at its step; nothing is saved.
+  {
+    odbc::OdbcConnections c;
+    ASSERT_TRUE(c.Open(0, Connect())) << c.LastErrorText(0);
+    Exec(c, "DROP TABLE payments");
+  }
+  std::filesystem::remove(SheetOut());
+  r = Run({"macro", runner.Path("fresh.xlsx"), "OnTable", "-o", SheetOut()});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("The table cannot be read: payments"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(SheetOut()));
+}
+
 TEST_F(SqliteInPlace, ADuplicateListLongerThanASheetKeepsItsFirstRowsWithTheWritersWarning) {
   const ProgramResult r =
       Run({"run", "--source", Connect(), "--sql",
@@ -135,7 +219,7 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
     Exec(c, "CREATE TABLE empty (amount REAL)");
   }
   const Case cases[] = {
-      {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize, Top10, Duplicates, Benford, Stratify"},
+      {{"--table", "payments", "Sort"}, 2, "those that do: Stats, Summarize, Top10, Duplicates, Benford, Stratify, Aging"},
       {{"--table", "payments", "Stats", "--set", "lstColumns=amount", "--set", "chkOutliers=1"}, 1, "clear both outlier options"},
       {{"--table", "payments", "Summarize", "--set", "cmbPSortCol=vendor", "--set", "lstTotals=amount", "--set",
         "chkStats=1"},
@@ -153,7 +237,6 @@ TEST_F(SqliteInPlace, RefusalsSaveNothing) {
       {{"--sql", "DELETE FROM payments", "Stats"}, 1, "must be one SELECT"},
       {{"--table", "payments", "--sql", "SELECT 1", "Stats"}, 2, "one of them"},
       {{"--table", "payments", "Stats", "--in-place"}, 2, "never changed"},
-      {{"--table", "payments", "Stats", "--set", "lstColumns=amount", "--record", "Steps"}, 2, "is not recorded"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"run", "--source", Connect()};

@@ -2,6 +2,7 @@
 // table imported into a sheet, and the saved results never hold the password.
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -155,6 +156,57 @@ TEST_F(PgInPlace, DuplicateKeysWithBlanksCaseAndDatesEqualThoseOnTheImportedShee
     RunBoth("Duplicates", sets);
     ExpectSameResult();
   }
+}
+
+TEST_F(PgInPlace, AgingInPlaceEqualsAgingOnTheImportedSheet) {
+  // Dates before 1900 reach the sheet as texts: the program ages those rows as the sheet does.
+  MakeAgingTable("DATE", "TIMESTAMP",
+                 {"(106, 'Acme', '1850-01-01', '1850-01-01 00:00:00', 10)", "(107, 'Bolt', '2023-03-01', NULL, -11)"});
+  const std::vector<std::string> limits{"dtAgeDate=3/31/2023", "txtIntervals(0)=30", "txtIntervals(1)=60",
+                                        "txtIntervals(2)=90", "txtIntervals(3)="};
+  const auto with = [&](std::vector<std::string> sets) {
+    sets.insert(sets.end(), limits.begin(), limits.end());
+    return sets;
+  };
+  RunBoth("Aging", with({"lstDates=posted", "lstTotals=amount"}));
+  const std::string description = ExpectSameResult();
+  EXPECT_NE(description.find("# Rows: 38"), std::string::npos) << description;
+  EXPECT_EQ(description.find(env["TF_PG_PASSWORD"]), std::string::npos);
+  RunBoth("Aging", with({"lstDates=stamp", "lstTotals=amount", "chkGroup=1", "cmbPSortCol=vendor", "chkChart=1"}));
+  ExpectSameResult();
+  RunBoth("Aging", with({"lstDates=posted", "lstTotals=None", "chkGroup=1", "cmbPSortCol=vendor", "cmbSSortCol=amount"}));
+  ExpectSameResult();
+}
+
+TEST_F(PgInPlace, AStepRecordedOnATableTakesItsPasswordFromTheDataSourceWhenReplayed) {
+  MakeAgingTable("DATE", "TIMESTAMP");
+  ProgramResult r = Run({"record", "PgSteps"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Run({"run", "--source", Connect(), "--table", "payments", "Aging", "--set", "lstDates=stamp", "--set",
+           "lstTotals=amount", "--set", "dtAgeDate=3/31/2023", "--record", "PgSteps", "-o", InPlaceOut()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(Run({"record", "--stop", "PgSteps"}).status, 0);
+  std::ifstream in(runner.Path("data/PgSteps.tallyframe"), std::ios::binary);
+  const std::string macro((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(macro.find("Tallyframe.UseSource(\"DSN=tfpg"), std::string::npos) << macro;
+  EXPECT_EQ(macro.find(env["TF_PG_PASSWORD"]), std::string::npos) << macro;
+
+  // The data source's settings hold no password and no one is at a terminal: the step stops
+  // the macro, naming what it wanted, and nothing is saved.
+  r = Run({"macro", runner.Path("fresh.xlsx"), "PgSteps", "-o", SheetOut()});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("password"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(SheetOut()));
+  EXPECT_EQ(r.All().find(env["TF_PG_PASSWORD"]), std::string::npos);
+
+  // With the password in the data source's own settings the step replays as recorded.
+  std::ifstream ini(env["ODBCINI"]);
+  const std::string settings((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+  std::ofstream(runner.Path("odbc.ini")) << settings << "Password=" << env["TF_PG_PASSWORD"] << "\n";
+  runner.SetEnv("ODBCINI", runner.Path("odbc.ini"));
+  r = Run({"macro", runner.Path("fresh.xlsx"), "PgSteps", "-o", SheetOut()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectSameResult();
 }
 
 TEST_F(PgInPlace, ATextColumnIsRefusedAsATotalByName) {
