@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "addin/host/LiteralValueWriter.h"
+#include "addin/host/RowCopier.h"
 #include "addin/host/TypedColumnReader.h"
+#include "addin/host/TypedColumnWriter.h"
 #include "addin/host/Worksheet.h"
 #include "hosts/embedded/Sheet.h"
 
@@ -16,7 +18,11 @@ namespace tf::embedded {
 
 class EmbeddedWorkbook;
 
-class EmbeddedWorksheet final : public host::Worksheet, public host::LiteralValueWriter, public host::TypedColumnReader {
+class EmbeddedWorksheet final : public host::Worksheet,
+                                public host::LiteralValueWriter,
+                                public host::TypedColumnReader,
+                                public host::TypedColumnWriter,
+                                public host::RowCopier {
  public:
   EmbeddedWorksheet(std::weak_ptr<EmbeddedWorkbook> book, Sheet* sheet);
 
@@ -52,6 +58,10 @@ class EmbeddedWorksheet final : public host::Worksheet, public host::LiteralValu
   // Texts go to the string pool in one batch per column, never through typed input.
   void SetLiteralValues(const host::Area& area, const Block& values) override;
   TypedColumn ReadTypedColumn(std::int32_t col, std::int32_t row1, std::int32_t row2) const override;
+  void SetTypedColumns(const host::Area& area, const std::vector<TypedColumn>& columns) override;
+  // Plain rows placed record by record; anything else by the general copy and sort.
+  void CopyRows(const std::vector<std::int32_t>& rows, std::int32_t col1, std::int32_t col2,
+                host::Worksheet& destination, std::int32_t destRow, std::int32_t destCol) override;
   Block GetFormulas(const host::Area& area) const override;
   void SetFormulas(const host::Area& area, const Block& formulas) override;
   void SetFormula(const host::Area& area, const std::string& formula) override;
