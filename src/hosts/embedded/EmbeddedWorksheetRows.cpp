@@ -38,11 +38,16 @@ bool PlainCopy(const Sheet& src, const std::vector<std::int32_t>& rows, const Ar
   if (&src.Parent() != &dst.Parent() || &src == &dst) return false;
   if (AnyCommentIn(src.comments, span) || AnyLinkIn(src.hyperlinks, span) || AnyIn(src.merged, span)) return false;
   if (AnyCommentIn(dst.comments, to) || AnyLinkIn(dst.hyperlinks, to) || AnyIn(dst.merged, to)) return false;
-  for (std::int32_t c = span.col1; c <= std::min(span.col2, src.ColumnSlots()); ++c) {
+  // A sheet without formulas has no cell flagged. Otherwise the whole span is scanned in storage
+  // order (a formula in a row left out also sends the copy the general way): cheaper than
+  // visiting the rows in their new order.
+  const bool anyFormula = !src.formulas.empty() || !src.sharedFormulas.empty();
+  for (std::int32_t c = span.col1; anyFormula && c <= std::min(span.col2, src.ColumnSlots()); ++c) {
     const std::vector<embedded::Cell>& cells = src.Column(c);
-    for (const std::int32_t row : rows) {
-      if (row <= static_cast<std::int32_t>(cells.size()) && cells[static_cast<std::size_t>(row - 1)].flags != 0) return false;
-    }
+    const std::int32_t last = std::min(span.row2, static_cast<std::int32_t>(cells.size()));
+    std::uint8_t flags = 0;
+    for (std::int32_t r = span.row1; r <= last; ++r) flags |= cells[static_cast<std::size_t>(r - 1)].flags;
+    if (flags != 0) return false;
   }
   for (std::int32_t c = to.col1; c <= std::min(to.col2, dst.ColumnSlots()); ++c) {
     const std::vector<embedded::Cell>& cells = dst.Column(c);
@@ -86,14 +91,29 @@ void EmbeddedWorksheet::CopyRows(const std::vector<std::int32_t>& rows, std::int
     const auto stored = static_cast<std::int32_t>(cells.size());
     if (stored < span.row1) continue;
     std::vector<embedded::Cell>& out = dst.MutableColumn(destCol + c - col1);
-    if (static_cast<std::int32_t>(out.size()) < to.row2) out.resize(static_cast<std::size_t>(to.row2));
-    embedded::Cell* place = out.data() + (destRow - 1);
+    // A column that ends above the block grows by appending (its cells written once);
+    // otherwise the cells are overwritten in place.
+    const bool append = static_cast<std::int32_t>(out.size()) < destRow;
+    if (append) {
+      out.resize(static_cast<std::size_t>(destRow - 1));
+      out.reserve(static_cast<std::size_t>(to.row2));
+    } else if (static_cast<std::int32_t>(out.size()) < to.row2) {
+      out.resize(static_cast<std::size_t>(to.row2));
+    }
+    // The rows come in any order: the cells some rows ahead are fetched early, so that their
+    // cache misses overlap.
+    constexpr std::int32_t kAhead = 32;
     for (std::int32_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) {
+        const std::int32_t ahead = rows[static_cast<std::size_t>(i + kAhead)];
+        if (ahead <= stored) __builtin_prefetch(cells.data() + (ahead - 1));
+      }
       const std::int32_t row = rows[static_cast<std::size_t>(i)];
       embedded::Cell cell = row <= stored ? cells[static_cast<std::size_t>(row - 1)] : embedded::Cell();
       // An unformatted cell without a value is no cell, as a paste leaves it.
       if (cell.kind == CellKind::Blank && cell.style == 0) cell = embedded::Cell();
-      place[i] = cell;
+      if (append) out.push_back(cell);
+      else out[static_cast<std::size_t>(destRow - 1 + i)] = cell;
     }
   }
   dst.Trim();
