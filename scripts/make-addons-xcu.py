@@ -3,10 +3,13 @@
 a Tallyframe menu of Calc's menu bar, the shortcut toolbar menu a Tallyframe toolbar. Every
 item dispatches "tallyframe:COMMANDLINE" to the extension's protocol handler. With the language
 database the titles are given in every language it translates the menus into (the office shows
-the one of its own interface, English otherwise).
+the one of its own interface, English otherwise). Each toolbar entry gets its icon (drawn by
+make-icons.py into the extension's icons folder) through the Images set.
 
 usage: make-addons-xcu.py TALLY.DAT OUTPUT.xcu [LANGUAGE.db]
 """
+import importlib.util
+import os
 import sqlite3
 import sys
 import urllib.parse
@@ -113,6 +116,32 @@ def entries(nodes, prefix, indent, menu):
     return out
 
 
+def icon_of(command):
+    spec = importlib.util.spec_from_file_location("make_icons", os.path.join(os.path.dirname(__file__), "make-icons.py"))
+    icons = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(icons)
+    return icons.icon_of(command)
+
+
+def images(nodes, indent):
+    """The icons of the toolbar's entries, matched to them by URL (%origin% is the extension)."""
+    out, pad, seen = [], " " * indent, set()
+    for node in nodes:
+        url = "tallyframe:" + urllib.parse.quote(node["command"], safe="")
+        if url in seen:
+            continue
+        seen.add(url)
+        icon = icon_of(node["command"])
+        out.append(f'{pad}<node oor:name={quoteattr(f"org.tallyframe.calc.image.{len(seen):03d}")} oor:op="replace">')
+        out.append(f'{pad}  {prop("URL", url)}')
+        out.append(f'{pad}  <node oor:name="UserDefinedImages">')
+        out.append(f'{pad}    {prop("ImageSmallURL", f"%origin%/icons/{icon}_16.png")}'
+                   f'{prop("ImageBigURL", f"%origin%/icons/{icon}_26.png")}')
+        out.append(f'{pad}  </node>')
+        out.append(f'{pad}</node>')
+    return out
+
+
 def main():
     if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
@@ -133,8 +162,11 @@ def main():
         flat = [node for node in tree(toolbar)]
         lines += ['    <node oor:name="OfficeToolBar">',
                   '      <node oor:name="org.tallyframe.calc.toolbar" oor:op="replace">']
-        lines += entries([n for n in flat if n["command"] != "popup"], "org.tallyframe.calc.tool.", 8, "ShortCutToolbarMenu")
-        lines += ['      </node>', '    </node>']
+        buttons = [n for n in flat if n["command"] != "popup"]
+        lines += entries(buttons, "org.tallyframe.calc.tool.", 8, "ShortCutToolbarMenu")
+        lines += ['      </node>', '    </node>', '    <node oor:name="Images">']
+        lines += images(buttons, 6)
+        lines += ['    </node>']
     lines += ['  </node>', '</oor:component-data>', '']
     with open(sys.argv[2], "w", encoding="utf-8") as f:
         f.write("\n".join(lines))

@@ -16,6 +16,8 @@
 #include "addin/ProgramState.h"
 #include "hosts/calc/CalcApplication.h"
 #include "hosts/calc/CalcEvents.h"
+#include "hosts/calc/CalcMenus.h"
+#include "OfficeMenus.h"
 
 namespace tf::app {
 
@@ -67,10 +69,12 @@ int ResidentSession::RunRequest(const std::vector<std::string>& request, std::st
 void ResidentSession::Serve(std::istream& in, std::FILE* replies) {
   std::recursive_mutex session;
   rtl::Reference<calc::CalcEvents> events(new calc::CalcEvents(app_, session));
+  calc::CalcMenus menus(app_->Context());
   {
     std::lock_guard<std::recursive_mutex> lock(session);
     // Commands are still served without the events; the office's refusal is told once.
     if (!events->Attach()) std::cerr << "tallyframe-calc: the office's events could not be listened to\n";
+    UpdateOfficeMenus(menus, *app_);
   }
   auto next = [&in]() -> int {
     const int c = in.get();
@@ -85,6 +89,8 @@ void ResidentSession::Serve(std::istream& in, std::FILE* replies) {
       events->SetCommandRunning(true);
       status = RunRequest(request, said);
       events->SetCommandRunning(false);
+      // A command that rebuilt the add-in's menus (Reset, a new language) shows them in the office.
+      UpdateOfficeMenus(menus, *app_);
     }
     const std::string reply = framing::Reply(status, said);
     if (std::fwrite(reply.data(), 1, reply.size(), replies) != reply.size() || std::fflush(replies) != 0) break;

@@ -21,6 +21,8 @@
 #include "addin/ProgramState.h"
 #include "commands/AddIn.h"
 #include "hosts/calc/CalcApplication.h"
+#include "hosts/calc/CalcMenus.h"
+#include "OfficeMenus.h"
 
 namespace {
 
@@ -67,7 +69,10 @@ int RunOnOffice(CalcArgs& args, css::uno::Reference<css::uno::XComponentContext>
   if (args.serve) {
     tf::app::ResidentSession(app).ServeStandardStreams();
   } else {
+    tf::calc::CalcMenus menus(context);
+    tf::app::UpdateOfficeMenus(menus, *app);
     status = tf::app::RunCalcCommand(args, ui, [&](tf::Form& form) { return tf::app::FormDialog(context, form).Run(); });
+    tf::app::UpdateOfficeMenus(menus, *app);
   }
   try {
     addIn.IDTExtensibility2_OnBeginShutdown();

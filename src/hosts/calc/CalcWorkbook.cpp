@@ -65,9 +65,19 @@ std::shared_ptr<CalcWorksheet> CalcWorkbook::Handle(const Reference<css::sheet::
   // The office gives a new object for each access to a sheet: handles are matched by the
   // sheet's position, and handles of deleted sheets are dropped.
   sal_Int16 pos = Reference<css::sheet::XCellRangeAddressable>(sheet, UNO_QUERY_THROW)->getRangeAddress().Sheet;
-  std::erase_if(handles_, [](const auto& h) { return !h->Exists(); });
-  for (const auto& h : handles_)
-    if (h->Position() == pos) return h;
+  // One look at each handle's position: handles of deleted sheets go, a match is returned.
+  std::shared_ptr<CalcWorksheet> found;
+  std::erase_if(handles_, [&](const auto& h) {
+    try {
+      if (!found && h->Position() == pos) found = h;
+      return false;
+    } catch (const host::HostError&) {
+      return true;
+    } catch (const uno::Exception&) {
+      return true;
+    }
+  });
+  if (found) return found;
   auto self = std::static_pointer_cast<CalcWorkbook>(std::const_pointer_cast<host::Workbook>(shared_from_this()));
   handles_.push_back(std::make_shared<CalcWorksheet>(self, sheet));
   return handles_.back();

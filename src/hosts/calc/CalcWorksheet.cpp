@@ -98,7 +98,10 @@ std::vector<table::CellRangeAddress> Addresses(const Reference<sheet::XSheetCell
 }  // namespace
 
 CalcWorksheet::CalcWorksheet(std::weak_ptr<CalcWorkbook> book, Reference<sheet::XSpreadsheet> sheet)
-    : book_(std::move(book)), sheet_(std::move(sheet)) {}
+    : book_(std::move(book)),
+      sheet_(std::move(sheet)),
+      addressable_(sheet_, UNO_QUERY_THROW),
+      named_(sheet_, UNO_QUERY_THROW) {}
 
 std::shared_ptr<CalcWorkbook> CalcWorksheet::Book() const {
   auto book = book_.lock();
@@ -112,11 +115,11 @@ sal_Int16 CalcWorksheet::Position() const {
   // The office makes a new sheet object on each access, so sheets are told apart by the
   // position each object keeps up to date, checked against the document's sheet there.
   try {
-    sal_Int16 pos = Reference<sheet::XCellRangeAddressable>(sheet_, UNO_QUERY_THROW)->getRangeAddress().Sheet;
+    sal_Int16 pos = addressable_->getRangeAddress().Sheet;
     Reference<container::XIndexAccess> sheets(book->Document()->getSheets(), UNO_QUERY_THROW);
     if (pos >= 0 && pos < sheets->getCount()) {
       Reference<container::XNamed> there(sheets->getByIndex(pos), UNO_QUERY_THROW);
-      if (there->getName() == Reference<container::XNamed>(sheet_, UNO_QUERY_THROW)->getName()) return pos;
+      if (there->getName() == named_->getName()) return pos;
     }
   } catch (const uno::Exception&) {
   }

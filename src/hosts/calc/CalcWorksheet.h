@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 
@@ -122,6 +124,10 @@ class CalcWorksheet final : public host::Worksheet {
 
   std::weak_ptr<CalcWorkbook> book_;
   css::uno::Reference<css::sheet::XSpreadsheet> sheet_;
+  // The sheet's interfaces that Position asks on every call, queried once: each query of a
+  // remote object is a round trip to the office.
+  css::uno::Reference<css::sheet::XCellRangeAddressable> addressable_;
+  css::uno::Reference<css::container::XNamed> named_;
   // The conditional format rules this host made, in the order of the sheet's collection.
   struct Rule {
     host::FormatConditionInfo info;

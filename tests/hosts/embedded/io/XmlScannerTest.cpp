@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,14 @@ std::string Parse(const std::string& xml, XmlParser::Engine engine, std::size_t 
   return recorder.log;
 }
 
+// The parser keeps the first 512 bytes apart until it has chosen how to read the document, and
+// scans the chunks after them where they lie: a comment this long in front of a document moves
+// all of it into those chunks.
+std::string AfterLongComment(const std::string& xml) { return "<!--" + std::string(600, 'c') + "-->" + xml; }
+
+// Whether a document can stand after a comment (an XML declaration or byte-order mark cannot).
+bool CanFollowComment(const std::string& xml) { return xml.rfind("<?xml", 0) != 0 && xml.rfind("\xEF\xBB\xBF", 0) != 0; }
+
 TEST(XmlScannerTest, ReadsWhatExpatReads) {
   const std::vector<std::string> documents = {
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -85,12 +94,49 @@ TEST(XmlScannerTest, ReadsWhatExpatReads) {
       "<r><c r=\"A1\"><v>1</v></c><c><v>2 &amp; &#65;</v></c><c><v></v></c><c><v>x\r\ny\xC3\x89</v></c></r>",
       "<r><c><v>1</v><v>2</v></c><c><v>a<b/>c</v></c><c><v t=\"1\">3</v></c><c><v>4</v ></c><c><x:v>5</x:v></c></r>",
   };
-  for (const std::string& xml : documents) {
-    const std::string expected = Parse(xml, XmlParser::Engine::Expat, xml.size());
-    ASSERT_EQ(expected.rfind("error", 0), std::string::npos) << xml << "\n" << expected;
-    for (std::size_t chunk : {xml.size(), std::size_t{1}, std::size_t{7}, std::size_t{600}}) {
-      EXPECT_EQ(Parse(xml, XmlParser::Engine::Choose, chunk), expected) << "chunks of " << chunk << ": " << xml;
+  for (const std::string& plain : documents) {
+    for (const std::string& xml : {plain, AfterLongComment(plain)}) {
+      if (xml != plain && !CanFollowComment(plain)) continue;
+      const std::string expected = Parse(xml, XmlParser::Engine::Expat, xml.size());
+      ASSERT_EQ(expected.rfind("error", 0), std::string::npos) << xml << "\n" << expected;
+      for (std::size_t chunk : {xml.size(), std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{600}}) {
+        EXPECT_EQ(Parse(xml, XmlParser::Engine::Choose, chunk), expected) << "chunks of " << chunk << ": " << xml;
+      }
     }
+  }
+}
+
+// A sheet of some thousand cells of every kind, in chunks of many sizes: chunk ends fall inside
+// tags, names, attribute values, references, UTF-8 sequences, comments and CDATA sections, on
+// both sides of the stretch (4 KB) in which a token left unfinished is completed.
+TEST(XmlScannerTest, ReadsLongDocumentsInAnyChunks) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<worksheet xmlns=\"urn:y\"><sheetData>";
+  for (int r = 1; r <= 700; ++r) {
+    xml += "<row r=\"" + std::to_string(r) + "\" spans=\"1:5\">";
+    xml += "<c r=\"A" + std::to_string(r) + "\" s=\"1\"><v>" + std::to_string(r * 37.25) + "</v></c>";
+    xml += "<c r=\"B" + std::to_string(r) + "\" t=\"s\"><v>" + std::to_string(r % 13) + "</v></c>";
+    xml += "<c r='C" + std::to_string(r) + "' t=\"inlineStr\"><is><t>Zo\xC3\xAB &amp; \xE2\x9C\x93 \xF0\x9F\x98\x80 &#x42;</t></is></c>";
+    if (r % 5 == 0) xml += "<c\n r=\"D" + std::to_string(r) + "\"\tt=\"str\"><f>A1&lt;B2</f><v>x\r\ny</v></c>";
+    if (r % 7 == 0) xml += "<!-- a < comment --><c r=\"E" + std::to_string(r) + "\"><v><![CDATA[<raw>]]></v></c>";
+    xml += "</row>\n";
+  }
+  xml += "</sheetData></worksheet>";
+  const std::string expected = Parse(xml, XmlParser::Engine::Expat, xml.size());
+  ASSERT_EQ(expected.rfind("error", 0), std::string::npos) << expected;
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{600}, std::size_t{4095}, std::size_t{4097},
+                            std::size_t{5000}, std::size_t{9001}, std::size_t{70000}, xml.size()}) {
+    EXPECT_EQ(Parse(xml, XmlParser::Engine::Choose, chunk), expected) << "chunks of " << chunk;
+  }
+  // A fault far into such a document: the same refusal, with its line, whatever the chunks.
+  const std::size_t late = xml.rfind("<row r=\"650\"");
+  std::string broken = xml;
+  broken.insert(late + 20, "&bogus;");
+  const auto line = 1 + std::count(broken.begin(), broken.begin() + static_cast<std::ptrdiff_t>(late), '\n');
+  ASSERT_GT(line, 651);
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{4097}, std::size_t{70000}, broken.size()}) {
+    EXPECT_EQ(Parse(broken, XmlParser::Engine::Choose, chunk),
+              "error: the part is not well-formed XML (line " + std::to_string(line) + ": a reference to an undefined entity)")
+        << "chunks of " << chunk;
   }
 }
 
@@ -112,12 +158,17 @@ TEST(XmlScannerTest, RefusesWhatIsNotWellFormed) {
       "<a><v>1</v></b>",      "<a><v>1</w></a>",
       "<a><v>1</vv></a>",     "<a><v>1</v>",
   };
-  for (const std::string& xml : documents) {
-    EXPECT_EQ(Parse(xml, XmlParser::Engine::Expat, xml.size() + 1).rfind("error: the part is not well-formed XML", 0), 0u)
-        << "expat took: " << xml;
-    for (std::size_t chunk : {xml.size() + 1, std::size_t{1}, std::size_t{3}}) {
-      const std::string result = Parse(xml, XmlParser::Engine::Choose, chunk);
-      EXPECT_EQ(result.rfind("error: the part is not well-formed XML (line 1: ", 0), 0u) << xml << " -> " << result;
+  for (const std::string& plain : documents) {
+    // After the comment, each but the empty one (which is then a whole document).
+    std::vector<std::string> forms = {plain};
+    if (!plain.empty()) forms.push_back(AfterLongComment(plain));
+    for (const std::string& xml : forms) {
+      EXPECT_EQ(Parse(xml, XmlParser::Engine::Expat, xml.size() + 1).rfind("error: the part is not well-formed XML", 0), 0u)
+          << "expat took: " << xml;
+      for (std::size_t chunk : {xml.size() + 1, std::size_t{1}, std::size_t{3}, std::size_t{600}}) {
+        const std::string result = Parse(xml, XmlParser::Engine::Choose, chunk);
+        EXPECT_EQ(result.rfind("error: the part is not well-formed XML (line 1: ", 0), 0u) << xml << " -> " << result;
+      }
     }
   }
 }

@@ -15,4 +15,12 @@ std::string Package::ReadAll(std::string_view name, std::uint64_t maxBytes) {
   return out;
 }
 
+void Package::ReadInPlace(std::string_view name, const MutableChunkSink& sink) {
+  std::vector<char> copy;
+  Read(name, [&](const char* data, std::size_t size) {
+    copy.assign(data, data + size);
+    sink(copy.data(), size);
+  });
+}
+
 }  // namespace tf::embedded::io

@@ -13,6 +13,8 @@
 namespace tf::embedded::io {
 
 using ChunkSink = std::function<void(const char* data, std::size_t size)>;
+// A sink that may change the bytes it is handed (the XML scanner ends names in place).
+using MutableChunkSink = std::function<void(char* data, std::size_t size)>;
 
 class Package {
  public:
@@ -27,6 +29,9 @@ class Package {
   // Hands a part's bytes to `sink` in chunks. Throws IoError when the part is missing, damaged
   // or larger than the limits allow.
   virtual void Read(std::string_view name, const ChunkSink& sink) = 0;
+  // The same, in chunks the sink may change. By default each chunk of Read is copied first; a
+  // package that inflates into buffers of its own hands those over instead.
+  virtual void ReadInPlace(std::string_view name, const MutableChunkSink& sink);
   // Whether Read may be called from several threads at once (the sheets of a workbook are
   // then read side by side).
   virtual bool ParallelReads() const { return false; }

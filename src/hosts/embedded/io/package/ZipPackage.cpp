@@ -218,6 +218,11 @@ std::uint64_t ZipPackage::DeclaredSize(std::string_view name) const {
 }
 
 void ZipPackage::Read(std::string_view name, const ChunkSink& sink) {
+  ReadInPlace(name, [&](char* data, std::size_t size) { sink(data, size); });
+}
+
+// The chunks are inflated into buffers of this read, so the sink may change them.
+void ZipPackage::ReadInPlace(std::string_view name, const MutableChunkSink& sink) {
   const Entry* e = Lookup(name);
   if (e == nullptr) throw IoError("the part " + std::string(name) + " is missing");
   zip_t* const zip = TakeHandle();
@@ -235,7 +240,7 @@ void ZipPackage::Read(std::string_view name, const ChunkSink& sink) {
     ~Closer() { zip_fclose(f); }
   } closer{file};
   std::uint64_t got = 0;
-  auto take = [&](const char* data, std::size_t n) {
+  auto take = [&](char* data, std::size_t n) {
     got += n;
     const std::uint64_t total = totalRead_.fetch_add(n) + n;
     // Declared sizes were checked when the package was opened; the data must keep to them.

@@ -34,6 +34,7 @@ class ZipPackage : public Package {
   std::string Find(std::string_view name) const override;
   std::uint64_t DeclaredSize(std::string_view name) const override;
   void Read(std::string_view name, const ChunkSink& sink) override;
+  void ReadInPlace(std::string_view name, const MutableChunkSink& sink) override;
   bool ParallelReads() const override { return true; }
 
   // Uncompressed bytes handed out so far by Read, over all parts.

@@ -133,7 +133,46 @@ bool ParseDouble(std::string_view text, double& out) {
   return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(out);
 }
 
+namespace {
+
+// Reads the plain form almost every cell has ("-1234.56": a sign, digits, a point, digits)
+// when its digits fit in a double exactly: the value is then the digits divided by a power of
+// ten, and one division of two exact doubles is rounded correctly, as from_chars would round.
+// False for anything else (exponents, blanks, more than 15 digits), left to from_chars.
+bool ParsePlainDecimal(std::string_view text, double& out) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;
+  int count = 0, fraction = 0;
+  const char* const first = p;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    count += digits != 0 ? 1 : 0;  // leading zeros take no place
+  }
+  if (p == first) return false;  // no whole part: ".5" is left to from_chars
+  if (p < end && *p == '.') {
+    const char* const point = ++p;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+      count += digits != 0 ? 1 : 0;
+    }
+    fraction = static_cast<int>(p - point);
+    if (fraction == 0) return false;  // "5." is left to from_chars
+  }
+  if (p != end || count > 15 || fraction > 22) return false;
+  const double value = fraction == 0 ? static_cast<double>(digits) : static_cast<double>(digits) / kPowers[fraction];
+  out = negative ? -value : value;
+  return true;
+}
+
+}  // namespace
+
 CellNumber ParseCellNumber(std::string_view text, double& out) {
+  if (ParsePlainDecimal(text, out)) return CellNumber::Ok;
   if (ParseDouble(text, out)) return CellNumber::Ok;
   text = TrimView(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -152,6 +191,16 @@ CellNumber ParseCellNumber(std::string_view text, double& out) {
 }
 
 bool ParseInt(std::string_view text, std::int64_t& out) {
+  // Plain digits (every index and count a file holds) read in place; they fit when 18 or fewer.
+  if (!text.empty() && text.size() <= 18) {
+    std::int64_t v = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
+    if (i == text.size()) {
+      out = v;
+      return true;
+    }
+  }
   text = TrimView(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "base/Address.h"
 #include "base/DateSerial.h"
@@ -510,7 +511,17 @@ void WorksheetReader::End(std::string_view name) {
 }
 
 void WorksheetReader::StartRow(const XmlAttrs& a) {
-  if (const char* r = a.Get("r")) {
+  // A row of the common kind carries only its number (and the columns it spans): read in one
+  // pass, without looking up each attribute it might have.
+  const char* r = nullptr;
+  bool others = false;
+  for (const char** at = a.Raw(); *at != nullptr; at += 2) {
+    const char* name = at[0];
+    if (name[0] == 'r' && name[1] == '\0') r = at[1];
+    else if (!(std::strcmp(name, "spans") == 0 || std::strcmp(name, "x14ac:dyDescent") == 0)) others = true;
+  }
+  if (others) r = a.Get("r");
+  if (r != nullptr) {
     std::int64_t n = 0;
     if (!ParseInt(r, n) || n < 1) {
       Fail("the row number \"" + std::string(r) + "\" is not valid");
@@ -529,6 +540,7 @@ void WorksheetReader::StartRow(const XmlAttrs& a) {
     ++row_;
   }
   lastCol_ = 0;
+  if (!others) return;
   const bool custom = XmlBool(a.Get("customHeight"), false);
   const bool hidden = XmlBool(a.Get("hidden"), false);
   const bool customFormat = XmlBool(a.Get("customFormat"), false);
@@ -736,18 +748,25 @@ void WorksheetReader::EndCell() {
   if (rec.kind == CellKind::Blank && !hasFormula_ && KeptAsRun(row, col, rec.style)) return;
   // Place the record; columns are dense, so the budget counts every slot up to the row.
   std::vector<Cell>& column = sheet_.MutableColumn(col);
-  if (static_cast<std::int32_t>(column.size()) < row) {
-    const std::int64_t added = row - static_cast<std::int64_t>(column.size());
-    if (!ClaimSlots(added)) {
+  const auto had = static_cast<std::int64_t>(column.size());
+  if (had < row) {
+    if (!ClaimSlots(row - had)) {
       Fail("it holds more cells than the limit of " + Thousands(context_.limits->maxCellSlots) +
            " allows (reached at cell " + here() + ")");
       return;
     }
-    column.resize(static_cast<std::size_t>(row));
+    // The cell after the column's last, as rows come in order: appended, with no slot to
+    // clear first.
+    if (had + 1 == row) column.push_back(rec);
+    else column.resize(static_cast<std::size_t>(row));
   }
   Cell& slot = column[static_cast<std::size_t>(row - 1)];
-  if (slot.HasFormula()) sheet_.RemoveFormula(row, col);
-  slot = rec;
+  if (had >= row) {
+    if (slot.HasFormula()) sheet_.RemoveFormula(row, col);
+    slot = rec;
+  } else if (had + 1 != row) {
+    slot = rec;
+  }
 
   if (!hasFormula_) return;
   // Shared formulas stay shared where the workbook can calculate them (and so give each cell

@@ -41,6 +41,7 @@ XmlParser::~XmlParser() {
 void XmlParser::Fail(std::string reason) {
   if (failed_) return;
   failed_ = true;
+  StopScan();
   failure_ = std::move(reason);
   if (parser_ != nullptr) XML_StopParser(parser_, XML_FALSE);
 }
@@ -128,9 +129,19 @@ void XmlParser::Feed(const char* data, std::size_t size, bool final, std::string
   else FeedExpat(data, size, final, what);
 }
 
+void XmlParser::FeedInPlace(char* data, std::size_t size, bool final, std::string_view what) {
+  // Until the parser is chosen the first bytes are kept apart, and expat takes them as they are.
+  if (!scanner_) return Feed(data, size, final, what);
+  Scan([&] { scanner_->FeedInPlace(data, size, final); }, what);
+}
+
 void XmlParser::FeedScanner(const char* data, std::size_t size, bool final, std::string_view what) {
+  Scan([&] { scanner_->Feed(data, size, final); }, what);
+}
+
+void XmlParser::Scan(const std::function<void()>& feed, std::string_view what) {
   try {
-    scanner_->Feed(data, size, final);
+    feed();
   } catch (const XmlScanError& e) {
     if (failed_) throw IoError(std::string(what) + ": " + failure_);
     if (e.Refused()) throw IoError(std::string(what) + ": " + e.what());
@@ -165,8 +176,8 @@ void XmlParser::ParsePart(Package& package, std::string_view part, std::string_v
                           const std::function<void(std::uint64_t)>& progress) {
   const std::string what(label.empty() ? part : label);
   std::uint64_t done = 0;
-  package.Read(part, [&](const char* data, std::size_t size) {
-    Feed(data, size, false, what);
+  package.ReadInPlace(part, [&](char* data, std::size_t size) {
+    FeedInPlace(data, size, false, what);
     done += size;
     if (progress) progress(done);
   });

@@ -77,12 +77,15 @@ class XmlParser : private XmlScanSink {
   void Feed(const char* data, std::size_t size, bool final, std::string_view what);
   void FeedExpat(const char* data, std::size_t size, bool final, std::string_view what);
   void FeedScanner(const char* data, std::size_t size, bool final, std::string_view what);
+  // Feeds bytes the scanner may change, scanned where they lie.
+  void FeedInPlace(char* data, std::size_t size, bool final, std::string_view what);
+  // Runs one feed of the scanner, its errors turned into IoError.
+  void Scan(const std::function<void()>& feed, std::string_view what);
   void Start(const char* name, const char** atts);
   // XmlScanSink
   void ScanStart(const char* name, const char** atts) override { Start(name, atts); }
   void ScanEnd(const char* name) override;
   std::string* ScanTextTarget() override { return capture_ && !failed_ ? &text_ : nullptr; }
-  bool ScanStopped() const override { return failed_; }
 
   XmlHandler& handler_;
   int maxDepth_;

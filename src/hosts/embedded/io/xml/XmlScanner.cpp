@@ -39,6 +39,16 @@ bool BadNameStart(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'
 
 bool BadNameChar(char c) { return kClasses.of[static_cast<unsigned char>(c)] == kBadInName; }
 
+// The first `c` in [p, end), or nullptr. What is looked for is mostly a few bytes away (the end
+// of a cell's value or tag), where a loop beats the set-up of memchr; farther, memchr.
+const char* FindByte(const char* p, const char* end, char c) {
+  const char* const near = end - p > 24 ? p + 24 : end;
+  for (; p < near; ++p) {
+    if (*p == c) return p;
+  }
+  return p < end ? static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p))) : nullptr;
+}
+
 // Line ends in a stretch of the document: found with memchr, since most workbook parts have
 // few or none.
 std::uint64_t CountLines(const char* p, const char* end) {
@@ -55,13 +65,15 @@ std::uint64_t CountLines(const char* p, const char* end) {
 }  // namespace
 
 XmlScanner::XmlScanner(XmlScanSink& sink, std::size_t maxTextBytes, std::uint64_t maxTokenBytes)
-    : sink_(sink), maxTextBytes_(maxTextBytes), maxTokenBytes_(maxTokenBytes) {}
+    : sink_(sink), maxTextBytes_(maxTextBytes), maxTokenBytes_(maxTokenBytes) {
+  UseCarry();
+}
 
-std::uint64_t XmlScanner::Line() const { return line_ + CountLines(buf_.data(), buf_.data() + pos_); }
+std::uint64_t XmlScanner::Line() const { return line_ + CountLines(base_, base_ + pos_); }
 
 void XmlScanner::Error(const std::string& reason, std::size_t at) const {
-  const std::size_t upto = std::min(at, buf_.size());
-  const auto line = line_ + static_cast<std::uint64_t>(std::count(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(upto), '\n'));
+  const std::size_t upto = std::min(at, size_);
+  const auto line = line_ + static_cast<std::uint64_t>(std::count(base_, base_ + upto, '\n'));
   throw XmlScanError(reason, false, line);
 }
 
@@ -73,19 +85,27 @@ void XmlScanner::CheckUtf8(const char* p, const char* end, std::size_t at) const
 }
 
 void XmlScanner::Compact() {
-  if (pos_ == 0) return;
-  line_ += CountLines(buf_.data(), buf_.data() + pos_);
-  buf_.erase(0, pos_);
-  pos_ = 0;
+  if (pos_ > 0) {
+    line_ += CountLines(base_, base_ + pos_);
+    buf_.erase(0, pos_);
+    pos_ = 0;
+  }
+  UseCarry();
+}
+
+void XmlScanner::UseCarry() {
+  base_ = buf_.data();
+  size_ = buf_.size();
 }
 
 void XmlScanner::Feed(const char* data, std::size_t size, bool final) {
   Compact();
   const std::size_t freshAt = buf_.size();
   buf_.append(data, size);
+  UseCarry();
   final_ = final;
   if (!started_) {
-    if (buf_.size() < 3 && !final) return;
+    if (size_ < 3 && !final) return;
     if (buf_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
     started_ = true;
   }
@@ -93,36 +113,81 @@ void XmlScanner::Feed(const char* data, std::size_t size, bool final) {
   // for markup, "<" for text) arrives; scanning it again before that would make a long token
   // cost time quadratic in its length.
   if (stalled_ && !final) {
-    const char closer = buf_[pos_] == '<' ? '>' : '<';
-    if (std::memchr(buf_.data() + freshAt, closer, buf_.size() - freshAt) == nullptr) {
-      if (buf_.size() - pos_ > maxTokenBytes_) {
+    const char closer = base_[pos_] == '<' ? '>' : '<';
+    if (std::memchr(base_ + freshAt, closer, size_ - freshAt) == nullptr) {
+      if (size_ - pos_ > maxTokenBytes_) {
         Refuse("it holds a single XML token larger than " + std::to_string(maxTokenBytes_ >> 20) + " MB");
       }
       return;
     }
   }
   stalled_ = false;
-  while (pos_ < buf_.size() && !sink_.ScanStopped()) {
-    const bool done = buf_[pos_] == '<' ? ScanMarkup() : ScanText();
+  ScanWindow();
+  if (sink_.ScanStopped()) return;
+  if (size_ - pos_ > maxTokenBytes_) {
+    Refuse("it holds a single XML token larger than " + std::to_string(maxTokenBytes_ >> 20) + " MB");
+  }
+  if (!final) return;
+  if (pos_ < size_) Error("unclosed token", pos_);
+  if (!rootSeen_) Error("no element found", pos_);
+  if (!openAt_.empty()) Error("the element <" + std::string(open_.c_str() + openAt_.back()) + "> is not closed", pos_);
+}
+
+void XmlScanner::ScanWindow() {
+  while (pos_ < size_ && !sink_.ScanStopped()) {
+    const bool done = base_[pos_] == '<' ? ScanMarkup() : ScanText();
     if (!done) {
       stalled_ = true;
       break;
     }
   }
-  if (sink_.ScanStopped()) return;
-  if (buf_.size() - pos_ > maxTokenBytes_) {
+}
+
+void XmlScanner::FeedInPlace(char* data, std::size_t size, bool final) {
+  // The end of the document is checked in the carry, where every token left must finish.
+  if (final) return Feed(data, size, final);
+  // A token the last call left unfinished (and the start, where the byte-order mark is looked
+  // for) is finished in the carry: the new bytes are appended a stretch at a time until the
+  // scan has moved on into them.
+  std::size_t used = 0;
+  for (std::size_t step = 4096; !started_ || size_ - pos_ > used; step *= 2) {
+    if (used == size) return;
+    const std::size_t take = std::min(step, size - used);
+    Feed(data + used, take, false);
+    used += take;
+    if (sink_.ScanStopped()) return;
+  }
+  // What the carry still holds unscanned is the end of the bytes appended: scanned again where
+  // it lies, with the rest of `data`.
+  const std::size_t from = used - (size_ - pos_);
+  line_ += CountLines(base_, base_ + pos_);
+  buf_.clear();
+  pos_ = 0;
+  base_ = data + from;
+  size_ = size - from;
+  stalled_ = false;
+  final_ = false;
+  try {
+    ScanWindow();
+  } catch (...) {
+    // The window is the caller's, gone after this call.
+    Compact();
+    throw;
+  }
+  // What is left unfinished is carried to the next call.
+  line_ += CountLines(base_, base_ + pos_);
+  buf_.assign(base_ + pos_, size_ - pos_);
+  pos_ = 0;
+  UseCarry();
+  if (!sink_.ScanStopped() && size_ > maxTokenBytes_) {
     Refuse("it holds a single XML token larger than " + std::to_string(maxTokenBytes_ >> 20) + " MB");
   }
-  if (!final) return;
-  if (pos_ < buf_.size()) Error("unclosed token", pos_);
-  if (!rootSeen_) Error("no element found", pos_);
-  if (!openAt_.empty()) Error("the element <" + std::string(open_.c_str() + openAt_.back()) + "> is not closed", pos_);
 }
 
 bool XmlScanner::ScanText() {
-  const char* begin = buf_.data() + pos_;
-  const char* end = buf_.data() + buf_.size();
-  const auto* lt = static_cast<const char*>(std::memchr(begin, '<', static_cast<std::size_t>(end - begin)));
+  const char* begin = base_ + pos_;
+  const char* end = base_ + size_;
+  const char* lt = FindByte(begin, end, '<');
   if (lt == nullptr) {
     if (!final_) return false;
     lt = end;
@@ -144,7 +209,7 @@ void XmlScanner::AppendText(std::string& out, const char* p, const char* end, bo
   // Cell values are short and plain ASCII: checked here without a call.
   unsigned char high = 0;
   for (const char* q = p; q < end; ++q) high |= static_cast<unsigned char>(*q);
-  if (high & 0x80) CheckUtf8(p, end, static_cast<std::size_t>(p - buf_.data()));
+  if (high & 0x80) CheckUtf8(p, end, static_cast<std::size_t>(p - base_));
   while (p < end) {
     const char* run = p;
     while (p < end && *p != '&' && *p != '\r') ++p;
@@ -180,7 +245,7 @@ void XmlScanner::AppendValue(std::string& out, const char* p, const char* end) {
 
 // Decodes the reference at p ('&'); returns the position after its ';'.
 const char* XmlScanner::Reference(const char* p, const char* end, std::string& out) {
-  const std::size_t at = static_cast<std::size_t>(p - buf_.data());
+  const std::size_t at = static_cast<std::size_t>(p - base_);
   const auto* semi = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - p, 12))));
   if (semi == nullptr) Error("an '&' that does not start a reference", at);
   const std::string_view name(p + 1, static_cast<std::size_t>(semi - p - 1));
@@ -213,19 +278,19 @@ const char* XmlScanner::Reference(const char* p, const char* end, std::string& o
 }
 
 bool XmlScanner::ScanMarkup() {
-  if (pos_ + 1 >= buf_.size()) {
+  if (pos_ + 1 >= size_) {
     if (final_) Error("unclosed token", pos_);
     return false;
   }
-  const char next = buf_[pos_ + 1];
+  const char next = base_[pos_ + 1];
   if (next == '/') return ScanEndTag();
   if (next == '?' || next == '!') return ScanSpecial();
   return ScanStartTag();
 }
 
 bool XmlScanner::ScanStartTag() {
-  char* const base = buf_.data();
-  const std::size_t size = buf_.size();
+  char* const base = base_;
+  const std::size_t size = size_;
   const std::size_t start = pos_;
   std::size_t q = pos_ + 1;
   if (BadNameStart(base[q]) || EndsName(base[q]) || BadNameChar(base[q])) Error("a start tag without a proper name", q);
@@ -267,7 +332,7 @@ bool XmlScanner::ScanStartTag() {
     const char quote = base[q];
     if (quote != '"' && quote != '\'') Error("an attribute value without quotes", q);
     a.value = q + 1;
-    const auto* close = static_cast<const char*>(std::memchr(base + a.value, quote, size - a.value));
+    const char* close = FindByte(base + a.value, base + size, quote);
     if (close == nullptr) return final_ ? (Error("unclosed token", start), false) : false;
     a.valueEnd = static_cast<std::size_t>(close - base);
     a.plain = true;
@@ -288,7 +353,7 @@ bool XmlScanner::ScanStartTag() {
     for (std::size_t j = 0; j < i; ++j) {
       const Attribute& x = attributes_[i];
       const Attribute& y = attributes_[j];
-      if (x.nameEnd - x.name == y.nameEnd - y.name && std::memcmp(base + x.name, base + y.name, x.nameEnd - x.name) == 0) {
+      if (x.nameEnd - x.name == y.nameEnd - y.name && SameName(base + x.name, base + y.name, x.nameEnd - x.name)) {
         Error("a duplicate attribute", x.name);
       }
     }
@@ -341,8 +406,8 @@ bool XmlScanner::ScanStartTag() {
 // such a child is taken here in one step, with the same events and checks as token by token.
 // Anything else (attributes, markup inside, a token not yet whole) is left to the general path.
 void XmlScanner::ScanLeaf() {
-  char* const base = buf_.data();
-  const char* const end = base + buf_.size();
+  char* const base = base_;
+  const char* const end = base + size_;
   const char* p = base + pos_;
   if (end - p < 7 || p[0] != '<') return;
   const char* const name = p + 1;
@@ -352,7 +417,7 @@ void XmlScanner::ScanLeaf() {
   if (q >= end || *q != '>') return;
   const auto length = static_cast<std::size_t>(q - name);
   const char* const text = q + 1;
-  const auto* lt = static_cast<const char*>(std::memchr(text, '<', static_cast<std::size_t>(end - text)));
+  const char* lt = FindByte(text, end, '<');
   if (lt == nullptr || static_cast<std::size_t>(end - lt) < length + 3 || lt[1] != '/' ||
       !SameName(lt + 2, name, length) || lt[2 + length] != '>') {
     return;
@@ -367,9 +432,9 @@ void XmlScanner::ScanLeaf() {
 }
 
 bool XmlScanner::ScanEndTag() {
-  const char* base = buf_.data();
+  const char* base = base_;
   const std::size_t start = pos_;
-  const auto* gt = static_cast<const char*>(std::memchr(base + start, '>', buf_.size() - start));
+  const char* gt = FindByte(base + start, base + size_, '>');
   if (gt == nullptr) return final_ ? (Error("unclosed token", start), false) : false;
   const char* name = base + start + 2;
   const char* nameEnd = gt;
@@ -392,7 +457,7 @@ bool XmlScanner::ScanEndTag() {
 
 // Comments, CDATA sections, processing instructions and the declarations after "<!".
 bool XmlScanner::ScanSpecial() {
-  const std::string_view rest(buf_.data() + pos_, buf_.size() - pos_);
+  const std::string_view rest(base_ + pos_, size_ - pos_);
   const auto need = [&](std::string_view prefix) {
     // True when `rest` starts with `prefix`; false (wait) when it may once it is longer.
     return rest.size() >= prefix.size() && rest.compare(0, prefix.size(), prefix) == 0;

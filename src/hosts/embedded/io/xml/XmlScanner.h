@@ -40,8 +40,15 @@ class XmlScanSink {
   // Where the decoded character data goes from now on, or nullptr when it is not wanted
   // (then it is skipped without decoding).
   virtual std::string* ScanTextTarget() = 0;
-  // True once the sink has stopped the scan (a handler failed).
-  virtual bool ScanStopped() const = 0;
+  // True once the sink has stopped the scan (a handler failed). Asked after every token, so
+  // it is a plain flag rather than a call.
+  bool ScanStopped() const { return stopped_; }
+
+ protected:
+  void StopScan() { stopped_ = true; }
+
+ private:
+  bool stopped_ = false;
 };
 
 class XmlScanner {
@@ -50,6 +57,9 @@ class XmlScanner {
 
   // Scans the next bytes of the document; `final` marks its end. Throws XmlScanError.
   void Feed(const char* data, std::size_t size, bool final);
+  // The same, scanning the bytes where they lie (they are changed: names and values are ended
+  // in place) and copying only a token left unfinished at their end.
+  void FeedInPlace(char* data, std::size_t size, bool final);
   // Line of the scan position, for messages.
   std::uint64_t Line() const;
 
@@ -59,6 +69,8 @@ class XmlScanner {
     bool plain;                                  // the value needs no decoding
   };
   // Each returns false when the token is not complete in the buffer yet.
+  // Scans the tokens of the window until one is unfinished or the sink stops.
+  void ScanWindow();
   bool ScanMarkup();
   bool ScanStartTag();
   bool ScanEndTag();
@@ -71,14 +83,20 @@ class XmlScanner {
   [[noreturn]] void Error(const std::string& reason, std::size_t at) const;
   [[noreturn]] void Refuse(const std::string& reason) const;
   void CheckUtf8(const char* p, const char* end, std::size_t at) const;
+  // Drops what was scanned from the carry, and scans the carry from now on.
   void Compact();
+  void UseCarry();
 
   XmlScanSink& sink_;
   std::size_t maxTextBytes_;
   std::uint64_t maxTokenBytes_;
+  // The carry: a token left unfinished by the last call, and the bytes appended to finish it.
   std::string buf_;
+  // The window scanned: the carry, or the caller's bytes where they lie.
+  char* base_ = nullptr;
+  std::size_t size_ = 0;
   std::size_t pos_ = 0;
-  std::uint64_t line_ = 1;  // line at the start of buf_
+  std::uint64_t line_ = 1;  // line at the start of the window
   bool final_ = false;
   bool started_ = false;  // the byte-order mark has been looked for
   bool stalled_ = false;  // the token at pos_ waits for more input
