@@ -6,6 +6,7 @@
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "addin/host/HostError.h"
+#include "addin/host/RowCopier.h"
 #include "addin/host/TypedColumnReader.h"
 #include "addin/host/Workbook.h"
 #include "addin/modPerUser.h"
@@ -44,22 +45,16 @@ bool clsDuplicates::Run() {
   Ui& ui = CurrentUi();
   try {
     ui.StatusShow(Msg(1780, "Sorting"));
-    Source->CopySheet(OutputSheet);
-    clsWorksheetSchema copy;
-    if (!copy.Init(OutputSheet->Parent()->Name(), OutputSheet->Name(), false, true)) {
-      error_ = "the copy of " + Source->SheetName() + " could not be read as a table";
-      return false;
-    }
-    // Keys are data columns, before the tag column, so the new column leaves them where they are.
-    copy.CreateOriginalRowColumn();
-    const std::int32_t n = std::max(copy.LastRow() - 1, 0);
+    host::Worksheet& source = *Source->Worksheet();
+    const host::Area used = source.UsedArea();
+    const std::int32_t n = std::max(used.row2 - 1, 0);
 
     // The key values, and the order the host's sort by the keys gives the rows. Each key's
     // cells are compared as their equality classes (as the commands compare values).
     RowOrder order;
     std::vector<std::vector<std::uint32_t>> classes;
     for (int k = 1; k <= K && n > 0; ++k) {
-      const TypedColumn column = host::ReadTypedColumn(*OutputSheet, Keys.ColumnNo(k), 2, n + 1);
+      const TypedColumn column = host::ReadTypedColumn(source, Keys.ColumnNo(k), 2, n + 1);
       order.AddKey(column, Keys.KeyOrders(k) == clsSortColumns::kDescending);
       classes.push_back(ValueClasses::Of(column, Keys.NormalizeText()));
     }
@@ -107,25 +102,36 @@ bool clsDuplicates::Run() {
       }
       return block;
     };
+    // The working copy holds only the rows of the result, in their order (0-based table rows).
+    std::vector<std::int32_t> identity(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) identity[static_cast<std::size_t>(i)] = i;
+    const bool removing = !cancelled_ && duplicates_ > 0 && Action != TagDuplicates;
+    std::vector<std::int32_t> result;
     if (cancelled_) {
-      Arrange(copy, sorted, n);
-      copy.SetTagValues(tagBlock(true));
+      result = sorted;
     } else if (duplicates_ == 0) {
-      if (!KeepOriginalOrder || Action == TagDuplicates) Arrange(copy, sorted, n);
+      result = (!KeepOriginalOrder || Action == TagDuplicates) ? sorted : identity;
     } else if (Action == TagDuplicates) {
+      result = identity;
+    } else {
+      // The rows that remain, in sorted order or, on request, in source order.
+      const bool removeTagged = Action != ExtractDuplicates;
+      for (std::int32_t i = 1; i <= n; ++i) {
+        if ((tags[static_cast<std::size_t>(i)] != 0) != removeTagged) result.push_back(sorted[static_cast<std::size_t>(i - 1)]);
+      }
+      if (KeepOriginalOrder) std::sort(result.begin(), result.end());
+    }
+    clsWorksheetSchema copy;
+    CopyResultRows(copy, result, used.col2);
+
+    if (cancelled_) {
+      copy.SetTagValues(tagBlock(true));
+    } else if (!removing && duplicates_ > 0) {
       // The copy stays in source order; the tags go to it and to the source.
       const Block block = tagBlock(false);
       copy.SetTagValues(block);
       CarryTags(block);
-    } else {
-      // The rows that remain, in sorted order or, on request, in source order.
-      const bool removeTagged = Action != ExtractDuplicates;
-      std::vector<std::int32_t> kept;
-      for (std::int32_t i = 1; i <= n; ++i) {
-        if ((tags[static_cast<std::size_t>(i)] != 0) != removeTagged) kept.push_back(sorted[static_cast<std::size_t>(i - 1)]);
-      }
-      if (KeepOriginalOrder) std::sort(kept.begin(), kept.end());
-      Arrange(copy, kept, n);
+    } else if (removing) {
       // The source's tag column and its highlighting do not belong to the result.
       copy.RemoveTagHighlighting();
       if (copy.TagColumn() > 0) copy.DeleteColumnsAt({copy.TagColumn()});
@@ -141,26 +147,27 @@ bool clsDuplicates::Run() {
   return true;
 }
 
-void clsDuplicates::Arrange(clsWorksheetSchema& copy, const std::vector<std::int32_t>& rows, std::int32_t n) {
-  bool unchanged = static_cast<std::int32_t>(rows.size()) == n;
-  for (std::size_t i = 0; i < rows.size() && unchanged; ++i) unchanged = rows[i] == static_cast<std::int32_t>(i);
-  if (unchanged) return;
-  // One host sort by a scratch column holding each row's new place; the rows left out have no
-  // place, sort last and are removed in one block.
+void clsDuplicates::CopyResultRows(clsWorksheetSchema& copy, const std::vector<std::int32_t>& rows,
+                                   std::int32_t lastCol) {
+  // The header, then the rows in their order, in one host call; the copy's "OriginalRow" column
+  // (before its tag column) tells each row's place in the source.
+  std::vector<std::int32_t> sheetRows;
+  sheetRows.reserve(rows.size() + 1);
+  sheetRows.push_back(1);
+  for (const std::int32_t r : rows) sheetRows.push_back(r + 2);
+  host::CopyRows(*Source->Worksheet(), sheetRows, 1, lastCol, *OutputSheet, 1, 1);
+  if (!copy.Init(OutputSheet->Parent()->Name(), OutputSheet->Name(), false, true)) {
+    throw host::HostError("the copy of " + Source->SheetName() + " could not be read as a table");
+  }
+  const std::string caption = Msg(2289, "OriginalRow");
+  const auto last = static_cast<std::int32_t>(sheetRows.size());
+  Block values(last, 1);
+  values(1, 1) = Variant(caption);
+  for (std::int32_t r = 2; r <= last; ++r) values(r, 1) = Variant(sheetRows[static_cast<std::size_t>(r - 1)]);
+  const std::int32_t col = copy.CreateColumn(caption, -1, std::string(), values);
   host::Worksheet& sheet = *OutputSheet;
-  const std::int32_t last = n + 1;
-  const std::int32_t scratch = sheet.UsedArea().col2 + 1;
-  Block place(n, 1);
-  for (std::size_t i = 0; i < rows.size(); ++i) place(rows[i] + 1, 1) = Variant(static_cast<double>(i + 1));
-  sheet.SetValues(CheckedArea(host::Area{2, scratch, last, scratch}), place);
-  host::SortSpec spec;
-  spec.header = host::SortHeader::No;
-  spec.keys.push_back(host::SortKey{scratch, host::SortOrder::Ascending});
-  sheet.Sort(host::Area{2, 1, last, scratch}, spec);
-  sheet.Delete(host::Area::Columns(scratch, scratch), host::Shift::ToLeft);
-  const auto keptRows = static_cast<std::int32_t>(rows.size());
-  if (keptRows < n) sheet.Delete(host::Area::Rows(keptRows + 2, last), host::Shift::Up);
-  copy.UpdateUsedRange();
+  sheet.SetStyle(host::Area{1, col, last, col}, host::StyleProperty::NumberFormat, Variant("#,###"));
+  sheet.SetStyle(host::Area::Cell(1, col), host::StyleProperty::FontBold, Variant(true));
 }
 
 void clsDuplicates::CarryTags(const Block& tags) {

@@ -70,9 +70,10 @@ class clsDuplicates {
   // Whether walk positions a and b (0-based) are duplicates, from each key's equality classes
   // in walking order.
   bool Match(const std::vector<std::vector<std::uint32_t>>& classes, std::size_t a, std::size_t b) const;
-  // Puts the copy's n data rows in a new order: rows[i] (0-based data row) becomes data row
-  // i + 1; the rows not listed are removed.
-  void Arrange(clsWorksheetSchema& copy, const std::vector<std::int32_t>& rows, std::int32_t n);
+  // Makes the working copy on OutputSheet from the source's header and the table rows `rows`
+  // (0-based data rows, in the copy's order) with its "OriginalRow" column, and reads it into
+  // `copy`. Throws HostError when the host refuses.
+  void CopyResultRows(clsWorksheetSchema& copy, const std::vector<std::int32_t>& rows, std::int32_t lastCol);
   // Carries the tag column's cells of the copy in source order (sheet rows) to the source.
   void CarryTags(const Block& tags);
 

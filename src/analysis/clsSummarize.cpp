@@ -7,7 +7,7 @@
 #include "addin/TraceLog.h"
 #include "addin/Ui.h"
 #include "addin/host/HostError.h"
-#include "addin/host/LiteralValueWriter.h"
+#include "addin/host/TypedColumnWriter.h"
 #include "addin/host/TypedColumnReader.h"
 #include "addin/modPerUser.h"
 #include "base/Convert.h"
@@ -21,12 +21,6 @@ namespace tf {
 
 namespace {
 
-// A sum that left the range of numbers is the spreadsheet's #NUM!, as a formula would show it.
-Variant Finite(double v) {
-  if (!std::isfinite(v)) return Variant::Error(ErrorCode::Num);
-  return Variant(v);
-}
-
 // What each distinct text of a total column adds to a total (VB addition: numeric text as its
 // number, other text nothing).
 std::vector<std::optional<double>> TextAddends(const TypedColumn& column) {
@@ -34,6 +28,45 @@ std::vector<std::optional<double>> TextAddends(const TypedColumn& column) {
   out.reserve(column.texts.size());
   for (const std::string& t : column.texts) out.push_back(ParseNumber(t));
   return out;
+}
+
+// A result cell of the typed output columns.
+void PutText(TypedColumn& column, std::size_t i, std::string text) {
+  column.kind[i] = TypedColumn::kText;
+  column.text[i] = static_cast<std::uint32_t>(column.texts.size());
+  column.texts.push_back(std::move(text));
+}
+
+void PutNumber(TypedColumn& column, std::size_t i, double v) {
+  if (!std::isfinite(v)) {
+    // A sum that left the range of numbers is the spreadsheet's #NUM!, as a formula would show it.
+    column.kind[i] = TypedColumn::kError;
+    column.number[i] = static_cast<double>(static_cast<int>(ErrorCode::Num));
+    return;
+  }
+  column.kind[i] = TypedColumn::kNumber;
+  column.number[i] = v;
+}
+
+void PutValue(TypedColumn& column, std::size_t i, const Variant& v) {
+  switch (v.Type()) {
+    case VarType::Empty: column.kind[i] = TypedColumn::kEmpty; return;
+    case VarType::Double:
+    case VarType::Currency: PutNumber(column, i, v.Number()); return;
+    case VarType::Date:
+      column.kind[i] = TypedColumn::kDate;
+      column.number[i] = v.Number();
+      return;
+    case VarType::Boolean:
+      column.kind[i] = TypedColumn::kBoolean;
+      column.number[i] = v.Bool() ? 1.0 : 0.0;
+      return;
+    case VarType::Error:
+      column.kind[i] = TypedColumn::kError;
+      column.number[i] = static_cast<double>(static_cast<int>(v.Error()));
+      return;
+    case VarType::String: PutText(column, i, v.Text()); return;
+  }
 }
 
 }  // namespace
@@ -82,7 +115,7 @@ void clsSummarize::ReadRows(bool sortFirst, std::vector<TypedColumn>& columns, s
 void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool& result) {
   result = false;
   cancelled_ = false;
-  output_ = Block();
+  output_.clear();
   area_ = host::Area{};
   groupRows_ = 0;
   dataRows_ = 0;
@@ -135,13 +168,18 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
   const bool wantMedianMode = addStats && (Selection[kStatMedianValue] || Selection[kStatModeValue]);
 
   const auto nGroups = static_cast<std::int32_t>(groupStart.size()) - 1;
-  Block table(nGroups + 1 + (addTotals ? 1 : 0), width);
-  std::int32_t c = 1;
-  for (const std::string& h : headers) table(1, c++) = Variant(h);
-  table(1, K + nT + 1) = Variant(Msg(1926, "Count"));
-  c = K + nT + 2;
+  // The result as typed columns (row 0 the header); converted to values only where asked for.
+  const auto tableRows = static_cast<std::size_t>(nGroups + 1 + (addTotals ? 1 : 0));
+  std::vector<TypedColumn> table(static_cast<std::size_t>(width));
+  for (TypedColumn& column : table) column.Reset(tableRows);
+  // A key column's texts are those of its source column: a group's key keeps its text id.
+  for (int k = 0; k < K && rowCount > 0; ++k) table[static_cast<std::size_t>(k)].texts = columns[static_cast<std::size_t>(k)].texts;
+  std::size_t c = 0;
+  for (const std::string& h : headers) PutText(table[c++], 0, h);
+  PutText(table[static_cast<std::size_t>(K + nT)], 0, Msg(1926, "Count"));
+  c = static_cast<std::size_t>(K + nT + 1);
   for (std::int32_t j = 1; j <= nT; ++j) {
-    for (const std::string& name : statNames) table(1, c++) = Variant(name + "_" + headers[static_cast<std::size_t>(K + j - 1)]);
+    for (const std::string& name : statNames) PutText(table[c++], 0, name + "_" + headers[static_cast<std::size_t>(K + j - 1)]);
   }
 
   std::vector<std::vector<std::optional<double>>> addends;
@@ -165,9 +203,15 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
     const std::int32_t first = groupStart[static_cast<std::size_t>(g - 1)];
     const std::int32_t end = groupStart[static_cast<std::size_t>(g)];
     const std::int32_t n = end - first;
-    const std::int32_t out = groupRows_ + 2;
+    const auto out = static_cast<std::size_t>(groupRows_ + 1);
     const auto firstRow = static_cast<std::size_t>(order[static_cast<std::size_t>(first)]);
-    for (int k = 1; k <= K; ++k) table(out, k) = columns[static_cast<std::size_t>(k - 1)].ValueAt(firstRow);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(K); ++k) {
+      const TypedColumn& key = columns[k];
+      TypedColumn& to = table[k];
+      to.kind[out] = key.kind[firstRow];
+      to.number[out] = key.number[firstRow];
+      to.text[out] = key.text[firstRow];
+    }
     for (std::int32_t j = 1; j <= nT; ++j) {
       const TypedColumn& column = columns[static_cast<std::size_t>(K + j - 1)];
       const std::vector<std::optional<double>>& textAddend = addends[static_cast<std::size_t>(j - 1)];
@@ -186,11 +230,11 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
         }
       }
       grand[static_cast<std::size_t>(j - 1)] += total;
-      table(out, K + j) = Finite(total);
+      PutNumber(table[static_cast<std::size_t>(K + j - 1)], out, total);
     }
-    table(out, K + nT + 1) = Variant(n);
+    PutNumber(table[static_cast<std::size_t>(K + nT)], out, n);
     if (addStats) {
-      c = K + nT + 2;
+      c = static_cast<std::size_t>(K + nT + 1);
       for (std::int32_t j = 1; j <= nT; ++j) {
         const TypedColumn& column = columns[static_cast<std::size_t>(K + j - 1)];
         clsStats& s = stats[static_cast<std::size_t>(j - 1)];
@@ -211,7 +255,7 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
         s.Complete();
         if (wantMedianMode) s.MedianModeOf(numbers, hasError, Selection[kStatModeValue]);
         for (int stat = 1; stat <= kStatCount; ++stat) {
-          if (Selection[static_cast<std::size_t>(stat)]) table(out, c++) = s.Value(stat);
+          if (Selection[static_cast<std::size_t>(stat)]) PutValue(table[c++], out, s.Value(stat));
         }
       }
     }
@@ -223,12 +267,19 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
   ui.StatusShow(Msg(1978, "Generating Output Sheet"));
   std::int32_t used = groupRows_ + 1;
   if (addTotals) {
-    const std::int32_t out = ++used;
-    table(out, 1) = Variant(Msg(1803, "Totals"));
-    for (std::int32_t j = 1; j <= nT; ++j) table(out, K + j) = Finite(grand[static_cast<std::size_t>(j - 1)]);
-    table(out, K + nT + 1) = Variant(counted);
+    const auto out = static_cast<std::size_t>(used++);
+    PutText(table[0], out, Msg(1803, "Totals"));
+    for (std::int32_t j = 1; j <= nT; ++j) PutNumber(table[static_cast<std::size_t>(K + j - 1)], out, grand[static_cast<std::size_t>(j - 1)]);
+    PutNumber(table[static_cast<std::size_t>(K + nT)], out, counted);
   }
-  if (used != table.Rows()) table.Resize(used, width);  // cancelled: fewer groups
+  if (static_cast<std::size_t>(used) != tableRows) {
+    // Cancelled: fewer groups (the totals row follows the last group done).
+    for (TypedColumn& column : table) {
+      column.kind.resize(static_cast<std::size_t>(used));
+      column.number.resize(static_cast<std::size_t>(used));
+      column.text.resize(static_cast<std::size_t>(used));
+    }
+  }
   output_ = std::move(table);
 
   try {
@@ -239,21 +290,7 @@ void clsSummarize::Summarize(bool sortFirst, bool addTotals, bool addStats, bool
     area_ = CheckedArea(host::Area{top, 1, top + used - 1, width});
     // The values as they are: a text that typed input would take for something else (a
     // number, a formula) stays that text.
-    // In bands of rows: the host stores a block column by column, and a band's cells stay in
-    // the processor's cache while it does.
-    constexpr std::int32_t kBand = 256;
-    if (output_.Rows() <= kBand) {
-      host::SetLiteralValues(sheet, area_, output_);
-    } else {
-      for (std::int32_t first = 1; first <= output_.Rows(); first += kBand) {
-        const std::int32_t rows = std::min(kBand, output_.Rows() - first + 1);
-        Block band(rows, width);
-        for (std::int32_t r = 0; r < rows; ++r) {
-          for (std::int32_t col = 1; col <= width; ++col) band(r + 1, col) = output_(first + r, col);
-        }
-        host::SetLiteralValues(sheet, host::Area{top + first - 1, 1, top + first + rows - 2, width}, band);
-      }
-    }
+    host::SetTypedColumns(sheet, area_, output_);
     if (addTotals) {
       sheet.SetStyle(host::Area{area_.row2, 1, area_.row2, width}, host::StyleProperty::FontBold, Variant(true));
     }
@@ -282,10 +319,24 @@ void clsSummarize::ApplyNumberFormats() const {
   }
 }
 
+Variant clsSummarize::OutputCell(std::int32_t row, std::int32_t col) const {
+  return output_[static_cast<std::size_t>(col - 1)].ValueAt(static_cast<std::size_t>(row - 1));
+}
+
+Block clsSummarize::Output() const {
+  const auto rows = static_cast<std::int32_t>(output_.empty() ? 0 : output_.front().Size());
+  const auto cols = static_cast<std::int32_t>(output_.size());
+  Block block(rows, cols);
+  for (std::int32_t c = 1; c <= cols; ++c) {
+    for (std::int32_t r = 1; r <= rows; ++r) block(r, c) = OutputCell(r, c);
+  }
+  return block;
+}
+
 KeyValues clsSummarize::LoadSummedKey(std::int32_t row) const {
   KeyValues key{};
   if (row < 1 || row > groupRows_) return key;
-  for (int k = 1; k <= Keys.nKeys() && k <= output_.Cols(); ++k) key[static_cast<std::size_t>(k)] = output_(row + 1, k);
+  for (int k = 1; k <= Keys.nKeys() && k <= static_cast<int>(output_.size()); ++k) key[static_cast<std::size_t>(k)] = OutputCell(row + 1, k);
   return key;
 }
 
@@ -294,14 +345,14 @@ void clsSummarize::RedimMergedCells(std::int32_t rows, std::int32_t cols) { merg
 const Block& clsSummarize::Merge(const clsSummarize& other) {
   const int K = Keys.nKeys();
   merged_ = Block();
-  if (K < 1 || other.Keys.nKeys() != K || output_.IsEmpty() || other.output_.IsEmpty()) return merged_;
+  if (K < 1 || other.Keys.nKeys() != K || output_.empty() || other.output_.empty()) return merged_;
   const std::int32_t t1 = T() + 1;  // totals and count
   const std::int32_t t2 = other.T() + 1;
   const std::int32_t width = K + t1 + t2;
   RedimMergedCells(1, width);
-  for (int k = 1; k <= K; ++k) merged_(1, k) = output_(1, k);
-  for (std::int32_t j = 1; j <= t1; ++j) merged_(1, K + j) = output_(1, K + j);
-  for (std::int32_t j = 1; j <= t2; ++j) merged_(1, K + t1 + j) = other.output_(1, K + j);
+  for (int k = 1; k <= K; ++k) merged_(1, k) = OutputCell(1, k);
+  for (std::int32_t j = 1; j <= t1; ++j) merged_(1, K + j) = OutputCell(1, K + j);
+  for (std::int32_t j = 1; j <= t2; ++j) merged_(1, K + t1 + j) = other.OutputCell(1, K + j);
 
   // Each side's group rows in key order (a summary of unsorted rows may hold a key twice: the
   // rows with equal keys follow each other, and each is matched in turn).
@@ -333,13 +384,13 @@ const Block& clsSummarize::Merge(const clsSummarize& other) {
     const bool theirs = c >= 0;
     const std::int32_t a = mine ? left[i] + 1 : 0;
     const std::int32_t b = theirs ? right[j] + 1 : 0;
-    for (int k = 1; k <= K; ++k) merged_(out, k) = mine ? output_(a, k) : other.output_(b, k);
+    for (int k = 1; k <= K; ++k) merged_(out, k) = mine ? OutputCell(a, k) : other.OutputCell(b, k);
     if (mine) {
-      for (std::int32_t x = 1; x <= t1; ++x) merged_(out, K + x) = output_(a, K + x);
+      for (std::int32_t x = 1; x <= t1; ++x) merged_(out, K + x) = OutputCell(a, K + x);
       ++i;
     }
     if (theirs) {
-      for (std::int32_t x = 1; x <= t2; ++x) merged_(out, K + t1 + x) = other.output_(b, K + x);
+      for (std::int32_t x = 1; x <= t2; ++x) merged_(out, K + t1 + x) = other.OutputCell(b, K + x);
       ++j;
     }
   }

@@ -53,7 +53,9 @@ class clsSummarize {
 
   bool Cancelled() const { return cancelled_; }
   // The block written: header, group rows and (with totals) the totals row.
-  const Block& Output() const { return output_; }
+  Block Output() const;
+  // One cell of it (1-based), without making the block.
+  Variant OutputCell(std::int32_t row, std::int32_t col) const;
   // Where it was written on the output sheet.
   host::Area OutputArea() const { return area_; }
   std::int32_t GroupRows() const { return groupRows_; }
@@ -81,7 +83,7 @@ class clsSummarize {
                 std::vector<std::string>& headers);
   int T() const { return Columns.Count(); }
 
-  Block output_;
+  std::vector<TypedColumn> output_;  // the result's columns (header in cell 0)
   Block merged_;
   host::Area area_;
   std::int32_t groupRows_ = 0;

@@ -209,7 +209,30 @@ std::vector<std::int32_t> RowOrder::Sorted() const {
       for (std::size_t i = 0; i < n; ++i) packed[i] = (packed[i] << shift) | k.rank[i];
     }
     for (std::size_t i = 0; i < n; ++i) packed[i] = (packed[i] << indexBits) | i;
-    std::sort(packed.begin(), packed.end());
+    // The rows are in ascending order already, so a stable sort by the rank bits alone is the
+    // integer sort: least significant digit first, a counting pass per 11 bits.
+    constexpr int kDigit = 11;
+    const int passes = (totalBits + kDigit - 1) / kDigit;
+    if (passes <= 4 && n >= 256) {
+      std::vector<std::uint64_t> scratch(n);
+      std::vector<std::uint32_t> counts(std::size_t{1} << kDigit);
+      for (int pass = 0; pass < passes; ++pass) {
+        const int shift = indexBits + pass * kDigit;
+        const std::uint64_t digitMask = (std::uint64_t{1} << kDigit) - 1;
+        std::fill(counts.begin(), counts.end(), 0u);
+        for (const std::uint64_t v : packed) ++counts[(v >> shift) & digitMask];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : counts) {
+          const std::uint32_t here = c;
+          c = sum;
+          sum += here;
+        }
+        for (const std::uint64_t v : packed) scratch[counts[(v >> shift) & digitMask]++] = v;
+        packed.swap(scratch);
+      }
+    } else {
+      std::sort(packed.begin(), packed.end());
+    }
     const std::uint64_t mask = (1ull << indexBits) - 1;
     for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::int32_t>(packed[i] & mask);
     return order;

@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "addin/host/LiteralValueWriter.h"
+#include "addin/host/RowCopier.h"
 #include "addin/host/TextCellRewriter.h"
 #include "addin/host/TypedColumnReader.h"
+#include "addin/host/TypedColumnWriter.h"
 #include "addin/host/Worksheet.h"
 #include "hosts/embedded/Sheet.h"
 
@@ -17,8 +19,12 @@ namespace tf::embedded {
 
 class EmbeddedWorkbook;
 
-class EmbeddedWorksheet final : public host::Worksheet, public host::LiteralValueWriter, public host::TypedColumnReader,
-                                      public host::TextCellRewriter {
+class EmbeddedWorksheet final : public host::Worksheet,
+                                public host::LiteralValueWriter,
+                                public host::TypedColumnReader,
+                                public host::TypedColumnWriter,
+                                public host::RowCopier,
+                                public host::TextCellRewriter {
  public:
   EmbeddedWorksheet(std::weak_ptr<EmbeddedWorkbook> book, Sheet* sheet);
 
@@ -57,6 +63,10 @@ class EmbeddedWorksheet final : public host::Worksheet, public host::LiteralValu
   // The cell records' text ids replaced in place; one recalculation for the rows done.
   std::int32_t RewriteTexts(const host::Area& area, std::int32_t rowsPerStep, const Rewrite& rewrite, const Step& step,
                             std::vector<std::uint8_t>& kinds) override;
+  void SetTypedColumns(const host::Area& area, const std::vector<TypedColumn>& columns) override;
+  // Plain rows placed record by record; anything else by the general copy and sort.
+  void CopyRows(const std::vector<std::int32_t>& rows, std::int32_t col1, std::int32_t col2,
+                host::Worksheet& destination, std::int32_t destRow, std::int32_t destCol) override;
   Block GetFormulas(const host::Area& area) const override;
   void SetFormulas(const host::Area& area, const Block& formulas) override;
   void SetFormula(const host::Area& area, const std::string& formula) override;

@@ -185,14 +185,20 @@ void EmbeddedWorksheet::SetStyle(const Area& area, StyleProperty property, const
   }
 
   std::unordered_map<StyleId, StyleId> cache;
+  // The cells of a column mostly share a style: the last one mapped is kept at hand.
+  StyleId lastOld = 0, lastNew = 0;
+  bool haveLast = false;
   const auto map = [&](StyleId old) {
+    if (haveLast && old == lastOld) return lastNew;
+    lastOld = old;
+    haveLast = true;
     auto it = cache.find(old);
-    if (it != cache.end()) return it->second;
+    if (it != cache.end()) return lastNew = it->second;
     CellStyle st = pool.Get(old);
     ApplyStyleProperty(st, pool, property, value);
     const StyleId id = pool.Intern(st);
     cache.emplace(old, id);
-    return id;
+    return lastNew = id;
   };
   const auto restyle = [&](embedded::Cell& cell) {
     if (cell.Exists()) cell.style = map(cell.style);

@@ -13,6 +13,7 @@
 #include "OfficeProcess.h"
 #include "addin/host/HostError.h"
 #include "addin/host/Range.h"
+#include "addin/host/RowCopier.h"
 #include "hosts/calc/CalcApplication.h"
 #include "hosts/calc/CalcWorkbook.h"
 #include "hosts/calc/CalcWorksheet.h"
@@ -207,6 +208,33 @@ TEST_F(CalcHostTest, SaveAsWritesBesideAndReopens) {
   EXPECT_EQ(book->WorksheetAt(1)->GetValues({2, 2, 2, 2})(1, 1), Variant(42.0));
   EXPECT_THROW(app->OpenWorkbook((dir / "missing.xlsx").string()), host::HostError);
   EXPECT_THROW(book->SaveAs((dir / "Out.txt").string()), host::HostError);
+}
+
+// Chosen rows copied to another sheet in a new order, through the office's own copy and sort:
+// formats and formulas go with their rows, a row left out leaves nothing behind.
+TEST_F(CalcHostTest, CopyRowsPlacesChosenRowsInOrderWithFormatsAndFormulas) {
+  Block in(5, 2);
+  for (int r = 1; r <= 5; ++r) {
+    in(r, 1) = Variant("k" + std::to_string(r));
+    in(r, 2) = Variant(10.0 * r);
+  }
+  sheet->SetValues({1, 1, 5, 2}, in);
+  sheet->SetFormula({4, 3, 4, 3}, "=B4*2");
+  sheet->SetStyle({5, 1, 5, 3}, host::StyleProperty::FontBold, Variant(true));
+  host::WorksheetPtr out = book->AddWorksheet();
+  host::CopyRows(*sheet, {1, 4, 2, 5}, 1, 3, *out, 1, 1);
+  const Block values = out->GetValues({1, 1, 5, 3});
+  EXPECT_EQ(values(1, 1), Variant("k1"));
+  EXPECT_EQ(values(2, 1), Variant("k4"));
+  EXPECT_EQ(values(3, 1), Variant("k2"));
+  EXPECT_EQ(values(4, 1), Variant("k5"));
+  EXPECT_TRUE(values(5, 1).IsEmpty());
+  EXPECT_TRUE(values(5, 2).IsEmpty());
+  EXPECT_EQ(out->GetFormulas({2, 3, 2, 3})(1, 1), Variant("=B2*2"));
+  EXPECT_EQ(values(2, 3), Variant(80.0));
+  EXPECT_EQ(out->GetStyle({4, 1, 4, 3}, host::StyleProperty::FontBold), std::optional<Variant>(Variant(true)));
+  EXPECT_EQ(out->GetStyle({1, 1, 3, 3}, host::StyleProperty::FontBold), std::optional<Variant>(Variant(false)));
+  EXPECT_EQ(out->UsedArea().col2, 3);  // the scratch column is gone
 }
 
 }  // namespace
