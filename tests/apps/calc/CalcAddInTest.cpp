@@ -35,6 +35,7 @@
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/ref.hxx>
 
+#include "apps/calc/DispatchResultWaiter.h"
 #include "TestPaths.h"
 #include "addin/host/Range.h"
 #include "hosts/calc/CalcWorkbook.h"
@@ -59,36 +60,6 @@ struct OfficeEnvironment : ::testing::Environment {
   }
 };
 [[maybe_unused]] auto* const kOffice = ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
-
-// Waits for the end a dispatch reports.
-class ResultListener : public cppu::WeakImplHelper1<css::frame::XDispatchResultListener> {
- public:
-  void SAL_CALL dispatchFinished(const css::frame::DispatchResultEvent& event) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_ = event.State;
-    rtl::OUString text;
-    event.Result >>= text;
-    said_ = rtl::OUStringToOString(text, RTL_TEXTENCODING_UTF8).getStr();
-    done_ = true;
-    cv_.notify_all();
-  }
-  void SAL_CALL disposing(const css::lang::EventObject&) override {}
-  // False when nothing was reported within the time.
-  bool Wait(std::chrono::seconds limit, sal_Int16& state, std::string& said) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!cv_.wait_for(lock, limit, [&] { return done_; })) return false;
-    state = state_;
-    said = said_;
-    return true;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool done_ = false;
-  sal_Int16 state_ = 0;
-  std::string said_;
-};
 
 // The resident programs this test's office started: tallyframe-calc --serve whose program
 // folder lies in the office's profile (other offices on the machine have their own).
@@ -213,7 +184,7 @@ class CalcAddIn : public ::testing::Test {
     css::uno::Sequence<css::beans::PropertyValue> arguments(1);
     arguments.getArray()[0].Name = "Arguments";
     arguments.getArray()[0].Value <<= words;
-    rtl::Reference<ResultListener> listener(new ResultListener);
+    rtl::Reference<tf::test::DispatchResultWaiter> listener(new tf::test::DispatchResultWaiter);
     dispatch->dispatchWithNotification(url, arguments, css::uno::Reference<css::frame::XDispatchResultListener>(listener.get()));
     sal_Int16 state = -1;
     if (!listener->Wait(std::chrono::seconds(120), state, said)) return -1;
@@ -333,7 +304,7 @@ TEST_F(CalcAddIn, TheMenusUrlRunsTheCommandThroughTheExtensionsProtocolHandler) 
   css::uno::Reference<css::frame::XNotifyingDispatch> dispatch(frame->queryDispatch(url, "", 0), css::uno::UNO_QUERY);
   ASSERT_TRUE(dispatch.is()) << "the extension's protocol handler does not answer tallyframe: URLs";
 
-  rtl::Reference<ResultListener> listener(new ResultListener);
+  rtl::Reference<tf::test::DispatchResultWaiter> listener(new tf::test::DispatchResultWaiter);
   css::beans::PropertyValue options;
   options.Name = "Arguments";
   css::uno::Sequence<rtl::OUString> words(2);
@@ -352,7 +323,7 @@ TEST_F(CalcAddIn, TheMenusUrlRunsTheCommandThroughTheExtensionsProtocolHandler) 
   EXPECT_EQ(ValueBeside(result, "NetValue", 2), Variant(7800.0));
 
   // A refused command reports FAILURE with the dialog's message.
-  rtl::Reference<ResultListener> refused(new ResultListener);
+  rtl::Reference<tf::test::DispatchResultWaiter> refused(new tf::test::DispatchResultWaiter);
   dispatch->dispatchWithNotification(url, css::uno::Sequence<css::beans::PropertyValue>(),
                                      css::uno::Reference<css::frame::XDispatchResultListener>(refused.get()));
   ASSERT_TRUE(refused->Wait(std::chrono::seconds(120), state, said));

@@ -32,6 +32,7 @@
 #include <rtl/ref.hxx>
 
 #include "TestPaths.h"
+#include "apps/calc/DispatchResultWaiter.h"
 #include "addin/host/Range.h"
 #include "base/Address.h"
 #include "hosts/calc/CalcWorkbook.h"
@@ -62,35 +63,6 @@ struct LookEnvironment : ::testing::Environment {
   }
 };
 [[maybe_unused]] auto* const kLook = ::testing::AddGlobalTestEnvironment(new LookEnvironment);
-
-// Waits for the end a dispatch reports.
-class ResultListener : public cppu::WeakImplHelper1<css::frame::XDispatchResultListener> {
- public:
-  void SAL_CALL dispatchFinished(const css::frame::DispatchResultEvent& event) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_ = event.State;
-    rtl::OUString text;
-    event.Result >>= text;
-    said_ = FromOUString(text);
-    done_ = true;
-    cv_.notify_all();
-  }
-  void SAL_CALL disposing(const css::lang::EventObject&) override {}
-  bool Wait(std::chrono::seconds limit, sal_Int16& state, std::string& said) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!cv_.wait_for(lock, limit, [&] { return done_; })) return false;
-    state = state_;
-    said = said_;
-    return true;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool done_ = false;
-  sal_Int16 state_ = -1;
-  std::string said_;
-};
 
 }  // namespace
 
@@ -331,7 +303,7 @@ bool CalcLook::DispatchAndWait(const std::string& commandLine, const std::vector
   const css::util::URL url = CommandUrl(Office().Context(), commandLine);
   Reference<css::frame::XDispatchProvider> provider(Frame(), uno::UNO_QUERY_THROW);
   Reference<css::frame::XNotifyingDispatch> dispatch(provider->queryDispatch(url, "", 0), uno::UNO_QUERY_THROW);
-  rtl::Reference<ResultListener> listener(new ResultListener);
+  rtl::Reference<tf::test::DispatchResultWaiter> listener(new tf::test::DispatchResultWaiter);
   dispatch->dispatchWithNotification(url, Arguments(options),
                                      Reference<css::frame::XDispatchResultListener>(listener.get()));
   sal_Int16 state = -1;

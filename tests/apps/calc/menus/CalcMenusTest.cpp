@@ -38,6 +38,7 @@
 #include <osl/file.hxx>
 #include <rtl/uri.hxx>
 
+#include "apps/calc/DispatchResultWaiter.h"
 #include "TestPaths.h"
 #include "apps/ProgramRunner.h"
 #include "hosts/calc/CalcApplication.h"
@@ -144,35 +145,6 @@ std::vector<std::pair<std::string, std::map<std::string, std::string>>> Publishe
   return out;
 }
 
-// Waits for the end a dispatch reports.
-class ResultListener : public cppu::WeakImplHelper1<css::frame::XDispatchResultListener> {
- public:
-  void SAL_CALL dispatchFinished(const css::frame::DispatchResultEvent& event) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_ = event.State;
-    OUString text;
-    event.Result >>= text;
-    said_ = S(text);
-    done_ = true;
-    cv_.notify_all();
-  }
-  void SAL_CALL disposing(const css::lang::EventObject&) override {}
-  bool Wait(sal_Int16& state, std::string& said) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!cv_.wait_for(lock, std::chrono::seconds(120), [&] { return done_; })) return false;
-    state = state_;
-    said = said_;
-    return true;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool done_ = false;
-  sal_Int16 state_ = 0;
-  std::string said_;
-};
-
 class CalcMenusTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -219,11 +191,11 @@ class CalcMenusTest : public ::testing::Test {
     url.Complete = OUString::fromUtf8(("tallyframe:" + commandLine).c_str());
     css::util::URLTransformer::create(OfficeEnvironment::office.Context())->parseStrict(url);
     uno::Reference<css::frame::XNotifyingDispatch> dispatch(frame->queryDispatch(url, "", 0), uno::UNO_QUERY_THROW);
-    rtl::Reference<ResultListener> listener(new ResultListener);
+    rtl::Reference<tf::test::DispatchResultWaiter> listener(new tf::test::DispatchResultWaiter);
     dispatch->dispatchWithNotification(url, uno::Sequence<css::beans::PropertyValue>(),
                                        uno::Reference<css::frame::XDispatchResultListener>(listener.get()));
     sal_Int16 state = -1;
-    if (!listener->Wait(state, said)) return -1;
+    if (!listener->Wait(std::chrono::seconds(120), state, said)) return -1;
     return state;
   }
   test::ProgramRunner runner;
