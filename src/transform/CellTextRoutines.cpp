@@ -180,6 +180,53 @@ bool CaseInPlace(std::string& text, int mode) {
   return changed;
 }
 
+bool CaseInto(std::string_view text, std::string& out, int mode) {
+  if (mode < 0 || mode > 2) {
+    out.assign(text);
+    return false;
+  }
+  // ProperCase trims blanks off the ends; mapping the rest alone gives the same text, as its
+  // first character follows a blank or the start either way.
+  std::size_t first = 0, last = text.size();
+  if (mode == 2) {
+    while (first < last && text[first] == ' ') ++first;
+    while (last > first && text[last - 1] == ' ') --last;
+  }
+  const std::size_t n = last - first;
+  out.resize(n);
+  const auto* src = reinterpret_cast<const unsigned char*>(text.data() + first);
+  auto* dst = reinterpret_cast<unsigned char*>(out.data());
+  // No branch per byte and nothing carried from byte to byte but through the source, so the
+  // loop runs many bytes at once; a byte beyond ASCII sends the whole text the long way.
+  unsigned char all = 0, differs = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char b = src[i];
+    const bool up = mode == 1 || (mode == 2 && (i == 0 || src[i - 1] == ' '));
+    const bool lower = static_cast<unsigned char>(b - 'a') < 26;
+    const bool upper = static_cast<unsigned char>(b - 'A') < 26;
+    const auto mapped = static_cast<unsigned char>(up ? b - (lower ? 32 : 0) : b + (upper ? 32 : 0));
+    all |= b;
+    differs |= static_cast<unsigned char>(mapped ^ b);
+    dst[i] = mapped;
+  }
+  if (all < 0x80) return differs != 0 || n != text.size();
+  out.assign(text);
+  return CaseInPlace(out, mode);
+}
+
+bool CharactersInto(std::string_view text, std::string& out, int mode) {
+  out.resize(text.size());
+  char* dst = out.data();
+  std::size_t kept = 0;
+  // Every byte is stored and the count moves only past the kept ones: no branch to guess.
+  for (const char c : text) {
+    dst[kept] = c;
+    kept += Keeps(static_cast<unsigned char>(c), mode) ? 1 : 0;
+  }
+  out.resize(kept);
+  return kept != text.size();
+}
+
 std::string CharactersRoutine(std::string_view text, int mode) {
   std::string out(text);
   CharactersInPlace(out, mode);
