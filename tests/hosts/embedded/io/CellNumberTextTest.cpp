@@ -57,7 +57,9 @@ TEST(CellNumberTextTest, ReadsEachFormAsTheGeneralReaderDoes) {
   for (const Case& c : cases) {
     double v = 0.0;
     EXPECT_EQ(ParseCellNumber(c.text, v), c.read) << c.text;
-    if (c.read == CellNumber::Ok) EXPECT_EQ(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint64_t>(c.value)) << c.text;
+    if (c.read == CellNumber::Ok) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint64_t>(c.value)) << c.text;
+    }
   }
 }
 
@@ -86,7 +88,9 @@ TEST(CellNumberTextTest, ReadsWholeNumbers) {
   for (const auto& [text, expected] : cases) {
     std::int64_t v = -1;
     EXPECT_EQ(ParseInt(text, v), expected.has_value()) << text;
-    if (expected) EXPECT_EQ(v, *expected) << text;
+    if (expected) {
+      EXPECT_EQ(v, *expected) << text;
+    }
   }
 }
 
