@@ -104,8 +104,10 @@ struct Tok {
   int value = 0;  // Num: the number (capped)
 };
 
-std::vector<Tok> Tokenize(std::string_view s) {
-  std::vector<Tok> toks;
+// Into the caller's vector: a date is read from many cells in turn, and keeping its capacity
+// saves an allocation per cell.
+void Tokenize(std::string_view s, std::vector<Tok>& toks) {
+  toks.clear();
   std::size_t i = 0;
   while (i < s.size()) {
     const char c = s[i];
@@ -129,7 +131,6 @@ std::vector<Tok> Tokenize(std::string_view s) {
       ++i;
     }
   }
-  return toks;
 }
 
 constexpr std::string_view kMonthNames[] = {"january", "february", "march",     "april",   "may",      "june",
@@ -137,8 +138,21 @@ constexpr std::string_view kMonthNames[] = {"january", "february", "march",     
 constexpr std::string_view kDayNames[] = {"sunday",   "monday", "tuesday", "wednesday",
                                           "thursday", "friday", "saturday"};
 
+// A word of ASCII letters (as Tokenize makes them) in lower case, into a small buffer; a word
+// longer than any name it is compared with comes back empty.
+struct LowerWord {
+  char buf[10];
+  std::size_t size = 0;
+  explicit LowerWord(std::string_view w) {
+    if (w.size() > sizeof buf) return;
+    for (const char c : w) buf[size++] = static_cast<char>(c | 0x20);
+  }
+  operator std::string_view() const { return std::string_view(buf, size); }
+};
+
 int MonthOfWord(std::string_view w) {
-  const std::string lower = ToLower(w);
+  const LowerWord word(w);
+  const std::string_view lower = word;
   for (int m = 0; m < 12; ++m) {
     const std::string_view full = kMonthNames[m];
     if (lower == full || (lower.size() == 3 && full.substr(0, 3) == lower)) return m + 1;
@@ -148,7 +162,8 @@ int MonthOfWord(std::string_view w) {
 }
 
 bool IsDayWord(std::string_view w) {
-  const std::string lower = ToLower(w);
+  const LowerWord word(w);
+  const std::string_view lower = word;
   for (std::string_view full : kDayNames) {
     if (lower == full || (lower.size() == 3 && full.substr(0, 3) == lower)) return true;
   }
@@ -215,7 +230,8 @@ bool ExtractTime(std::vector<Tok>& toks, bool& found, double& fraction) {
       std::size_t j = i + 1;
       if (j < toks.size() && IsSep(toks[j], ' ')) ++j;
       if (j + 1 == toks.size() && toks[j].kind == TokKind::Word) {
-        const std::string w = ToLower(toks[j].text);
+        const LowerWord word(toks[j].text);
+        const std::string_view w = word;
         if (w == "am" || w == "pm" || w == "a" || w == "p") {
           start = i;
           end = i + 1;
@@ -231,7 +247,8 @@ bool ExtractTime(std::vector<Tok>& toks, bool& found, double& fraction) {
   if (j < toks.size() && IsSep(toks[j], ' ')) ++j;
   int half = 0;  // 1 AM, 2 PM
   if (j < toks.size() && toks[j].kind == TokKind::Word) {
-    const std::string w = ToLower(toks[j].text);
+    const LowerWord word(toks[j].text);
+    const std::string_view w = word;
     if (w == "am" || w == "a") half = 1;
     if (w == "pm" || w == "p") half = 2;
     if (half != 0) end = j + 1;
@@ -258,7 +275,9 @@ bool ExtractTime(std::vector<Tok>& toks, bool& found, double& fraction) {
 }
 
 std::optional<double> ParseDateText(std::string_view text) {
-  std::vector<Tok> toks = Tokenize(TrimBlanks(text));
+  thread_local std::vector<Tok> toks;
+  thread_local std::vector<Tok> parts;
+  Tokenize(TrimBlanks(text), toks);
   bool hasTime = false;
   double time = 0;
   if (!ExtractTime(toks, hasTime, time)) return std::nullopt;
@@ -288,7 +307,7 @@ std::optional<double> ParseDateText(std::string_view text) {
     return DateSerial(y, m, d) + time;
   }
   // Forms with a month name; blanks, commas, hyphens and points between parts are free.
-  std::vector<Tok> parts;
+  parts.clear();
   for (const Tok& t : toks) {
     if (t.kind == TokKind::Sep) {
       if (!(IsSep(t, ' ') || IsSep(t, ',') || IsSep(t, '-') || IsSep(t, '.'))) return std::nullopt;

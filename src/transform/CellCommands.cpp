@@ -60,6 +60,11 @@ host::TextCellRewriter::Rewrite CleanUpRewrite(bool (*routine)(std::string&, int
 
 bool Printable(std::string& text, int) { return PrintableInPlace(text); }
 
+// The routines whose copy is made in the same pass as the change.
+host::TextCellRewriter::Rewrite DirectRewrite(bool (*into)(std::string_view, std::string&, int), int mode) {
+  return [into, mode](std::string_view text, std::string& out) { return into(text, out, mode); };
+}
+
 std::uint8_t ToDate(Variant& v) {
   switch (v.Type()) {
     case VarType::Empty:
@@ -263,7 +268,9 @@ std::optional<CellFrameSpec> CellCommandSpec(std::string_view name) {
     spec.numberFormat = e.format();
     if (e.routine) {
       spec.transform = CleanUpInPlace(e.routine, e.mode);
-      spec.rewriteText = CleanUpRewrite(e.routine, e.mode);
+      if (e.routine == CaseInPlace) spec.rewriteText = DirectRewrite(CaseInto, e.mode);
+      else if (e.routine == CharactersInPlace) spec.rewriteText = DirectRewrite(CharactersInto, e.mode);
+      else spec.rewriteText = CleanUpRewrite(e.routine, e.mode);
     } else {
       spec.transform = e.conversion();
     }

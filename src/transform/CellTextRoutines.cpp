@@ -180,6 +180,78 @@ bool CaseInPlace(std::string& text, int mode) {
   return changed;
 }
 
+namespace {
+
+template <int Mode>
+unsigned char MapByte(unsigned char b, unsigned char before) {
+  // ProperCase: up after a blank or at the start (the byte before the first is taken as a blank).
+  const bool up = Mode == 1 || (Mode == 2 && before == ' ');
+  const bool lower = static_cast<unsigned char>(b - 'a') < 26;
+  const bool upper = static_cast<unsigned char>(b - 'A') < 26;
+  return static_cast<unsigned char>(up ? b - (lower ? 32 : 0) : b + (upper ? 32 : 0));
+}
+
+// No branch per byte and nothing carried from byte to byte but through the source, so the loop
+// runs many bytes at once; `all` gathers every byte (a byte beyond ASCII sends the text the long
+// way) and `differs` every change.
+template <int Mode>
+void MapAscii(const unsigned char* src, unsigned char* dst, std::size_t n, unsigned char& all, unsigned char& differs) {
+  if (n == 0) return;
+  unsigned char a = src[0];
+  dst[0] = MapByte<Mode>(src[0], ' ');
+  auto d = static_cast<unsigned char>(dst[0] ^ src[0]);
+  for (std::size_t i = 1; i < n; ++i) {
+    const unsigned char mapped = MapByte<Mode>(src[i], src[i - 1]);
+    a |= src[i];
+    d |= static_cast<unsigned char>(mapped ^ src[i]);
+    dst[i] = mapped;
+  }
+  all = a;
+  differs = d;
+}
+
+}  // namespace
+
+bool CaseInto(std::string_view text, std::string& out, int mode) {
+  if (mode < 0 || mode > 2) {
+    out.assign(text);
+    return false;
+  }
+  // ProperCase trims blanks off the ends; mapping the rest alone gives the same text, as its
+  // first character follows a blank or the start either way.
+  std::size_t first = 0, last = text.size();
+  if (mode == 2) {
+    while (first < last && text[first] == ' ') ++first;
+    while (last > first && text[last - 1] == ' ') --last;
+  }
+  const std::size_t n = last - first;
+  out.resize(n);
+  const auto* src = reinterpret_cast<const unsigned char*>(text.data() + first);
+  auto* dst = reinterpret_cast<unsigned char*>(out.data());
+  unsigned char all = 0, differs = 0;
+  switch (mode) {
+    case 0: MapAscii<0>(src, dst, n, all, differs); break;
+    case 1: MapAscii<1>(src, dst, n, all, differs); break;
+    default: MapAscii<2>(src, dst, n, all, differs); break;
+  }
+  if (all < 0x80) return differs != 0 || n != text.size();
+  out.assign(text);
+  return CaseInPlace(out, mode);
+}
+
+bool CharactersInto(std::string_view text, std::string& out, int mode) {
+  out.resize(text.size());
+  char* dst = out.data();
+  std::size_t kept = 0;
+  // Every byte is stored and the count moves only past the kept ones: no branch to guess.
+  for (const char c : text) {
+    dst[kept] = c;
+    kept += Keeps(static_cast<unsigned char>(c), mode) ? 1 : 0;
+  }
+  out.resize(kept);
+  return kept != text.size();
+}
+
 std::string CharactersRoutine(std::string_view text, int mode) {
   std::string out(text);
   CharactersInPlace(out, mode);

@@ -31,4 +31,9 @@ bool CharactersInPlace(std::string& text, int mode);
 bool CaseInPlace(std::string& text, int mode);
 bool PrintableInPlace(std::string& text);
 
+// The case and characters routines from one text into another buffer (the caller's, which keeps
+// its capacity), in one pass where the text is ASCII: true when `out` differs from `text`.
+bool CaseInto(std::string_view text, std::string& out, int mode);
+bool CharactersInto(std::string_view text, std::string& out, int mode);
+
 }  // namespace tf

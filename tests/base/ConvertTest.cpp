@@ -150,6 +150,9 @@ TEST(Convert, ToDateSerialFromText) {
       {"1:45 PM", TimeSerial(13, 45, 0)},
       {"3 PM", TimeSerial(15, 0, 0)},
       {"  1/5/2024  ", jan5},
+      // names in any case, and the longest ones
+      {"WEDNESDAY, SEPTEMBER 5, 2024", DateSerial(2024, 9, 5)},
+      {"jAN 5 2024 1:45 pm", jan5 + TimeSerial(13, 45, 0)},
   };
   for (const auto& c : good) {
     const auto v = ToDateSerial(Variant(c.text));
@@ -158,7 +161,8 @@ TEST(Convert, ToDateSerialFromText) {
   }
   for (const char* bad : {"", "abc", "45000", "2024", "2/30/2024", "2/29/2023", "13/1/2024", "0/1/2024",
                           "1/5/2024 25:00", "1/5/2024 13:00 PM", "1/5/2024 10:61", "2024-01-05Z", "Foo 5, 2024",
-                          "1.5.2024", "1/5", "1/5/024", "99/99/9999", "12/31/99999"}) {
+                          "1.5.2024", "1/5", "1/5/024", "99/99/9999", "12/31/99999", "Septembers 5, 2024",
+                          "Septemberxyz 5, 2024", "Wednesdays, Jan 5, 2024"}) {
     EXPECT_FALSE(ToDateSerial(Variant(bad))) << bad;
   }
 }

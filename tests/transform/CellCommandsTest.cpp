@@ -59,7 +59,10 @@ TEST(CellTextRoutines, InPlaceRoutinesAgreeWithTheCopyingOnesAndSayWhetherTheTex
                                 // every letter of U+00C0 to U+00FF, the signs among them, letters
                                 // whose capital is elsewhere, a broken sequence
                                 "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞß àáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþ",
-                                "ÿvonne µm ĳssel", "çA ÇA ßA ×a ÷A", "zürich CRÉDIT dÉbit", "a\xC3", "\xC3\x28x"};
+                                "ÿvonne µm ĳssel", "çA ÇA ßA ×a ÷A", "zürich CRÉDIT dÉbit", "a\xC3", "\xC3\x28x",
+                                // longer than a vector of bytes, ASCII and not
+                                "  the QUICK brown-fox 12 JUMPS  over the lazy DOG\t ",
+                                "north SOUTH east WEST central ALPHA beta GAMMA zürich"};
   for (const char* in : inputs) {
     for (int mode = 0; mode <= 4; ++mode) {
       std::string text = in;
@@ -72,12 +75,18 @@ TEST(CellTextRoutines, InPlaceRoutinesAgreeWithTheCopyingOnesAndSayWhetherTheTex
       const bool changed = CaseInPlace(text, mode);
       EXPECT_EQ(text, CaseRoutine(in, mode)) << "case " << mode << " '" << in << "'";
       EXPECT_EQ(changed, text != in) << "case " << mode << " '" << in << "'";
+      std::string into = "stale";
+      EXPECT_EQ(CaseInto(in, into, mode), changed) << "case into " << mode << " '" << in << "'";
+      EXPECT_EQ(into, text) << "case into " << mode << " '" << in << "'";
     }
     for (int mode = 1; mode <= 3; ++mode) {
       std::string text = in;
       const bool changed = CharactersInPlace(text, mode);
       EXPECT_EQ(text, CharactersRoutine(in, mode)) << "characters " << mode << " '" << in << "'";
       EXPECT_EQ(changed, text != in) << "characters " << mode << " '" << in << "'";
+      std::string into = "a longer stale text";
+      EXPECT_EQ(CharactersInto(in, into, mode), changed) << "characters into " << mode << " '" << in << "'";
+      EXPECT_EQ(into, text) << "characters into " << mode << " '" << in << "'";
     }
     std::string text = in;
     const bool changed = PrintableInPlace(text);
