@@ -344,6 +344,11 @@ void CalcLook::DoubleClickCell(int row, int col) {
   css::awt::Point at;
   ASSERT_TRUE(WaitUntil([&] { return CellOnScreen(row, col, at); }, 30))
       << "the grid does not show " << ColumnLetters(col) << row;
+  // Clicks closer together than the office's multi-click time count as a third and fourth click,
+  // and an event that comes while the add-in still handles the last one is dropped: leave a gap.
+  static std::chrono::steady_clock::time_point lastClick;
+  std::this_thread::sleep_until(lastClick + std::chrono::milliseconds(1500));
+  lastClick = std::chrono::steady_clock::now();
   ASSERT_EQ(Display().Run({"xdotool", "mousemove", std::to_string(at.X), std::to_string(at.Y), "click", "--repeat", "2",
                            "--delay", "60", "1"}),
             0);
