@@ -19,6 +19,7 @@
 #include <com/sun/star/sheet/XSheetFilterDescriptor2.hpp>
 #include <com/sun/star/sheet/XUnnamedDatabaseRanges.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/util/XRefreshable.hpp>
 
 #include "addin/host/HostError.h"
@@ -190,6 +191,14 @@ Reference<sheet::XDatabaseRange> FilterRange(const Reference<sheet::XSpreadsheet
   return buttons ? range : Reference<sheet::XDatabaseRange>();
 }
 
+// The office keeps rows hidden by a filter it is told to drop: they are shown here.
+void ShowRows(const Reference<sheet::XSpreadsheet>& sheet, const Reference<sheet::XDatabaseRange>& range) {
+  const css::table::CellRangeAddress a = range->getDataArea();
+  Reference<css::table::XColumnRowRange> rows(
+      sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow), UNO_QUERY_THROW);
+  Reference<beans::XPropertySet>(rows->getRows(), UNO_QUERY_THROW)->setPropertyValue("IsVisible", uno::Any(true));
+}
+
 void Apply(const Reference<sheet::XDatabaseRange>& range, const uno::Sequence<Entry>& entries, bool regex) {
   Reference<sheet::XSheetFilterDescriptor2> descriptor(range->getFilterDescriptor(), UNO_QUERY_THROW);
   Reference<beans::XPropertySet> props(descriptor, UNO_QUERY_THROW);
@@ -230,7 +239,10 @@ void CalcWorksheet::AutoFilter(const host::Area& area, std::int32_t field, const
       columns = ReadColumns(old);
       regex = AnyRegex(old, oldRegex);
     } else {
-      if (range.is()) Apply(range, {}, false);  // another range's filter gives way, showing its rows
+      if (range.is()) {  // another range's filter gives way, showing its rows
+        Apply(range, {}, false);
+        ShowRows(sheet_, range);
+      }
       Reference<sheet::XUnnamedDatabaseRanges> ranges = SheetRanges(book->Document());
       ranges->setByTable(ToAddress(pos, area));
       range.set(ranges->getByTable(pos), UNO_QUERY_THROW);
@@ -285,6 +297,7 @@ void CalcWorksheet::RemoveAutoFilter() {
     Reference<sheet::XDatabaseRange> range = FilterRange(book->Document(), Position());
     if (!range.is()) return;
     Apply(range, {}, false);
+    ShowRows(sheet_, range);
     Reference<beans::XPropertySet>(range, UNO_QUERY_THROW)->setPropertyValue("AutoFilter", uno::Any(false));
   });
 }

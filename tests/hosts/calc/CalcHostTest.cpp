@@ -349,5 +349,72 @@ TEST_F(CalcHostTest, PasteOfAllButBordersLeavesTheBorderBehind) {
   EXPECT_TRUE(sheet->GetValues(host::Area::Cell(5, 1))(1, 1).IsEmpty());
 }
 
+// Auto-filters hide the rows the embedded engine hides for the same criteria, one column or
+// several (one of them with alternatives), and give every row back when removed.
+TEST_F(CalcHostTest, AutoFilterHidesTheRowsTheEmbeddedEngineHides) {
+  using FO = host::FilterOperator;
+  struct Step {
+    int field;
+    const char* c1;
+    FO op;
+    const char* c2;
+  };
+  const std::vector<std::vector<Step>> cases = {
+      {{1, "apple", FO::And, ""}},
+      {{1, "<>apple", FO::And, ""}},
+      {{2, ">10", FO::And, ""}},
+      {{2, "<=5", FO::And, ""}},
+      {{1, "=", FO::And, ""}},
+      {{1, "<>", FO::And, ""}},
+      {{1, "b*", FO::And, ""}},
+      {{1, "?pple", FO::And, ""}},
+      {{1, "a.c", FO::And, ""}},  // a dot is no wildcard
+      {{2, ">10", FO::Or, "<2"}},
+      {{2, ">=2", FO::And, "<=10"}},
+      {{1, "apple", FO::Or, "banana"}, {2, ">3", FO::And, ""}},
+      {{2, ">3", FO::And, ""}, {1, "apple", FO::Or, "banana"}, {2, "", FO::And, ""}},  // a column cleared
+  };
+  Block cells(8, 2);
+  const char* names[] = {"Kind", "apple", "banana", "", "Apple", "blueberry", "a.c", "abc"};
+  const double amounts[] = {0, 1, 12, 5, 20, 2, 10, 3};
+  for (int r = 1; r <= 8; ++r) {
+    if (*names[r - 1]) cells(r, 1) = Variant(names[r - 1]);
+    cells(r, 2) = r == 1 ? Variant("Amount") : Variant(amounts[r - 1]);
+  }
+  auto engine = embedded::CreateEmbeddedApplication();
+  auto eBook = engine->AddWorkbook();
+  auto eSheet = eBook->WorksheetAt(1);
+  eSheet->SetValues({1, 1, 8, 2}, cells);
+  sheet->SetValues({1, 1, 8, 2}, cells);
+  const host::Area area{1, 1, 8, 2};
+  const auto hidden = [](host::Worksheet& s) {
+    std::string out;
+    for (int r = 1; r <= 9; ++r) out += s.RowHidden(r) ? 'h' : '.';
+    return out;
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    eSheet->RemoveAutoFilter();
+    sheet->RemoveAutoFilter();
+    for (const Step& st : cases[i]) {
+      eSheet->AutoFilter(area, st.field, st.c1, st.op, st.c2);
+      sheet->AutoFilter(area, st.field, st.c1, st.op, st.c2);
+    }
+    const std::string expected = hidden(*eSheet);
+    EXPECT_NE(expected, std::string(9, '.'));  // every case hides something
+    EXPECT_EQ(hidden(*sheet), expected);
+    EXPECT_TRUE(sheet->AutoFilterMode());
+    EXPECT_TRUE(sheet->FilterMode());
+    EXPECT_EQ(sheet->AutoFilterArea(), std::optional<host::Area>(area));
+  }
+  sheet->RemoveAutoFilter();
+  EXPECT_FALSE(sheet->AutoFilterMode());
+  EXPECT_EQ(sheet->AutoFilterArea(), std::nullopt);
+  EXPECT_EQ(hidden(*sheet), std::string(9, '.'));
+  EXPECT_THROW(sheet->AutoFilter(area, 3, "x", FO::And, ""), host::HostError);
+  EXPECT_FALSE(sheet->AutoFilterMode());
+  eBook->Close(false);
+}
+
 }  // namespace
 }  // namespace tf::calc
