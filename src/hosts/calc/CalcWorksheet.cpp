@@ -1134,9 +1134,6 @@ bool CalcWorksheet::Replace(const host::Area& area, const std::string& what, con
   return changed;
 }
 
-void CalcWorksheet::TextToColumns(const host::Area&, std::int32_t, std::int32_t, const host::TextToColumnsSpec&) {
-  NotAvailable("Text to columns");
-}
 
 CellRef CalcWorksheet::End(std::int32_t row, std::int32_t col, host::Direction direction) const {
   const bool vertical = direction == host::Direction::Up || direction == host::Direction::Down;

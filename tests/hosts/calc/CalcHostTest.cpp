@@ -18,6 +18,7 @@
 #include "addin/host/HostError.h"
 #include "addin/host/Range.h"
 #include "addin/host/RowCopier.h"
+#include "addin/host/TextToColumns.h"
 #include "hosts/calc/CalcApplication.h"
 #include "hosts/calc/CalcWorkbook.h"
 #include "hosts/calc/CalcWorksheet.h"
@@ -413,6 +414,47 @@ TEST_F(CalcHostTest, AutoFilterHidesTheRowsTheEmbeddedEngineHides) {
   EXPECT_EQ(hidden(*sheet), std::string(9, '.'));
   EXPECT_THROW(sheet->AutoFilter(area, 3, "x", FO::And, ""), host::HostError);
   EXPECT_FALSE(sheet->AutoFilterMode());
+  eBook->Close(false);
+}
+
+
+// Text to columns gives the cells the embedded engine gives for the same texts: general fields
+// read as typed input, text fields kept, dates in a chosen order, skipped fields, a field that
+// is no date kept as its text, numbers left whole.
+TEST_F(CalcHostTest, TextToColumnsSplitsAsTheEmbeddedEngine) {
+  host::TextToColumnsSpec spec;
+  spec.delimiters = ";";
+  spec.fieldTypes = {host::ColumnDataType::General, host::ColumnDataType::Text, host::ColumnDataType::DMY,
+                     host::ColumnDataType::Skip};
+  Block cells(4, 1);
+  cells(1, 1) = Variant("12;007;31/12/2024;gone;x");
+  cells(2, 1) = Variant("-1.5;abc;13/13/2024");
+  cells(3, 1) = Variant(5.0);
+  cells(4, 1) = Variant("\"a;b\";0012;01/02/2023");
+  auto engine = embedded::CreateEmbeddedApplication();
+  auto eBook = engine->AddWorkbook();
+  auto eSheet = eBook->WorksheetAt(1);
+  const auto run = [&](host::Worksheet& s) {
+    s.SetValues({1, 1, 4, 1}, cells);
+    s.TextToColumns(host::Area::Columns(1, 1), 1, 3, spec);
+    const Block got = s.GetValues({1, 3, 4, 7});
+    std::string text;
+    for (int r = 1; r <= got.Rows(); ++r) {
+      for (int c = 1; c <= got.Cols(); ++c) {
+        const Variant& v = got(r, c);
+        text += std::to_string(static_cast<int>(v.Type()));
+        text += ':';
+        text += v.IsNumber() ? std::to_string(v.Number()) : v.Text();
+        text += '|';
+      }
+      text += "\n";
+    }
+    return text + s.GetStyle({1, 4, 4, 4}, host::StyleProperty::NumberFormat)->Text();
+  };
+  const std::string expected = run(*eSheet);
+  EXPECT_EQ(run(*sheet), expected);
+  EXPECT_NE(expected.find("abc"), std::string::npos);
+  EXPECT_THROW(sheet->TextToColumns({1, 1, 4, 2}, 1, 3, spec), host::HostError);
   eBook->Close(false);
 }
 
