@@ -795,9 +795,6 @@ void CalcWorksheet::Sort(const host::Area& area, const host::SortSpec& spec) {
 
 // ---- Filters: not offered yet -------------------------------------------------------------
 
-void CalcWorksheet::ShowAllData() {
-  Office("ShowAllData", [&] { Position(); RowProps(sheet_, 1, kMaxRows)->setPropertyValue("IsVisible", uno::Any(true)); });
-}
 
 // ---- Conditional formats ----------------------------------------------------------------
 // Each rule is an entry of the office's conditional format of its cells, drawn with a cell

@@ -218,12 +218,15 @@ bool AnyRegex(const uno::Sequence<Entry>& entries, bool was) {
 void CalcWorksheet::AutoFilter(const host::Area& area, std::int32_t field, const std::string& criteria1,
                                host::FilterOperator op, const std::string& criteria2) {
   if (field < 1 || field > area.ColCount()) {
-    throw host::HostError("AutoFilter: field " + std::to_string(field) + " is outside the range (1 to " +
-                          std::to_string(area.ColCount()) + ").");
+    std::string message = "AutoFilter: field ";
+    message.append(std::to_string(field)).append(" is outside the range (1 to ");
+    message.append(std::to_string(area.ColCount())).append(").");
+    throw host::HostError(message);
   }
   if (op != host::FilterOperator::And && op != host::FilterOperator::Or) {
-    throw host::HostError("AutoFilter: unknown operator " + std::to_string(static_cast<std::int32_t>(op)) +
-                          ": choose And or Or.");
+    std::string message = "AutoFilter: unknown operator ";
+    message.append(std::to_string(static_cast<std::int32_t>(op))).append(": choose And or Or.");
+    throw host::HostError(message);
   }
   auto book = Book();
   Office("AutoFilter", [&] {
@@ -288,6 +291,21 @@ bool CalcWorksheet::FilterMode() const {
     return Reference<sheet::XSheetFilterDescriptor2>(range->getFilterDescriptor(), UNO_QUERY_THROW)
         ->getFilterFields2()
         .hasElements();
+  });
+}
+
+void CalcWorksheet::ShowAllData() {
+  auto book = Book();
+  Office("ShowAllData", [&] {
+    Reference<sheet::XDatabaseRange> range = FilterRange(book->Document(), Position());
+    if (!range.is()) {
+      std::string message = "ShowAllData: the sheet ";
+      message.append(Name()).append(" has no filter.");
+      throw host::HostError(message);
+    }
+    // The criteria go and the rows they hid come back; the buttons stay.
+    Apply(range, {}, false);
+    ShowRows(sheet_, range);
   });
 }
 

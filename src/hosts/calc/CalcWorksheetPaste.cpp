@@ -171,9 +171,11 @@ void CalcWorksheet::CopyTo(const host::Area& source, host::Worksheet& destinatio
     case PT::All: case PT::Values: case PT::Formats: case PT::Formulas: case PT::Comments:
     case PT::ColumnWidths: case PT::ValuesAndNumberFormats: case PT::AllExceptBorders: break;
     default:
-      throw host::HostError("Unknown kind of paste " + std::to_string(static_cast<std::int32_t>(what)) +
-                            ": choose All, Values, Formats, Formulas, Comments, ColumnWidths, "
-                            "ValuesAndNumberFormats or AllExceptBorders.");
+      std::string message = "Unknown kind of paste ";
+      message.append(std::to_string(static_cast<std::int32_t>(what)))
+          .append(": choose All, Values, Formats, Formulas, Comments, ColumnWidths, ValuesAndNumberFormats or "
+                  "AllExceptBorders.");
+      throw host::HostError(message);
   }
   const auto fromBook = Book();
   const auto toBook = dest->Book();

@@ -408,8 +408,15 @@ TEST_F(CalcHostTest, AutoFilterHidesTheRowsTheEmbeddedEngineHides) {
     EXPECT_TRUE(sheet->FilterMode());
     EXPECT_EQ(sheet->AutoFilterArea(), std::optional<host::Area>(area));
   }
+  sheet->ShowAllData();
+  EXPECT_TRUE(sheet->AutoFilterMode());
+  EXPECT_FALSE(sheet->FilterMode());
+  EXPECT_EQ(hidden(*sheet), std::string(9, '.'));
+  sheet->AutoFilter(area, 2, ">10", FO::And, "");
+  EXPECT_NE(hidden(*sheet), std::string(9, '.'));
   sheet->RemoveAutoFilter();
   EXPECT_FALSE(sheet->AutoFilterMode());
+  EXPECT_THROW(sheet->ShowAllData(), host::HostError);
   EXPECT_EQ(sheet->AutoFilterArea(), std::nullopt);
   EXPECT_EQ(hidden(*sheet), std::string(9, '.'));
   EXPECT_THROW(sheet->AutoFilter(area, 3, "x", FO::And, ""), host::HostError);
