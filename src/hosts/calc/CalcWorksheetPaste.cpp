@@ -187,6 +187,24 @@ void CalcWorksheet::CopyTo(const host::Area& source, host::Worksheet& destinatio
     });
     return;
   }
+  if (sameBook && what == PT::Formulas) {
+    // The office's copy moves the relative references as a paste does; what it brings beside
+    // the cells (formats, comments) is put back as the target had it.
+    std::vector<FormatGroup> looks =
+        Office("Reading formats", [&] { return ReadFormats(dest->RangeOf(target), true, true); });
+    std::vector<host::CommentInfo> notes;
+    for (host::CommentInfo& c : dest->Comments()) {
+      if (target.Contains(c.row, c.col)) notes.push_back(std::move(c));
+    }
+    Office("Copy", [&] {
+      Reference<sheet::XCellRangeMovement>(sheet_, UNO_QUERY_THROW)
+          ->copyRange(table::CellAddress(dest->Position(), destCol - 1, destRow - 1), ToAddress(Position(), source));
+      WriteFormats(looks, toBook->Document(), toBook->Document(), dest->Position(), 0, 0);
+    });
+    dest->DeleteComments(target);
+    for (const host::CommentInfo& c : notes) dest->SetComment(c.row, c.col, c.text);
+    return;
+  }
   const bool values = what == PT::All || what == PT::Values || what == PT::Formulas ||
                       what == PT::ValuesAndNumberFormats || what == PT::AllExceptBorders;
   const bool formulas = what == PT::All || what == PT::Formulas || what == PT::AllExceptBorders;

@@ -323,6 +323,21 @@ TEST_F(CalcHostTest, PasteOfEveryKindMatchesTheEmbeddedEngine) {
   EXPECT_THROW(sheet->CopyTo({1, 1, 3, 2}, *sheet, 1, 4, static_cast<PT>(99)), host::HostError);
 }
 
+// Formulas pasted within a document move their relative references, as a formula filled down
+// a column does, and leave the target's formats alone.
+TEST_F(CalcHostTest, PastedFormulasMoveTheirRelativeReferences) {
+  Block numbers(4, 1);
+  for (int r = 1; r <= 4; ++r) numbers(r, 1) = Variant(10.0 * r);
+  sheet->SetValues({1, 1, 4, 1}, numbers);
+  sheet->SetFormula({1, 2, 1, 2}, "=A1*2+$A$1");
+  sheet->SetStyle({3, 2, 3, 2}, host::StyleProperty::FontBold, Variant(true));
+  sheet->CopyTo({1, 2, 1, 2}, *sheet, 2, 2, host::PasteType::Formulas);
+  sheet->CopyTo({1, 2, 1, 2}, *sheet, 3, 2, host::PasteType::Formulas);
+  EXPECT_EQ(sheet->GetFormulas({3, 2, 3, 2})(1, 1), Variant("=A3*2+$A$1"));
+  EXPECT_EQ(sheet->GetValues({2, 2, 3, 2})(2, 1), Variant(70.0));
+  EXPECT_EQ(sheet->GetStyle({3, 2, 3, 2}, host::StyleProperty::FontBold), std::optional<Variant>(Variant(true)));
+}
+
 // A border travels with the formats but not with all except borders.
 TEST_F(CalcHostTest, PasteOfAllButBordersLeavesTheBorderBehind) {
   auto* calc = dynamic_cast<CalcWorksheet*>(sheet.get());
