@@ -795,16 +795,6 @@ void CalcWorksheet::Sort(const host::Area& area, const host::SortSpec& spec) {
 
 // ---- Filters: not offered yet -------------------------------------------------------------
 
-void CalcWorksheet::AutoFilter(const host::Area&, std::int32_t, const std::string&, host::FilterOperator, const std::string&) {
-  NotAvailable("AutoFilter");
-}
-bool CalcWorksheet::AutoFilterMode() const { return false; }
-std::optional<host::Area> CalcWorksheet::AutoFilterArea() const { return std::nullopt; }
-void CalcWorksheet::RemoveAutoFilter() {}
-bool CalcWorksheet::FilterMode() const { return false; }
-void CalcWorksheet::ShowAllData() {
-  Office("ShowAllData", [&] { Position(); RowProps(sheet_, 1, kMaxRows)->setPropertyValue("IsVisible", uno::Any(true)); });
-}
 
 // ---- Conditional formats ----------------------------------------------------------------
 // Each rule is an entry of the office's conditional format of its cells, drawn with a cell
@@ -1030,28 +1020,6 @@ std::optional<host::Area> CalcWorksheet::MergeArea(std::int32_t row, std::int32_
   });
 }
 
-void CalcWorksheet::CopyTo(const host::Area& source, host::Worksheet& destination, std::int32_t destRow,
-                           std::int32_t destCol, host::PasteType what) {
-  auto* dest = dynamic_cast<CalcWorksheet*>(&destination);
-  if (!dest) throw host::HostError("The destination is not a sheet of LibreOffice Calc.");
-  host::Area target{destRow, destCol, destRow + source.RowCount() - 1, destCol + source.ColCount() - 1};
-  if (!target.IsValid()) throw host::HostError("The copy does not fit on the destination sheet.");
-  if (what == host::PasteType::Values) {
-    dest->SetValues(target, GetValues(source));
-    return;
-  }
-  if (what != host::PasteType::All && what != host::PasteType::Formulas) NotAvailable("This kind of paste");
-  if (dest->Book() == Book() && what == host::PasteType::All) {
-    Office("Copy", [&] {
-      Reference<sheet::XCellRangeMovement>(sheet_, UNO_QUERY_THROW)
-          ->copyRange(table::CellAddress(dest->Position(), destCol - 1, destRow - 1), ToAddress(Position(), source));
-    });
-    return;
-  }
-  // Between documents the formulas travel as texts (their references are not moved).
-  dest->SetFormulas(target, GetFormulas(source));
-}
-
 std::vector<host::Area> CalcWorksheet::SpecialCells(const host::Area& area, host::SpecialCellType type,
                                                     std::int32_t valueTypes) const {
   host::Area a = area;
@@ -1163,9 +1131,6 @@ bool CalcWorksheet::Replace(const host::Area& area, const std::string& what, con
   return changed;
 }
 
-void CalcWorksheet::TextToColumns(const host::Area&, std::int32_t, std::int32_t, const host::TextToColumnsSpec&) {
-  NotAvailable("Text to columns");
-}
 
 CellRef CalcWorksheet::End(std::int32_t row, std::int32_t col, host::Direction direction) const {
   const bool vertical = direction == host::Direction::Up || direction == host::Direction::Down;

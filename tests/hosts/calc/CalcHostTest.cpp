@@ -6,18 +6,24 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <tuple>
 
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/table/BorderLine2.hpp>
 #include <com/sun/star/table/XCell.hpp>
 
 #include "OfficeProcess.h"
 #include "addin/host/HostError.h"
 #include "addin/host/Range.h"
 #include "addin/host/RowCopier.h"
+#include "addin/host/TextToColumns.h"
 #include "hosts/calc/CalcApplication.h"
 #include "hosts/calc/CalcWorkbook.h"
 #include "hosts/calc/CalcWorksheet.h"
 #include "hosts/calc/UnoValues.h"
+#include "hosts/embedded/EmbeddedApplication.h"
 
 namespace tf::calc {
 namespace {
@@ -235,6 +241,243 @@ TEST_F(CalcHostTest, CopyRowsPlacesChosenRowsInOrderWithFormatsAndFormulas) {
   EXPECT_EQ(out->GetStyle({4, 1, 4, 3}, host::StyleProperty::FontBold), std::optional<Variant>(Variant(true)));
   EXPECT_EQ(out->GetStyle({1, 1, 3, 3}, host::StyleProperty::FontBold), std::optional<Variant>(Variant(false)));
   EXPECT_EQ(out->UsedArea().col2, 3);  // the scratch column is gone
+}
+
+// What a paste left in the target block D1:F4, written out so that two hosts compare as texts.
+std::string PasteOutcome(host::Worksheet& out) {
+  std::ostringstream text;
+  const Block cells = out.GetFormulas({1, 4, 4, 6});
+  for (int r = 1; r <= cells.Rows(); ++r)
+    for (int c = 1; c <= cells.Cols(); ++c) text << cells(r, c).Text() << '|';
+  const auto style = [&](int row, int col, host::StyleProperty p, const Variant& value) {
+    return out.GetStyle(host::Area::Cell(row, col), p) == std::optional<Variant>(value);
+  };
+  text << " bold " << style(1, 4, host::StyleProperty::FontBold, Variant(true))
+       << style(2, 4, host::StyleProperty::FontBold, Variant(true));
+  text << " format " << style(2, 5, host::StyleProperty::NumberFormat, Variant("#,##0.00"));
+  text << " fill " << style(3, 5, host::StyleProperty::InteriorColor, Variant(255.0));
+  std::vector<std::tuple<int, int, std::string>> notes;
+  for (const host::CommentInfo& c : out.Comments()) notes.emplace_back(c.row, c.col, c.text);
+  std::sort(notes.begin(), notes.end());
+  text << " notes";
+  for (const auto& [r, c, t] : notes) text << ' ' << r << ',' << c << '=' << t;
+  text << " wide " << (std::lround(out.ColumnWidth(5)) == 20);
+  return text.str();
+}
+
+// The source A1:B3 and a target already holding cells, a format and a comment in D1:F4.
+void PasteFixture(host::Worksheet& in, host::Worksheet& out) {
+  Block cells(3, 2);
+  cells(1, 1) = Variant("Name");
+  cells(1, 2) = Variant("Amount");
+  cells(2, 1) = Variant("a");
+  cells(2, 2) = Variant(1234.5);
+  cells(3, 2) = Variant(-2.0);  // A3 stays empty
+  in.SetValues({1, 1, 3, 2}, cells);
+  in.SetStyle({1, 1, 1, 2}, host::StyleProperty::FontBold, Variant(true));
+  in.SetStyle({2, 2, 3, 2}, host::StyleProperty::NumberFormat, Variant("#,##0.00"));
+  in.SetStyle({3, 2, 3, 2}, host::StyleProperty::InteriorColor, Variant(255.0));
+  in.SetComment(2, 1, "source note");
+  in.SetColumnWidth(2, 2, 20);
+  Block old(4, 3);
+  for (int r = 1; r <= 4; ++r)
+    for (int c = 1; c <= 3; ++c) old(r, c) = Variant("old");
+  out.SetValues({1, 4, 4, 6}, old);
+  out.SetStyle({2, 4, 2, 4}, host::StyleProperty::FontBold, Variant(true));
+  out.SetComment(3, 4, "target note");
+}
+
+// Every kind of paste, to another document and within one, leaves the target as the embedded
+// engine leaves it for the same input.
+TEST_F(CalcHostTest, PasteOfEveryKindMatchesTheEmbeddedEngine) {
+  using PT = host::PasteType;
+  const PT kinds[] = {PT::All, PT::Values, PT::Formats, PT::Formulas, PT::Comments, PT::ColumnWidths,
+                      PT::ValuesAndNumberFormats, PT::AllExceptBorders};
+  auto engine = embedded::CreateEmbeddedApplication();
+  for (PT kind : kinds) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    auto eBook = engine->AddWorkbook();
+    auto eIn = eBook->WorksheetAt(1), eOut = eBook->AddWorksheet();
+    PasteFixture(*eIn, *eOut);
+    eIn->CopyTo({1, 1, 3, 2}, *eOut, 1, 4, kind);
+    const std::string expected = PasteOutcome(*eOut);
+    eBook->Close(false);
+    if (kind == PT::Formats) {  // the fixture shows formats arriving and replacing the target's
+      EXPECT_NE(expected.find("bold 10 format 1 fill 1"), std::string::npos) << expected;
+    }
+
+    auto cIn = book->WorksheetAt(1);
+    auto otherBook = app->AddWorkbook();
+    auto cOut = otherBook->WorksheetAt(1);
+    PasteFixture(*cIn, *cOut);
+    cIn->CopyTo({1, 1, 3, 2}, *cOut, 1, 4, kind);
+    EXPECT_EQ(PasteOutcome(*cOut), expected) << "to another document";
+    otherBook->Close(false);
+
+    auto sameOut = book->AddWorksheet();
+    PasteFixture(*cIn, *sameOut);
+    cIn->CopyTo({1, 1, 3, 2}, *sameOut, 1, 4, kind);
+    EXPECT_EQ(PasteOutcome(*sameOut), expected) << "within the document";
+    sameOut->Delete();
+  }
+  EXPECT_THROW(sheet->CopyTo({1, 1, 3, 2}, *sheet, 1, 4, static_cast<PT>(99)), host::HostError);
+}
+
+// Formulas pasted within a document move their relative references, as a formula filled down
+// a column does, and leave the target's formats alone.
+TEST_F(CalcHostTest, PastedFormulasMoveTheirRelativeReferences) {
+  Block numbers(4, 1);
+  for (int r = 1; r <= 4; ++r) numbers(r, 1) = Variant(10.0 * r);
+  sheet->SetValues({1, 1, 4, 1}, numbers);
+  sheet->SetFormula({1, 2, 1, 2}, "=A1*2+$A$1");
+  sheet->SetStyle({3, 2, 3, 2}, host::StyleProperty::FontBold, Variant(true));
+  sheet->CopyTo({1, 2, 1, 2}, *sheet, 2, 2, host::PasteType::Formulas);
+  sheet->CopyTo({1, 2, 1, 2}, *sheet, 3, 2, host::PasteType::Formulas);
+  EXPECT_EQ(sheet->GetFormulas({3, 2, 3, 2})(1, 1), Variant("=A3*2+$A$1"));
+  EXPECT_EQ(sheet->GetValues({2, 2, 3, 2})(2, 1), Variant(70.0));
+  EXPECT_EQ(sheet->GetStyle({3, 2, 3, 2}, host::StyleProperty::FontBold), std::optional<Variant>(Variant(true)));
+}
+
+// A border travels with the formats but not with all except borders.
+TEST_F(CalcHostTest, PasteOfAllButBordersLeavesTheBorderBehind) {
+  auto* calc = dynamic_cast<CalcWorksheet*>(sheet.get());
+  auto props = [&](int row, int col) {
+    return css::uno::Reference<css::beans::XPropertySet>(calc->Uno()->getCellByPosition(col - 1, row - 1),
+                                                         css::uno::UNO_QUERY_THROW);
+  };
+  css::table::BorderLine2 line;
+  line.OuterLineWidth = 35;
+  line.LineWidth = 35;
+  props(1, 1)->setPropertyValue("BottomBorder", css::uno::Any(line));
+  sheet->SetValue(host::Area::Cell(1, 1), Variant(7.0));
+  sheet->SetStyle(host::Area::Cell(1, 1), host::StyleProperty::FontItalic, Variant(true));
+  const auto bottom = [&](int row, int col) {
+    css::table::BorderLine2 got;
+    props(row, col)->getPropertyValue("BottomBorder") >>= got;
+    return got.LineWidth + got.OuterLineWidth;
+  };
+  sheet->CopyTo(host::Area::Cell(1, 1), *sheet, 3, 1, host::PasteType::AllExceptBorders);
+  EXPECT_EQ(bottom(3, 1), 0);
+  EXPECT_EQ(sheet->GetStyle(host::Area::Cell(3, 1), host::StyleProperty::FontItalic), std::optional<Variant>(Variant(true)));
+  EXPECT_EQ(sheet->GetValues(host::Area::Cell(3, 1))(1, 1), Variant(7.0));
+  sheet->CopyTo(host::Area::Cell(1, 1), *sheet, 5, 1, host::PasteType::Formats);
+  EXPECT_GT(bottom(5, 1), 0);
+  EXPECT_TRUE(sheet->GetValues(host::Area::Cell(5, 1))(1, 1).IsEmpty());
+}
+
+// Auto-filters hide the rows the embedded engine hides for the same criteria, one column or
+// several (one of them with alternatives), and give every row back when removed.
+TEST_F(CalcHostTest, AutoFilterHidesTheRowsTheEmbeddedEngineHides) {
+  using FO = host::FilterOperator;
+  struct Step {
+    int field;
+    const char* c1;
+    FO op;
+    const char* c2;
+  };
+  const std::vector<std::vector<Step>> cases = {
+      {{1, "apple", FO::And, ""}},
+      {{1, "<>apple", FO::And, ""}},
+      {{2, ">10", FO::And, ""}},
+      {{2, "<=5", FO::And, ""}},
+      {{1, "=", FO::And, ""}},
+      {{1, "<>", FO::And, ""}},
+      {{1, "b*", FO::And, ""}},
+      {{1, "?pple", FO::And, ""}},
+      {{1, "a.c", FO::And, ""}},  // a dot is no wildcard
+      {{2, ">10", FO::Or, "<2"}},
+      {{2, ">=2", FO::And, "<=10"}},
+      {{1, "apple", FO::Or, "banana"}, {2, ">3", FO::And, ""}},
+      {{2, ">3", FO::And, ""}, {1, "apple", FO::Or, "banana"}, {2, "", FO::And, ""}},  // a column cleared
+  };
+  Block cells(8, 2);
+  const char* names[] = {"Kind", "apple", "banana", "", "Apple", "blueberry", "a.c", "abc"};
+  const double amounts[] = {0, 1, 12, 5, 20, 2, 10, 3};
+  for (int r = 1; r <= 8; ++r) {
+    if (*names[r - 1]) cells(r, 1) = Variant(names[r - 1]);
+    cells(r, 2) = r == 1 ? Variant("Amount") : Variant(amounts[r - 1]);
+  }
+  auto engine = embedded::CreateEmbeddedApplication();
+  auto eBook = engine->AddWorkbook();
+  auto eSheet = eBook->WorksheetAt(1);
+  eSheet->SetValues({1, 1, 8, 2}, cells);
+  sheet->SetValues({1, 1, 8, 2}, cells);
+  const host::Area area{1, 1, 8, 2};
+  const auto hidden = [](host::Worksheet& s) {
+    std::string out;
+    for (int r = 1; r <= 9; ++r) out += s.RowHidden(r) ? 'h' : '.';
+    return out;
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    eSheet->RemoveAutoFilter();
+    sheet->RemoveAutoFilter();
+    for (const Step& st : cases[i]) {
+      eSheet->AutoFilter(area, st.field, st.c1, st.op, st.c2);
+      sheet->AutoFilter(area, st.field, st.c1, st.op, st.c2);
+    }
+    const std::string expected = hidden(*eSheet);
+    EXPECT_NE(expected, std::string(9, '.'));  // every case hides something
+    EXPECT_EQ(hidden(*sheet), expected);
+    EXPECT_TRUE(sheet->AutoFilterMode());
+    EXPECT_TRUE(sheet->FilterMode());
+    EXPECT_EQ(sheet->AutoFilterArea(), std::optional<host::Area>(area));
+  }
+  sheet->ShowAllData();
+  EXPECT_TRUE(sheet->AutoFilterMode());
+  EXPECT_FALSE(sheet->FilterMode());
+  EXPECT_EQ(hidden(*sheet), std::string(9, '.'));
+  sheet->AutoFilter(area, 2, ">10", FO::And, "");
+  EXPECT_NE(hidden(*sheet), std::string(9, '.'));
+  sheet->RemoveAutoFilter();
+  EXPECT_FALSE(sheet->AutoFilterMode());
+  EXPECT_THROW(sheet->ShowAllData(), host::HostError);
+  EXPECT_EQ(sheet->AutoFilterArea(), std::nullopt);
+  EXPECT_EQ(hidden(*sheet), std::string(9, '.'));
+  EXPECT_THROW(sheet->AutoFilter(area, 3, "x", FO::And, ""), host::HostError);
+  EXPECT_FALSE(sheet->AutoFilterMode());
+  eBook->Close(false);
+}
+
+
+// Text to columns gives the cells the embedded engine gives for the same texts: general fields
+// read as typed input, text fields kept, dates in a chosen order, skipped fields, a field that
+// is no date kept as its text, numbers left whole.
+TEST_F(CalcHostTest, TextToColumnsSplitsAsTheEmbeddedEngine) {
+  host::TextToColumnsSpec spec;
+  spec.delimiters = ";";
+  spec.fieldTypes = {host::ColumnDataType::General, host::ColumnDataType::Text, host::ColumnDataType::DMY,
+                     host::ColumnDataType::Skip};
+  Block cells(4, 1);
+  cells(1, 1) = Variant("12;007;31/12/2024;gone;x");
+  cells(2, 1) = Variant("-1.5;abc;13/13/2024");
+  cells(3, 1) = Variant(5.0);
+  cells(4, 1) = Variant("\"a;b\";0012;01/02/2023");
+  auto engine = embedded::CreateEmbeddedApplication();
+  auto eBook = engine->AddWorkbook();
+  auto eSheet = eBook->WorksheetAt(1);
+  const auto run = [&](host::Worksheet& s) {
+    s.SetValues({1, 1, 4, 1}, cells);
+    s.TextToColumns(host::Area::Columns(1, 1), 1, 3, spec);
+    const Block got = s.GetValues({1, 3, 4, 7});
+    std::string text;
+    for (int r = 1; r <= got.Rows(); ++r) {
+      for (int c = 1; c <= got.Cols(); ++c) {
+        const Variant& v = got(r, c);
+        text += std::to_string(static_cast<int>(v.Type()));
+        text += ':';
+        text += v.IsNumber() ? std::to_string(v.Number()) : v.Text();
+        text += '|';
+      }
+      text += "\n";
+    }
+    return text + s.GetStyle({1, 4, 4, 4}, host::StyleProperty::NumberFormat)->Text();
+  };
+  const std::string expected = run(*eSheet);
+  EXPECT_EQ(run(*sheet), expected);
+  EXPECT_NE(expected.find("abc"), std::string::npos);
+  EXPECT_THROW(sheet->TextToColumns({1, 1, 4, 2}, 1, 3, spec), host::HostError);
+  eBook->Close(false);
 }
 
 }  // namespace

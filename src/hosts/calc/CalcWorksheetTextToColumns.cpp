@@ -1,0 +1,130 @@
+// Text to columns, done by the add-in as the embedded engine does it: the column's texts are
+// read in one block, split and read field by field here, and written back in one block (the
+// office parses the general fields as typed input).
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+
+#include "addin/host/HostError.h"
+#include "base/Address.h"
+#include "hosts/calc/CalcWorksheet.h"
+#include "hosts/calc/OfficeCall.h"
+#include "hosts/calc/UnoValues.h"
+#include "hosts/embedded/DateField.h"
+#include "hosts/embedded/TextFields.h"
+
+namespace tf::calc {
+
+using host::ColumnDataType;
+
+void CalcWorksheet::TextToColumns(const host::Area& source, std::int32_t destRow, std::int32_t destCol,
+                                  const host::TextToColumnsSpec& spec) {
+  if (source.col1 != source.col2) throw host::HostError("Text to columns can convert only one column at a time");
+  if (destRow < 1 || destCol < 1 || destRow > kMaxRows || destCol > kMaxCols) {
+    throw host::HostError("The destination of text to columns lies outside the sheet");
+  }
+  host::Area from;
+  if (!ClipToUsed(source, from)) return;  // rows below the used ones hold nothing to split
+  const Block values = GetValues(from);
+  const std::int32_t rows = values.Rows();
+
+  std::vector<std::vector<Variant>> out(static_cast<std::size_t>(rows));
+  std::vector<bool> textColumn;
+  std::vector<std::pair<std::int32_t, std::int32_t>> literal;  // (row, column) of texts that must stay texts
+  std::int32_t width = 1;
+  for (std::int32_t r = 1; r <= rows; ++r) {
+    const Variant& v = values(r, 1);
+    auto& cells = out[static_cast<std::size_t>(r - 1)];
+    if (!v.IsString()) {
+      cells.push_back(v);
+      continue;
+    }
+    const std::vector<std::string> fields = embedded::SplitTextFields(v.Text(), spec);
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      const ColumnDataType type = k < spec.fieldTypes.size() ? spec.fieldTypes[k] : ColumnDataType::General;
+      if (type == ColumnDataType::Skip) continue;
+      const std::size_t col = cells.size();
+      if (type == ColumnDataType::General) {
+        cells.emplace_back(fields[k]);
+      } else if (type == ColumnDataType::Text) {
+        if (textColumn.size() <= col) textColumn.resize(col + 1, false);
+        textColumn[col] = true;
+        cells.emplace_back(fields[k]);
+      } else if (const std::optional<double> serial = embedded::ReadDateField(fields[k], type)) {
+        cells.push_back(Variant::Date(*serial));
+      } else {
+        // Not a date of the order asked for: kept as the text it was, never read another way.
+        literal.emplace_back(r, static_cast<std::int32_t>(col) + 1);
+        cells.emplace_back(fields[k]);
+      }
+    }
+    width = std::max(width, static_cast<std::int32_t>(cells.size()));
+  }
+  if (static_cast<std::int64_t>(destCol) + width - 1 > kMaxCols ||
+      static_cast<std::int64_t>(destRow) + rows - 1 > kMaxRows) {
+    throw host::HostError("Text to columns: the fields would reach beyond the edge of the sheet");
+  }
+  const host::Area dest{destRow, destCol, destRow + rows - 1, destCol + width - 1};
+  for (std::size_t k = 0; k < textColumn.size(); ++k) {
+    if (!textColumn[k]) continue;
+    const std::int32_t c = destCol + static_cast<std::int32_t>(k);
+    SetStyle(host::Area{dest.row1, c, dest.row2, c}, host::StyleProperty::NumberFormat, Variant("@"), host::BorderIndex::All);
+  }
+  Block block(rows, width);
+  for (std::int32_t r = 1; r <= rows; ++r) {
+    auto& cells = out[static_cast<std::size_t>(r - 1)];
+    for (std::size_t k = 0; k < cells.size(); ++k) block(r, static_cast<std::int32_t>(k) + 1) = std::move(cells[k]);
+  }
+  // A leading apostrophe keeps a text a text, except in a text-formatted cell, which keeps it
+  // all. The format is asked once per destination column; a column of mixed formats per cell.
+  std::map<std::int32_t, std::optional<bool>> textFormatted;
+  const auto isText = [&](std::int32_t row, std::int32_t col) {
+    const auto format = GetStyle(host::Area{row, col, row, col}, host::StyleProperty::NumberFormat, host::BorderIndex::All);
+    return format && format->IsString() && format->Text() == "@";
+  };
+  for (const auto& [r, k] : literal) {
+    const std::int32_t col = destCol + k - 1;
+    auto it = textFormatted.find(col);
+    if (it == textFormatted.end()) {
+      const auto format = GetStyle(host::Area{dest.row1, col, dest.row2, col}, host::StyleProperty::NumberFormat,
+                                   host::BorderIndex::All);
+      std::optional<bool> uniform;
+      if (format) uniform = format->IsString() && format->Text() == "@";
+      it = textFormatted.emplace(col, uniform).first;
+    }
+    const bool text = it->second ? *it->second : isText(destRow + r - 1, col);
+    Variant& cell = block(r, k);
+    if (!text) {
+      std::string kept = "'";
+      kept += cell.Text();
+      cell = Variant(kept);
+    }
+  }
+  SetValues(dest, block);
+  // The office parses typed input even in a text-formatted cell ("007" would become 7): the
+  // text fields are stored again as they are, one block per text column.
+  for (std::size_t k = 0; k < textColumn.size(); ++k) {
+    if (!textColumn[k]) continue;
+    const std::int32_t c = destCol + static_cast<std::int32_t>(k);
+    css::uno::Sequence<css::uno::Sequence<css::uno::Any>> data(rows);
+    auto* rowPtr = data.getArray();
+    for (std::int32_t r = 1; r <= rows; ++r) {
+      const Variant& v = block(r, static_cast<std::int32_t>(k) + 1);
+      css::uno::Sequence<css::uno::Any> one(1);
+      if (v.IsString() && !v.Text().empty()) one.getArray()[0] <<= ToOUString(v.Text());
+      else if (v.IsNumber()) one.getArray()[0] <<= v.Number();
+      else one.getArray()[0] <<= OUString();
+      rowPtr[r - 1] = one;
+    }
+    Office("Writing text fields", [&] {
+      css::uno::Reference<css::sheet::XCellRangeData>(RangeOf(host::Area{dest.row1, c, dest.row2, c}),
+                                                      css::uno::UNO_QUERY_THROW)
+          ->setDataArray(data);
+    });
+  }
+}
+
+}  // namespace tf::calc
