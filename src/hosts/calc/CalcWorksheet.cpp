@@ -253,8 +253,6 @@ void CalcWorksheet::Unprotect(const std::string& password) {
   }
 }
 
-std::string CalcWorksheet::PageText(int) const { NotAvailable("Page header and footer"); }
-void CalcWorksheet::SetPageText(int, const std::string&) { NotAvailable("Page header and footer"); }
 bool CalcWorksheet::DisplayPageBreaks() const { return pageBreaks_; }
 void CalcWorksheet::SetDisplayPageBreaks(bool on) { pageBreaks_ = on; }
 
@@ -1213,9 +1211,6 @@ host::PivotTableInfo CalcWorksheet::AddPivotTable(const host::Worksheet&, const 
   NotAvailable("Pivot tables");
 }
 std::vector<host::PivotTableInfo> CalcWorksheet::PivotTables() const { return {}; }
-std::int32_t CalcWorksheet::AddChart(const host::ChartSpec&) { NotAvailable("Charts"); }
-std::vector<host::ChartSpec> CalcWorksheet::Charts() const { return {}; }
-void CalcWorksheet::DeleteCharts() {}
 
 // ---- Selection --------------------------------------------------------------------------
 
