@@ -356,5 +356,48 @@ TEST_F(CalcHostTest, PageTextsRoundTripAndStayWithTheirSheet) {
   EXPECT_EQ(FromOUString(header->getCenterText()->getString()), "Audit of 2026");
 }
 
+TEST_F(CalcHostTest, SheetsCopyAndMoveIntoAnotherWorkbook) {
+  host::WorkbookPtr other = app->AddWorkbook();
+  std::vector<host::WorkbookPtr> opened{other};
+  Block in(2, 2);
+  in(1, 1) = Variant("kept");
+  in(1, 2) = Variant(4.5);
+  in(2, 1) = Variant("=B1*2");
+  sheet->SetValues({1, 1, 2, 2}, in);
+  std::string name = sheet->Name();
+
+  // A copy after the other book's only sheet, renamed past the clash.
+  auto copy = sheet->Copy(nullptr, other->WorksheetAt(1));
+  EXPECT_EQ(copy->Parent(), other);
+  EXPECT_EQ(copy->Index(), 2);
+  EXPECT_EQ(copy->Name(), other->WorksheetAt(1)->Name() + " (2)");
+  Block out = copy->GetValues({1, 1, 2, 2});
+  EXPECT_EQ(out(1, 1), Variant("kept"));
+  EXPECT_EQ(out(2, 1), Variant(9.0));
+  EXPECT_EQ(sheet->Name(), name);  // the original stays
+
+  // The last sheet cannot leave its workbook; with a second one it moves, before the anchor.
+  EXPECT_THROW(sheet->Move(other->WorksheetAt(1), nullptr), host::HostError);
+  EXPECT_EQ(book->WorksheetCount(), 1);
+  book->AddWorksheet(nullptr, sheet);
+  sheet->Move(other->WorksheetAt(1), nullptr);
+  EXPECT_EQ(book->WorksheetCount(), 1);
+  ASSERT_EQ(other->WorksheetCount(), 3);
+  EXPECT_EQ(other->WorksheetAt(1)->GetValues({1, 1, 1, 1})(1, 1), Variant("kept"));
+
+  // Without an anchor the sheet moves into a new workbook holding only it.
+  auto moving = other->WorksheetAt(2);
+  std::string movingName = moving->Name();
+  std::int32_t books = app->WorkbookCount();
+  moving->Move(nullptr, nullptr);
+  ASSERT_EQ(app->WorkbookCount(), books + 1);
+  host::WorkbookPtr fresh = app->WorkbookAt(books + 1);
+  opened.push_back(fresh);
+  ASSERT_EQ(fresh->WorksheetCount(), 1);
+  EXPECT_EQ(fresh->WorksheetAt(1)->Name(), movingName);
+  EXPECT_EQ(other->WorksheetCount(), 2);
+  for (auto& b : opened) b->Close(false);
+}
+
 }  // namespace
 }  // namespace tf::calc
