@@ -325,6 +325,21 @@ TEST_F(CalcHostTest, ChartHasItsSeriesRangesTypeAndTitlesInTheOffice) {
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(read[1].type, host::ChartType::ColumnClustered);
   EXPECT_EQ(read[1].title, "");
+
+  // A series on another sheet whose name needs quoting (quote and dot) and a name with quotes.
+  host::WorksheetPtr other = book->AddWorksheet(nullptr, sheet);
+  other->SetName("Bob's data.2026");
+  other->SetValues({1, 1, 4, 3}, data);
+  spec.series = {{"say \"hi\"", "Bob's data.2026", {2, 1, 4, 1}, {2, 3, 4, 3}}};
+  EXPECT_EQ(sheet->AddChart(spec), 3);
+  read = sheet->Charts();
+  ASSERT_EQ(read.size(), 3u);
+  ASSERT_EQ(read[2].series.size(), 1u);
+  EXPECT_EQ(read[2].series[0].sheet, "Bob's data.2026");
+  EXPECT_EQ(read[2].series[0].name, "say \"hi\"");
+  EXPECT_EQ(read[2].series[0].values, (host::Area{2, 3, 4, 3}));
+  EXPECT_EQ(read[2].series[0].categories, (host::Area{2, 1, 4, 1}));
+
   sheet->DeleteCharts();
   EXPECT_TRUE(sheet->Charts().empty());
 }
