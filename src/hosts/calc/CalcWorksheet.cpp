@@ -204,7 +204,7 @@ std::shared_ptr<host::Worksheet> CalcWorksheet::Copy(const std::shared_ptr<host:
                                                       const std::shared_ptr<host::Worksheet>& after) {
   auto book = Book();
   auto target = before ? before : after;
-  if (target && target->Parent() != book) NotAvailable("Copying a sheet to another workbook");
+  if (target && target->Parent() != book) return ImportInto(target->Parent(), target->Index() - (before ? 1 : 0));
   sal_Int16 pos = target ? static_cast<sal_Int16>(target->Index() - (before ? 1 : 0)) : static_cast<sal_Int16>(Index());
   std::string base = Name(), name;
   for (int n = 2;; ++n) {
@@ -218,7 +218,25 @@ std::shared_ptr<host::Worksheet> CalcWorksheet::Copy(const std::shared_ptr<host:
 void CalcWorksheet::Move(const std::shared_ptr<host::Worksheet>& before, const std::shared_ptr<host::Worksheet>& after) {
   auto book = Book();
   auto target = before ? before : after;
-  if (!target || target->Parent() != book) NotAvailable("Moving a sheet to another workbook");
+  if (!target || target->Parent() != book) {
+    // The sheet leaves only once its copy stands in the other workbook, and never the last one.
+    if (book->WorksheetCount() <= 1) throw host::HostError("The last sheet of a workbook cannot be moved out of it.");
+    auto app = book->App();
+    if (!target && !app) throw host::HostError("The office of this workbook is gone.", host::HostError::kObjectRequired);
+    host::WorkbookPtr into = target ? target->Parent() : app->AddWorkbook();
+    std::int32_t at = target ? target->Index() - (before ? 1 : 0) : 0;
+    auto copy = ImportInto(into, at);
+    if (!target) {
+      // A new workbook holds only the moved sheet.
+      while (into->WorksheetCount() > 1) {
+        auto extra = into->WorksheetAt(into->WorksheetAt(1)->Name() == copy->Name() ? 2 : 1);
+        extra->Delete();
+      }
+      if (copy->Name() != Name()) copy->SetName(Name());  // it was renamed only past the new book's own sheet
+    }
+    Delete();
+    return;
+  }
   sal_Int16 pos = static_cast<sal_Int16>(target->Index() - (before ? 1 : 0));
   Office("Move sheet", [&] { book->Document()->getSheets()->moveByName(ToOUString(Name()), pos); });
 }
@@ -253,8 +271,6 @@ void CalcWorksheet::Unprotect(const std::string& password) {
   }
 }
 
-std::string CalcWorksheet::PageText(int) const { NotAvailable("Page header and footer"); }
-void CalcWorksheet::SetPageText(int, const std::string&) { NotAvailable("Page header and footer"); }
 bool CalcWorksheet::DisplayPageBreaks() const { return pageBreaks_; }
 void CalcWorksheet::SetDisplayPageBreaks(bool on) { pageBreaks_ = on; }
 
@@ -1178,9 +1194,6 @@ host::PivotTableInfo CalcWorksheet::AddPivotTable(const host::Worksheet&, const 
   NotAvailable("Pivot tables");
 }
 std::vector<host::PivotTableInfo> CalcWorksheet::PivotTables() const { return {}; }
-std::int32_t CalcWorksheet::AddChart(const host::ChartSpec&) { NotAvailable("Charts"); }
-std::vector<host::ChartSpec> CalcWorksheet::Charts() const { return {}; }
-void CalcWorksheet::DeleteCharts() {}
 
 // ---- Selection --------------------------------------------------------------------------
 

@@ -121,6 +121,8 @@ class CalcWorksheet final : public host::Worksheet {
   void SetNumberFormatText(const host::Area& area, const std::string& code);
   std::string NumberFormatText(const host::Area& area) const;
   [[noreturn]] void NotAvailable(const char* what) const;
+  // A copy of this sheet at the position (from 0) of another workbook of the same office.
+  host::WorksheetPtr ImportInto(const host::WorkbookPtr& target, std::int32_t position);
 
   std::weak_ptr<CalcWorkbook> book_;
   css::uno::Reference<css::sheet::XSpreadsheet> sheet_;

@@ -9,9 +9,23 @@
 #include <sstream>
 #include <tuple>
 
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/chart/XChartDocument.hpp>
+#include <com/sun/star/chart2/XChartDocument.hpp>
+#include <com/sun/star/chart2/XChartTypeContainer.hpp>
+#include <com/sun/star/chart2/XCoordinateSystemContainer.hpp>
+#include <com/sun/star/chart2/XDataSeriesContainer.hpp>
+#include <com/sun/star/chart2/data/XDataSource.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
+#include <com/sun/star/sheet/XHeaderFooterContent.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/table/BorderLine2.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/table/XTableChartsSupplier.hpp>
+#include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/table/XCell.hpp>
 
 #include "OfficeProcess.h"
@@ -478,6 +492,168 @@ TEST_F(CalcHostTest, TextToColumnsSplitsAsTheEmbeddedEngine) {
   EXPECT_NE(expected.find("abc"), std::string::npos);
   EXPECT_THROW(sheet->TextToColumns({1, 1, 4, 2}, 1, 3, spec), host::HostError);
   eBook->Close(false);
+
+using css::uno::Reference;
+using css::uno::UNO_QUERY_THROW;
+
+TEST_F(CalcHostTest, ChartHasItsSeriesRangesTypeAndTitlesInTheOffice) {
+  Block data(4, 3);
+  const char* head[] = {"Age", "Count", "Amount"};
+  for (int c = 1; c <= 3; ++c) data(1, c) = Variant(head[c - 1]);
+  for (int r = 2; r <= 4; ++r) {
+    data(r, 1) = Variant("band " + std::to_string(r));
+    data(r, 2) = Variant(double(r));
+    data(r, 3) = Variant(r * 10.5);
+  }
+  sheet->SetValues({1, 1, 4, 3}, data);
+  host::ChartSpec spec;
+  spec.type = host::ChartType::LineMarkers;
+  spec.title = "Aging of receivables";
+  spec.categoryTitle = "Age";
+  spec.valueTitle = "Amount";
+  spec.series = {{"Count", "", {2, 1, 4, 1}, {2, 2, 4, 2}}, {"Amount", "", {2, 1, 4, 1}, {2, 3, 4, 3}}};
+  spec.placement = {6, 2, 20, 8};
+
+  // Refused specs change nothing.
+  struct Bad { const char* what; host::ChartSpec spec; };
+  std::vector<Bad> bad(4, Bad{"", spec});
+  bad[0].what = "unknown type";  bad[0].spec.type = static_cast<host::ChartType>(7);
+  bad[1].what = "no series";     bad[1].spec.series.clear();
+  bad[2].what = "missing sheet"; bad[2].spec.series[1].sheet = "Nowhere";
+  bad[3].what = "block values";  bad[3].spec.series[0].values = {2, 2, 4, 3};
+  for (const Bad& b : bad) EXPECT_THROW(sheet->AddChart(b.spec), host::HostError) << b.what;
+  EXPECT_TRUE(sheet->Charts().empty());
+
+  EXPECT_EQ(sheet->AddChart(spec), 1);
+
+  // The office's own view: one chart, its title, and each series over exactly its cells.
+  auto* calc = dynamic_cast<CalcWorksheet*>(sheet.get());
+  Reference<css::container::XIndexAccess> charts(
+      Reference<css::table::XTableChartsSupplier>(calc->Uno(), UNO_QUERY_THROW)->getCharts(), UNO_QUERY_THROW);
+  ASSERT_EQ(charts->getCount(), 1);
+  Reference<css::document::XEmbeddedObjectSupplier> embedded(charts->getByIndex(0), UNO_QUERY_THROW);
+  Reference<css::chart2::XChartDocument> doc(embedded->getEmbeddedObject(), UNO_QUERY_THROW);
+  Reference<css::chart::XChartDocument> old(doc, UNO_QUERY_THROW);
+  EXPECT_EQ(FromOUString(Reference<css::beans::XPropertySet>(old->getTitle(), UNO_QUERY_THROW)->getPropertyValue("String").get<OUString>()),
+            "Aging of receivables");
+  Reference<css::chart2::XCoordinateSystemContainer> coords(doc->getFirstDiagram(), UNO_QUERY_THROW);
+  Reference<css::chart2::XChartTypeContainer> types(coords->getCoordinateSystems()[0], UNO_QUERY_THROW);
+  ASSERT_EQ(types->getChartTypes().getLength(), 1);
+  EXPECT_EQ(FromOUString(types->getChartTypes()[0]->getChartType()), "com.sun.star.chart2.LineChartType");
+  auto series = Reference<css::chart2::XDataSeriesContainer>(types->getChartTypes()[0], UNO_QUERY_THROW)->getDataSeries();
+  ASSERT_EQ(series.getLength(), 2);
+  std::string second = FromOUString(
+      Reference<css::chart2::data::XDataSource>(series[1], UNO_QUERY_THROW)->getDataSequences()[0]->getValues()->getSourceRangeRepresentation());
+  EXPECT_NE(second.find("$C$2:$C$4"), std::string::npos) << second;
+
+  // And back through the host, as the commands read it.
+  auto read = sheet->Charts();
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].type, host::ChartType::LineMarkers);
+  EXPECT_EQ(read[0].title, spec.title);
+  EXPECT_EQ(read[0].categoryTitle, "Age");
+  EXPECT_EQ(read[0].valueTitle, "Amount");
+  ASSERT_EQ(read[0].series.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(read[0].series[i].name, spec.series[i].name);
+    EXPECT_EQ(read[0].series[i].values, spec.series[i].values);
+    EXPECT_EQ(read[0].series[i].categories, spec.series[i].categories);
+  }
+
+  spec.type = host::ChartType::ColumnClustered;
+  spec.title.clear();
+  EXPECT_EQ(sheet->AddChart(spec), 2);
+  read = sheet->Charts();
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[1].type, host::ChartType::ColumnClustered);
+  EXPECT_EQ(read[1].title, "");
+
+  // A series on another sheet whose name needs quoting (quote and dot) and a name with quotes.
+  host::WorksheetPtr other = book->AddWorksheet(nullptr, sheet);
+  other->SetName("Bob's data.2026");
+  other->SetValues({1, 1, 4, 3}, data);
+  spec.series = {{"say \"hi\"", "Bob's data.2026", {2, 1, 4, 1}, {2, 3, 4, 3}}};
+  EXPECT_EQ(sheet->AddChart(spec), 3);
+  read = sheet->Charts();
+  ASSERT_EQ(read.size(), 3u);
+  ASSERT_EQ(read[2].series.size(), 1u);
+  EXPECT_EQ(read[2].series[0].sheet, "Bob's data.2026");
+  EXPECT_EQ(read[2].series[0].name, "say \"hi\"");
+  EXPECT_EQ(read[2].series[0].values, (host::Area{2, 3, 4, 3}));
+  EXPECT_EQ(read[2].series[0].categories, (host::Area{2, 1, 4, 1}));
+
+  sheet->DeleteCharts();
+  EXPECT_TRUE(sheet->Charts().empty());
+}
+
+TEST_F(CalcHostTest, PageTextsRoundTripAndStayWithTheirSheet) {
+  host::WorksheetPtr other = book->AddWorksheet(nullptr, sheet);
+  const char* texts[] = {"left head", "Audit of 2026", "right head", "left foot", "Page", "réf. B-7"};
+  std::vector<std::string> before;
+  for (int part = 0; part < 6; ++part) before.push_back(other->PageText(part));
+  for (int part = 0; part < 6; ++part) sheet->SetPageText(part, texts[part]);
+  for (int part = 0; part < 6; ++part) EXPECT_EQ(sheet->PageText(part), texts[part]) << part;
+  // Sheets share the office's page style: the other sheet keeps its own header and footer.
+  for (int part = 0; part < 6; ++part) EXPECT_EQ(other->PageText(part), before[part]) << part;
+  other->SetPageText(1, "Other");
+  EXPECT_EQ(sheet->PageText(1), "Audit of 2026");
+  EXPECT_EQ(other->PageText(1), "Other");
+  for (int bad : {-1, 6}) EXPECT_THROW(sheet->PageText(bad), host::HostError);
+  EXPECT_THROW(sheet->SetPageText(6, "x"), host::HostError);
+
+  // The office prints it: the header is on and its center part holds the text.
+  auto* calc = dynamic_cast<CalcWorksheet*>(sheet.get());
+  OUString styleName = Reference<css::beans::XPropertySet>(calc->Uno(), UNO_QUERY_THROW)->getPropertyValue("PageStyle").get<OUString>();
+  auto doc = dynamic_cast<CalcWorkbook*>(book.get())->Document();
+  Reference<css::container::XNameAccess> styles(
+      Reference<css::style::XStyleFamiliesSupplier>(doc, UNO_QUERY_THROW)->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+  Reference<css::beans::XPropertySet> style(styles->getByName(styleName), UNO_QUERY_THROW);
+  EXPECT_TRUE(style->getPropertyValue("HeaderIsOn").get<bool>());
+  Reference<css::sheet::XHeaderFooterContent> header(style->getPropertyValue("RightPageHeaderContent"), UNO_QUERY_THROW);
+  EXPECT_EQ(FromOUString(header->getCenterText()->getString()), "Audit of 2026");
+}
+
+TEST_F(CalcHostTest, SheetsCopyAndMoveIntoAnotherWorkbook) {
+  host::WorkbookPtr other = app->AddWorkbook();
+  std::vector<host::WorkbookPtr> opened{other};
+  Block in(2, 2);
+  in(1, 1) = Variant("kept");
+  in(1, 2) = Variant(4.5);
+  in(2, 1) = Variant("=B1*2");
+  sheet->SetValues({1, 1, 2, 2}, in);
+  std::string name = sheet->Name();
+
+  // A copy after the other book's only sheet, renamed past the clash.
+  auto copy = sheet->Copy(nullptr, other->WorksheetAt(1));
+  EXPECT_EQ(copy->Parent(), other);
+  EXPECT_EQ(copy->Index(), 2);
+  EXPECT_EQ(copy->Name(), other->WorksheetAt(1)->Name() + " (2)");
+  Block out = copy->GetValues({1, 1, 2, 2});
+  EXPECT_EQ(out(1, 1), Variant("kept"));
+  EXPECT_EQ(out(2, 1), Variant(9.0));
+  EXPECT_EQ(sheet->Name(), name);  // the original stays
+
+  // The last sheet cannot leave its workbook; with a second one it moves, before the anchor.
+  EXPECT_THROW(sheet->Move(other->WorksheetAt(1), nullptr), host::HostError);
+  EXPECT_EQ(book->WorksheetCount(), 1);
+  book->AddWorksheet(nullptr, sheet);
+  sheet->Move(other->WorksheetAt(1), nullptr);
+  EXPECT_EQ(book->WorksheetCount(), 1);
+  ASSERT_EQ(other->WorksheetCount(), 3);
+  EXPECT_EQ(other->WorksheetAt(1)->GetValues({1, 1, 1, 1})(1, 1), Variant("kept"));
+
+  // Without an anchor the sheet moves into a new workbook holding only it.
+  auto moving = other->WorksheetAt(2);
+  std::string movingName = moving->Name();
+  std::int32_t books = app->WorkbookCount();
+  moving->Move(nullptr, nullptr);
+  ASSERT_EQ(app->WorkbookCount(), books + 1);
+  host::WorkbookPtr fresh = app->WorkbookAt(books + 1);
+  opened.push_back(fresh);
+  ASSERT_EQ(fresh->WorksheetCount(), 1);
+  EXPECT_EQ(fresh->WorksheetAt(1)->Name(), movingName);
+  EXPECT_EQ(other->WorksheetCount(), 2);
+  for (auto& b : opened) b->Close(false);
 }
 
 }  // namespace
