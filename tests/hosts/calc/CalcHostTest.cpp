@@ -492,6 +492,7 @@ TEST_F(CalcHostTest, TextToColumnsSplitsAsTheEmbeddedEngine) {
   EXPECT_NE(expected.find("abc"), std::string::npos);
   EXPECT_THROW(sheet->TextToColumns({1, 1, 4, 2}, 1, 3, spec), host::HostError);
   eBook->Close(false);
+}
 
 using css::uno::Reference;
 using css::uno::UNO_QUERY_THROW;
