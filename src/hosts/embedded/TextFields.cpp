@@ -1,5 +1,10 @@
 #include "hosts/embedded/TextFields.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "hosts/embedded/DateField.h"
+
 namespace tf::embedded {
 
 std::vector<std::string> SplitTextFields(std::string_view text, const host::TextToColumnsSpec& spec) {
@@ -42,6 +47,51 @@ std::vector<std::string> SplitTextFields(std::string_view text, const host::Text
     }
   }
   return fields;
+}
+
+TextFieldLayout LayOutTextFields(const Block& values, const host::TextToColumnsSpec& spec) {
+  using host::ColumnDataType;
+  const std::int32_t rows = values.Rows();
+  // The value to enter for each destination cell, row by row; which destination columns take
+  // text fields (their cells get the text format first, so the texts stay as they are).
+  std::vector<std::vector<Variant>> out(static_cast<std::size_t>(rows));
+  TextFieldLayout layout;
+  std::vector<bool>& textColumn = layout.textColumns;
+  std::int32_t width = 1;
+  for (std::int32_t r = 1; r <= rows; ++r) {
+    const Variant& v = values(r, 1);
+    auto& cells = out[static_cast<std::size_t>(r - 1)];
+    if (!v.IsString()) {
+      cells.push_back(v);
+      continue;
+    }
+    const std::vector<std::string> fields = SplitTextFields(v.Text(), spec);
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      const ColumnDataType type = k < spec.fieldTypes.size() ? spec.fieldTypes[k] : ColumnDataType::General;
+      if (type == ColumnDataType::Skip) continue;
+      const std::size_t col = cells.size();
+      if (type == ColumnDataType::General) {
+        cells.emplace_back(fields[k]);
+      } else if (type == ColumnDataType::Text) {
+        if (textColumn.size() <= col) textColumn.resize(col + 1, false);
+        textColumn[col] = true;
+        cells.emplace_back(fields[k]);
+      } else if (const std::optional<double> serial = ReadDateField(fields[k], type)) {
+        cells.push_back(Variant::Date(*serial));
+      } else {
+        // Not a date of the order asked for: kept as the text it was, never read another way.
+        layout.literal.emplace_back(r, static_cast<std::int32_t>(col) + 1);
+        cells.emplace_back(fields[k]);
+      }
+    }
+    width = std::max(width, static_cast<std::int32_t>(cells.size()));
+  }
+  layout.cells = Block(rows, width);
+  for (std::int32_t r = 1; r <= rows; ++r) {
+    auto& cells = out[static_cast<std::size_t>(r - 1)];
+    for (std::size_t k = 0; k < cells.size(); ++k) layout.cells(r, static_cast<std::int32_t>(k) + 1) = std::move(cells[k]);
+  }
+  return layout;
 }
 
 }  // namespace tf::embedded
